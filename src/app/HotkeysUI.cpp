@@ -6,6 +6,7 @@
 #include "app/SettingsStore.h"
 #include "app/style/SkinHelpers.h"
 #include "app/style/SkinValues.h"
+#include "core/base/StoredSetting.h"
 #include "widgets/RollupBox.h"
 
 #include <QAction>
@@ -40,6 +41,30 @@ const BoxState kBoxStates[] = {{1, "boxCTopExpanded", true},
                                {3, "boxCOthExpanded", false},
                                {4, "boxAutoExpanded", false},
                                {5, "boxManuExpanded", false}};
+
+// A stored shortcut: the portable text of a key sequence whose every key Qt knows (an empty
+// text is none).
+const Tavno::StoredSetting::Rule& storedKeyRule()
+{
+    static const Tavno::StoredSetting::Rule rule =
+        Tavno::StoredSetting::Rule::typed(QString(), [](const QVariant& v) {
+            if (v.userType() != QMetaType::QString)
+                return false;
+            const QString text = v.toString();
+            if (text.trimmed().isEmpty())
+                return true;
+            if (text.size() > 256)
+                return false;
+            const QKeySequence key = QKeySequence::fromString(text, QKeySequence::PortableText);
+            if (key.isEmpty())
+                return false;
+            for (int i = 0; i < key.count(); ++i)
+                if ((key[uint(i)] & ~Qt::KeyboardModifierMask) == Qt::Key_unknown)
+                    return false;
+            return true;
+        });
+    return rule;
+}
 
 QString subgroupOf(const s_actionDef& d)
 {
@@ -421,7 +446,7 @@ void HotkeysUI::showEvent(QShowEvent* event)
         store->beginGroup(QLatin1String(kGroup));
         for (const BoxState& state : kBoxStates) {
             Tavno::GUI::RollupBox* box = boxOf(*this, state.group);
-            if (box && store->value(QLatin1String(state.key), state.openByDefault).toBool())
+            if (box && Tavno::StoredSetting::boolean(*store, QLatin1String(state.key), state.openByDefault))
                 QTimer::singleShot(0, box->expandButton(), &QToolButton::click);
         }
         store->endGroup();
@@ -476,7 +501,8 @@ void HotkeysUI::loadHotkeys()
             d.shortcuts.clear();
             for (int i = 0; i < stored; ++i) {
                 const QKeySequence key = QKeySequence::fromString(
-                    store->value(QStringLiteral("key%1").arg(i)).toString(), QKeySequence::PortableText);
+                    Tavno::StoredSetting::value(*store, QStringLiteral("key%1").arg(i), storedKeyRule()).toString(),
+                    QKeySequence::PortableText);
                 if (!key.isEmpty())
                     d.shortcuts.append(key);
             }

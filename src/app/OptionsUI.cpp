@@ -2,9 +2,11 @@
 
 #include "app/HotkeysUI.h"
 #include "app/SettingsStore.h"
+#include "app/StoredAppSettings.h"
 #include "app/base/AppVars.h"
 #include "app/shell/TavnoApplication.h"
 #include "app/style/StyleManager.h"
+#include "core/base/StoredSetting.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,7 +24,7 @@ namespace {
 
 const char* const kLanguage = "en";
 const char* const kStyle = "TavnoStyle";
-constexpr int kRecentCount = 10;
+constexpr int kRecentCount = StoredAppSettings::kDefaultRecentCount;
 
 // The built-in styles' names as the theme list shows them; other themes show their own names.
 [[maybe_unused]] const char* const kStyleNames[] = {QT_TRANSLATE_NOOP("StyleName", "TavnoStyle"),
@@ -60,13 +62,13 @@ OptionsUI::OptionsUI(QWidget* parent)
     selectByData(themeCombo, m_InitialStyle);
 
     SettingsStore store;
-    if (store->value(QStringLiteral("InitZoom"), false).toBool())
+    if (StoredAppSettings::initZoom(*store))
         btnZoom100->setChecked(true);
     else
         btnZoomFit->setChecked(true);
 
     // Another stored number leaves the form's choice.
-    switch (store->value(QStringLiteral("HintsMode"), 0).toInt()) {
+    switch (StoredAppSettings::hintsMode(*store)) {
     case 0:
         btnHintsOnRight->setChecked(true);
         break;
@@ -82,10 +84,10 @@ OptionsUI::OptionsUI(QWidget* parent)
 
     sboxRecent->setRange(5, 30);
     sboxRecent->setSingleStep(5);
-    sboxRecent->setValue(store->value(QStringLiteral("recentCount"), kRecentCount).toInt());
+    sboxRecent->setValue(StoredAppSettings::recentCount(*store));
 
-    chkSystemDlg->setChecked(organisationStore()->value(QStringLiteral("SystemFileDialog"), false).toBool());
-    chkLockTopPanel->setChecked(store->value(QStringLiteral("Topbar/LockPanel"), true).toBool());
+    chkSystemDlg->setChecked(Tavno::StoredSetting::boolean(*organisationStore(), QStringLiteral("SystemFileDialog"), false));
+    chkLockTopPanel->setChecked(StoredAppSettings::lockPanel(*store));
 }
 
 OptionsUI::~OptionsUI() = default;

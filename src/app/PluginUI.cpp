@@ -2,7 +2,9 @@
 
 #include "app/FileLoadThread.h"
 #include "app/FileSaveThread.h"
+#include "app/StoredAppSettings.h"
 #include "app/WindowGeometry.h"
+#include "core/base/StoredSetting.h"
 #include "print/PrintFilterCore.h"
 #include "app/SettingsStore.h"
 #include "app/progressObject.h"
@@ -88,7 +90,7 @@ PluginUI::PluginUI(QWidget* parent, void*, void*) : QMainWindow(parent)
     // 3. The stored style, unless it is the one in force.
     {
         SettingsStore store;
-        const QString style = store->value(QStringLiteral("Style"), QString()).toString();
+        const QString style = StoredAppSettings::style(*store, QString());
         if (!style.isEmpty() && style != QApplication::style()->objectName())
             Tavno::Style::StyleManager::applyStyle(Tavno::Style::StyleManager::createStyle(style));
     }
@@ -106,11 +108,12 @@ PluginUI::PluginUI(QWidget* parent, void*, void*) : QMainWindow(parent)
         // 5. Geometry, only when stored; damaged data leave the form's.
         Tavno::restoreStoredGeometry(this, *store, QStringLiteral("geometry"));
         // 6. Background colour.
-        backgroundColor = store->value(QStringLiteral("BackgroundColor"), QColor(255, 102, 0)).value<QColor>();
-        if (!backgroundColor.isValid())
-            backgroundColor = QColor(255, 102, 0);
-        lockPanel = store->value(QStringLiteral("Topbar/LockPanel"), true).toBool();
-        topExpanded = store->value(QStringLiteral("Topbar/isExpanded"), true).toBool();
+        const auto colour = Tavno::StoredSetting::Rule::typed(QColor(255, 102, 0), [](const QVariant& v) {
+            return v.userType() == QMetaType::QColor && v.value<QColor>().isValid();
+        });
+        backgroundColor = Tavno::StoredSetting::value(*store, QStringLiteral("BackgroundColor"), colour).value<QColor>();
+        lockPanel = StoredAppSettings::lockPanel(*store);
+        topExpanded = Tavno::StoredSetting::boolean(*store, QStringLiteral("Topbar/isExpanded"), true);
     }
 
     // 7. Top bar.
@@ -284,7 +287,7 @@ PluginUI::PluginUI(QWidget* parent, void*, void*) : QMainWindow(parent)
         SettingsStore store;
         // A first start is in the automatic mode, with the keep pencil: where the start text
         // and the hints tell a new user to begin (manual work comes second).
-        SetExpressMode(store->value(QStringLiteral("isExpress"), true).toBool());
+        SetExpressMode(Tavno::StoredSetting::boolean(*store, QStringLiteral("isExpress"), true));
     }
 
     // 31. Learning page, language, look; the application-wide event filter comes last.
@@ -592,11 +595,9 @@ void PluginUI::restoreToolParameters()
                 // The size limit is the tool's own, never a stored one.
                 if (key == QLatin1String("maxSize"))
                     continue;
-                QVariant stored = store->value(key, value);
-                // Stored text comes back as strings: keep each parameter's own type.
-                if (stored.userType() != value.userType() && stored.canConvert(value.userType()))
-                    stored.convert(value.userType());
-                value = stored;
+                // Stored text comes back as strings: each parameter keeps its own type, and a
+                // stored value that is none of it gives way to the tool's.
+                value = Tavno::StoredSetting::value(*store, key, Tavno::StoredSetting::Rule::like(value));
             }
             store->endGroup();
         }
@@ -709,10 +710,10 @@ void PluginUI::showEvent(QShowEvent* e)
         treeDrop->setColumnWidth(0, treeDrop->contentsRect().height());
         treeKeep->setColumnWidth(0, treeKeep->contentsRect().height());
         SettingsStore store;
-        boxNavigator->setExpanded(store->value(QStringLiteral("boxNavgExpanded"), true).toBool(), false);
-        boxHistory->setExpanded(store->value(QStringLiteral("boxHistExpanded"), true).toBool(), false);
-        boxToolParams->setExpanded(store->value(QStringLiteral("boxToolExpanded"), true).toBool(), false);
-        boxRunOptions->setExpanded(store->value(QStringLiteral("boxRunpExpanded"), true).toBool(), false);
+        boxNavigator->setExpanded(Tavno::StoredSetting::boolean(*store, QStringLiteral("boxNavgExpanded"), true), false);
+        boxHistory->setExpanded(Tavno::StoredSetting::boolean(*store, QStringLiteral("boxHistExpanded"), true), false);
+        boxToolParams->setExpanded(Tavno::StoredSetting::boolean(*store, QStringLiteral("boxToolExpanded"), true), false);
+        boxRunOptions->setExpanded(Tavno::StoredSetting::boolean(*store, QStringLiteral("boxRunpExpanded"), true), false);
     }
     QMainWindow::showEvent(e);
 }

@@ -135,6 +135,10 @@ public:
     // Asks the document's job state whether the command may act now; a refusal is said in the
     // window's status (once per request) and the caller does nothing.
     bool admitCommand(DocumentJobState::Command command);
+    // The key of a command that a job holds greyed (a menu command, or a disabled button that
+    // the key clicks) reaches nothing: the window says why, as the commands themselves do.
+    // True when the key was one of those.
+    bool explainGreyedKey(const QKeyEvent& key);
     // Gives the image window the tool, or none while the job state refuses tools.
     void bindViewTool(Tavno::DataView::AbstractTool* tool);
     // A sentence in the window's status line: for a few seconds, or (lasting) until the window

@@ -8,6 +8,7 @@
 #include "colour/ManagerCMM_Profile.h"
 #include "colour/ProcessingCMM.h"
 #include "colour/Profile.h"
+#include "core/base/StoredSetting.h"
 #include "core/pixel/PixelFormat.h"
 #include "core/pixel/ProcessingHook.h"
 #include "view/window/ImageWindow.h"
@@ -22,6 +23,9 @@
 #include <QTreeWidget>
 
 namespace {
+
+// The colours a stored list may hold; far more is damage.
+constexpr int kMaxStoredColours = 4096;
 
 // Set while the window changes entries itself, so that the change signals are not taken as
 // the user's. GUI thread only.
@@ -323,8 +327,21 @@ void PluginUI::loadColorTree(TavnoApplication* application, bool keep)
     SettingsStore fallback;
     QSettings& settings = application ? application->settings() : *fallback;
     settings.beginGroup(QStringLiteral("Step3/") + (keep ? QStringLiteral("Keep") : QStringLiteral("Drop")));
-    const QVariantList colours = settings.value(QStringLiteral("(value)")).toList();
-    const QByteArray stats = settings.value(QStringLiteral("(stats)")).toByteArray();
+    // A list of one colour is stored as that colour.
+    const auto colourList = Tavno::StoredSetting::Rule::typed(QVariantList(), [](const QVariant& v) {
+        if (v.userType() == QMetaType::QColor)
+            return v.value<QColor>().isValid();
+        if (v.userType() != QMetaType::QVariantList || v.toList().size() > kMaxStoredColours)
+            return false;
+        for (const QVariant& item : v.toList())
+            if (item.userType() != QMetaType::QColor || !item.value<QColor>().isValid())
+                return false;
+        return true;
+    });
+    const QVariant storedColours = Tavno::StoredSetting::value(settings, QStringLiteral("(value)"), colourList);
+    const QVariantList colours =
+        storedColours.userType() == QMetaType::QColor ? QVariantList{storedColours} : storedColours.toList();
+    const QByteArray stats = Tavno::StoredSetting::bytes(settings, QStringLiteral("(stats)"), kMaxStoredColours);
     settings.endGroup();
     for (int i = 0; i < colours.size(); ++i) {
         const QColor colour = colours.at(i).value<QColor>();

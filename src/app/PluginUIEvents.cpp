@@ -198,6 +198,11 @@ bool PluginUI::eventFilter(QObject* watched, QEvent* e)
             hideBackColorPopup();
         }
         break;
+    case QEvent::ShortcutOverride:
+        // Once per key, when it has come up to the window: no widget inside took it for itself.
+        if (watched == this)
+            explainGreyedKey(*static_cast<QKeyEvent*>(e));
+        break;
     case QEvent::ActivationChange:
         if (!isActiveWindow())
             hideBackColorPopup();

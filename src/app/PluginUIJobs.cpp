@@ -1,10 +1,13 @@
 // The window's side of the document's job state: every command asks it before it acts, a
 // refusal is said in the status line, and tools are bound only while no job owns the document.
 
+#include "app/HotkeyDefinitions.h"
 #include "app/PluginUI.h"
 #include "view/window/ImageWindow.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QStatusBar>
 
@@ -12,18 +15,50 @@ namespace {
 
 constexpr int kPassingNoticeMs = 6000;
 
+// Why the job state refuses a command, as one sentence.
+QString refusalText(const DocumentJobState& state)
+{
+    return state.idle() ? QCoreApplication::translate("PluginUI", "Close the open panel before you do this.")
+                        : QCoreApplication::translate("PluginUI",
+                                                      "The image is busy. Wait until the current work has finished, "
+                                                      "or stop it.");
+}
+
 } // namespace
 
 bool PluginUI::admitCommand(DocumentJobState::Command command)
 {
     if (jobState.admits(command))
         return true;
-    showNotice(jobState.idle()
-                   ? QCoreApplication::translate("PluginUI", "Close the open panel before you do this.")
-                   : QCoreApplication::translate("PluginUI",
-                                                 "The image is busy. Wait until the current work has finished, "
-                                                 "or stop it."),
-               false);
+    showNotice(refusalText(jobState), false);
+    return false;
+}
+
+bool PluginUI::explainGreyedKey(const QKeyEvent& key)
+{
+    if (jobState.idle())
+        return false;
+    const int modifiers = int(key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    const QKeySequence pressed(key.key() | modifiers);
+    const int mode = isExpress ? 0 : 1;
+    // While a job owns the document the busy menu greys its commands and the window disables
+    // the buttons that the other keys click: such a key reaches nothing that could say why.
+    for (const s_actionDef& d : hotKeyList) {
+        // The other mode's keys are off on purpose.
+        if (d.context != -1 && d.context != mode)
+            continue;
+        const auto* button = qobject_cast<const QAbstractButton*>(d.object);
+        const bool greyed = (d.action && !d.action->isEnabled()) || (button && !button->isEnabled());
+        if (!greyed)
+            continue;
+        bool matches = false;
+        for (const QKeySequence& shortcut : d.action ? d.action->shortcuts() : d.shortcuts)
+            matches = matches || shortcut.matches(pressed) == QKeySequence::ExactMatch;
+        if (!matches)
+            continue;
+        showNotice(refusalText(jobState), false);
+        return true;
+    }
     return false;
 }
 

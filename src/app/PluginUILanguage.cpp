@@ -4,6 +4,7 @@
 
 #include "app/OptionsUI.h"
 #include "app/SettingsStore.h"
+#include "app/StoredAppSettings.h"
 #include "app/base/AppVars.h"
 #include "app/shell/BrowserLink.h"
 #include "widgets/RollupBar.h"
@@ -28,8 +29,8 @@ void PluginUI::showOption()
     QString styleBefore;
     {
         SettingsStore store;
-        lockBefore = store->value(QStringLiteral("Topbar/LockPanel"), true).toBool();
-        styleBefore = store->value(QStringLiteral("Style"), QStringLiteral("Unknown")).toString();
+        lockBefore = StoredAppSettings::lockPanel(*store);
+        styleBefore = StoredAppSettings::style(*store, QStringLiteral("Unknown"));
     }
     // The dialog's keys and clicks must not meet the window's application-wide filter.
     qApp->removeEventFilter(this);
@@ -37,10 +38,10 @@ void PluginUI::showOption()
     if (dialog->exec() == QDialog::Accepted) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         SettingsStore store;
-        const bool lock = store->value(QStringLiteral("Topbar/LockPanel"), true).toBool();
+        const bool lock = StoredAppSettings::lockPanel(*store);
         if (lock != lockBefore)
             topRollup->setEnableRollup(!lock);
-        if (store->value(QStringLiteral("Style"), QStringLiteral("Unknown")).toString() != styleBefore)
+        if (StoredAppSettings::style(*store, QStringLiteral("Unknown")) != styleBefore)
             OnStyleChanged();
         switchHints();
     }
@@ -51,7 +52,7 @@ void PluginUI::showOption()
 void PluginUI::switchHints()
 {
     SettingsStore store;
-    const int mode = store->value(QStringLiteral("HintsMode"), 0).toInt();
+    const int mode = StoredAppSettings::hintsMode(*store);
     PLtextInfo->setVisible(mode == 0);
     line_17->setVisible(mode == 0);
     PLtextInfo2->setVisible(mode == 1);

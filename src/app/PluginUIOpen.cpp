@@ -2,6 +2,7 @@
 // loadFinishEvent turns what it read into the three working layers on the GUI thread.
 
 #include "app/PluginUI.h"
+#include "app/StoredAppSettings.h"
 #include "app/base/AppVars.h"
 #include "app/FileLoadThread.h"
 #include "app/FileSaveThread.h"
@@ -82,7 +83,7 @@ bool PluginUI::loadImage(const QString& requested, bool isProject)
     QString path = requested;
     if (path.isEmpty() || !QFileInfo::exists(path)) {
         // 4. Where the dialog starts.
-        const QString stored = SettingsStore()->value(QLatin1String(kCurrentLoadPath)).toString();
+        const QString stored = StoredAppSettings::currentLoadPath(*SettingsStore());
         QString start;
         if (isProject) {
             const QString base = QFileInfo(currentFileName.isEmpty() ? stored : currentFileName).completeBaseName();

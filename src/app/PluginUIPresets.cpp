@@ -8,6 +8,7 @@
 #include "app/base/AppVars.h"
 #include "app/base/Locations.h"
 #include "app/presets/PresetDocXML.h"
+#include "core/base/StoredSetting.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,7 +37,7 @@ PresetFileDialog openDialog = &standardOpenDialog;
 // missing) and the open document's name with ".xml" in place of its extension.
 QString presetStartPath(const QString& documentName)
 {
-    QString folder = SettingsStore()->value(QLatin1String(kLastUsedFolder)).toString();
+    QString folder = Tavno::StoredSetting::text(*SettingsStore(), QLatin1String(kLastUsedFolder), QString());
     if (folder.isEmpty()) {
         folder = defaultPresetFolder();
         QDir().mkpath(folder);

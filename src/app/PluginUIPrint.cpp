@@ -39,6 +39,8 @@ void PluginUI::my_btnPrint_clicked()
     scheme.background = Skin::getColor(Skin::RulersBackground, QColor(Qt::white));
     scheme.foreground = Skin::getColor(Skin::RulersMarks, QColor(Qt::black));
     scheme.marker = Skin::getColor(Skin::RulersMouseMark, QColor(136, 136, 136, 255));
+    // The page's rulers measure from its corner: what lies left of or above it is negative.
+    scheme.signedLabels = true;
     if (Tavno::DataView::Assistant* assistant = mainView->GetAssistantRW()) {
         const std::pair<double, double> dpi = getImageDpi(workSpace.GetDocument()->GetMetaData());
         assistant->SetRulersDPI(Tavno::Detail::PointT<double>(dpi.first, dpi.second));
@@ -46,6 +48,7 @@ void PluginUI::my_btnPrint_clicked()
         assistant->SetSchemeRulers(scheme);
         assistant->Update(true, false, false);
     }
+    printFilter->SetDocumentFile(m_CurrentFile);
     printFilter->OnConnect(image, mainView, mainNavigator);
     printFilter->ParamsToUI();
     stackedParams->addWidget(printPanel);

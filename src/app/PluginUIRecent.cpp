@@ -2,6 +2,7 @@
 // the window, and the window title naming the open document. GUI thread only.
 
 #include "app/PluginUI.h"
+#include "app/StoredAppSettings.h"
 #include "app/base/AppVars.h"
 #include "app/SettingsStore.h"
 #include "core/channels/Channel.h"
@@ -28,8 +29,6 @@
 namespace {
 
 const char* const kRecentFiles = "recentFiles";
-const char* const kRecentCount = "recentCount";
-constexpr int kDefaultRecentCount = 10;
 // The stored list keeps at most this many of the newest paths.
 constexpr int kRecentLimit = 30;
 
@@ -92,7 +91,7 @@ QString depthText(int elementType)
 void PluginUI::addRecentFile(const QString& fileName)
 {
     SettingsStore store;
-    QStringList files = store->value(QLatin1String(kRecentFiles)).toStringList();
+    QStringList files = StoredAppSettings::recentFiles(*store);
     // Newest last; the path moves to the end, and paths that are no longer files to offer are
     // dropped (a stored list is input too: anything may stand in it).
     for (int i = files.size() - 1; i >= 0; --i) {
@@ -110,7 +109,7 @@ void PluginUI::addRecentFile(const QString& fileName)
 void PluginUI::removeRecentFile(const QString& fileName)
 {
     SettingsStore store;
-    QStringList files = store->value(QLatin1String(kRecentFiles)).toStringList();
+    QStringList files = StoredAppSettings::recentFiles(*store);
     if (files.removeAll(fileName) > 0)
         store->setValue(QLatin1String(kRecentFiles), files);
 }
@@ -119,8 +118,8 @@ QMenu* PluginUI::recentFilesMenu(bool projectsOnly)
 {
     RecentMenu& recent = m_Recent[projectsOnly ? 1 : 0];
     SettingsStore store;
-    const QStringList files = store->value(QLatin1String(kRecentFiles)).toStringList();
-    const int count = store->value(QLatin1String(kRecentCount), kDefaultRecentCount).toInt();
+    const QStringList files = StoredAppSettings::recentFiles(*store);
+    const int count = StoredAppSettings::recentCount(*store);
     // The menu is reused while the list and the count it was built for stand.
     if (recent.menu && recent.builtFrom == files && recent.builtCount == count)
         return recent.menu;

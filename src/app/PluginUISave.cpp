@@ -2,6 +2,7 @@
 // starts the save thread; saveFinishEvent takes its outcome.
 
 #include "app/PluginUI.h"
+#include "app/StoredAppSettings.h"
 #include "app/base/AppVars.h"
 #include "app/FileLoadThread.h"
 #include "app/FileSaveThread.h"
@@ -58,7 +59,7 @@ void PluginUI::saveImage(bool isProject)
     lastSaveSucceeded = false;
 
     FF::FileFormatManager* formats = isProject ? projectFormats : imageFormats;
-    const QString stored = SettingsStore()->value(QLatin1String(kCurrentLoadPath)).toString();
+    const QString stored = StoredAppSettings::currentLoadPath(*SettingsStore());
     const QString target =
         proposedTarget(stored, *formats, isProject ? QStringLiteral(".tavno") : QStringLiteral(".tiff"));
     const Tavno::DataStorage::PixelPlane composite(workSpace.SG_DataPyramid());

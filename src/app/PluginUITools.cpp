@@ -130,6 +130,11 @@ void PluginUI::OnPressWithoutTool()
 void PluginUI::OnMagicBrushWithoutColours()
 {
     showHint(QCoreApplication::translate("PluginUI", "MAGICBRUSH_NO_COLORS_HINT"));
+    // The hint place follows the pointer's next widget; the status line keeps the reason.
+    showNotice(QCoreApplication::translate("PluginUI", "The Magic Brush changed nothing: the keep and drop color lists "
+                                                       "hold none of the colors it works with. Pick colors on the image "
+                                                       "first."),
+               false);
 }
 
 void PluginUI::ToggleTool()

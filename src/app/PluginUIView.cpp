@@ -4,6 +4,7 @@
 
 #include "app/HotkeyDefinitions.h"
 #include "app/SettingsStore.h"
+#include "app/StoredAppSettings.h"
 #include "app/base/ImageScale.h"
 #include "app/shell/TActionSet.h"
 #include "app/shell/TActionWrapper.h"
@@ -227,7 +228,7 @@ void PluginUI::zoomInit()
         splitPanel->loadSettings();
     }
     SettingsStore store;
-    if (store->value(QStringLiteral("InitZoom"), false).toBool())
+    if (StoredAppSettings::initZoom(*store))
         mainView->Reset();
     else
         zoomFitToView();

@@ -1,6 +1,8 @@
 #include "app/SettingsCheck.h"
 
+#include "app/StoredAppSettings.h"
 #include "app/base/TavnoLogger.h"
+#include "core/base/StoredSetting.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,28 +12,24 @@
 
 #include <unistd.h>
 
-#include <algorithm>
-#include <cmath>
 
 namespace {
 
 // The values the program reads as numbers from a range, with the ranges its controls offer and
-// the defaults its readers fall back to. (A hint mode out of range already means "no hints"
-// until the preferences store another one.)
+// the defaults its readers fall back to; checked at the start so that the window can name them.
+// (A hint mode out of range already means "no hints" until the preferences store another one.)
 struct Range {
     const char* key;
-    enum Kind { Integer, Real } kind;
-    double lowest;
-    double highest;
-    double fallback;
+    Tavno::StoredSetting::Rule rule;
 };
 
 const Range kRanges[] = {
-    {"recentCount", Range::Integer, 0, 30, 10},
-    {"Step1/energyLambda", Range::Real, 0.0, 1.0, 0.5},
-    {"Step1/alphaBlur", Range::Integer, 1, 15, 2},
-    {"Step1/alphaContrast", Range::Integer, 0, 30, 0},
-    {"Step2/gamma", Range::Real, 0.5, 1.5, 1.0},
+    {"recentCount", Tavno::StoredSetting::Rule::integer(StoredAppSettings::kDefaultRecentCount, 0,
+                                                          StoredAppSettings::kMaxRecentCount)},
+    {"Step1/energyLambda", Tavno::StoredSetting::Rule::real(0.5, 0.0, 1.0)},
+    {"Step1/alphaBlur", Tavno::StoredSetting::Rule::integer(2, 1, 15)},
+    {"Step1/alphaContrast", Tavno::StoredSetting::Rule::integer(0, 0, 30)},
+    {"Step2/gamma", Tavno::StoredSetting::Rule::real(1.0, 0.5, 1.5)},
 };
 
 bool writableFolder(const QString& folder)
@@ -76,20 +74,10 @@ QStringList SettingsCheck::clampValues(QSettings& store)
     QStringList changed;
     for (const Range& range : kRanges) {
         const QString key = QString::fromLatin1(range.key);
-        if (!store.contains(key))
-            continue;
-        bool ok = false;
-        const double v = store.value(key).toString().trimmed().toDouble(&ok);
-        double good = v;
-        if (!ok || !std::isfinite(v))
-            good = range.fallback;
-        else if (range.kind == Range::Integer && v != std::floor(v))
-            good = std::floor(v);
-        good = std::min(std::max(good, range.lowest), range.highest);
-        if (ok && good == v)
-            continue;
-        store.setValue(key, range.kind == Range::Integer ? QVariant(int(good)) : QVariant(good));
-        changed << key;
+        bool corrected = false;
+        Tavno::StoredSetting::value(store, key, range.rule, &corrected);
+        if (corrected)
+            changed << key;
     }
     return changed;
 }
@@ -119,7 +107,7 @@ QStringList SettingsCheck::check(QSettings& store)
         notices << QCoreApplication::translate("TavnoApplication",
                                                "Some stored settings were out of range and have been reset: %1.")
                        .arg(changed.join(QStringLiteral(", ")));
-        TavnoLogger::writeNote(QStringLiteral("Settings reset to their range: %1").arg(changed.join(QLatin1Char(' '))));
+        // (The log has a line for each of them already.)
     }
     if (!isWritable(fileName)) {
         notices << QCoreApplication::translate("TavnoApplication",

@@ -3,6 +3,7 @@
 #include "colour/ManagerCMM_Profile.h"
 #include "colour/ProcessingCMM.h"
 #include "core/base/ISettings.h"
+#include "core/base/StoredSetting.h"
 #include "core/channels/ChannelSet.h"
 #include "core/convert/ConvertMemory.h"
 
@@ -24,6 +25,9 @@ namespace {
 
 // 65535 / 256: a* 0 is 128 / 255.99609375 = 0.500008 in a colour value.
 constexpr float kLabScale = 255.99609375f;
+// A stored component beyond this is no colour (components run from 0 to 1; a float image's
+// pixel may lie somewhat beyond).
+constexpr double kMaxComponent = 1.0e6;
 
 constexpr Tavno::CMM::icRenderingIntent kDefaultIntent = Tavno::CMM::icRenderingIntent(0xFFFFFFFFu);
 
@@ -370,31 +374,55 @@ void QColorToCIELab(const QColor& color, sCIELab& lab)
 ColorExchange LoadColorExchange(const Tavno::ISettings& constSettings, const char* group,
                                 const ColorExchange& defaultValue)
 {
+    using Tavno::StoredSetting;
     // Reading opens and closes a group, which the store's interface counts as a change.
     Tavno::ISettings& settings = const_cast<Tavno::ISettings&>(constSettings);
-    settings.beginGroup(QString::fromUtf8(group));
-    const int cs = settings.value(QStringLiteral("colorSpace"), 0).toInt();
-    if (cs < CS_None || cs > CS_Lab) {
-        settings.endGroup();
+    const QString name = QString::fromUtf8(group);
+    settings.beginGroup(name);
+    // The keys stand or fall together: a colour space out of the table, a channel that is no
+    // value channel or a component that is no number (NaN would reach the pixels) makes the
+    // whole group wrong, and it goes, so that the default stands from then on.
+    const bool present = !settings.childKeys().isEmpty();
+    bool sound = true;
+    const auto number = [&](const QString& key, double fallback) {
+        if (!settings.contains(key))
+            return fallback;
+        QVariant v;
+        if (!StoredSetting::accepts(settings.value(key, QVariant()), StoredSetting::Rule::real(fallback, -kMaxComponent,
+                                                                                              kMaxComponent),
+                                    &v))
+            sound = false;
+        return v.toDouble();
+    };
+    const auto integer = [&](const QString& key, qint64 lowest, qint64 highest) {
+        QVariant v;
+        if (!StoredSetting::accepts(settings.value(key, 0), StoredSetting::Rule::integer(0, lowest, highest), &v))
+            sound = false;
+        return int(v.toLongLong());
+    };
+    const int cs = integer(QStringLiteral("colorSpace"), CS_None, CS_Lab);
+    int channel = 0;
+    float values[5] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    int n = 0;
+    if (sound && cs == CS_None) {
+        channel = integer(QStringLiteral("Extra"), Alpha, Extra);
+        values[0] = float(number(QStringLiteral("L"), 0.0));
+    } else if (sound) {
+        const char* const* keys = KeysOf(cs, n);
+        for (int i = 0; i < n; ++i)
+            values[i] = float(number(QString::fromLatin1(keys[i]), 0.0));
+        values[n] = float(number(QStringLiteral("T"), 1.0));
+    }
+    settings.endGroup();
+    if (!present)
+        return defaultValue;
+    if (!sound) {
+        settings.remove(name);
+        StoredSetting::reportReplaced(settings, name, QStringLiteral("colour value"));
         return defaultValue;
     }
-    if (cs == CS_None) {
-        const int channel = settings.value(QStringLiteral("Extra"), 0).toInt();
-        if (!IsNonColourValueChannel(channel)) {
-            settings.endGroup();
-            return defaultValue;
-        }
-        const float v = float(settings.value(QStringLiteral("L"), 0.0).toDouble());
-        settings.endGroup();
-        return ColorExchange(SingleFloat(channel), cProfile::ptr_t(), &v);
-    }
-    int n = 0;
-    const char* const* keys = KeysOf(cs, n);
-    float values[5] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
-    for (int i = 0; i < n; ++i)
-        values[i] = float(settings.value(QString::fromLatin1(keys[i]), 0.0).toDouble());
-    values[n] = float(settings.value(QStringLiteral("T"), 1.0).toDouble());
-    settings.endGroup();
+    if (cs == CS_None)
+        return ColorExchange(SingleFloat(channel), cProfile::ptr_t(), &values[0]);
     return ColorExchange(FloatFormat(ColorSpace(cs), true), cProfile::ptr_t(), values);
 }
 

@@ -1,6 +1,7 @@
 #include "filedialog/FileDialogFactory.h"
 
 #include "app/base/AppVars.h"
+#include "core/base/StoredSetting.h"
 #include "filedialog/LoadFileDialog.h"
 #include "filedialog/SaveFileDialog.h"
 #include "filedialog/TavnoFileDialog.h"
@@ -43,8 +44,8 @@ TavnoFileDialog* GetFileDialog(QWidget* parent, SaveFileDialog* owner)
 
 bool UseSystemFileDialog()
 {
-    const QSettings store(QSettings::NativeFormat, QSettings::UserScope, Tavno::AppVars::companyName(), QString());
-    return store.value(QStringLiteral("SystemFileDialog"), false).toBool();
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, Tavno::AppVars::companyName(), QString());
+    return Tavno::StoredSetting::boolean(store, QStringLiteral("SystemFileDialog"), false);
 }
 
 void initFileDialog()

@@ -1,4 +1,5 @@
 #include "filedialog/LoadFileDialog.h"
+#include "formats/registry/FormatFilterText.h"
 #include "formats/FileFormatError.h"
 
 #include "app/base/Locations.h"
@@ -33,6 +34,9 @@ LoadFileDialog::LoadFileDialog(QWidget* parent, const FileFormatManager* registr
         directory_ = info.absolutePath();
         if (!QFileInfo(directory_).isDir()) {
             directory_ = Tavno::Locations::userDocumentsFolder();
+        } else if (!info.exists()) {
+            // Only a file that is there can be opened: a proposed name that is not (a project
+            // named after the open image) would stand in the edit with Open greyed.
         } else if (dialog_) {
             selectName_ = info.fileName();
         } else {
@@ -66,7 +70,11 @@ LoadFileDialog::LoadFileDialog(QWidget* parent, const FileFormatManager* registr
         nameFilters_ = all;
         connect(dialog_, &QDialog::finished, this, &LoadFileDialog::OnFinished);
     } else {
-        filterText_ = all.join(QStringLiteral(";;"));
+        // The platform dialog only shows the list: it gets the names in the language in force.
+        QStringList shown;
+        for (const QString& filter : all)
+            shown << FormatFilterText(filter);
+        filterText_ = shown.join(QStringLiteral(";;"));
     }
 }
 

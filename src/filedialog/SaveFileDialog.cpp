@@ -2,11 +2,13 @@
 #include "formats/FileFormatError.h"
 
 #include "app/base/ShellServices.h"
+#include "core/base/StoredSetting.h"
 #include "core/pixel/PixelPlane.h"
 #include "filedialog/FileDialogFactory.h"
 #include "filedialog/TavnoFileDialog.h"
 #include "formats/FileFormatBase.h"
 #include "formats/registry/FileFormatManager.h"
+#include "formats/registry/FormatFilterText.h"
 #include "formats/FileSaveOptionsBase.h"
 #include "widgets/WindowHelpers.h"
 
@@ -41,7 +43,7 @@ bool confirmOverwriteSetting()
     if (!Tavno::ShellServices::instance())
         return true;
     QSettings store;
-    return store.value(QStringLiteral("FileFormat/enableRewriteDialog"), true).toBool();
+    return Tavno::StoredSetting::boolean(store, QStringLiteral("FileFormat/enableRewriteDialog"), true);
 }
 
 QWidget* panelOf(const Tavno::SmartPtr<FileSaveOptionsBase>& options)
@@ -100,11 +102,16 @@ void SaveFileDialog::Init(const QString& directory, const QString& fileName, uns
     const bool confirm = confirmOverwriteSetting();
     confirmOverwrite_ = confirm;
     QStringList filters;
+    QStringList shown;
     if (registry_)
         for (const FileFormatBase* format : registry_->Formats())
-            if (offered(format, size))
+            if (offered(format, size)) {
                 filters << QString::fromLatin1(format->SupportedExtensions());
-    filterText_ = filters.join(QStringLiteral(";;"));
+                shown << FormatFilterText(filters.last());
+            }
+    // The platform dialog takes the type from the typed name's suffix: it gets the names in the
+    // language in force.
+    filterText_ = shown.join(QStringLiteral(";;"));
 
     QString name;
     if (!fileName.isEmpty() && codec_) {
@@ -117,6 +124,9 @@ void SaveFileDialog::Init(const QString& directory, const QString& fileName, uns
     dialog_->setAcceptMode(QFileDialog::AcceptSave);
     dialog_->setFileMode(QFileDialog::AnyFile);
     dialog_->buttonOptions()->show();
+    // This wrapper's panel starts hidden, whatever an earlier save left on the shared window.
+    dialog_->buttonOptions()->setArrowType(Qt::DownArrow);
+    dialog_->buttonOptions()->setText(FormatText("Show Options"));
     dialog_->setConfirmOverwrite(confirm);
     dialog_->setNameFilters(filters);
     dialog_->setDirectory(directory);
@@ -304,7 +314,7 @@ bool SaveFileDialog::exec()
             QFileDialog::getSaveFileName(parent_, FormatText("Save as"), initialPath_, filterText_, &chosenFilter);
         if (registry_)
             for (const FileFormatBase* format : registry_->Formats())
-                if (QString::fromLatin1(format->SupportedExtensions()) == chosenFilter)
+                if (FormatFilterText(QString::fromLatin1(format->SupportedExtensions())) == chosenFilter)
                     codec_ = format;
         name = targetFor(chosen);
         // The platform's dialog asked about the name it was given, not about the corrected one.

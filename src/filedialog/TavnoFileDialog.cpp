@@ -7,6 +7,7 @@
 #include "app/base/ShellServices.h"
 #include "app/style/SkinHelpers.h"
 #include "app/style/SkinValues.h"
+#include "core/base/StoredSetting.h"
 #include "filedialog/CompleterModel.h"
 #include "filedialog/FileDialogComboBox.h"
 #include "filedialog/FileDialogLineEdit.h"
@@ -58,13 +59,13 @@ const char* const kSortOrders[] = {QT_TRANSLATE_NOOP("FileFormat", "Sort Ascendi
 // Marks the two order entries of the sort menu; the others carry their column.
 const char kSortOrderProperty[] = "tavnoSortOrder";
 
-// The application's store, read where it is used; defaults without a shell.
-QVariant applicationSetting(const char* key, const QVariant& fallback)
+// A flag of the application's store, read where it is used; defaults without a shell.
+bool applicationSetting(const char* key, bool fallback)
 {
     if (!Tavno::ShellServices::instance())
         return fallback;
     QSettings store;
-    return store.value(QString::fromLatin1(key), fallback);
+    return Tavno::StoredSetting::boolean(store, QString::fromLatin1(key), fallback);
 }
 
 std::unique_ptr<QSettings> sharedStore()
@@ -86,7 +87,7 @@ TavnoFileDialog::TavnoFileDialog(QWidget* parent, const QString&, const QString&
     ui_->buttonBox->setStandardButtons(QDialogButtonBox::Open | QDialogButtonBox::Cancel);
     createWidgets();
     createMenuActions();
-    saveExtendedLog_.store(applicationSetting("SaveExtendedLog", false).toBool());
+    saveExtendedLog_.store(applicationSetting("SaveExtendedLog", false));
     bool restored = false;
     {
         auto store = sharedStore();
@@ -114,6 +115,7 @@ TavnoFileDialog::~TavnoFileDialog()
         store->setValue(QString::fromLatin1(kStateKey), saveState());
         store->endGroup();
     }
+    ui_->treeView->viewport()->removeEventFilter(this);
     // Nothing may wake the provider again while the window goes: its views still paint while
     // the workers are waited for.
     disconnect(ui_->thumbView, nullptr, &iconProvider_, nullptr);
@@ -127,7 +129,7 @@ TavnoFileDialog::~TavnoFileDialog()
 
 void TavnoFileDialog::createWidgets()
 {
-    const bool disableThumbnails = applicationSetting("DisableThumbnails", false).toBool();
+    const bool disableThumbnails = applicationSetting("DisableThumbnails", false);
     model_ = new TavnoFileSystemModel(this);
     if (!disableThumbnails)
         model_->setIconProvider(&iconProvider_);
@@ -140,6 +142,8 @@ void TavnoFileDialog::createWidgets()
     connect(model_, &TavnoFileSystemModel::fileRenamed, this, &TavnoFileDialog::_q_fileRenamed);
     connect(model_, &TavnoFileSystemModel::rootPathChanged, this, &TavnoFileDialog::_q_pathChanged);
     connect(model_, &QAbstractItemModel::rowsInserted, this, &TavnoFileDialog::_q_rowsInserted);
+    // The shown folder's rows come with the model's sort: the kinds they name may need room.
+    connect(model_, &QAbstractItemModel::layoutChanged, this, [this] { fitDetailColumns(false); });
     // Checked after the model is done with its removal.
     connect(model_, &QAbstractItemModel::rowsRemoved, this, &TavnoFileDialog::OnShownFolderChecked,
             Qt::QueuedConnection);
@@ -176,9 +180,10 @@ void TavnoFileDialog::createWidgets()
     ui_->fileTypeCombo->setDuplicatesEnabled(false);
     ui_->fileTypeCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     ui_->fileTypeCombo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(ui_->fileTypeCombo, QOverload<int>::of(&QComboBox::activated), this, &TavnoFileDialog::_q_useNameFilter);
-    connect(ui_->fileTypeCombo, &QComboBox::textActivated, this,
-            &TavnoFileDialog::filterSelected);
+    // The chosen entry is announced by its filter, not by the text it shows in the language
+    // in force.
+    connect(ui_->fileTypeCombo, QOverload<int>::of(&QComboBox::activated), this,
+            &TavnoFileDialog::OnNameFilterActivated);
 
     // The views' Delete removes files only while the view itself has the focus: in the
     // sidebar the same key removes places.
@@ -198,6 +203,7 @@ void TavnoFileDialog::createWidgets()
     ui_->treeView->setModel(model_);
     QHeaderView* treeHeader = ui_->treeView->header();
     fitDetailColumns(true);
+    ui_->treeView->viewport()->installEventFilter(this);
     treeHeader->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto* showActionGroup = new QActionGroup(this);
     showActionGroup->setExclusive(false);
@@ -422,6 +428,11 @@ void TavnoFileDialog::retranslateTexts()
     }
     for (QAction* action : ui_->treeView->header()->actions())
         action->setText(model_->headerData(action->data().toInt(), Qt::Horizontal).toString());
+    // The save options button says what a click does, in the language in force, whatever
+    // language it was last set in.
+    ui_->btShowSaveOptions->setText(
+        FormatText(ui_->btShowSaveOptions->arrowType() == Qt::UpArrow ? "Hide Options" : "Show Options"));
+    retranslateNameFilters();
 }
 
 void TavnoFileDialog::fitDetailColumns(bool reset)
@@ -436,15 +447,62 @@ void TavnoFileDialog::fitDetailColumns(bool reset)
                                TavnoFileSystemModel::timeText(latest), QStringLiteral("100000 x 100000 x 10000")};
     QHeaderView* header = ui_->treeView->header();
     const QFontMetrics fm(ui_->treeView->font());
+    // A kind names the extension, which may be longer than the sample's ("TAVNO file"): the
+    // widest of the shown folder counts too; so do its names.
+    int widestKind = fm.horizontalAdvance(samples[2]);
+    int widestName = 0;
+    const QModelIndex root = ui_->treeView->rootIndex();
+    if (root.isValid())
+        for (int row = 0, rows = model_->rowCount(root); row < rows; ++row) {
+            widestKind = std::max(widestKind, fm.horizontalAdvance(model_->index(row, 2, root).data().toString()));
+            widestName = std::max(widestName, fm.horizontalAdvance(model_->index(row, 0, root).data().toString()));
+        }
     // The item's margins on both sides, as the style lays out a view's cell.
     const int margins = 2 * (ui_->treeView->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, ui_->treeView) + 1) + 8;
     const int columns = std::min(header->count(), int(sizeof(samples) / sizeof(samples[0])));
-    for (int section = 0; section < columns; ++section) {
-        const int wanted = std::max(fm.horizontalAdvance(samples[section]) + margins, header->sectionSizeHint(section));
+    for (int section = 1; section < columns; ++section) {
+        const int text = section == 2 ? widestKind : fm.horizontalAdvance(samples[section]);
+        const int wanted = std::max(text + margins, header->sectionSizeHint(section));
         // A stored width is the user's, unless it cuts the column's text.
         if (reset || header->sectionSize(section) < wanted)
             header->resizeSection(section, wanted);
     }
+    // The names: the sample's width at first, never less than the shown names need up to that
+    // width (a longer name is elided).
+    const int nameSample = fm.horizontalAdvance(samples[0]) + margins;
+    const int nameNeeds = std::max(header->sectionSizeHint(0),
+                                   std::min(nameSample, widestName + ui_->treeView->iconSize().width() +
+                                                            ui_->treeView->indentation() + margins));
+    if (reset) {
+        header->resizeSection(0, std::max(nameNeeds, nameSample));
+        defaultNameWidth_ = header->sectionSize(0);
+    } else if (header->sectionSize(0) < nameNeeds) {
+        header->resizeSection(0, nameNeeds);
+    }
+    // Left at the width the dialog gave it, it follows the view: up to the sample's width, and
+    // down to what the shown names need in a view too narrow for every column, so that the
+    // last one is not cut at the view's edge. A width the user chose stays.
+    const int view = ui_->treeView->viewport()->width();
+    if (!ui_->treeView->isVisible() || view <= 0 || header->sectionSize(0) != defaultNameWidth_)
+        return;
+    int others = 0;
+    for (int section = 1; section < header->count(); ++section)
+        if (!header->isSectionHidden(section))
+            others += header->sectionSize(section);
+    const int target = std::max(nameNeeds, std::min(nameSample, view - others));
+    if (target != header->sectionSize(0)) {
+        header->resizeSection(0, target);
+        defaultNameWidth_ = target;
+    }
+}
+
+bool TavnoFileDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    // The details view's width is known once it is laid out, and changes with the window.
+    // Not while the window goes: its form and model go before its widgets.
+    if (ui_ && model_ && watched == ui_->treeView->viewport() && event->type() == QEvent::Resize)
+        fitDetailColumns(false);
+    return QDialog::eventFilter(watched, event);
 }
 
 void TavnoFileDialog::showEvent(QShowEvent* event)
@@ -455,6 +513,18 @@ void TavnoFileDialog::showEvent(QShowEvent* event)
     fitDetailColumns(false);
     OnShownFolderChecked();
     QDialog::showEvent(event);
+}
+
+void TavnoFileDialog::changeEvent(QEvent* event)
+{
+    // A language switch while the window is up: its texts follow at once. Not while the window
+    // goes: the icon provider's end delivers pending events after the form has gone.
+    if (ui_ && event->type() == QEvent::LanguageChange && isVisible()) {
+        ui_->retranslateUi(this);
+        retranslateTexts();
+        fitDetailColumns(false);
+    }
+    QDialog::changeEvent(event);
 }
 
 void TavnoFileDialog::hideEvent(QHideEvent* event)

@@ -167,12 +167,18 @@ private slots:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createWidgets();
     void createToolButtons();
     void createMenuActions();
     void retranslateTexts();
+    // The type list's text of a filter, and all of them again after a language switch.
+    QString shownNameFilter(const QString& filter) const;
+    void retranslateNameFilters();
+    void OnNameFilterActivated(int index);
     // Widens the details view's columns to their widest text; with reset, sets every width.
     void fitDetailColumns(bool reset);
     void emitFilesSelected(const QStringList& files);
@@ -198,6 +204,8 @@ private:
     QAction* newFolderAction_ = nullptr;
     Options options_;
     QPoint savedPosition_;
+    // The names column's width as the dialog set it, not the user: it may give way.
+    int defaultNameWidth_ = -1;
     QMenu sortMenu_;
     // Read by the provider's worker.
     std::atomic<bool> saveExtendedLog_{false};

@@ -9,6 +9,7 @@
 #include "filedialog/FileDialogListView.h"
 #include "filedialog/SaveFileDialog.h"
 #include "filedialog/TavnoFileSystemModel.h"
+#include "formats/registry/FormatFilterText.h"
 
 #include "ui_TavnoFileDialog.h"
 
@@ -44,22 +45,39 @@ void TavnoFileDialog::setNameFilters(const QStringList& filters)
     ui_->fileTypeCombo->clear();
     if (nameFilters_.isEmpty())
         return;
-    ui_->fileTypeCombo->addItems(testOption(QFileDialog::HideNameFilterDetails) ? qt_strip_filters(nameFilters_)
-                                                                                : nameFilters_);
+    for (const QString& filter : nameFilters_)
+        ui_->fileTypeCombo->addItem(shownNameFilter(filter));
     _q_useNameFilter(0);
+}
+
+QString TavnoFileDialog::shownNameFilter(const QString& filter) const
+{
+    // The list shows the format's name in the language in force; the filter stays the key.
+    const QString shown = FormatFilterText(filter);
+    return testOption(QFileDialog::HideNameFilterDetails) ? qt_strip_filters({shown}).value(0) : shown;
+}
+
+void TavnoFileDialog::retranslateNameFilters()
+{
+    for (int i = 0; i < nameFilters_.size() && i < ui_->fileTypeCombo->count(); ++i)
+        ui_->fileTypeCombo->setItemText(i, shownNameFilter(nameFilters_.at(i)));
 }
 
 void TavnoFileDialog::selectNameFilter(const QString& filter)
 {
-    QString wanted = filter;
-    if (testOption(QFileDialog::HideNameFilterDetails)) {
+    const bool hide = testOption(QFileDialog::HideNameFilterDetails);
+    QString wanted = filter.simplified();
+    if (hide) {
         const QStringList list = qt_make_filter_list(filter);
         if (list.isEmpty())
             return;
         wanted = qt_strip_filters(list).first();
     }
-    const int index = ui_->fileTypeCombo->findText(wanted, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (index < 0)
+    int index = -1;
+    for (int i = 0; i < nameFilters_.size() && index < 0; ++i)
+        if ((hide ? qt_strip_filters({nameFilters_.at(i)}).value(0) : nameFilters_.at(i)) == wanted)
+            index = i;
+    if (index < 0 || index >= ui_->fileTypeCombo->count())
         return;
     ui_->fileTypeCombo->setCurrentIndex(index);
     _q_useNameFilter(index);
@@ -69,6 +87,13 @@ QString TavnoFileDialog::selectedNameFilter() const
 {
     const int index = ui_->fileTypeCombo->currentIndex();
     return index >= 0 && index < nameFilters_.size() ? nameFilters_.at(index) : ui_->fileTypeCombo->currentText();
+}
+
+void TavnoFileDialog::OnNameFilterActivated(int index)
+{
+    _q_useNameFilter(index);
+    if (index >= 0 && index < nameFilters_.size())
+        emit filterSelected(nameFilters_.at(index));
 }
 
 void TavnoFileDialog::_q_useNameFilter(int index)

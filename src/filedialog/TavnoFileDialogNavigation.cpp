@@ -28,6 +28,8 @@
 #include <QStackedWidget>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace Tavno::Document::FileFormat {
 
 namespace {
@@ -325,10 +327,14 @@ bool TavnoFileDialog::restoreState(const QByteArray& state)
     const QByteArray geometry = in.bytes(kMaxPartBytes);
     const qint32 thumbnailSize = in.int32();
     // An empty part is refused by Qt at once (and the state applied up to it); any other part
-    // must be one Qt can read without unbounded work.
+    // must be one Qt can read without unbounded work and without writing past what it holds.
+    // The header's sections are the model's columns: a state of more would make Qt keep
+    // sections no column has.
+    const int columns = ui_->treeView->header()->count();
+    const int maxSections = columns > 0 ? std::min(columns, kMaxHeaderSections) : kMaxHeaderSections;
     if (!in.ok() || !in.atEnd() ||
         (!splitterState.isEmpty() && !SavedState::isSplitterState(splitterState, kMaxSplitterWidgets)) ||
-        (!headerState.isEmpty() && !SavedState::isHeaderState(headerState, kMaxHeaderSections)) ||
+        (!headerState.isEmpty() && !SavedState::isHeaderState(headerState, maxSections)) ||
         (!geometry.isEmpty() && !SavedState::isWidgetGeometry(geometry)))
         return false;
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileSystemWatcher>
+#include <QSet>
 
 #include <unistd.h>
 
@@ -18,6 +19,10 @@ using FactsHandOver = std::pair<QString, PImageInfoStruct>;
 
 // The first hand-over of a large folder carries 17 entries; each later one doubles the batch.
 constexpr int kFirstBatch = 16;
+// The system's watches are shared by every program of the user: files past this many are
+// followed through their folders' listings only (a file replaced by a rename, not one
+// written in place).
+constexpr int kMostWatchedFiles = 4096;
 
 } // namespace
 
@@ -31,6 +36,7 @@ TavnoFileInfoGatherer::TavnoFileInfoGatherer()
 {
     registry_.SetSilentMode(true);
     connect(watcher_, &QFileSystemWatcher::directoryChanged, this, &TavnoFileInfoGatherer::OnDirectoryChanged);
+    connect(watcher_, &QFileSystemWatcher::fileChanged, this, &TavnoFileInfoGatherer::FileChanged);
     InitJobContext(this, SLOT(SignalFromWorkThread(int, const void*)), true);
 }
 
@@ -43,6 +49,9 @@ TavnoFileInfoGatherer::~TavnoFileInfoGatherer()
 PFileExtInfo TavnoFileInfoGatherer::getInfo(const QFileInfo& info)
 {
     PFileExtInfo record(info, iconProvider_->icon(info));
+    // Taken now, so that a later listing tells a file written since by its size and time.
+    (void)record->fileInfo().size();
+    (void)record->fileInfo().lastModified();
     record->setPermissions(translatePermissions(info));
     if (!info.isDir())
         FillJobData(&record, eRecord);
@@ -86,8 +95,41 @@ void TavnoFileInfoGatherer::OnDirectoryChanged(QString path)
 void TavnoFileInfoGatherer::removePath(const QString& path)
 {
     JobLock lock(*this);
-    if (!path.isEmpty())
-        watcher_->removePath(path);
+    if (path.isEmpty())
+        return;
+    watcher_->removePath(path);
+    // Its files' watches go with it.
+    const QString folder = QFileInfo(path).absoluteFilePath();
+    QStringList files;
+    for (const QString& file : watcher_->files())
+        if (QFileInfo(file).absolutePath() == folder)
+            files << file;
+    if (!files.isEmpty())
+        watcher_->removePaths(files);
+}
+
+void TavnoFileInfoGatherer::watchFiles(const QString& directory, const QFileInfoList& entries)
+{
+    if (directory.isEmpty() || !watcher_->directories().contains(directory))
+        return;
+    const QStringList watched = watcher_->files();
+    const int room = kMostWatchedFiles - watched.size();
+    if (room <= 0)
+        return;
+    const QSet<QString> known(watched.begin(), watched.end());
+    QStringList fresh;
+    for (const QFileInfo& entry : entries) {
+        if (fresh.size() >= room)
+            break;
+        // The system watches only what it may read.
+        if (!entry.isFile() || !entry.isReadable())
+            continue;
+        const QString path = entry.absoluteFilePath();
+        if (!known.contains(path))
+            fresh << path;
+    }
+    if (!fresh.isEmpty())
+        watcher_->addPaths(fresh);
 }
 
 void TavnoFileInfoGatherer::setIconProvider(QFileIconProvider* provider)
@@ -222,6 +264,7 @@ void TavnoFileInfoGatherer::SignalFromWorkThread(int tag, const void* userData)
             // The lock orders this read before the worker's next write of the field.
             JobLock lock(*this);
             directory = currentDirectory_;
+            watchFiles(directory, *static_cast<const QFileInfoList*>(userData));
         }
         emit newListOfFiles(directory, *static_cast<const QFileInfoList*>(userData));
         break;

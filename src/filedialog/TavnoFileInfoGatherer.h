@@ -53,6 +53,8 @@ signals:
     void newListOfFiles(QString directory, QFileInfoList listOfFiles);
     // The image facts of the file at this absolute path have been read.
     void UpdateFile(QString path);
+    // A file of a listed folder was written (or replaced, or removed) since.
+    void FileChanged(QString path);
 
 public slots:
     void list(QString directoryPath);
@@ -74,6 +76,9 @@ private:
     enum { eInterrupted = 0, eListing = 1, eFacts = 2 };
 
     void listFolder(const QString& path);
+    // Watches the files of a listing of a folder asked for with list(): a program that writes
+    // one in place changes nothing its folder would report. Precondition: the job mutex is held.
+    void watchFiles(const QString& directory, const QFileInfoList& entries);
     void readFacts(const QString& path);
 
     QFileIconProvider defaultIconProvider_;

@@ -54,6 +54,7 @@ TavnoFileSystemModel::TavnoFileSystemModel(QObject* parent) : QAbstractItemModel
     delayedSortTimer_.setSingleShot(true);
     connect(&gatherer_, &TavnoFileInfoGatherer::newListOfFiles, this, &TavnoFileSystemModel::_q_directoryChanged);
     connect(&gatherer_, &TavnoFileInfoGatherer::UpdateFile, this, &TavnoFileSystemModel::_q_fileUpdate);
+    connect(&gatherer_, &TavnoFileInfoGatherer::FileChanged, this, &TavnoFileSystemModel::OnFileChanged);
     connect(&delayedSortTimer_, &QTimer::timeout, this, &TavnoFileSystemModel::_q_performDelayedSort,
             Qt::QueuedConnection);
 }
@@ -306,10 +307,14 @@ void TavnoFileSystemModel::_q_directoryChanged(QString directory, QFileInfoList 
         const QString name = listedName(info);
         if (name.isEmpty())
             continue;
-        if (Node* existing = folder->Child(name))
+        if (Node* existing = folder->Child(name)) {
             missing.remove(existing);
-        else
+            // Written over or replaced since it was listed: its facts are read again. A listing
+            // that spells the name otherwise (another case) tells nothing of the node's file.
+            refreshChanged(existing, existing->FileName() == name ? info : QFileInfo(existing->FilePath()));
+        } else {
             addNode(folder, info);
+        }
     }
     if (!missing.isEmpty()) {
         // The chain's next folder below a chain folder other than the root folder stays.
@@ -328,6 +333,30 @@ void TavnoFileSystemModel::_q_directoryChanged(QString directory, QFileInfoList 
             removeNode(folder, entry.second);
     }
     delayedSort(true);
+}
+
+void TavnoFileSystemModel::refreshChanged(Node* node, const QFileInfo& now)
+{
+    if (!node || node->IsDir() || now.isDir())
+        return;
+    const QFileInfo& known = node->info()->fileInfo();
+    if (known.size() == now.size() && known.lastModified() == now.lastModified())
+        return;
+    node->setInfo(gatherer_.getInfo(now));
+    const QModelIndex first = nodeIndex(node);
+    if (first.isValid())
+        emit dataChanged(first, first.sibling(first.row(), 4));
+}
+
+void TavnoFileSystemModel::OnFileChanged(QString path)
+{
+    const QFileInfo now(path);
+    // A file that went is taken away by its folder's own listing.
+    if (!now.exists())
+        return;
+    Node* found = node(path, false);
+    if (found != root_.get())
+        refreshChanged(found, now);
 }
 
 void TavnoFileSystemModel::_q_fileUpdate(QString path)

@@ -124,6 +124,8 @@ private slots:
     void _q_directoryChanged(QString directory, QFileInfoList files);
     void _q_fileUpdate(QString path);
     void _q_performDelayedSort();
+    // A watched file was written or replaced by another program.
+    void OnFileChanged(QString path);
 
 private:
     friend class TavnoFileSystemModelSorter;
@@ -131,6 +133,9 @@ private:
     TavnoFileSystemNode* addNode(TavnoFolderNode* parent, const QFileInfo& info) const;
     void addVisibleFiles(TavnoFolderNode* parent, const QStringList& names) const;
     void removeNode(TavnoFolderNode* parent, const QString& name);
+    // A file whose size or time differs from what its record says gets a fresh record (its
+    // facts read again) and its row says so.
+    void refreshChanged(TavnoFileSystemNode* node, const QFileInfo& now);
     QModelIndex nodeIndex(const TavnoFileSystemNode* node) const;
     int translateVisibleLocation(const TavnoFolderNode* parent, int position) const;
     bool isHiddenFolder(const TavnoFolderNode* folder) const;

@@ -2,6 +2,7 @@
 
 #include "app/base/ShellServices.h"
 #include "core/base/ISettings.h"
+#include "core/base/StoredSetting.h"
 #include "core/channels/ChannelSet.h"
 #include "core/pixel/DataExchange.h"
 #include "document/DocumentData.h"
@@ -183,9 +184,11 @@ void ChromaKeyUI::OnConnect(Tavno::DataUtils* data, Tavno::DataView::ImageWindow
         using Tavno::Filters::readInt;
         s->beginGroup(QStringLiteral("ChromaKey"));
         for (int i = 0; i < 3; ++i) {
-            const QVariant v = s->value(QStringLiteral("ChromaKey%1").arg(i), QColor(0, 0, 0, 0));
-            const QColor c = v.value<QColor>();
-            p.keyColors[i] = c.isValid() ? c : QColor(0, 0, 0, 0);
+            const auto colour = Tavno::StoredSetting::Rule::typed(QColor(0, 0, 0, 0), [](const QVariant& v) {
+                return v.userType() == QMetaType::QColor && v.value<QColor>().isValid();
+            });
+            p.keyColors[i] =
+                Tavno::StoredSetting::value(*s, QStringLiteral("ChromaKey%1").arg(i), colour).value<QColor>();
         }
         p.threshold = readInt(*s, QStringLiteral("Threshold"), 2, 0, 100);
         p.transition = readInt(*s, QStringLiteral("Transition"), 20, 0, 100);
@@ -198,7 +201,7 @@ void ChromaKeyUI::OnConnect(Tavno::DataUtils* data, Tavno::DataView::ImageWindow
         p.desaturate = readInt(*s, QStringLiteral("Desaturate"), 0, 0, 100);
         p.blurRadius = readInt(*s, QStringLiteral("BlurRadius"), 0, 0, 100);
         p.smartBlur = readInt(*s, QStringLiteral("SmartBlur"), 0, 0, 5);
-        p.useLumen = s->value(QStringLiteral("UseLumen"), false).toBool();
+        p.useLumen = Tavno::StoredSetting::boolean(*s, QStringLiteral("UseLumen"), false);
         viewMode = readInt(*s, QStringLiteral("ViewMode"), 0, 0, 6);
         s->endGroup();
     }

@@ -2,6 +2,7 @@
 
 #include "app/base/ShellServices.h"
 #include "core/base/ISettings.h"
+#include "core/base/StoredSetting.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -35,10 +36,7 @@ ISettings* settingsStore()
 
 int readInt(ISettings& settings, const QString& key, int defaultValue, int min, int max)
 {
-    const QVariant v = settings.value(key, defaultValue);
-    bool ok = false;
-    const int i = v.toInt(&ok);
-    return std::min(std::max(ok ? i : defaultValue, min), max);
+    return StoredSetting::integer(settings, key, defaultValue, min, max);
 }
 
 void fillViewModes(QComboBox* combo)

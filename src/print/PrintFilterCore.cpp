@@ -631,11 +631,7 @@ void PrintFilterCore::OnPrintClicked()
     pendingOutput.clear();
     if (printer && printerIsPdf) {
         // Where the PDF goes; it is written beside that file and takes its place when whole.
-        const QString suggestion = !lastPdfFile.isEmpty()
-            ? lastPdfFile
-            : QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-                  .filePath(AppVars::applicationName() + QStringLiteral(".pdf"));
-        QString file = PrinterSystem::instance().pdfFileName(panel, suggestion);
+        QString file = PrinterSystem::instance().pdfFileName(panel, PdfSuggestion());
         if (file.isEmpty())
             return;
         if (QFileInfo(file).suffix().isEmpty())
@@ -650,11 +646,38 @@ void PrintFilterCore::OnPrintClicked()
             return;
         }
         lastPdfFile = file;
+        lastPdfDocument = documentFile;
         pendingOutput = target->temporaryPath();
         pdfTargets[pendingOutput] = std::move(target);
     }
     FillJobData(nullptr);
     StartPrintAnimation();
+}
+
+void PrintFilterCore::SetDocumentFile(const QString& path)
+{
+    documentFile = path;
+}
+
+QString PrintFilterCore::PdfSuggestion() const
+{
+    // This document's PDF went somewhere before: there again.
+    if (!lastPdfFile.isEmpty() && lastPdfDocument == documentFile)
+        return lastPdfFile;
+    if (!documentFile.isEmpty()) {
+        const QFileInfo document(documentFile);
+        if (document.absoluteDir().exists())
+            return document.absoluteDir().filePath(document.completeBaseName() + QStringLiteral(".pdf"));
+    }
+    // No file of its own: beside the last PDF, or in the documents folder (the home folder
+    // where there is none), under the program's name.
+    const QString name = (documentFile.isEmpty() ? AppVars::applicationName() : QFileInfo(documentFile).completeBaseName()) +
+                         QStringLiteral(".pdf");
+    QString folder = lastPdfFile.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                                           : QFileInfo(lastPdfFile).absolutePath();
+    if (!QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    return QDir(folder).filePath(name);
 }
 
 void PrintFilterCore::FinishPdf(bool printed)

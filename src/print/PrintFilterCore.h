@@ -97,6 +97,11 @@ public:
     bool PrinterIsPdf() const { return printerIsPdf; }
     // The PDF entry's name in the printer list, translated.
     static QString PdfPrinterName();
+    // The file of the document being printed (empty when it has none): a print to PDF is
+    // offered beside it, under its name.
+    void SetDocumentFile(const QString& path);
+    // Where the next print to PDF is offered.
+    QString PdfSuggestion() const;
     int PageCopies() const { return pageCopies; }
     unitType Units() const { return units; }
     DPoint ScreenDpi() const { return screenDpi; }
@@ -207,8 +212,11 @@ protected:
     bool printerIsPdf = false;
     // The PDF files of jobs handed over and not yet ended, by temporary name.
     std::map<QString, std::unique_ptr<PdfTarget>> pdfTargets;
-    // Where the last PDF went: the next one is offered beside it.
+    // Where the last PDF went, and of which document: that document's next one is offered
+    // there again.
     QString lastPdfFile;
+    QString lastPdfDocument;
+    QString documentFile;
     // The temporary file of the job about to be handed over.
     QString pendingOutput;
     std::unique_ptr<QPainter> painter;

@@ -1,15 +1,73 @@
 #include "print/PrinterSystem.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLayout>
+#include <QLocale>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+#include <QTreeView>
 #include <QPrinter>
 #include <QPrinterInfo>
+
+#include <algorithm>
 
 namespace Tavno {
 
 namespace {
 
 PrinterSystem* installed = nullptr;
+
+// The widest text each of the size, kind and date columns of Qt's file dialog shows.
+void fitDetailColumns(QFileDialog& dialog)
+{
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!view)
+        return;
+    const QDateTime latest(QDate(2088, 12, 28), QTime(22, 58, 58));
+    const QFileIconProvider icons;
+    const QString samples[] = {
+        QString(), QLocale().formattedDataSize(qint64(988) << 30),
+        std::max({icons.type(QFileInfo(QStringLiteral("sample.tiff"))), icons.type(QFileInfo(QDir::rootPath())),
+                  icons.type(QFileInfo(QStringLiteral("sample.pdf")))},
+                 [](const QString& a, const QString& b) { return a.size() < b.size(); }),
+        std::max(QLocale::system().toString(latest, QLocale::ShortFormat), QLocale().toString(latest, QLocale::ShortFormat),
+                 [](const QString& a, const QString& b) { return a.size() < b.size(); })};
+    QHeaderView* header = view->header();
+    const QFontMetrics fm(view->font());
+    const int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) + 8;
+    for (int section = 1; section < header->count() && section < 4; ++section) {
+        const int wanted = std::max(fm.horizontalAdvance(samples[section]) + margins, header->sectionSizeHint(section));
+        if (header->sectionSize(section) < wanted)
+            header->resizeSection(section, wanted);
+    }
+    // The last column is not cut at the view's edge: the dialog grows as far as its screen
+    // allows, then the names give way.
+    int columns = 0;
+    for (int section = 0; section < header->count(); ++section)
+        if (!header->isSectionHidden(section))
+            columns += header->sectionSize(section);
+    const int overflow = columns - view->viewport()->width();
+    if (overflow <= 0)
+        return;
+    const QScreen* screen = dialog.screen();
+    const int room = screen ? screen->availableGeometry().width() - dialog.frameGeometry().width() : 0;
+    const int grow = std::min(overflow, std::max(0, room));
+    if (grow > 0) {
+        dialog.resize(dialog.width() + grow, dialog.height());
+        // The splitter hands the new width to the view.
+        dialog.layout()->activate();
+    }
+    const int still = columns - view->viewport()->width();
+    if (still > 0)
+        header->resizeSection(0, std::max(header->sectionSizeHint(0), header->sectionSize(0) - still));
+}
 
 } // namespace
 
@@ -51,8 +109,14 @@ bool PrinterSystem::supportsMultipleCopies(const QPrinter& printer) const
 
 QString PrinterSystem::pdfFileName(QWidget* parent, const QString& suggestion) const
 {
-    return QFileDialog::getSaveFileName(parent, QCoreApplication::translate("PrintFilter", "Print to File (PDF)"),
-                                        suggestion, QCoreApplication::translate("PrintFilter", "PDF files (*.pdf)"));
+    QFileDialog dialog(parent, QCoreApplication::translate("PrintFilter", "Print to File (PDF)"),
+                       QFileInfo(suggestion).absolutePath(), QCoreApplication::translate("PrintFilter", "PDF files (*.pdf)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.selectFile(suggestion);
+    // Qt's own dialog (no platform dialog) sizes its details columns for short English dates:
+    // once it is up, they take the widths of this locale's texts.
+    QTimer::singleShot(0, &dialog, [&dialog] { fitDetailColumns(dialog); });
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
 PrinterSystem& PrinterSystem::instance()

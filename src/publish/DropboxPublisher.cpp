@@ -1,5 +1,6 @@
 #include "publish/DropboxPublisher.h"
 
+#include "core/base/StoredSetting.h"
 #include "publish/JsonItem.h"
 #include "publish/RequestSigning.h"
 #include "publish/ServiceSettings.h"
@@ -28,6 +29,35 @@ namespace Publish {
 
 namespace {
 const char kService[] = "Dropbox";
+
+// The cached folder tree: maps of maps, as deep as folders nest and as wide as they are many.
+// The walk over it recurses by depth, so a damaged cache is bounded in both.
+constexpr int kMaxCacheDepth = 64;
+constexpr int kMaxCacheEntries = 100000;
+
+bool isFolderLevel(const QVariant& v, int depth, int& entries)
+{
+    if (v.userType() != QMetaType::QVariantMap || depth > kMaxCacheDepth)
+        return false;
+    const QVariantMap level = v.toMap();
+    entries += level.size();
+    if (entries > kMaxCacheEntries)
+        return false;
+    for (auto it = level.constBegin(); it != level.constEnd(); ++it) {
+        const int type = it.value().userType();
+        // Leaves hold texts (the folder's hash); inner entries are maps.
+        if (type == QMetaType::QVariantMap ? !isFolderLevel(it.value(), depth + 1, entries)
+                                           : type != QMetaType::QString)
+            return false;
+    }
+    return true;
+}
+
+bool isFolderCache(const QVariant& v)
+{
+    int entries = 0;
+    return isFolderLevel(v, 0, entries);
+}
 
 QString decodedPath(const QString& text)
 {
@@ -61,9 +91,11 @@ DropboxPublisher::DropboxPublisher(QWidget* parent) : PublishDialog(parent)
     QSettings* store = GetSettings();
     store->beginGroup(serviceName);
     const bool blocked = folderEdit->blockSignals(true);
-    folderEdit->setText(store->value(QStringLiteral("lastPath"), QStringLiteral("/Tavno Software")).toString());
+    folderEdit->setText(StoredSetting::text(*store, QStringLiteral("lastPath"), QStringLiteral("/Tavno Software")));
     folderEdit->blockSignals(blocked);
-    folderCache = store->value(QStringLiteral("folderCache"), QVariantMap()).toMap();
+    folderCache = StoredSetting::value(*store, QStringLiteral("folderCache"),
+                                       StoredSetting::Rule::typed(QVariantMap(), &isFolderCache))
+                      .toMap();
     store->endGroup();
 
     SetState(ListingFolders);
@@ -243,8 +275,10 @@ void DropboxPublisher::OnReplyFinished(QNetworkReply* reply)
         return;
     case CreatingFolder:
         if (status == 200) {
+            // A reply that names neither an error nor the folder leaves nothing to wait for.
             if (!json.Parse(body)) {
                 pendingListings = 0;
+                SetError(QStringLiteral("Can't create folder"));
                 return;
             }
             if (json.getMember(QStringLiteral("error"))) {
@@ -253,6 +287,8 @@ void DropboxPublisher::OnReplyFinished(QNetworkReply* reply)
                              .replace(QLatin1String("%s"), json.getMemberValue(QStringLiteral("error"))));
             } else if (json.getMember(QStringLiteral("path"))) {
                 UploadImage(decodedPath(json.getMemberValue(QStringLiteral("path"))));
+            } else {
+                SetError(QStringLiteral("Can't create folder"));
             }
         } else if (status == 403) {
             UploadImage(targetPath);
@@ -265,8 +301,10 @@ void DropboxPublisher::OnReplyFinished(QNetworkReply* reply)
             SetError(QStringLiteral("Can't upload image"));
             return;
         }
-        if (!json.Parse(body))
+        if (!json.Parse(body)) {
+            SetError(QStringLiteral("Can't upload image"));
             return;
+        }
         if (json.getMember(QStringLiteral("error"))) {
             SetError(QStringLiteral("Uploading Error: %s")
                          .replace(QLatin1String("%s"), json.getMemberValue(QStringLiteral("error"))));
@@ -299,12 +337,14 @@ void DropboxPublisher::OnReplyFinished(QNetworkReply* reply)
             return;
         }
         if (!json.Parse(body))
-            return;
-        if (json.getMember(QStringLiteral("error")))
+            SetError(QStringLiteral("Can't upload image"));
+        else if (json.getMember(QStringLiteral("error")))
             SetError(QStringLiteral("Uploading Error: %s")
                          .replace(QLatin1String("%s"), json.getMemberValue(QStringLiteral("error"))));
         else if (json.getMember(QStringLiteral("path")))
             GetShareLink(decodedPath(json.getMemberValue(QStringLiteral("path"))));
+        else // without the stored path no share link can be asked for
+            SetError(QStringLiteral("Can't upload image"));
         return;
     case GettingShareLink:
         if (!json.Parse(body)) {

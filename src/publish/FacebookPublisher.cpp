@@ -1,5 +1,6 @@
 #include "publish/FacebookPublisher.h"
 
+#include "core/base/StoredSetting.h"
 #include "publish/JsonItem.h"
 #include "publish/RequestSigning.h"
 #include "publish/ServiceSettings.h"
@@ -92,7 +93,7 @@ void FacebookPublisher::reset()
     lastPage = GetSettingValue(serviceName, QStringLiteral("last_page"), QStringLiteral("me"));
     QSettings* store = GetSettings();
     store->beginGroup(serviceName);
-    permissionFlags = store->value(QStringLiteral("permissions"), 0u).toUInt();
+    permissionFlags = unsigned(StoredSetting::integer64(*store, QStringLiteral("permissions"), 0, 0, 0xFFFFFFFFll));
     store->endGroup();
 }
 

@@ -37,6 +37,7 @@ bool JsonItem::parseAt(const QString& text, int& pos, int depth, int& items)
     MemberState memberState = ExpectingName;
     QString name;
     QString collected;
+    bool escaped = false; // the last character of a name or string opened an escape
     int elements = 0;
     for (; pos < text.size(); ++pos) {
         const QChar c = text.at(pos);
@@ -65,14 +66,19 @@ bool JsonItem::parseAt(const QString& text, int& pos, int depth, int& items)
                     return true;
                 if (c == QLatin1Char('"')) {
                     name.clear();
+                    escaped = false;
                     memberState = ReadingName;
                 }
                 // Spaces, commas, line breaks and stray text between members are skipped.
             } else if (memberState == ReadingName) {
-                if (c == QLatin1Char('"'))
+                // A quote escaped by a backslash is part of the name (kept escaped, as
+                // values are).
+                if (c == QLatin1Char('"') && !escaped) {
                     memberState = ExpectingColon;
-                else
+                } else {
                     name.append(c);
+                    escaped = !escaped && c == QLatin1Char('\\');
+                }
             } else {
                 if (c == kSpace)
                     break;
@@ -100,17 +106,13 @@ bool JsonItem::parseAt(const QString& text, int& pos, int depth, int& items)
             }
             break;
         case JsonString:
-            if (c == QLatin1Char('"')) {
-                // Escaped only by an odd run of backslashes right before it.
-                int run = 0;
-                for (int i = pos - 1; i >= 0 && text.at(i) == QLatin1Char('\\'); --i)
-                    ++run;
-                if (run % 2 == 0) {
-                    value_ = collected;
-                    return true;
-                }
+            // A quote is escaped only by a backslash that is not itself escaped.
+            if (c == QLatin1Char('"') && !escaped) {
+                value_ = collected;
+                return true;
             }
             collected.append(c);
+            escaped = !escaped && c == QLatin1Char('\\');
             break;
         case JsonLiteral:
             if (c == kSpace || c == QLatin1Char(']') || c == QLatin1Char('}') || c == QLatin1Char(',')) {

@@ -7,7 +7,7 @@ namespace Tavno {
 namespace Publish {
 
 // The lenient reader of web services' JSON replies. Strings keep their text verbatim (escapes
-// included; callers decode \u escapes with UnescapeUtf8), numbers and true/false/null stay
+// included; callers decode the escapes with UnescapeUtf8), numbers and true/false/null stay
 // literal text, only a space counts as white space. Parse fails for an empty text, for a
 // character other than a space or a colon between a member's name and its colon, for a colon
 // that ends the text, for nesting deeper than kMaxDepth, for a text longer than kMaxText and

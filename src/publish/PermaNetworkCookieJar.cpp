@@ -1,5 +1,6 @@
 #include "publish/PermaNetworkCookieJar.h"
 
+#include "core/base/StoredSetting.h"
 #include "core/files/SafeSaveFile.h"
 
 #include <QDataStream>
@@ -18,6 +19,10 @@ namespace Tavno {
 namespace Publish {
 
 namespace {
+// What a jar of the program's own holds at most; more is damage.
+constexpr int kMaxStoredCookies = 1 << 16;
+constexpr int kMaxStoredCookieBytes = 16 << 20;
+
 void makeOwnerOnly(const QString& folder)
 {
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -62,10 +67,10 @@ PermaNetworkCookieJar::~PermaNetworkCookieJar() = default;
 void PermaNetworkCookieJar::LoadCookies()
 {
     QSettings file(cookieFilePath(), QSettings::IniFormat);
-    if (file.value(QStringLiteral("jar_ver"), 0u).toUInt() != 1u)
+    if (StoredSetting::integer64(file, QStringLiteral("jar_ver"), 0, 0, 0xFFFFFFFFll) != 1)
         return;
-    const int count = file.value(QStringLiteral("count"), 0).toInt();
-    const QByteArray data = file.value(QStringLiteral("data"), QByteArray()).toByteArray();
+    const int count = StoredSetting::integer(file, QStringLiteral("count"), 0, 0, kMaxStoredCookies);
+    const QByteArray data = StoredSetting::bytes(file, QStringLiteral("data"), kMaxStoredCookieBytes);
     QDataStream in(data);
     QList<QNetworkCookie> cookies;
     for (int read = 0; read < count; ++read) {

@@ -1,6 +1,7 @@
 #include "publish/PublishDialog.h"
 
 #include "app/base/AppVars.h"
+#include "core/base/StoredSetting.h"
 #include "document/MetaData.h"
 #include "publish/LegacyScramble.h"
 #include "publish/LoaderLabel.h"
@@ -230,7 +231,7 @@ QString PublishDialog::GetSettingValue(const QString& group, const QString& key,
 {
     settings.beginGroup(group);
     const bool present = settings.contains(key);
-    const QString stored = present ? settings.value(key).toString() : QString();
+    const QString stored = present ? StoredSetting::text(settings, key, QString()) : QString();
     settings.endGroup();
     if (!present)
         return defaultValue;

@@ -9,8 +9,10 @@ namespace Publish {
 // HMAC-SHA1 (RFC 2104) of the message under the key, as 28 characters of standard Base64.
 QByteArray hmacSha1(QByteArray key, QByteArray message);
 
-// Every backslash, "u" and four hexadecimal digits becomes the one UTF-16 code unit they name;
-// nothing else is decoded, and a decoded character never starts another escape.
+// The escapes of a JSON string decoded, left to right: \\ \" \/ \b \f \n \r \t and \u with four
+// hexadecimal digits (a surrogate pair in two escapes is one character, a lone half becomes
+// U+FFFD). The character after an escaped backslash is plain text; a backslash that opens no
+// escape stays as it stands.
 QString UnescapeUtf8(const QString& text);
 
 } // namespace Publish

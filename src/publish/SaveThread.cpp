@@ -2,6 +2,8 @@
 
 #include "core/pixel/PixelPlane.h"
 #include "document/MetaData.h"
+#include "formats/jpeg/FileSaveOptionsJpeg.h"
+#include "formats/png/FileSaveOptionsPNG.h"
 #include "formats/registry/FileFormatManager.h"
 #include "formats/FileSaveOptionsBase.h"
 
@@ -28,7 +30,8 @@ SaveThread::SaveThread(QIODevice* device, const QString& format, const DataStora
     {
         QSettings store;
         hadValue_ = store.contains(settingKey);
-        savedValue = int(store.value(settingKey, unsigned(uploadValue)).toUInt());
+        savedValue = format == QLatin1String("png") ? Document::FileFormat::FileSaveOptionsPNG::StoredCompression(store)
+                                                    : Document::FileFormat::FileSaveOptionsJpeg::StoredQuality(store);
         if (savedValue != uploadValue)
             store.setValue(settingKey, uploadValue);
     }

@@ -1,6 +1,7 @@
 #include "publish/ServiceSettings.h"
 
 #include "app/base/AppVars.h"
+#include "core/base/StoredSetting.h"
 #include "publish/ProtectedValues.h"
 
 #include <QSettings>
@@ -20,14 +21,14 @@ QString ServiceSettings::Group(const QString& service)
 QString ServiceSettings::Value(const QString& service, const QString& key, const QString& fallback)
 {
     QSettings store(kFormat, QSettings::UserScope, AppVars::companyName(), QStringLiteral("Publish"));
-    const QString stored = store.value(Group(service) + QLatin1Char('/') + key).toString();
+    const QString stored = StoredSetting::text(store, Group(service) + QLatin1Char('/') + key, QString());
     return stored.isEmpty() ? fallback : stored;
 }
 
 QString ServiceSettings::Secret(const QString& service, const QString& key)
 {
     QSettings store(kFormat, QSettings::UserScope, AppVars::companyName(), QStringLiteral("Publish"));
-    const QString stored = store.value(Group(service) + QLatin1Char('/') + key).toString();
+    const QString stored = StoredSetting::text(store, Group(service) + QLatin1Char('/') + key, QString());
     if (!ProtectedValues::IsMarker(stored))
         return stored;
     QString value;
@@ -37,11 +38,17 @@ QString ServiceSettings::Secret(const QString& service, const QString& key)
 bool ServiceSettings::ScrambleKey(unsigned char& key)
 {
     QSettings store(kFormat, QSettings::UserScope, AppVars::companyName(), QStringLiteral("Publish"));
-    bool ok = false;
-    const int value = store.value(QStringLiteral("Services/scramble_key")).toInt(&ok);
-    if (!ok || value < 0 || value > 255)
+    const QString name = QStringLiteral("Services/scramble_key");
+    if (!store.contains(name))
         return false;
-    key = (unsigned char)value;
+    // One byte; anything else is no key, and goes (a key set right would read the values wrong).
+    QVariant value;
+    if (!StoredSetting::accepts(store.value(name), StoredSetting::Rule::integer(0, 0, 255), &value)) {
+        store.remove(name);
+        StoredSetting::reportReplaced(store, name, QStringLiteral("scramble key"));
+        return false;
+    }
+    key = (unsigned char)value.toInt();
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "publish/TwitterPublisher.h"
 
+#include "core/base/StoredSetting.h"
 #include "publish/JsonItem.h"
 #include "publish/MultipartBody.h"
 #include "publish/OAuthSigner.h"
@@ -25,6 +26,12 @@
 namespace Tavno {
 namespace Publish {
 
+namespace {
+// The characters a link takes in a tweet, and the sides of an upload the service may ask for.
+constexpr int kMaxReserved = 280;
+constexpr int kMaxSide = 1 << 16;
+} // namespace
+
 const char TwitterPublisher::kBoundary[] = "---------------------------76870192734562382929347231238914";
 
 TwitterPublisher::TwitterPublisher(QWidget* parent) : PublishDialog(parent)
@@ -35,8 +42,15 @@ TwitterPublisher::TwitterPublisher(QWidget* parent) : PublishDialog(parent)
     m_tokenSecret = GetSettingValue(serviceName, QStringLiteral("auth_secret"), QString());
     QSettings* store = GetSettings();
     store->beginGroup(serviceName);
-    m_charactersReserved = store->value(QStringLiteral("characters_reserved"), 25).toInt();
-    const QSize limit = store->value(QStringLiteral("size_limit"), QSize(0, 0)).toSize();
+    m_charactersReserved = StoredSetting::integer(*store, QStringLiteral("characters_reserved"), 25, 0, kMaxReserved);
+    const QSize limit = StoredSetting::value(*store, QStringLiteral("size_limit"),
+                                             StoredSetting::Rule::typed(QSize(0, 0), [](const QVariant& v) {
+                                                 const QSize s = v.toSize();
+                                                 return v.userType() == QMetaType::QSize && s.width() >= 0 &&
+                                                        s.height() >= 0 && s.width() <= kMaxSide &&
+                                                        s.height() <= kMaxSide;
+                                             }))
+                            .toSize();
     store->endGroup();
     maxUploadSize.width = limit.width();
     maxUploadSize.height = limit.height();
@@ -192,7 +206,11 @@ void TwitterPublisher::OnReplyFinished(QNetworkReply* reply)
         RetrieveUsername(body);
         QSettings* store = GetSettings();
         store->beginGroup(serviceName);
-        const QDate last = store->value(QStringLiteral("last_update"), QDate()).toDate();
+        const QDate last = StoredSetting::value(*store, QStringLiteral("last_update"),
+                                                StoredSetting::Rule::typed(QDate(), [](const QVariant& v) {
+                                                    return v.userType() == QMetaType::QDate;
+                                                }))
+                               .toDate();
         store->endGroup();
         if (last != QDate::currentDate()) {
             sendSigned("/1.1/help/configuration.json", "GET", false, true);

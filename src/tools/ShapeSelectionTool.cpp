@@ -2,6 +2,7 @@
 
 #include "core/base/ISettings.h"
 #include "core/base/Locking.h"
+#include "core/base/StoredSetting.h"
 #include "core/channels/Channel.h"
 #include "core/pixel/PixelPlane.h"
 #include "document/DocumentData.h"
@@ -814,35 +815,33 @@ void ShapeSelectionTool::RestoreParameters(ISettings& settings)
 {
     if (!MakePropertyUI())
         return;
-    // Text that is no number keeps the default; numbers are clamped by the controls.
-    auto readInt = [&](const char* key, int fallback) {
-        bool ok = false;
-        const int v = settings.value(QLatin1String(key), fallback).toInt(&ok);
-        return ok ? v : fallback;
+    // Each value within what its control offers.
+    auto readInt = [&](const char* key, int fallback, int lowest, int highest) {
+        return StoredSetting::integer(settings, QLatin1String(key), fallback, lowest, highest);
     };
-    SetCreateMode(eCreateMode(std::clamp(readInt("CreateMode", 0), 0, 3)), false);
+    SetCreateMode(eCreateMode(readInt("CreateMode", 0, 0, 3)), false);
     {
         const QSignalBlocker b(featherControl);
-        featherControl->setIntValue(readInt("Feather", 0));
+        featherControl->setIntValue(readInt("Feather", 0, 0, 250));
     }
     if (antialiasBox) {
         const QSignalBlocker b(antialiasBox);
-        antialiasBox->setChecked(settings.value(QStringLiteral("Antialias"), false).toBool());
+        antialiasBox->setChecked(StoredSetting::boolean(settings, QStringLiteral("Antialias"), false));
     }
     if (fromCenterBox) {
         const QSignalBlocker b(fromCenterBox);
-        fromCenterBox->setChecked(settings.value(QStringLiteral("FromCenter"), false).toBool());
+        fromCenterBox->setChecked(StoredSetting::boolean(settings, QStringLiteral("FromCenter"), false));
     }
     if (boundsStyleBox) {
         boundsStyle = 3;
         {
             const QSignalBlocker b(boundsStyleBox);
-            selectByData(boundsStyleBox, std::clamp(readInt("BoundsStyle", 0), 0, 2));
+            selectByData(boundsStyleBox, readInt("BoundsStyle", 0, 0, 2));
         }
-        fixedRatioX = std::clamp(readInt("FixedRatioX", 1), 1, 10000);
-        fixedRatioY = std::clamp(readInt("FixedRatioY", 1), 1, 10000);
-        fixedSizeX = std::clamp(readInt("FixedSizeX", 64), 1, 10000);
-        fixedSizeY = std::clamp(readInt("FixedSizeY", 64), 1, 10000);
+        fixedRatioX = readInt("FixedRatioX", 1, 1, 10000);
+        fixedRatioY = readInt("FixedRatioY", 1, 1, 10000);
+        fixedSizeX = readInt("FixedSizeX", 64, 1, 10000);
+        fixedSizeY = readInt("FixedSizeY", 64, 1, 10000);
     }
     PropertyUpdated();
 }

@@ -228,13 +228,15 @@ struct MessageBoxProbe {
     QString title;
     QString text;
     bool seen = false;
+    QTimer poll;
 
     void answerWith(QMessageBox::StandardButton button)
     {
-        QTimer::singleShot(50, [this, button] {
+        QObject::connect(&poll, &QTimer::timeout, [this, button] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box)
+            if (!box || !box->isVisible() || seen)
                 return;
+            poll.stop();
             seen = true;
             buttons = box->standardButtons();
             icon = box->icon();
@@ -242,6 +244,7 @@ struct MessageBoxProbe {
             text = box->text();
             box->button(button)->click();
         });
+        poll.start(20);
     }
 };
 

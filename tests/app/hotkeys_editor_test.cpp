@@ -1,6 +1,7 @@
 // The hot-key editor over the main window's definitions: keys typed into cells (double-click,
 // keys, Return), collisions taken away, OK applying and storing, Default and Cancel.
 #include "HotkeyWindow.h"
+#include "WaitFor.h"
 #include "app/HotkeysUI.h"
 #include "app/KeySequenceDelegate.h"
 #include "app/shell/TActionSet.h"
@@ -28,9 +29,9 @@ protected:
     {
         m_Dialog = std::make_unique<HotkeysUI>(&w());
         m_Dialog->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_Dialog.get()));
-        // The stored boxes open after the first show.
-        QTest::qWait(20);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_Dialog.get(), TestSupport::kWaitMs));
+        // The stored boxes open from calls queued by the first show.
+        ASSERT_TRUE(TestSupport::waitForQueued());
         // Every box open, so every row can be double-clicked.
         for (Tavno::GUI::RollupBox* box : {d().boxCommonTopPanel, d().boxCommonToolPanel, d().boxCommonOther,
                                            d().boxAutoMode, d().boxManualMode})
@@ -86,9 +87,8 @@ protected:
             return false;
         QTest::keyClick(editor, Qt::Key(key), modifiers);
         QTest::keyClick(editor, Qt::Key_Return);
-        return QTest::qWaitFor([table] { return !table->findChild<KeySequenceEditor*>() ||
-                                                !table->findChild<KeySequenceEditor*>()->isVisible(); },
-                               2000);
+        return TestSupport::waitUntil([table] { return !table->findChild<KeySequenceEditor*>() ||
+                                                       !table->findChild<KeySequenceEditor*>()->isVisible(); });
     }
     void ok() { d().btnOk->click(); }
 
@@ -229,7 +229,10 @@ TEST_F(HotkeysEditor, a_modifier_alone_released_commits_an_empty_cell_and_nothin
     QApplication::sendEvent(editor, &release);
     EXPECT_TRUE(editor->keySequence_.isEmpty());
     QTest::keyClick(editor, Qt::Key_Return);
-    QTest::qWait(20);
+    // The cell takes the empty key once the editor is closed.
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return !table->findChild<KeySequenceEditor*>() ||
+                                                    !table->findChild<KeySequenceEditor*>()->isVisible(); }));
+    ASSERT_TRUE(TestSupport::waitForQueued());
     EXPECT_TRUE(cell(1, "Undo", 0).isEmpty());
     EXPECT_EQ(cell(1, "Redo", 0), QKeySequence(Qt::CTRL | Qt::Key_Y));
     EXPECT_EQ(cell(1, "Open Image", 0), kCtrlO);
@@ -241,8 +244,8 @@ TEST_F(HotkeysEditor, the_first_opening_shows_only_the_control_panel_and_box_sta
     {
         HotkeysUI dialog(&w());
         dialog.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-        QTest::qWait(20);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, TestSupport::kWaitMs));
+        ASSERT_TRUE(TestSupport::waitForQueued());
         EXPECT_TRUE(dialog.boxCommonTopPanel->isExpanded());
         for (Tavno::GUI::RollupBox* box :
              {dialog.boxCommonToolPanel, dialog.boxCommonOther, dialog.boxAutoMode, dialog.boxManualMode})
@@ -257,9 +260,8 @@ TEST_F(HotkeysEditor, the_first_opening_shows_only_the_control_panel_and_box_sta
     EXPECT_TRUE(store().contains(QStringLiteral("Hotkeys/Ui-geometry")));
     HotkeysUI again(&w());
     again.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&again));
-    QTest::qWait(20);
-    EXPECT_TRUE(again.boxManualMode->isExpanded());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&again, TestSupport::kWaitMs));
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return again.boxManualMode->isExpanded(); }));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // results read where the queued finished() arrives) with a stand-in parent object, and the two
 // layer visitors the load uses. Pixels are checked against independent decoders (QImage) or
 // values stated by construction; the Lab copy against the same conversion run on this thread.
+#include "Gate.h"
 #include "TavnoTestSupport.h"
 
 #include "app/ClassifyLayers.h"
@@ -25,12 +26,14 @@
 #include <QImageWriter>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -248,6 +251,46 @@ public:
         DS::ProgressData::addStep(n);
         cancel();
     }
+};
+
+// Progress of this thread's whose first counted step (on the reader's thread) waits until this
+// thread has cancelled it from its event loop, as the bar's Cancel button does.
+class CancelFromOwnerAtFirstStep : public progressObject {
+public:
+    using progressObject::progressObject;
+    void incStep() override
+    {
+        progressObject::incStep();
+        hold();
+    }
+    void addStep(int n) override
+    {
+        progressObject::addStep(n);
+        hold();
+    }
+    bool held() const { return held_.load(); }
+
+private:
+    void hold()
+    {
+        if (held_.exchange(true))
+            return;
+        if (QThread::currentThread() == thread()) {
+            setCanceled();
+            return;
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                setCanceled();
+                gate_.open();
+            },
+            Qt::QueuedConnection);
+        gate_.wait();
+    }
+
+    std::atomic<bool> held_{false};
+    TestSupport::Gate gate_;
 };
 
 class LoadSaveThreads : public FormatsTestBase {
@@ -809,8 +852,7 @@ TEST_F(LoadSaveThreads, a_load_cancelled_while_reading_ends_without_a_message)
 
 TEST_F(LoadSaveThreads, cancelling_through_the_progress_object_from_this_thread_stops_the_load_quietly)
 {
-    // A large image, so that the cancel lands while the thread still works; wherever it lands,
-    // the result is the same: not ready, no message.
+    // The cancel lands while the thread works: its first step waits for it.
     const int w = 3000, h = 2000;
     QImage big(w, h, QImage::Format_RGB888);
     for (int y = 0; y < h; ++y) {
@@ -826,14 +868,15 @@ TEST_F(LoadSaveThreads, cancelling_through_the_progress_object_from_this_thread_
     loader.fileName = path("big.png");
     loader.manager = images.get();
     loader.dataUtils = du.get();
-    loader.progress = &progress;
-    progress.reset();
-    QTimer::singleShot(5, &progress, &progressObject::setCanceled);
+    CancelFromOwnerAtFirstStep cancelling(&window);
+    loader.progress = &cancelling;
     ASSERT_TRUE(runQueued(loader));
-    EXPECT_TRUE(progress.isCancelled());
-    EXPECT_EQ(progress.isolationDepth(), 0);
+    EXPECT_TRUE(cancelling.held());
+    EXPECT_TRUE(cancelling.isCancelled());
+    EXPECT_EQ(cancelling.isolationDepth(), 0);
     EXPECT_FALSE(loader.labReady);
     EXPECT_TRUE(loader.errorText.isEmpty()) << loader.errorText.toStdString();
+    loader.progress = &progress;
 }
 
 // ---- saving -------------------------------------------------------------------------------------

@@ -2,6 +2,8 @@
 // arguments, the mouse-release request made before the loop, and closing.
 #include "AppSession.h"
 #include "DialogAnswer.h"
+#include "WaitFor.h"
+#include "app/FileLoadThread.h"
 #include "app/MattecoreMain.h"
 #include "app/PluginUI.h"
 #include "app/base/AppVars.h"
@@ -68,7 +70,8 @@ TEST(MainFunction, closing_the_main_window_returns_zero_and_quits_once)
             Tavno::Document::FileFormat::CreateLoadFileDialog(&window, nullptr, QString(), true));
         fileDialogs = bool(dialog);
         QObject::connect(&app, &TavnoApplication::quitting, [&] { ++quittings; });
-        QTimer::singleShot(100, &window, [&] {
+        // Once the event loop runs.
+        QTimer::singleShot(0, &window, [&] {
             storeFile = QSettings().fileName();
             window.close();
         });
@@ -94,11 +97,13 @@ TEST(MainFunction, file_arguments_open_the_existing_files)
     QString shown;
     const int code = Tavno::runMattecore(arguments.count(), arguments.vector(), [&](TavnoApplication&, PluginUI& window) {
         QObject::connect(&window, &PluginUI::fileOpened, [&](const QString& name) { opened.append(name); });
-        // Closed once the existing file has opened (a loaded machine may take its time), after
-        // a short while more in which a second, wrong opening would show.
+        // Closed once the existing file has opened and the load has ended; the file-open
+        // events were posted before this call, so a second, wrong opening would have started
+        // by the time what the load queued has run.
         QTimer::singleShot(0, &window, [&] {
-            (void)QTest::qWaitFor([&] { return !opened.isEmpty(); }, 30000);
-            QTest::qWait(300);
+            EXPECT_TRUE(TestSupport::waitUntil([&] { return !opened.isEmpty() && !window.loadThread->isRunning(); }));
+            EXPECT_TRUE(TestSupport::waitForQueued());
+            EXPECT_FALSE(window.loadThread->isRunning());
             shown = window.currentFile();
             window.close();
         });
@@ -144,7 +149,7 @@ TEST(MainFunction, files_open_through_the_programs_own_readers_and_a_refusal_say
                                  : nullptr;
         written = options && registry.Save(options, nullptr);
         QSignalSpy openedSpy(&window, &PluginUI::fileOpened);
-        opened = window.loadImage(native, false) && openedSpy.wait(20000);
+        opened = window.loadImage(native, false) && openedSpy.wait(TestSupport::kWaitMs);
         // The opened pixels are the hidden copy of the working layers.
         if (opened && window.workSpace.GetDocument())
             if (const auto original = window.workSpace.GetDocument()->GetLayer(window.dataUtils.idOriginal))
@@ -161,7 +166,7 @@ TEST(MainFunction, files_open_through_the_programs_own_readers_and_a_refusal_say
             }
         });
         watcher.start(20);
-        refused = window.loadImage(damaged, false) && QTest::qWaitFor([&] { return !refusal.isEmpty(); }, 20000);
+        refused = window.loadImage(damaged, false) && TestSupport::waitUntil([&] { return !refusal.isEmpty(); });
         watcher.stop();
         keptOpen = window.currentFile() == native && window.workSpace.GetDocument();
         QTimer::singleShot(0, &window, [&] {
@@ -200,7 +205,8 @@ TEST(MainFunction, a_release_request_made_before_the_event_loop_is_dropped)
     Released late;
     const int code = Tavno::runMattecore(arguments.count(), arguments.vector(), [&](TavnoApplication&, PluginUI& window) {
         catch_mouse_release(&CountRelease, &early);
-        QTimer::singleShot(50, &window, [&] {
+        // Once the event loop runs.
+        QTimer::singleShot(0, &window, [&] {
             QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
             QApplication::sendEvent(&window, &release);
             // A request made while the loop runs is served.

@@ -39,7 +39,7 @@ protected:
         if (!picture.save(file, "PNG"))
             return false;
         QSignalSpy opened(m_Window.get(), &PluginUI::fileOpened);
-        return w().loadImage(file, false) && opened.wait(20000);
+        return w().loadImage(file, false) && opened.wait(TestSupport::kWaitMs);
     }
     void change()
     {
@@ -110,7 +110,7 @@ TEST_F(WindowClose, a_running_process_is_cancelled_before_closing)
     const QString file = m_Dir.filePath(QStringLiteral("disc.png"));
     ASSERT_TRUE(picture.save(file));
     QSignalSpy opened(m_Window.get(), &PluginUI::fileOpened);
-    ASSERT_TRUE(w().loadImage(file, false) && opened.wait(20000));
+    ASSERT_TRUE(w().loadImage(file, false) && opened.wait(TestSupport::kWaitMs));
     const Tavno::Detail::RectT<int> rect(0, 0, scene.width, scene.height);
     {
         namespace DS = Tavno::DataStorage;

@@ -67,7 +67,7 @@ protected:
     bool openPicture()
     {
         QSignalSpy opened(m_Window.get(), &PluginUI::fileOpened);
-        return w().loadImage(path(QStringLiteral("pic.png")), false) && opened.wait(20000);
+        return w().loadImage(path(QStringLiteral("pic.png")), false) && opened.wait(TestSupport::kWaitMs);
     }
     // The type whose filter holds the pattern, chosen in the list as a user does.
     static void chooseType(FF::TavnoFileDialog* dialog, const char* pattern)
@@ -78,13 +78,13 @@ protected:
         types->setCurrentIndex(index);
         emit types->activated(index);
         emit types->textActivated(types->itemText(index));
-        QTest::qWait(50);
+        ASSERT_TRUE(TestSupport::waitForQueued());
     }
     // Typed as a user types: in the focused edit, which deselects the rows it no longer names.
     static void typeName(FF::TavnoFileDialog* dialog, const QString& name)
     {
         dialog->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog, TestSupport::kWaitMs));
         dialog->lineEdit()->setFocus();
         dialog->lineEdit()->selectAll();
         QTest::keyClicks(dialog->lineEdit(), name);
@@ -101,14 +101,14 @@ TEST_F(WindowFileDialog, open_shows_the_own_window_and_loads_the_chosen_file)
         title = dialog->windowTitle();
         dialog->setDirectory(m_Dir.path());
         dialog->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog, TestSupport::kWaitMs));
         dialog->lineEdit()->setFocus();
         QTest::keyClicks(dialog->lineEdit(), QStringLiteral("pic.png"));
         QTest::keyClick(dialog->lineEdit(), Qt::Key_Return);
     });
     QSignalSpy opened(m_Window.get(), &PluginUI::fileOpened);
     ASSERT_TRUE(w().loadImage(QString(), false));
-    ASSERT_TRUE(opened.wait(20000));
+    ASSERT_TRUE(opened.wait(TestSupport::kWaitMs));
     EXPECT_TRUE(script.ran());
     EXPECT_EQ(title, QStringLiteral("Select File To Open"));
     EXPECT_EQ(w().currentFileName, QStringLiteral("pic.png"));
@@ -123,8 +123,7 @@ TEST_F(WindowFileDialog, save_takes_name_type_and_options_from_the_own_window)
         dialog->setDirectory(m_Dir.path());
         chooseType(dialog, "*.jpg");
         dialog->buttonOptions()->click();
-        QTest::qWait(100);
-        panelShown = dialog->buttonOptions()->text() == QLatin1String("Hide Options");
+        panelShown = TestSupport::waitUntil([&] { return dialog->buttonOptions()->text() == QLatin1String("Hide Options"); });
         typeName(dialog, QStringLiteral("result.jpg"));
         QTest::keyClick(dialog->lineEdit(), Qt::Key_Return);
     });
@@ -146,7 +145,7 @@ TEST_F(WindowFileDialog, a_typed_png_name_writes_a_png_whatever_type_was_chosen_
         dialog->setDirectory(m_Dir.path());
         chooseType(dialog, "*.jpg");
         typeName(dialog, QStringLiteral("cut.png"));
-        QTest::qWait(50);
+        EXPECT_TRUE(TestSupport::waitForQueued());
         typeShown = dialog->form()->fileTypeCombo->currentText();
         QTest::keyClick(dialog->lineEdit(), Qt::Key_Return);
     });
@@ -172,13 +171,13 @@ TEST_F(WindowFileDialog, a_project_named_as_a_picture_becomes_a_tavno_file)
     });
     w().saveImage(true);
     ASSERT_TRUE(script.ran());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(path(QStringLiteral("ref24.png.tavno"))); }, 30000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w().serviceTopPanel->isEnabled(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(path(QStringLiteral("ref24.png.tavno"))); }, TestSupport::kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w().serviceTopPanel->isEnabled(); }, TestSupport::kWaitMs));
     // No file named as a picture holds the project; the project opens as one.
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("ref24.png"))));
     QSignalSpy reopened(m_Window.get(), &PluginUI::fileOpened);
     ASSERT_TRUE(w().loadImage(path(QStringLiteral("ref24.png.tavno")), false));
-    ASSERT_TRUE(reopened.wait(20000));
+    ASSERT_TRUE(reopened.wait(TestSupport::kWaitMs));
     EXPECT_EQ(w().currentFileName, QStringLiteral("ref24.png.tavno"));
 }
 

@@ -9,6 +9,7 @@
 #include "tools/HotkeyLookup.h"
 
 #include <QImage>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -137,7 +138,7 @@ TEST_F(WindowHotkeys, ctrl_z_undoes_the_last_step)
     ASSERT_TRUE(picture.save(file));
     QSignalSpy opened(&w(), &PluginUI::fileOpened);
     ASSERT_TRUE(w().loadImage(file, false));
-    ASSERT_TRUE(opened.wait(20000));
+    ASSERT_TRUE(opened.wait(TestSupport::kWaitMs));
     w().workSpace.BeginTransaction(QStringLiteral("Stroke"), QString(), Tavno::Document::bmToolEdit);
     w().dataUtils.SaveStrokesToMeta(Tavno::Detail::tRegion<int>(Tavno::Detail::RectT<int>(0, 0, 64, 48)));
     w().workSpace.Commit();
@@ -247,6 +248,9 @@ TEST_F(WindowHotkeys, stored_keys_read_only_key0_to_the_count_of_keys_stored)
         {"another command stored", {{"Context-1/Undo/key0", "Ctrl+U"}}, {"+", "Ctrl++", "=", "Ctrl+="}},
         {"no subgroup at all", {{"Ui-geometry", "x"}}, {"+", "Ctrl++", "=", "Ctrl+="}},
         {"the wrong context", {{"Context0/Zoom In/key0", "Ctrl+="}}, {"+", "Ctrl++", "=", "Ctrl+="}},
+        // A text that names no key is no shortcut; it is cleared in the store.
+        {"a key that is no key", {{"Context-1/Zoom In/key0", "banana"}, {"Context-1/Zoom In/key1", "Z"}}, {"Z"}},
+        {"a key with an unknown part", {{"Context-1/Zoom In/key0", "Ctrl+Banana"}}, {}},
     };
     s_actionDef* zoomIn = findHotkeyDef("Zoom In");
     ASSERT_NE(zoomIn, nullptr);
@@ -259,6 +263,15 @@ TEST_F(WindowHotkeys, stored_keys_read_only_key0_to_the_count_of_keys_stored)
         HotkeysUI::loadHotkeys();
         EXPECT_EQ(zoomIn->shortcuts, Keys(c.zoomIn));
         EXPECT_EQ(zoomIn->defaultShortcuts, Keys({"+", "Ctrl++", "=", "Ctrl+="}));
+        // Every stored text is now one a key sequence reads whole, or none.
+        for (const auto& [key, value] : c.stored) {
+            if (!QRegularExpression(QStringLiteral("/key[0-9]+$")).match(key).hasMatch())
+                continue;
+            const QString now = store().value(QStringLiteral("Hotkeys/") + key).toString();
+            const QKeySequence read = QKeySequence::fromString(now, QKeySequence::PortableText);
+            EXPECT_TRUE(now.isEmpty() || read.toString(QKeySequence::PortableText) == now)
+                << key.toStdString() << " = " << now.toStdString();
+        }
     }
 }
 

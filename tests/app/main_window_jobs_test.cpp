@@ -170,7 +170,7 @@ protected:
     bool open(const QString& file, bool asProject)
     {
         QSignalSpy opened(m_Window.get(), &PluginUI::fileOpened);
-        return w().loadImage(file, asProject) && (opened.count() > 0 || opened.wait(30000)) && idle();
+        return w().loadImage(file, asProject) && (opened.count() > 0 || opened.wait(TestSupport::kWaitMs)) && idle();
     }
     // Until no job owns the document and the window is usable again.
     bool idle()
@@ -198,7 +198,7 @@ protected:
             SCOPED_TRACE(c.what);
             c.give(w(), m_Image, m_Project);
             if (settle)
-                QTest::qWait(10);
+                ASSERT_TRUE(TestSupport::waitForQueued());
             EXPECT_EQ(window.jobState.owner(), job);
             EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
             EXPECT_FALSE(window.modalMode);
@@ -222,10 +222,10 @@ TEST_F(WindowJobs, while_a_project_loads_every_command_is_refused_and_the_projec
     {
         StageGate gate("lab.rgb");
         ASSERT_TRUE(w().loadImage(m_Project, true));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return gate.reached(); }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return gate.reached(); }, TestSupport::kWaitMs));
         giveEveryCommand(DocumentJobState::Loading, true);
     }
-    ASSERT_TRUE(opened.wait(30000));
+    ASSERT_TRUE(opened.wait(TestSupport::kWaitMs));
     ASSERT_TRUE(idle());
     EXPECT_EQ(runs.count(), 0);
     EXPECT_EQ(loads.count(), 1);
@@ -244,7 +244,7 @@ TEST_F(WindowJobs, while_a_run_goes_on_every_command_is_refused_and_the_run_comm
     {
         StageGate gate("step1.copy");
         QMetaObject::invokeMethod(&w(), "run");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return gate.reached(); }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return gate.reached(); }, TestSupport::kWaitMs));
         giveEveryCommand(DocumentJobState::Running, true);
     }
     ASSERT_TRUE(idle());
@@ -291,11 +291,11 @@ TEST_F(WindowJobs, after_a_job_the_same_commands_act_again)
     const int steps = historyLength(w().workSpace);
     QSignalSpy runs(w().calcThread, &QThread::started);
     press(w(), Qt::Key_R, Qt::ControlModifier);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return runs.count() == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runs.count() == 1; }, TestSupport::kWaitMs));
     ASSERT_TRUE(idle());
     ASSERT_EQ(historyLength(w().workSpace), steps + 1);
     QMetaObject::invokeMethod(&w(), "undo");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w().btnRedo->isEnabled(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w().btnRedo->isEnabled(); }, TestSupport::kWaitMs));
 }
 
 } // namespace

@@ -135,7 +135,7 @@ protected:
             m_Window->resize(1000, 700);
         if (show) {
             m_Window->show();
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(m_Window.get()));
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(m_Window.get(), TestSupport::kWaitMs));
         }
         return *m_Window;
     }
@@ -332,7 +332,7 @@ TEST_F(Lifecycle, a_file_open_request_opens_the_file_even_over_an_open_document_
     QSignalSpy opened(&w(), &PluginUI::fileOpened);
     QFileOpenEvent request(second);
     EXPECT_TRUE(QApplication::sendEvent(&w(), &request));
-    ASSERT_TRUE(opened.wait(30000));
+    ASSERT_TRUE(opened.wait(TestSupport::kWaitMs));
     EXPECT_EQ(w().currentFileName, QStringLiteral("second.png"));
     EXPECT_EQ(w().workSpace.GetDocument()->GetSize().width, 18);
 
@@ -375,7 +375,7 @@ TEST_F(Lifecycle, a_double_click_on_the_empty_image_area_or_navigator_asks_for_a
     ScriptedOpenDialog::names = QStringList{picture(QStringLiteral("chosen.png"), 20, 12)};
     QSignalSpy opened(&w(), &PluginUI::fileOpened);
     doubleClick(w().mainView->ActiveViewport());
-    ASSERT_TRUE(opened.wait(30000));
+    ASSERT_TRUE(opened.wait(TestSupport::kWaitMs));
     EXPECT_EQ(w().currentFileName, QStringLiteral("chosen.png"));
     // With a document the view's double click is the view's own.
     ScriptedOpenDialog::shown = 0;
@@ -750,7 +750,7 @@ TEST_F(Lifecycle, the_history_panel_shows_the_windows_steps_folds_equal_ones_and
         QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, at);
         QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, at);
         // The step is committed a little after the stroke reports its end.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return drawn.count() == i + 1 && steps() == i + 2; }, 10000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return drawn.count() == i + 1 && steps() == i + 2; }, TestSupport::kWaitMs))
             << "stroke " << i;
         QCoreApplication::processEvents();
         states.push_back(w().workSpace.GetDocument());

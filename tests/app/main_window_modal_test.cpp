@@ -87,9 +87,9 @@ protected:
     // Until the compositor is valid and the queued view work (the first zoom) has run.
     void settle()
     {
-        (void)QTest::qWaitFor(
-            [&] { return w().workSpace.SceneGraph().State() == 4 && w().workSpace.DeferredViewWork() == 0; }, 5000);
-        QTest::qWait(50);
+        ASSERT_TRUE(TestSupport::waitUntil(
+            [&] { return w().workSpace.SceneGraph().State() == 4 && w().workSpace.DeferredViewWork() == 0; }));
+        ASSERT_TRUE(TestSupport::waitForQueued());
     }
     bool strokesShown()
     {
@@ -227,9 +227,9 @@ TEST_F(ModalWindow, a_filter_panel_gives_back_view_mode_split_boxes_and_tool_and
             w().chromaKeyPanel->keyButtons[0]->SetButtonColor(QColor(30, 60, 200));
         }
         if (c.chroma)
-            ASSERT_TRUE(QTest::qWaitFor([&] { return w().chromaKeyPanel->idle(); }, 20000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return w().chromaKeyPanel->idle(); }, TestSupport::kWaitMs));
         else
-            ASSERT_TRUE(QTest::qWaitFor([&] { return w().refineEdgePanel->idle(); }, 20000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return w().refineEdgePanel->idle(); }, TestSupport::kWaitMs));
 
         QDialogButtonBox* box = c.chroma ? w().chromaKeyPanel->form()->btnBox : w().refineEdgePanel->form()->btnBox;
         BoxButton(box, c.ok)->click();
@@ -314,7 +314,7 @@ TEST_F(ModalWindow, a_key_colour_button_picks_from_the_image_and_hands_the_tool_
     // A picking still under way when the panel closes ends with it.
     chroma->keyButtons[1]->click();
     ASSERT_EQ(w().pickerButton, chroma->keyButtons[1]);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return chroma->idle(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chroma->idle(); }, TestSupport::kWaitMs));
     BoxButton(chroma->form()->btnBox, false)->click();
     EXPECT_EQ(w().pickerButton, nullptr);
     EXPECT_EQ(w().mainView->Tool(), w().getCheckedTool());

@@ -90,7 +90,7 @@ protected:
     bool open(const QString& file, bool asProject = false)
     {
         QSignalSpy opened(m_Window.get(), &PluginUI::fileOpened);
-        return w().loadImage(file, asProject) && opened.wait(20000);
+        return w().loadImage(file, asProject) && opened.wait(TestSupport::kWaitMs);
     }
     const Doc::Layer* layer(unsigned id) const
     {
@@ -173,7 +173,7 @@ TEST_F(WindowOpen, a_saved_project_opened_as_an_image_or_by_a_file_open_event_st
             QCoreApplication::postEvent(m_Window.get(), new QFileOpenEvent(path("job.tavno")));
         else
             ASSERT_TRUE(w().loadImage(path("job.tavno"), false));
-        ASSERT_TRUE(opened.wait(20000));
+        ASSERT_TRUE(opened.wait(TestSupport::kWaitMs));
         EXPECT_EQ(w().currentFileName, QStringLiteral("job.tavno"));
         // No layer added; the ids are those of the layers by name.
         ASSERT_EQ(rootNames().size(), 3u);
@@ -224,11 +224,13 @@ TEST_F(WindowOpen, the_open_dialog_starts_at_the_stored_path_and_opens_only_a_si
         EXPECT_EQ(ScriptedOpenDialog::shown, shownBefore + 1);
         EXPECT_EQ(ScriptedOpenDialog::start, c.expectedStart);
         if (c.opens) {
-            ASSERT_TRUE(opened.wait(20000));
+            ASSERT_TRUE(opened.wait(TestSupport::kWaitMs));
             EXPECT_EQ(w().currentFileName, QStringLiteral("second.png"));
             EXPECT_EQ(storedLoadPath(), path("second.png"));
         } else {
-            QTest::qWait(50);
+            // Whatever the refused open queued has run.
+            ASSERT_TRUE(TestSupport::waitForQueued());
+            EXPECT_FALSE(w().loadThread->isRunning());
             EXPECT_EQ(opened.count(), 0);
             EXPECT_EQ(w().workSpace.GetDocument().get(), document);
             EXPECT_EQ(storedLoadPath(), storedBefore);
@@ -283,7 +285,8 @@ QStringList boxesDuring(const std::function<void()>& run)
     });
     poll.start(20);
     run();
-    QTest::qWait(200);
+    // A box comes up before the open ends; one queued behind it would come up by now.
+    EXPECT_TRUE(TestSupport::waitForQueued());
     return texts;
 }
 

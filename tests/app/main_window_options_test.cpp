@@ -59,6 +59,10 @@ TEST_F(Preferences, the_dialog_shows_the_stored_values_and_the_defaults_of_missi
         {"hints under the settings", {}, 0, 30, {}, {}, false, "btnHintsOnRight", 30, false, true},
         // An unknown mode leaves the form's own choice.
         {"unknown hint mode", {}, 7, {}, {}, {}, false, "btnHintsOnRight", 10, false, true},
+        // Values of another kind give the defaults (and are set right in the stores, below).
+        {"values of another kind", QStringLiteral("banana"), QStringLiteral("left"), QStringLiteral("lots"),
+         QStringLiteral("perhaps"), QStringLiteral("maybe"), false, "btnHintsOnRight", 10, false, true},
+        {"a count out of range", {}, {}, 99, {}, {}, false, "btnHintsOnRight", 30, false, true},
     };
     for (const ShownCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -88,6 +92,19 @@ TEST_F(Preferences, the_dialog_shows_the_stored_values_and_the_defaults_of_missi
         EXPECT_EQ(dialog.sboxRecent->value(), c.recent);
         EXPECT_EQ(dialog.chkSystemDlg->isChecked(), c.systemChecked);
         EXPECT_EQ(dialog.chkLockTopPanel->isChecked(), c.lockChecked);
+        // What the dialog shows is what the stores hold now.
+        if (c.initZoom.isValid())
+            EXPECT_EQ(store().value(QStringLiteral("InitZoom")).toString(), QVariant(c.zoom100).toString());
+        if (c.recentCount.isValid())
+            EXPECT_EQ(store().value(QStringLiteral("recentCount")).toInt(), c.recent);
+        if (c.lock.isValid())
+            EXPECT_EQ(store().value(QStringLiteral("Topbar/LockPanel")).toString(), QVariant(c.lockChecked).toString());
+        if (c.hintsMode.isValid() && c.hintsMode.userType() == QMetaType::QString)
+            EXPECT_EQ(store().value(QStringLiteral("HintsMode")).toInt(), 0);
+        if (c.systemDialog.isValid()) {
+            QSettings shared(organisationFile(m_Session->sandbox()), QSettings::IniFormat);
+            EXPECT_EQ(shared.value(QStringLiteral("SystemFileDialog")).toString(), QVariant(c.systemChecked).toString());
+        }
     }
 }
 

@@ -81,7 +81,7 @@ protected:
     QString path(const QString& name) const { return QDir(m_Session->sandbox().home()).filePath(name); }
     bool loadEnded()
     {
-        return QTest::qWaitFor([&] { return !w().loadThread->isRunning() && w().serviceTopPanel->isEnabled(); }, 20000);
+        return QTest::qWaitFor([&] { return !w().loadThread->isRunning() && w().serviceTopPanel->isEnabled(); }, TestSupport::kWaitMs);
     }
     // A file that no reader takes, with a picture's extension.
     QString refusedFile()
@@ -118,11 +118,11 @@ TEST_F(WindowPolish, quit_and_preferences_end_the_file_menu_and_about_stays_in_h
 TEST_F(WindowPolish, ctrl_q_quits_as_linux_programs_do)
 {
     w().activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w(), TestSupport::kWaitMs));
     ASSERT_TRUE(w().isVisible());
     // Nothing to save: the window closes at once.
     QTest::keyClick(&w(), Qt::Key_Q, Qt::ControlModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !w().isVisible(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w().isVisible(); }, TestSupport::kWaitMs));
 }
 
 TEST_F(WindowPolish, the_run_menu_shows_the_keys_of_its_command)
@@ -147,7 +147,7 @@ TEST_F(WindowPolish, a_refused_file_leaves_the_recent_list_and_the_view_where_th
     const QString good = path(QStringLiteral("half.png"));
     ASSERT_EQ(storedRecentFiles(app()), QStringList{good});
     // The first opening makes the split views once it has been shown.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w().mainView->SplitMode() == Tavno::DataView::SplitTabbed; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w().mainView->SplitMode() == Tavno::DataView::SplitTabbed; }, TestSupport::kWaitMs));
     const Tavno::DataView::eSplitIndex shown = w().mainView->SplitTabbedIndex();
     ASSERT_EQ(shown, Tavno::DataView::SplitMaster);
 
@@ -155,7 +155,7 @@ TEST_F(WindowPolish, a_refused_file_leaves_the_recent_list_and_the_view_where_th
     const QString bad = refusedFile();
     ASSERT_TRUE(w().loadImage(bad, false));
     ASSERT_TRUE(loadEnded());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.texts.isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.texts.isEmpty(); }, TestSupport::kWaitMs));
     // Not opened, not listed: the list is what it was, and so are both recent menus.
     EXPECT_EQ(storedRecentFiles(app()), QStringList{good});
     for (bool projects : {false, true})
@@ -173,7 +173,7 @@ TEST_F(WindowPolish, after_saving_as_a_project_the_title_and_the_close_question_
     const QString project = path(QStringLiteral("work.tavno"));
     ScriptedSaveDialog::target = project;
     w().saveImage(true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w().saveThread->isRunning() && w().serviceTopPanel->isEnabled(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w().saveThread->isRunning() && w().serviceTopPanel->isEnabled(); }, TestSupport::kWaitMs));
     ScriptedSaveDialog::uninstall();
     ASSERT_TRUE(QFile::exists(project));
     EXPECT_TRUE(w().windowTitle().contains(QStringLiteral(" - work.tavno ("))) << w().windowTitle().toStdString();
@@ -208,7 +208,7 @@ TEST_F(WindowPolish, without_a_browser_help_and_the_home_page_tell_the_user_and_
         SCOPED_TRACE(c.what);
         messages.texts.clear();
         c.press();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.texts.isEmpty(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.texts.isEmpty(); }, TestSupport::kWaitMs));
         EXPECT_TRUE(messages.texts.front().contains(QStringLiteral("No web browser could be started.")))
             << messages.texts.front().toStdString();
         EXPECT_TRUE(messages.texts.front().contains(c.address)) << messages.texts.front().toStdString();
@@ -284,16 +284,21 @@ TEST_F(WindowLook, a_top_bar_button_keeps_its_icon_under_the_pointer_and_after_a
         QEvent enter(QEvent::Enter);
         QApplication::sendEvent(button, &enter);
         EXPECT_GT(glyphKept(idle, picture(button)), 0.8) << "under the pointer";
-        // A click whose menu or dialog is closed at once; the pointer stays where the dialog
-        // was, so the button keeps its pointer look.
-        QTimer::singleShot(50, [] {
+        // A click whose menu or dialog is closed as soon as it is up; the pointer stays where
+        // the dialog was, so the button keeps its pointer look.
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [] {
             if (QWidget* popup = QApplication::activePopupWidget())
                 popup->close();
-            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            else if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()); dialog && dialog->isVisible())
                 dialog->reject();
         });
+        closer.start(20);
         QTest::mouseClick(button, Qt::LeftButton);
-        QTest::qWait(150);
+        ASSERT_TRUE(TestSupport::waitUntil(
+            [] { return !QApplication::activePopupWidget() && !QApplication::activeModalWidget(); }));
+        closer.stop();
+        ASSERT_TRUE(TestSupport::waitForQueued());
         EXPECT_GT(glyphKept(idle, picture(button)), 0.8) << "after the click";
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(button, &leave);
@@ -341,10 +346,10 @@ TEST_F(WindowLook, a_focused_combo_box_shows_its_text_as_clearly_as_an_idle_one)
     focused->move(10, 60);
     host.resize(200, 110);
     host.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host, TestSupport::kWaitMs));
     host.activateWindow();
     focused->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return focused->hasFocus(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return focused->hasFocus(); }, TestSupport::kWaitMs));
     const QImage a = picture(idle), b = picture(focused);
     const QRect text(6, 3, 90, a.height() - 6);
     const double plain = textContrast(a, text), withFocus = textContrast(b, text);
@@ -357,12 +362,13 @@ TEST_F(WindowLook, the_hot_key_editor_shows_every_row_on_one_line_with_visible_i
 {
     HotkeysUI editor(&w());
     editor.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
-    // Every group open.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor, TestSupport::kWaitMs));
+    // The stored groups open first (calls queued by the first show), then every other one.
+    ASSERT_TRUE(TestSupport::waitForQueued());
     for (Tavno::GUI::RollupBox* box : editor.findChildren<Tavno::GUI::RollupBox*>())
         if (!box->isExpanded())
             box->expandButton()->click();
-    QTest::qWait(50);
+    ASSERT_TRUE(TestSupport::waitForQueued());
     int rows = 0, icons = 0;
     for (QTableWidget* table : editor.findChildren<QTableWidget*>()) {
         const int line = table->fontMetrics().height();

@@ -295,7 +295,8 @@ TEST_F(WindowPresets, unreadable_preset_warns_once_and_keeps_both_lists)
         writeText(QString::fromLatin1(c.file), c.text);
         MessageLog messages;
         load(path(QString::fromLatin1(c.file)));
-        QTest::qWait(100);
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return !messages.titles.isEmpty(); })) << c.file;
+        ASSERT_TRUE(TestSupport::waitForQueued());
         EXPECT_EQ(messages.titles, QStringList{QStringLiteral("Warning")}) << c.file;
         EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Error during preset loading")}) << c.file;
         EXPECT_EQ(list(false), drop) << c.file;
@@ -308,7 +309,8 @@ TEST_F(WindowPresets, preset_that_cannot_be_opened_gives_two_messages)
 {
     MessageLog messages;
     load(path(QStringLiteral("missing.xml")));
-    QTest::qWait(100);
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return messages.titles.size() >= 2; }));
+    ASSERT_TRUE(TestSupport::waitForQueued());
     ASSERT_EQ(messages.titles, (QStringList{QStringLiteral("Mattecore"), QStringLiteral("Warning")}));
     EXPECT_TRUE(messages.texts[0].startsWith(QStringLiteral("Could not open the file %1: ").arg(path(QStringLiteral("missing.xml")))))
         << messages.texts[0].toStdString();
@@ -337,7 +339,8 @@ TEST_F(WindowPresets, failing_write_warns_and_keeps_the_old_preset)
         setrlimit(RLIMIT_FSIZE, &old);
         std::signal(SIGXFSZ, previous);
     }
-    QTest::qWait(100);
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return messages.titles.size() >= 2; }));
+    ASSERT_TRUE(TestSupport::waitForQueued());
     // The file and the system's reason first, then the command's own warning.
     EXPECT_EQ(messages.titles, (QStringList{QStringLiteral("Mattecore"), QStringLiteral("Warning")}));
     EXPECT_EQ(messages.texts,

@@ -76,7 +76,7 @@ protected:
         if (!picture.save(file))
             return false;
         QSignalSpy opened(m_Window.get(), &PluginUI::fileOpened);
-        if (!w().loadImage(file, false) || !opened.wait(20000))
+        if (!w().loadImage(file, false) || !opened.wait(TestSupport::kWaitMs))
             return false;
         if (withStrokes) {
             const Tavno::Detail::RectT<int> rect(0, 0, scene.width, scene.height);
@@ -104,7 +104,7 @@ TEST_F(WindowProcess, without_a_document_the_process_command_does_nothing)
     QSignalSpy started(w().calcThread, &QThread::started);
     w().btnRun->click();
     QMetaObject::invokeMethod(&w(), "run");
-    QTest::qWait(100);
+    ASSERT_TRUE(TestSupport::waitForQueued());
     EXPECT_EQ(started.count(), 0);
     EXPECT_TRUE(w().serviceTopPanel->isEnabled());
     EXPECT_TRUE(w().stackedParams->isEnabled());
@@ -115,7 +115,8 @@ TEST_F(WindowProcess, a_cancelled_run_unlocks_the_window_and_keeps_document_tab_
 {
     const RunTest::DiscScene scene(1200, 900);
     ASSERT_TRUE(openDisc(scene, true));
-    QTest::qWait(50);
+    // The first zoom, queued by the open.
+    ASSERT_TRUE(TestSupport::waitForQueued());
     w().mainView->SetSplitTabbedIndex(Tavno::DataView::SplitSlave, true);
     const auto* document = w().workSpace.GetDocument().get();
     const int steps = historyLength(w().workSpace);
@@ -181,7 +182,7 @@ TEST_F(WindowProcess, the_engines_messages_are_always_answered_with_the_button_c
                 d->accept();
         });
         emit thread->errorMsg(thread, QStringLiteral("Something went wrong"), c.title, c.waitReply, c.isAsk);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return thread->replyCode.load() != -1; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return thread->replyCode.load() != -1; }, TestSupport::kWaitMs));
         EXPECT_TRUE(answer.seen);
         EXPECT_EQ(answer.title, c.expectedTitle);
         EXPECT_EQ(thread->replyCode.load(), c.expectedReply);

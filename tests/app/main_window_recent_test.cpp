@@ -1,5 +1,6 @@
 // Around opening files in the main window: the stored list of recent files and its two menus,
 // files dragged onto the window, and the window title that names the open document.
+#include "WaitFor.h"
 #include "WindowFixture.h"
 #include "app/PluginUI.h"
 #include "app/FileLoadThread.h"
@@ -92,7 +93,7 @@ protected:
             m_Window = std::make_unique<PluginUI>(nullptr);
             m_Window->resize(1000, 700);
             m_Window->show();
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(m_Window.get()));
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(m_Window.get(), TestSupport::kWaitMs));
         }
         return *m_Window;
     }
@@ -261,7 +262,7 @@ TEST_F(WindowRecent, choosing_a_recent_entry_opens_that_file)
     ASSERT_EQ(texts(menu), (QStringList{b, a}));
     QSignalSpy opened(&w(), &PluginUI::fileOpened);
     menu->actions().at(1)->trigger();
-    ASSERT_TRUE(opened.wait(30000));
+    ASSERT_TRUE(opened.wait(TestSupport::kWaitMs));
     EXPECT_EQ(opened.front().front().toString(), a);
     EXPECT_EQ(w().currentFileName, QStringLiteral("a.png"));
     EXPECT_EQ(storedRecent(), (QStringList{b, a}));
@@ -343,7 +344,8 @@ TEST_F(WindowRecent, only_one_local_file_of_a_readable_format_is_taken_from_a_dr
         two.setUrls({jpegUrl, QUrl::fromLocalFile(second)});
         const DragResult r = dragOver(w().mainView, two, true);
         EXPECT_FALSE(r.dropped);
-        QTest::qWait(100);
+        // Whatever the drop queued has run.
+        ASSERT_TRUE(TestSupport::waitForQueued());
         EXPECT_EQ(opened.count(), 0);
         EXPECT_FALSE(w().loadThread->isRunning());
         EXPECT_TRUE(storedRecent().isEmpty());
@@ -356,7 +358,7 @@ TEST_F(WindowRecent, only_one_local_file_of_a_readable_format_is_taken_from_a_dr
         one.setUrls({jpegUrl});
         const DragResult r = dragOver(w().mainView, one, true);
         EXPECT_TRUE(r.dropped);
-        ASSERT_TRUE(opened.wait(30000));
+        ASSERT_TRUE(opened.wait(TestSupport::kWaitMs));
         EXPECT_EQ(w().currentFileName, QStringLiteral("photo.jpg"));
         EXPECT_EQ(storedRecent(), QStringList{jpeg});
         ASSERT_TRUE(w().workSpace.GetDocument());

@@ -41,7 +41,7 @@ protected:
         if (!picture.save(file, "PNG"))
             return false;
         QSignalSpy opened(m_Window.get(), &PluginUI::fileOpened);
-        return w().loadImage(file, false) && opened.wait(20000);
+        return w().loadImage(file, false) && opened.wait(TestSupport::kWaitMs);
     }
     // A change to the document, as a stroke would make.
     void change()
@@ -54,7 +54,7 @@ protected:
     {
         return QTest::qWaitFor(
             [&] { return !w().saveThread || (!w().saveThread->isRunning() && w().serviceTopPanel->isEnabled()); },
-            30000);
+            TestSupport::kWaitMs);
     }
 
     QTemporaryDir m_Dir;
@@ -129,7 +129,7 @@ TEST_F(WindowSave, a_failing_save_keeps_what_was_there_warns_naming_the_file_and
     // The blocking form, as opening and closing use it: a failure is no success.
     EXPECT_FALSE(w().saveImageAndWait());
     ASSERT_TRUE(saveEnded());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !title.isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !title.isEmpty(); }, TestSupport::kWaitMs));
     EXPECT_EQ(title, QStringLiteral("%1 %2 v.%3")
                          .arg(Tavno::AppVars::companyName(), Tavno::AppVars::applicationName(),
                               Tavno::AppVars::applicationVersion()));

@@ -65,7 +65,7 @@ protected:
     bool open(const QString& file)
     {
         QSignalSpy opened(m_Window.get(), &PluginUI::fileOpened);
-        return w().loadImage(file, false) && opened.wait(20000);
+        return w().loadImage(file, false) && opened.wait(TestSupport::kWaitMs);
     }
     bool saveProject(const QString& target)
     {
@@ -73,7 +73,7 @@ protected:
         w().btnTavnoSave->click();
         return QTest::qWaitFor(
                    [&] { return w().saveThread && !w().saveThread->isRunning() && w().serviceTopPanel->isEnabled(); },
-                   30000) &&
+                   TestSupport::kWaitMs) &&
                w().lastSaveSucceeded;
     }
 

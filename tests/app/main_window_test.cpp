@@ -459,7 +459,7 @@ TEST_F(MainWindow, look_outside_the_programs_style_uses_the_skin_defaults_and_is
 
     // The separator lines drawn on screen: the six recoloured ones in grey 112, line_3 not.
     w().show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w(), TestSupport::kWaitMs));
     for (QFrame* line : {w().line_5, w().line_6}) {
         const QImage shot = line->grab().toImage();
         ASSERT_FALSE(shot.isNull());

@@ -3,6 +3,7 @@
 // and every text the program looks up must be in the catalogues of the language in force.
 // Screenshots in German and Japanese are kept in the build folder.
 #include "DiscScene.h"
+#include "WaitFor.h"
 #include "WhenShown.h"
 #include "WindowFixture.h"
 #include "WindowTexts.h"
@@ -211,7 +212,7 @@ protected:
         const QString file = m_Folder.filePath(QStringLiteral("disc.png"));
         ASSERT_TRUE(picture.save(file));
         QSignalSpy opened(&w(), &PluginUI::fileOpened);
-        ASSERT_TRUE(w().loadImage(file, false) && opened.wait(20000));
+        ASSERT_TRUE(w().loadImage(file, false) && opened.wait(TestSupport::kWaitMs));
         namespace DS = Tavno::DataStorage;
         const Tavno::Detail::RectT<int> rect(0, 0, scene.width, scene.height);
         DS::setData(*w().dataUtils.strokesPyramid.channelReadWrite(DS::Indexed), rect, scene.strokes.data(),
@@ -280,18 +281,13 @@ protected:
             EXPECT_TRUE(hotkeys);
             if (hotkeys) {
                 std::map<QString, QString> inner;
-                bool seen = false;
-                QTimer::singleShot(50, [&] {
-                    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-                    if (dialog && dialog != &options) {
-                        seen = true;
-                        collect(dialog, inner);
-                        fits(dialog, "hot keys");
-                        dialog->reject();
-                    }
+                TestSupport::WhenShown<HotkeysUI> script([&](HotkeysUI* dialog) {
+                    collect(dialog, inner);
+                    fits(dialog, "hot keys");
+                    dialog->reject();
                 });
                 hotkeys->click();
-                EXPECT_TRUE(seen) << "the hot keys did not come up";
+                EXPECT_TRUE(script.ran()) << "the hot keys did not come up";
                 texts.insert(inner.begin(), inner.end());
             }
         });
@@ -364,9 +360,7 @@ protected:
                 [&](Tavno::Document::FileFormat::TavnoFileDialog* dialog) {
                     dialog->setDirectory(m_Folder.path());
                     dialog->setViewMode(Tavno::Document::FileFormat::TavnoFileDialog::Detail);
-                    QTest::qWaitFor([&] { return dialog->model()->rowCount(dialog->model()->index(m_Folder.path())) == 3; },
-                                    5000);
-                    QTest::qWait(200);
+                    EXPECT_TRUE(folderListed(dialog));
                     std::map<QString, QString> dialogTexts;
                     ShellTest::collectTexts(dialog, dialogTexts, QStringLiteral("file dialog"));
                     texts.insert(dialogTexts.begin(), dialogTexts.end());
@@ -387,7 +381,7 @@ protected:
                     image = w().workSpace.SG_DataPyramid();
                 publish->SetDataSource({}, image);
                 publish->show();
-                QTest::qWait(200);
+                EXPECT_TRUE(saysNotSetUp(*publish));
                 std::map<QString, QString> dialogTexts;
                 ShellTest::collectTexts(publish.get(), dialogTexts, QStringLiteral("publish"));
                 texts.insert(dialogTexts.begin(), dialogTexts.end());
@@ -395,6 +389,27 @@ protected:
                 publish->reject();
             }
         }
+    }
+
+    // Until the dialog lists every entry of the test's folder and its file reader is idle.
+    bool folderListed(Tavno::Document::FileFormat::TavnoFileDialog* dialog)
+    {
+        const int entries = QDir(m_Folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size();
+        return TestSupport::waitUntil([&] {
+                   return dialog->model()->rowCount(dialog->model()->index(m_Folder.path())) == entries &&
+                          !dialog->model()->gatherer().JobInProcessing();
+               }) &&
+               TestSupport::waitForQueued();
+    }
+    // Until a publishing dialog without its keys says so (it starts once shown).
+    static bool saysNotSetUp(const Tavno::Publish::PublishDialog& dialog)
+    {
+        const QString notice =
+            QCoreApplication::translate("Tavno::Publish",
+                                        "Publishing to %1 is not set up: the application key or secret of %1 is missing.")
+                .arg(dialog.service());
+        return TestSupport::waitUntil(
+            [&] { return dialog.findChild<QLabel*>(QStringLiteral("textLabel"))->text() == notice; });
     }
 
     QTemporaryDir m_Folder;
@@ -635,7 +650,8 @@ TEST_F(WindowTexts, screenshots_in_german_and_japanese)
     ASSERT_TRUE(openHalfPicture(m_Session->sandbox().home(), 640, 480));
     // Tall enough for the hint place under the settings.
     w().resize(1200, 980);
-    QTest::qWait(200);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return w().size() == QSize(1200, 980); }));
+    ASSERT_TRUE(TestSupport::waitForQueued());
     const QString folder = QStringLiteral(MATTECORE_WINDOW_SCREENSHOTS);
     const auto save = [&](QWidget* widget, const char* name, const char* code) {
         EXPECT_TRUE(widget->grab().save(folder + QStringLiteral("/texts_") + QLatin1String(name) + QLatin1Char('_') +
@@ -664,14 +680,14 @@ TEST_F(WindowTexts, screenshots_in_german_and_japanese)
         QMenu* file = w().menuBar()->actions().value(0) ? w().menuBar()->actions().value(0)->menu() : nullptr;
         ASSERT_TRUE(file);
         file->popup(w().mapToGlobal(QPoint(0, 0)));
-        QTest::qWait(100);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(file, TestSupport::kWaitMs));
         save(file, "file_menu", code);
         file->hide();
 
         w().btnRefine->click();
         QCoreApplication::processEvents();
         ASSERT_TRUE(w().refineEdgePanel);
-        QTest::qWait(50);
+        ASSERT_TRUE(TestSupport::waitForQueued());
         save(&w(), "refine", code);
         QDialogButtonBox* box = w().refineEdgePanel->findChild<QDialogButtonBox*>();
         ASSERT_TRUE(box && box->button(QDialogButtonBox::Cancel));
@@ -680,7 +696,9 @@ TEST_F(WindowTexts, screenshots_in_german_and_japanese)
 
         // The print page, printing into a PDF file.
         w().btnPrint->click();
-        QTest::qWait(200);
+        // The page fitted into the view (a queued call) and the view at rest.
+        ASSERT_TRUE(TestSupport::waitForQueued());
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return w().mainView->MasterViewport()->AnimationTimerId() == 0; }));
         save(&w(), "print", code);
         ASSERT_TRUE(w().printPanel);
         w().printPanel->findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
@@ -691,7 +709,7 @@ TEST_F(WindowTexts, screenshots_in_german_and_japanese)
             [&](Tavno::Document::FileFormat::TavnoFileDialog* dialog) {
                 dialog->setDirectory(m_Folder.path());
                 dialog->setViewMode(Tavno::Document::FileFormat::TavnoFileDialog::Detail);
-                QTest::qWait(400);
+                EXPECT_TRUE(folderListed(dialog));
                 save(dialog, "file_dialog", code);
                 dialog->reject();
             });
@@ -705,7 +723,7 @@ TEST_F(WindowTexts, screenshots_in_german_and_japanese)
         Tavno::DataStorage::DataPyramid image = w().workSpace.SG_DataPyramid();
         publish->SetDataSource({}, image);
         publish->show();
-        QTest::qWait(300);
+        EXPECT_TRUE(saysNotSetUp(*publish));
         save(publish.get(), "publish_no_key", code);
         publish->reject();
     }

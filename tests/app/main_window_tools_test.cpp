@@ -11,6 +11,7 @@
 #include <QDialogButtonBox>
 #include <QFrame>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTest>
@@ -180,21 +181,27 @@ TEST_F(WindowTools, a_magic_brush_stroke_without_colors_says_to_add_colors_first
     ASSERT_EQ(w().mainView->Tool(), &w().brushTool);
     ASSERT_TRUE(w().dataUtils.keepColors.isEmpty() && w().dataUtils.dropColors.isEmpty());
     QWidget* viewport = w().mainView->MasterViewport();
+    // A click on the image. The tool's worker reports the stroke's begin and end; a working
+    // brush edits the work space in between, which makes it busy and then idle again.
     const auto stroke = [&] {
         const QPoint at = viewport->rect().center();
         QTest::mouseMove(viewport, at);
         QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, at);
         QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, at);
-        QTest::qWait(100);
     };
     stroke();
-    EXPECT_TRUE(hintShown(w()).startsWith(QStringLiteral("Magic Brush needs colors"))) << hintShown(w()).toStdString();
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return hintShown(w()).startsWith(QStringLiteral("Magic Brush needs colors")); }))
+        << hintShown(w()).toStdString();
 
     // With a colour to keep the brush works, and the hint is not repeated.
     w().PLtextInfo->clear();
     w().ListAdd(true, QColor(30, 60, 200));
     ASSERT_FALSE(w().dataUtils.keepColors.isEmpty());
+    QSignalSpy busy(&w().workSpace, &Tavno::Document::WorkSpace::WorkSpaceBusyChanged);
     stroke();
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [&] { return busy.count() >= 2 && w().workSpace.BusyMode() == Tavno::Document::bmNone; }));
+    ASSERT_TRUE(TestSupport::waitForQueued());
     EXPECT_FALSE(hintShown(w()).contains(QStringLiteral("Magic Brush needs colors")));
 }
 

@@ -4,6 +4,7 @@
 #include "WindowFixture.h"
 #include "app/PluginUI.h"
 #include "Watchdog.h"
+#include "WhenShown.h"
 #include "colour/ManagerCMM_Profile.h"
 #include "colour/ProcessingCMM.h"
 #include "colour/ScreenProfileProvider.h"
@@ -23,7 +24,6 @@
 #include <QImage>
 #include <QOpenGLWidget>
 #include <QPushButton>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QMenu>
@@ -53,16 +53,15 @@ protected:
         ASSERT_TRUE(settle());
     }
 
-    // Until the compositor is valid and the viewports rest.
+    // Until the compositor is valid, the viewports rest and what they queued has run.
     bool settle()
     {
-        const bool valid = QTest::qWaitFor(
-            [&] { return w().workSpace.SceneGraph().State() == 4 && w().workSpace.DeferredViewWork() == 0; }, 5000);
         DV::ImageWindow* view = w().mainView;
-        // A viewport still animating is read anyway: the frames compared are taken the same way.
-        (void)QTest::qWaitFor([&] { return view->MasterViewport()->AnimationTimerId() == 0; }, 3000);
-        QTest::qWait(50);
-        return valid;
+        return TestSupport::waitUntil([&] {
+                   return w().workSpace.SceneGraph().State() == 4 && w().workSpace.DeferredViewWork() == 0;
+               }) &&
+               TestSupport::waitUntil([&] { return view->MasterViewport()->AnimationTimerId() == 0; }) &&
+               TestSupport::waitForQueued();
     }
     QImage frame()
     {
@@ -71,22 +70,23 @@ protected:
         if (!surface)
             return {};
         surface->grabFramebuffer();
-        settle();
+        if (!settle())
+            return {};
         return surface->grabFramebuffer();
     }
-    // A frame that a second grab repeats: on a loaded machine a viewport may still move when
-    // the waits above give up, and two such frames differ without any change of mode.
+    // A frame that the next grab repeats: a frame drawn while work that the first grab set off
+    // was still on its way may differ from the rest without any change of mode.
     QImage stableFrame()
     {
         QImage last = frame();
-        QElapsedTimer clock;
-        clock.start();
-        for (;;) {
+        for (int round = 0; round < 10; ++round) {
             QImage next = frame();
-            if (next == last || clock.elapsed() > 10000)
+            if (next == last)
                 return next;
             last = std::move(next);
         }
+        ADD_FAILURE() << "no two frames in a row were the same";
+        return last;
     }
     // The frame's colour over an image point.
     QColor at(const QImage& shot, int x, int y)
@@ -257,7 +257,7 @@ TEST_F(ViewModes, destroying_the_window_during_an_engine_run_cancels_the_run_ins
     run->progress.setCancelled(false);
     run->mode = 1;
     run->start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return run->isRunning(); }, 2000));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return run->isRunning(); }));
     m_Window.reset();
     SUCCEED();
 }
@@ -270,14 +270,15 @@ TEST_F(ViewModes, a_choice_in_the_view_mode_menu_closes_it)
 {
     // The menu runs its own loop from the button; the choice is a click on a mode button in it.
     bool shown = false, closedAfter = false;
-    QTimer::singleShot(200, [&] {
-        shown = w().viewModeMenu->isVisible();
+    TestSupport::WhenShown<QMenu> script([&](QMenu* menu) {
+        shown = menu == w().viewModeMenu;
         QTest::mouseClick(w().viewModeButtons[2], Qt::LeftButton);
         closedAfter = !w().viewModeMenu->isVisible();
         // Whatever happened, the menu's loop ends.
         w().viewModeMenu->hide();
     });
     w().viewModeButton->click();
+    EXPECT_TRUE(script.ran());
     EXPECT_TRUE(shown);
     EXPECT_TRUE(closedAfter);
     EXPECT_EQ(w().currentViewMode(), 2);

@@ -96,7 +96,8 @@ TEST(PluginThunk, dialog_runs_until_it_finishes_and_gives_its_result)
     QSignalSpy quitting(&session.app(), &TavnoApplication::quitting);
     ResultDialog dialog;
     bool shownWhileRunning = false;
-    QTimer::singleShot(50, &dialog, [&] {
+    // Once the run's event loop turns.
+    QTimer::singleShot(0, &dialog, [&] {
         shownWhileRunning = dialog.isVisible();
         dialog.done(42);
     });
@@ -111,7 +112,7 @@ TEST(PluginThunk, dialog_run_ends_when_the_last_window_closes)
     ShellTest::AppSession session;
     ResultDialog dialog;
     dialog.setResult(7);
-    QTimer::singleShot(50, &dialog, [&] { emit session.app().lastWindowClosed(); });
+    QTimer::singleShot(0, &dialog, [&] { emit session.app().lastWindowClosed(); });
     EXPECT_EQ(Tavno::RunPluginDialog(&session.app(), &dialog), 7);
 }
 

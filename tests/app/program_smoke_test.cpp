@@ -2,8 +2,8 @@
 // and stays, a screenshot is kept in the build folder, and the window manager's close request
 // ends it with exit code 0 and a clean log.
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QFile>
 #include <QImage>
@@ -11,17 +11,26 @@
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <xcb/xcb.h>
+
+#include <poll.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
 namespace {
+
+// Upper bounds for a program that a loaded machine (or a sanitizer) starts slowly; what the
+// tests wait for is the window, its drawing and the program's end.
+#ifdef TAVNO_SLOW_SANITIZER
+constexpr int kStartMs = 600000;
+#else
+constexpr int kStartMs = 180000;
+#endif
 
 struct XcbFree {
     void operator()(void* p) const { std::free(p); }
@@ -54,6 +63,35 @@ public:
                           xcb_get_property_value_length(reply.get()));
     }
 
+    // Top-level windows' mapping is reported to this connection from now on.
+    void watchTopLevels() const
+    {
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_Connection, root(), XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(m_Connection);
+    }
+    // The viewable top-level window of the process, waited for through the server's notices of
+    // mapped windows (watchTopLevels first); none when the bound passed first.
+    xcb_window_t waitForWindow(qint64 pid, int boundMs) const
+    {
+        QDeadlineTimer deadline(boundMs);
+        for (;;) {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(m_Connection))
+                std::free(event);
+            const xcb_window_t window = findWindow(pid);
+            if (window != XCB_WINDOW_NONE)
+                return window;
+            // Events that came in with the replies above are looked at without waiting.
+            if (xcb_generic_event_t* event = xcb_poll_for_queued_event(m_Connection)) {
+                std::free(event);
+                continue;
+            }
+            pollfd fd{xcb_get_file_descriptor(m_Connection), POLLIN, 0};
+            const int left = int(deadline.remainingTime());
+            if (deadline.hasExpired() || xcb_connection_has_error(m_Connection) || ::poll(&fd, 1, left) <= 0)
+                return findWindow(pid);
+        }
+    }
     // A viewable top-level window of the process.
     xcb_window_t findWindow(qint64 pid) const
     {
@@ -141,6 +179,45 @@ QProcessEnvironment newUserSession(const QTemporaryDir& sandbox)
     return environment;
 }
 
+// The number of colours on a grid of every third pixel.
+int colourCount(const QImage& shot)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < shot.height(); y += 3)
+        for (int x = 0; x < shot.width(); x += 3)
+            colours.insert(shot.pixel(x, y));
+    return colours.size();
+}
+
+// The window drawn in its start look: more than a blank surface, the empty image window in the
+// default look's grey 136, 136, 136 reaching the bottom of the image column (a new user's hints
+// sit under the settings panel), and the skinned style's Window colour.
+bool drawnAtStart(const QImage& shot)
+{
+    if (colourCount(shot) <= 3 || (shot.pixel(shot.width() / 3, shot.height() - 20) & 0xffffff) != 0x888888)
+        return false;
+    for (int y = 0; y < shot.height(); y += 3)
+        for (int x = 0; x < shot.width(); x += 3)
+            if ((shot.pixel(x, y) & 0xffffff) == 0xe0e0e0)
+                return true;
+    return false;
+}
+
+// The window's picture once `drawn` holds for it; the last picture taken when the program
+// ended or the bound passed first. The server tells no other client when a window is drawn,
+// so the picture is looked at again between short waits for the program's end.
+template <class Drawn>
+QImage drawnPicture(const Display& display, xcb_window_t window, QProcess& program, Drawn drawn)
+{
+    QDeadlineTimer deadline(kStartMs);
+    for (;;) {
+        const QImage shot = display.grab(window);
+        if (shot.isNull() || drawn(shot) || deadline.hasExpired() || program.state() != QProcess::Running ||
+            program.waitForFinished(200))
+            return shot;
+    }
+}
+
 TEST(Program, starts_shows_its_window_and_ends_with_zero_when_closed)
 {
     Display display;
@@ -166,39 +243,25 @@ TEST(Program, starts_shows_its_window_and_ends_with_zero_when_closed)
                                                                environment.value(QStringLiteral("ASAN_OPTIONS")));
     }
 #endif
+    display.watchTopLevels();
     QProcess program;
     program.setProcessEnvironment(environment);
     program.start(QStringLiteral(MATTECORE_EXECUTABLE), QStringList());
-    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(program.waitForStarted(kStartMs));
 
-    xcb_window_t window = XCB_WINDOW_NONE;
-    QElapsedTimer clock;
-    clock.start();
-    while (window == XCB_WINDOW_NONE && clock.elapsed() < 60000 && program.state() == QProcess::Running) {
-        QThread::msleep(100);
-        window = display.findWindow(program.processId());
-    }
+    const xcb_window_t window = display.waitForWindow(program.processId(), kStartMs);
     ASSERT_NE(window, XCB_WINDOW_NONE) << "no window; stderr: " << program.readAllStandardError().toStdString();
     EXPECT_EQ(display.property(window, display.atom("_NET_WM_NAME"), display.atom("UTF8_STRING")),
               QByteArray("TAVNO Mattecore v.7.0"));
 
-    // Still there after ten seconds.
-    EXPECT_FALSE(program.waitForFinished(10000)) << program.readAllStandardError().toStdString();
-    ASSERT_EQ(program.state(), QProcess::Running);
-    // Something is drawn: more than a blank surface. A slow machine may paint late, so the
-    // window is looked at again for a while before that is judged.
-    QImage shot;
-    QSet<QRgb> colours;
-    for (clock.restart(); colours.size() <= 3 && clock.elapsed() < 20000; QThread::msleep(200)) {
-        shot = display.grab(window);
-        ASSERT_FALSE(shot.isNull());
-        colours.clear();
-        for (int y = 0; y < shot.height(); y += 3)
-            for (int x = 0; x < shot.width(); x += 3)
-                colours.insert(shot.pixel(x, y));
-    }
+    const QImage shot = drawnPicture(display, window, program, drawnAtStart);
+    ASSERT_FALSE(shot.isNull());
     shot.save(QStringLiteral(MATTECORE_SCREENSHOT));
-    EXPECT_GT(colours.size(), 3);
+    // Something is drawn: more than a blank surface.
+    EXPECT_GT(colourCount(shot), 3);
+    // Still running once its start is over and its window drawn; the close request below ends it.
+    ASSERT_FALSE(program.waitForFinished(0)) << program.readAllStandardError().toStdString();
+    ASSERT_EQ(program.state(), QProcess::Running);
     // The main window's form at its own size, 850 x 500.
     EXPECT_EQ(shot.size(), QSize(850, 500));
     // A new user's hints sit under the settings panel, so the empty image window reaches the
@@ -212,7 +275,7 @@ TEST(Program, starts_shows_its_window_and_ends_with_zero_when_closed)
     EXPECT_GT(counts.value(0xe0e0e0), 0);
 
     display.requestClose(window);
-    ASSERT_TRUE(program.waitForFinished(30000));
+    ASSERT_TRUE(program.waitForFinished(kStartMs));
     const QByteArray err = program.readAllStandardError();
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     // A sanitizer's report at the end is the usual reason for another code.
@@ -248,6 +311,7 @@ TEST(Program, the_window_comes_back_where_it_was_start_after_start)
 {
     Display display;
     ASSERT_TRUE(display.ok()) << "no X display: the test runs on one of its own (tests/support/own_display.sh)";
+    display.watchTopLevels();
     QTemporaryDir sandbox;
     ASSERT_TRUE(sandbox.isValid());
     QProcessEnvironment environment = newUserSession(sandbox);
@@ -260,24 +324,15 @@ TEST(Program, the_window_comes_back_where_it_was_start_after_start)
         QProcess program;
         program.setProcessEnvironment(environment);
         program.start(QStringLiteral(MATTECORE_EXECUTABLE), QStringList());
-        ASSERT_TRUE(program.waitForStarted(10000));
-        xcb_window_t window = XCB_WINDOW_NONE;
-        QElapsedTimer clock;
-        clock.start();
-        while (window == XCB_WINDOW_NONE && clock.elapsed() < 60000 && program.state() == QProcess::Running) {
-            QThread::msleep(50);
-            window = display.findWindow(program.processId());
-        }
+        ASSERT_TRUE(program.waitForStarted(kStartMs));
+        const xcb_window_t window = display.waitForWindow(program.processId(), kStartMs);
         ASSERT_NE(window, XCB_WINDOW_NONE) << program.readAllStandardError().toStdString();
-        // The position settles once the window is mapped and placed.
-        QPoint at = display.origin(window), before(-2, -2);
-        for (clock.restart(); at != before && clock.elapsed() < 5000; QThread::msleep(300)) {
-            before = at;
-            at = display.origin(window);
-        }
-        origins << at;
+        // Placed once the program has drawn into the mapped window: its moves come before that.
+        const auto drawn = [](const QImage& shot) { return colourCount(shot) > 3; };
+        ASSERT_TRUE(drawn(drawnPicture(display, window, program, drawn)));
+        origins << display.origin(window);
         display.requestClose(window);
-        ASSERT_TRUE(program.waitForFinished(30000));
+        ASSERT_TRUE(program.waitForFinished(kStartMs));
     }
     ASSERT_EQ(origins.size(), 4);
     for (int start = 1; start < 4; ++start)

@@ -4,7 +4,10 @@
 #include "AppSession.h"
 #include "StderrCapture.h"
 #include "app/SettingsCheck.h"
+#include "app/StoredAppSettings.h"
 #include "app/base/TavnoLogger.h"
+#include "formats/jpeg/FileSaveOptionsJpeg.h"
+#include "formats/png/FileSaveOptionsPNG.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +22,7 @@
 
 using ShellTest::AppSession;
 using ShellTest::ShellSandbox;
+namespace FF = Tavno::Document::FileFormat;
 
 namespace {
 
@@ -152,6 +156,36 @@ TEST(SettingsCheck, where_a_store_can_be_written)
     };
     for (const Case& c : cases)
         EXPECT_EQ(SettingsCheck::isWritable(root + QString::fromLatin1(c.path)), c.writable) << c.path;
+}
+
+// A value of another kind, met where it is read: the reader gets the default, the file holds it
+// from then on, and the log says so once, however often the key is read.
+TEST(SettingsCheck, a_value_of_another_kind_is_set_right_where_it_is_read_and_said_once_in_the_log)
+{
+    AppSession session([](const ShellSandbox& sandbox) {
+        QDir().mkpath(QFileInfo(sandbox.settingsFile()).absolutePath());
+        QFile file(sandbox.settingsFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[General]\nInitZoom=banana\n[FileOptions]\nPNG\\Compression=999\nJpeg\\Quality=lots\n");
+    });
+    QSettings& store = session.app().settings();
+    for (int read = 0; read < 3; ++read) {
+        EXPECT_FALSE(StoredAppSettings::initZoom(store));
+        EXPECT_EQ(FF::FileSaveOptionsPNG::StoredCompression(store), 9);
+        EXPECT_EQ(FF::FileSaveOptionsJpeg::StoredQuality(store), 90);
+    }
+    store.sync();
+    QFile written(session.sandbox().settingsFile());
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray text = written.readAll();
+    EXPECT_TRUE(text.contains("InitZoom=false\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("PNG\\Compression=9\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Jpeg\\Quality=90\n")) << text.toStdString();
+    QFile log(TavnoLogger::logFileName());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString lines = QString::fromUtf8(log.readAll());
+    for (const char* key : {"\"InitZoom\"", "\"FileOptions/PNG/Compression\"", "\"FileOptions/Jpeg/Quality\""})
+        EXPECT_EQ(lines.count(QLatin1String(key)), 1) << key << "\n" << lines.toStdString();
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "DialogAnswer.h"
 #include "DiscScene.h"
 #include "ScriptedSaveDialog.h"
+#include "WaitFor.h"
 #include "app/MattecoreMain.h"
 #include "app/PluginUI.h"
 #include "app/FileSaveThread.h"
@@ -127,31 +128,31 @@ bool drawStroke(PluginUI& window, const Path& imagePath)
         QCoreApplication::processEvents();
     }
     deliverMouse(viewport, QEvent::MouseButtonRelease, points.back(), Qt::LeftButton, Qt::NoButton);
-    return QTest::qWaitFor(
-        [&] { return !window.strokeTool.StrokeOpen() && historySize(window.workSpace) == before + 1; }, 20000);
+    return TestSupport::waitUntil(
+        [&] { return !window.strokeTool.StrokeOpen() && historySize(window.workSpace) == before + 1; });
 }
 
-// Until the compositor is valid and the master viewport rests.
-void settle(PluginUI& window)
+// Until the compositor is valid, the master viewport rests and what they queued has run.
+bool settle(PluginUI& window)
 {
-    (void)QTest::qWaitFor([&] {
-        return window.workSpace.SceneGraph().State() == 4 && window.workSpace.DeferredViewWork() == 0;
-    }, 5000);
-    (void)QTest::qWaitFor([&] { return window.mainView->MasterViewport()->AnimationTimerId() == 0; }, 3000);
-    QTest::qWait(100);
+    return TestSupport::waitUntil([&] {
+               return window.workSpace.SceneGraph().State() == 4 && window.workSpace.DeferredViewWork() == 0;
+           }) &&
+           TestSupport::waitUntil([&] { return window.mainView->MasterViewport()->AnimationTimerId() == 0; }) &&
+           TestSupport::waitForQueued();
 }
 
 // What the masking view shows over image pixels.
 std::vector<QColor> shownAt(PluginUI& window, const std::vector<PointT<int>>& pixels)
 {
-    settle(window);
     Tavno::GPU::FastViewport* viewport = window.mainView->MasterViewport();
     QOpenGLWidget* surface = viewport->Context() ? viewport->Context()->Surface() : nullptr;
     std::vector<QColor> colours;
-    if (!surface)
+    if (!settle(window) || !surface)
         return colours;
     surface->grabFramebuffer();
-    settle(window);
+    if (!settle(window))
+        return colours;
     const QImage frame = surface->grabFramebuffer();
     for (const PointT<int>& p : pixels) {
         const PointT<double> v = viewport->Image2Viewport(PointT<double>(p.x + 0.5, p.y + 0.5));
@@ -231,7 +232,7 @@ TEST(Workflow, a_disc_opened_from_the_command_line_is_cut_out_by_the_process_com
     };
 
     bool opened = false, finished = false, undoOn = false, masterShown = false, overlayOn = false;
-    bool keepDrawn = false, dropDrawn = false;
+    bool keepDrawn = false, dropDrawn = false, settled = false, historyMoved = false;
     int runs = 0, strokeSteps = 0;
     double shownZoom = 0.0;
     std::vector<std::string> history;
@@ -253,17 +254,17 @@ TEST(Workflow, a_disc_opened_from_the_command_line_is_cut_out_by_the_process_com
         // shared display.
         window.move(750, 500);
         QTimer::singleShot(0, &window, [&] {
-            opened = QTest::qWaitFor([&] { return window.currentFileName == QStringLiteral("disc.png"); }, 30000);
+            opened = TestSupport::waitUntil([&] { return window.currentFileName == QStringLiteral("disc.png"); });
             if (!opened) {
                 window.close();
                 return;
             }
             window.btnAuto->click();
             // Closer in, so that the view's transform is not the identity.
-            settle(window);
+            settled = settle(window);
             QMetaObject::invokeMethod(&window, "zoomIn");
             QMetaObject::invokeMethod(&window, "zoomIn");
-            settle(window);
+            settled = settle(window) && settled;
             shownZoom = window.mainView->MasterViewport()->ImageZoom();
 
             const int before = historySize(window.workSpace);
@@ -290,9 +291,10 @@ TEST(Workflow, a_disc_opened_from_the_command_line_is_cut_out_by_the_process_com
             window.btnRun->click();
             // A second request while the first runs is ignored.
             QMetaObject::invokeMethod(&window, "run");
-            finished = QTest::qWaitFor([&] { return !window.calcThread->isRunning() && window.btnUndo->isEnabled(); },
-                                       120000);
-            QTest::qWait(100);
+            finished = TestSupport::waitUntil(
+                           [&] { return !window.calcThread->isRunning() && window.btnUndo->isEnabled(); },
+                           2 * TestSupport::kWaitMs) &&
+                       TestSupport::waitForQueued();
             history = historyTexts(window.workSpace);
             undoOn = window.btnUndo->isEnabled();
             masterShown = window.mainView->SplitTabbedIndex() == Tavno::DataView::SplitMaster;
@@ -301,17 +303,15 @@ TEST(Workflow, a_disc_opened_from_the_command_line_is_cut_out_by_the_process_com
             result = bytesOf(*foreground()->Mask());
 #ifdef MATTECORE_WINDOW_SCREENSHOTS
             // For a person to look at: the cut-out over the transparent background, with the strokes.
-            settle(window);
-            QTest::qWait(200);
+            settled = settle(window) && settled;
             window.grab().save(QStringLiteral(MATTECORE_WINDOW_SCREENSHOTS "/workflow_disc.png"));
 #endif
 
             // The image save in the transparent mode proposes the opened PNG; the copy is written
             // where the dialog says.
             const auto saveEnded = [&] {
-                return QTest::qWaitFor(
-                    [&] { return window.saveThread && !window.saveThread->isRunning() && window.serviceTopPanel->isEnabled(); },
-                    60000);
+                return TestSupport::waitUntil(
+                    [&] { return window.saveThread && !window.saveThread->isRunning() && window.serviceTopPanel->isEnabled(); });
             };
             ShellTest::ScriptedSaveDialog::install();
             ShellTest::ScriptedSaveDialog::target = dir.filePath(QStringLiteral("copy.png"));
@@ -337,12 +337,14 @@ TEST(Workflow, a_disc_opened_from_the_command_line_is_cut_out_by_the_process_com
             // A history move brings the working channels of its state back (the strokes were
             // drawn in the transparent mode), so the mask mode is chosen again after each.
             window.btnUndo->click();
-            QTest::qWait(50);
+            historyMoved = TestSupport::waitUntil([&] { return window.workSpace.CanRedo(); }) &&
+                           TestSupport::waitForQueued();
             undone = bytesOf(*foreground()->Mask());
             window.viewModeButtons[2]->click();
             maskUndone = shownAt(window, probes);
             window.btnRedo->click();
-            QTest::qWait(50);
+            historyMoved = TestSupport::waitUntil([&] { return !window.workSpace.CanRedo(); }) &&
+                           TestSupport::waitForQueued() && historyMoved;
             redone = bytesOf(*foreground()->Mask());
             window.viewModeButtons[2]->click();
             maskRedone = shownAt(window, probes);
@@ -361,7 +363,7 @@ TEST(Workflow, a_disc_opened_from_the_command_line_is_cut_out_by_the_process_com
                 bytesOf(*window.dataUtils.strokesPyramid.channelReadOnly(DS::Indexed));
             QSignalSpy reopenSpy(&window, &PluginUI::fileOpened);
             window.loadImage(dir.filePath(QStringLiteral("disc.tavno")), false);
-            reopened = reopenSpy.wait(30000) && window.currentFileName == QStringLiteral("disc.tavno");
+            reopened = reopenSpy.wait(TestSupport::kWaitMs) && window.currentFileName == QStringLiteral("disc.tavno");
             if (reopened) {
                 reopenedLayers = int(window.workSpace.GetDocument()->GetRootGroup()->Children().size());
                 reopenedMask = bytesOf(*foreground()->Mask());
@@ -376,6 +378,7 @@ TEST(Workflow, a_disc_opened_from_the_command_line_is_cut_out_by_the_process_com
     });
     EXPECT_EQ(code, 0);
     ASSERT_TRUE(opened);
+    EXPECT_TRUE(settled) << "the view did not come to rest";
 
     // The pencils: every point on the view, one history step per stroke, the codes where drawn.
     EXPECT_NEAR(shownZoom, zoom, 1e-9);
@@ -398,6 +401,7 @@ TEST(Workflow, a_disc_opened_from_the_command_line_is_cut_out_by_the_process_com
     ASSERT_EQ(result.size(), n);
     EXPECT_GE(scene.hardIoU(result), 0.98);
     // Undo brings back the opened picture's mask (an opaque picture: all white), redo the cut.
+    EXPECT_TRUE(historyMoved);
     EXPECT_EQ(undone, std::vector<std::uint8_t>(n, 255));
     EXPECT_EQ(redone, result);
 

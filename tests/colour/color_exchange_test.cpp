@@ -301,3 +301,47 @@ TEST_F(Values, missing_or_unrecognised_groups_load_the_default)
     EXPECT_EQ(grey.values()[1], 1.0f);
     EXPECT_TRUE(store->group().isEmpty());
 }
+
+// A group whose keys are not a colour value (a space out of the table, a channel that is no
+// value channel, a component that is no number or infinite) gives the default and goes from the
+// store, so that the next load takes the default without a word; the sound keys of other groups
+// stay.
+TEST_F(Values, a_damaged_colour_group_gives_the_default_and_goes)
+{
+    const ColorExchange fallback = Rgba(0.9f, 0.8f, 0.7f, 1.0f);
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, QVariant>> keys;
+    };
+    const Case cases[] = {
+        {"space banana", {{"colorSpace", QStringLiteral("banana")}, {"R", 0.5}}},
+        {"space out of the table", {{"colorSpace", 7}, {"R", 0.5}}},
+        {"space with a fraction", {{"colorSpace", 2.5}, {"R", 0.5}}},
+        {"component banana", {{"colorSpace", 2}, {"R", QStringLiteral("banana")}, {"G", 0.5}, {"B", 0.5}}},
+        {"component nan", {{"colorSpace", 2}, {"R", QStringLiteral("nan")}, {"G", 0.5}, {"B", 0.5}}},
+        {"component infinite", {{"colorSpace", 3}, {"C", QStringLiteral("inf")}}},
+        {"alpha of another kind", {{"colorSpace", 1}, {"L", 0.5}, {"T", QStringList{"1", "2"}}}},
+        {"channel that is no value channel", {{"colorSpace", 0}, {"Extra", 12}, {"L", 0.3}}},
+        {"value channel missing", {{"colorSpace", 0}, {"L", 0.3}}},
+        {"value of a mask banana", {{"colorSpace", 0}, {"Extra", 14}, {"L", QStringLiteral("banana")}}},
+    };
+    SaveColorExchange(*settings, "Kept", Rgba(0.1f, 0.2f, 0.3f, 0.5f));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        store->remove("Colour");
+        for (const auto& [key, value] : c.keys)
+            store->setValue(QStringLiteral("Colour/") + QLatin1String(key), value);
+        EXPECT_TRUE(LoadColorExchange(*settings, "Colour", fallback).IsEqual(fallback, false));
+        EXPECT_TRUE(store->childGroups().contains(QStringLiteral("Kept")));
+        EXPECT_FALSE(store->childGroups().contains(QStringLiteral("Colour")));
+        EXPECT_TRUE(store->group().isEmpty());
+    }
+    EXPECT_TRUE(LoadColorExchange(*settings, "Kept", fallback).IsEqual(Rgba(0.1f, 0.2f, 0.3f, 0.5f), false));
+    // Components written as text, as a settings file holds them, are numbers.
+    store->setValue("Text/colorSpace", QStringLiteral("2"));
+    store->setValue("Text/R", QStringLiteral("0.25"));
+    store->setValue("Text/G", QStringLiteral("0.5"));
+    store->setValue("Text/B", QStringLiteral("1"));
+    EXPECT_TRUE(LoadColorExchange(*settings, "Text", fallback).IsEqual(Rgba(0.25f, 0.5f, 1.0f, 1.0f), false));
+    EXPECT_TRUE(store->childGroups().contains(QStringLiteral("Text")));
+}

@@ -30,8 +30,8 @@ struct Graph {
         MattecoreStep1::SegmentEdge* e2 = &edges.emplace_back();
         MattecoreStep1::SegmentNode* na = nodes[std::size_t(a)];
         MattecoreStep1::SegmentNode* nb = nodes[std::size_t(b)];
-        *e1 = {nb, capacity, na->edges, e2};
-        *e2 = {na, capacity, nb->edges, e1};
+        *e1 = {nb, capacity, 0, na->edges, e2};
+        *e2 = {na, capacity, 0, nb->edges, e1};
         na->edges = e1;
         nb->edges = e2;
         return e1;

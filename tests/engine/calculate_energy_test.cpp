@@ -4,6 +4,7 @@
 #include "Step1TestSupport.h"
 
 #include "engine/step1/ClassDistance.h"
+#include "engine/step1/ColourModels.h"
 #include "engine/step1/ColourConversions.h"
 #include "engine/step1/Step1Options.h"
 #include "engine/step1/cluster/SigSet.h"
@@ -12,6 +13,8 @@
 #include <Eigen/Dense>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <random>
 
@@ -134,11 +137,18 @@ TEST_F(Energy, edge_capacities_fall_with_the_colour_difference)
         MattecoreStep1::SegmentEdge* equal = g.join(0, 1, 0.0f);
         MattecoreStep1::SegmentEdge* one = g.join(1, 2, 0.0f);
         MattecoreStep1::SegmentEdge* far = g.join(0, 3, 0.0f);
+        // A border of known length is cut along each of its pixels; an unknown one counts once.
+        MattecoreStep1::SegmentEdge* along = g.join(2, 3, 0.0f);
+        along->length = along->twin->length = 7;
+        MattecoreStep1::SegmentEdge* single = g.join(1, 3, 0.0f);
+        single->length = single->twin->length = 1;
         ASSERT_TRUE(MattecoreStep1::CalculateEnergy(g.regions, plane, s));
         EXPECT_FLOAT_EQ(equal->capacity, 10.0f * lambda);
         EXPECT_FLOAT_EQ(one->capacity, lambda / 3.1f);
         EXPECT_FLOAT_EQ(far->capacity, lambda / (3.0f * 17.0f + 0.1f));
-        for (MattecoreStep1::SegmentEdge* e : {equal, one, far})
+        EXPECT_FLOAT_EQ(along->capacity, 7.0f * (lambda / (3.0f * 12.0f + 0.1f))); // 2, 2, 2 apart
+        EXPECT_FLOAT_EQ(single->capacity, lambda / (3.0f * 17.0f + 0.1f));
+        for (MattecoreStep1::SegmentEdge* e : {equal, one, far, along, single})
             EXPECT_EQ(e->twin->capacity, e->capacity);
         if (lambda == 1.0f)
             for (int i = 0; i < 4; ++i) {
@@ -216,8 +226,9 @@ double referenceDistance(const Cluster::ClassSig& c, std::uint32_t color)
     return best;
 }
 
-// The model of the stroke pixels of value v, fitted as the energy fits it (samples in tile
-// order, five subclasses, full covariance, minimum variance 0.1).
+// The model of the stroke pixels of value v, fitted as the energy fits it (samples in the order
+// of their colours: the sum of the bands, then blue, then green; five subclasses, full
+// covariance, minimum variance 0.1).
 struct Model {
     Model(const Rgb& img, const std::vector<std::uint8_t>& stroke, std::uint8_t v)
     {
@@ -229,6 +240,10 @@ struct Model {
                         if (stroke[img.at(x, y)] == v)
                             samples.push_back({double(img.b[img.at(x, y)]), double(img.g[img.at(x, y)]),
                                                double(img.r[img.at(x, y)])});
+        std::stable_sort(samples.begin(), samples.end(), [](const auto& p, const auto& q) {
+            const double sp = p[0] + p[1] + p[2], sq = q[0] + q[1] + q[2];
+            return sp != sq ? sp < sq : p[0] != q[0] ? p[0] < q[0] : p[1] < q[1];
+        });
         Cluster::I_InitSigSet(&set);
         Cluster::I_SigSetNBands(&set, 3);
         Cluster::I_NewClassSig(&set);
@@ -252,7 +267,7 @@ struct Model {
 TEST_F(Energy, terminal_links_follow_the_model_densities)
 {
     // Reddish noise under drop strokes on the left, bluish under keep strokes on the right,
-    // across tiles so that the tile order of the samples matters.
+    // across tiles.
     std::mt19937 rng(4);
     Rgb img(150, 80);
     std::vector<std::uint8_t> stroke(std::size_t(150) * 80, 0);
@@ -296,6 +311,97 @@ TEST_F(Energy, terminal_links_follow_the_model_densities)
     EXPECT_EQ(g[5].terminalCapacity, 1e12f);
 }
 
+// With the region map, a region's link weighs what the models say about each of its pixels
+// (against the Eigen densities), each pixel's say limited to 20 either way. A keep colour of a
+// narrow model is known when met; a purple that the keep model finds very unlikely would, without
+// the bound, outweigh twenty-fold as many keep colours.
+TEST_F(Energy, with_the_map_terminal_links_weigh_every_pixel_within_a_bound)
+{
+    std::mt19937 rng(9);
+    const int W = 150, H = 80;
+    Rgb img(W, H);
+    std::vector<std::uint8_t> stroke(std::size_t(W) * H, 0);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            // Reddish noise on the left; on the right a blue of a few values, as a flat object.
+            const bool left = x < 75;
+            const std::uint32_t r = left ? 150 + rng() % 80 : 40 + rng() % 3;
+            const std::uint32_t g = left ? 40 + rng() % 60 : 70 + rng() % 3;
+            const std::uint32_t b = left ? 20 + rng() % 50 : 200 + rng() % 3;
+            img.set(x, y, (r << 16) | (g << 8) | b);
+            if (x % 7 == 0 && y % 3 == 0 && y < 60)
+                stroke[img.at(x, y)] = left ? 1 : 2;
+        }
+    // Row 60 on the right begins with 20 purples; two pixels of row 79, a red and a blue, are a
+    // region of their own.
+    for (int x = 75; x < 95; ++x)
+        img.set(x, 60, 0xA028A0u);
+    img.set(0, 79, 0xC83C28u);
+    img.set(149, 79, 0x2947C9u);
+    MattecoreStep1::Options.energyLambda = 0.4f;
+    // Regions: 0 the left of rows 60-69 (drop colours), 1 the right of rows 60-69 (keep colours
+    // and the purples), 2 the right of rows 70-79 (keep colours), 4 the red and the blue (with
+    // their mean colour, as the segmentation gives it), 3 all the rest.
+    Graph g(5);
+    MattecoreStep1::RegionMap map({W, H});
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const bool left = x < 75;
+            map(x, y) = &g[y < 60 ? 3 : y < 70 ? (left ? 0 : 1) : (left ? 3 : 2)];
+        }
+    map(0, 79) = map(149, 79) = &g[4];
+    g[4].color = 0xFF794279u;
+    {
+        FakeThread t;
+        RunningThread bound(&t);
+        ASSERT_TRUE(MattecoreStep1::CalculateEnergy(g.regions, makePlane(img), makeChannel(W, H, stroke), nullptr,
+                                                    nullptr, nullptr, &map));
+    }
+    const Model drop(img, stroke, 1);
+    const Model keep(img, stroke, 2);
+    std::vector<double> sum(5, 0.0), unbounded(5, 0.0);
+    std::vector<double> pair;
+    double purple = 0.0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const std::uint32_t c = img.get(x, y);
+            const double d = referenceDistance(drop.set.classes[0], c) - referenceDistance(keep.set.classes[0], c);
+            const int region = int(std::find(g.nodes.begin(), g.nodes.end(), map(x, y)) - g.nodes.begin());
+            sum[std::size_t(region)] += std::clamp(d, -20.0, 20.0);
+            unbounded[std::size_t(region)] += d;
+            if (region == 4)
+                pair.push_back(d);
+            if ((c & 0xFFFFFFu) == 0xA028A0u)
+                purple = d;
+        }
+    const double scale = (1.0 - 0.4) / (3.0 * 255.0 * 255.0);
+    for (int i = 0; i < 4; ++i) {
+        const double t = scale * sum[std::size_t(i)];
+        EXPECT_EQ(g[i].terminal, t > 0 ? 2 : 1) << i;
+        EXPECT_EQ(g[i].tree, g[i].terminal) << i;
+        EXPECT_NEAR(g[i].terminalCapacity, std::fabs(t), 1e-3 * std::fabs(t) + 1e-9) << i;
+    }
+    EXPECT_EQ(g[0].terminal, 1);
+    EXPECT_EQ(g[2].terminal, 2);
+    EXPECT_LT(purple, -20.0);
+    EXPECT_LT(unbounded[1], 0.0) << "without the bound the purples would decide";
+    EXPECT_EQ(g[1].terminal, 2) << "20 purples among 730 keep colours";
+    // A link grows with the region: region 2 holds 749 keep colours (its last is region 4's), each
+    // at the bound.
+    EXPECT_NEAR(g[2].terminalCapacity, scale * 749 * 20, 1e-4 * g[2].terminalCapacity);
+    // The red and the blue balance at the bound: the region takes the side of its mean colour,
+    // with the weight of one pixel at most.
+    ASSERT_EQ(pair.size(), 2u);
+    EXPECT_LT(std::min(pair[0], pair[1]), -20.0);
+    EXPECT_GT(std::max(pair[0], pair[1]), 20.0);
+    const double byMean = scale * (referenceDistance(drop.set.classes[0], g[4].color) -
+                                   referenceDistance(keep.set.classes[0], g[4].color));
+    ASSERT_NE(byMean, 0.0);
+    EXPECT_EQ(g[4].terminal, byMean > 0 ? 2 : 1);
+    const double one = std::min(std::fabs(byMean), scale * 20.0);
+    EXPECT_NEAR(g[4].terminalCapacity, one, 1e-3 * one);
+}
+
 TEST_F(Energy, identical_models_leave_every_region_unlinked)
 {
     // Tiles 0 and 1 hold the same pixels; drop strokes cover tile 0 and keep strokes tile 1,
@@ -334,6 +440,64 @@ TEST_F(Energy, a_cancelled_run_stops_without_a_message)
     g.join(0, 1, 0.0f);
     EXPECT_FALSE(MattecoreStep1::CalculateEnergy(g.regions, makePlane(img), strokes(40, 20, 100, 100, 0)));
     EXPECT_TRUE(thread.messages.empty());
+}
+
+// The fit starts from samples at fixed places of its list: the models of a picture and of its
+// mirror images (whose stroke pixels come in another tile order) must be the same, bit for bit.
+TEST(ColourModels, a_picture_and_its_mirror_images_give_the_same_models)
+{
+    std::mt19937 rng(31);
+    const int W = 200, H = 130;
+    Rgb img(W, H);
+    std::vector<std::uint8_t> stroke(std::size_t(W) * H, 0);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            // Colours that change across the picture, so that the tiles' samples differ.
+            const std::uint32_t r = std::uint32_t(40 + x / 2 + rng() % 30) & 0xFFu;
+            const std::uint32_t g = std::uint32_t(30 + y + rng() % 30) & 0xFFu;
+            const std::uint32_t b = std::uint32_t(200 - x / 3 - y / 2 + rng() % 20) & 0xFFu;
+            img.set(x, y, (r << 16) | (g << 8) | b);
+            if ((x + 2 * y) % 9 == 0)
+                stroke[img.at(x, y)] = x + y < 160 ? 1 : 2;
+        }
+    struct Fitted {
+        std::vector<double> values;
+    };
+    auto fit = [&](bool mirrorX, bool mirrorY) {
+        Rgb m(W, H);
+        std::vector<std::uint8_t> s(stroke.size());
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const int fx = mirrorX ? W - 1 - x : x, fy = mirrorY ? H - 1 - y : y;
+                m.set(fx, fy, img.get(x, y) & 0xFFFFFFu);
+                s[m.at(fx, fy)] = stroke[img.at(x, y)];
+            }
+        const PixelPlane plane = makePlane(m);
+        const DataChannel strokes = makeChannel(W, H, s);
+        MattecoreStep1::ColourModels models;
+        models.count(strokes);
+        models.fit(plane, strokes);
+        std::vector<double> out;
+        for (int c = 0; c < 2; ++c) {
+            EXPECT_EQ(models.result(c), 0);
+            const Cluster::ClassSig& sig = models.model(c);
+            for (int k = 0; k < sig.subclassCount; ++k) {
+                const Cluster::SubSig& sub = sig.subSigs[k];
+                out.push_back(sub.pi);
+                for (int i = 0; i < 3; ++i) {
+                    out.push_back(sub.means[i]);
+                    for (int j = 0; j < 3; ++j)
+                        out.push_back(sub.covar[i][j]);
+                }
+            }
+        }
+        return out;
+    };
+    MattecoreStep1::Options.SetDefaults();
+    const std::vector<double> straight = fit(false, false);
+    ASSERT_EQ(straight.size(), std::size_t(2 * 5 * 13));
+    EXPECT_EQ(fit(true, false), straight) << "mirrored left to right";
+    EXPECT_EQ(fit(false, true), straight) << "mirrored top to bottom";
 }
 
 TEST(ClassDistance, is_the_best_subclass_score_and_a_subclass_without_weight_never_wins)

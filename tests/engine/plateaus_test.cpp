@@ -121,8 +121,8 @@ struct StripGraph {
         for (int k = 0; k + 1 < kStrips; ++k) {
             Edge* ab = &edges.emplace_back();
             Edge* ba = &edges.emplace_back();
-            *ab = Edge{strips[std::size_t(k) + 1], 0.0f, strips[std::size_t(k)]->edges, ba};
-            *ba = Edge{strips[std::size_t(k)], 0.0f, strips[std::size_t(k) + 1]->edges, ab};
+            *ab = Edge{strips[std::size_t(k) + 1], 0.0f, 0, strips[std::size_t(k)]->edges, ba};
+            *ba = Edge{strips[std::size_t(k)], 0.0f, 0, strips[std::size_t(k) + 1]->edges, ab};
             strips[std::size_t(k)]->edges = ab;
             strips[std::size_t(k) + 1]->edges = ba;
             edgeOf[{k, k + 1}] = ab;

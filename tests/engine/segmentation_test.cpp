@@ -628,14 +628,18 @@ TEST(Segmentation, the_progress_isolation_is_balanced_and_advances)
 
 // The chains and the edge list must be those of one scan of the whole map from the top (above,
 // then left, at every pixel; a pair joined where the scan meets it first; chains in reverse order
-// of discovery).
+// of discovery), and both edges of a pair must hold the length of its border: the pixels whose
+// neighbour above or on the left lies in the other region.
 void expectEdgesOfOneScan(const MattecoreStep1::RegionMap& map, const MattecoreStep1::RegionList& regions,
                           const MattecoreStep1::EdgeList& edges, int threads)
 {
     std::set<std::pair<const Node*, const Node*>> met;
+    std::map<std::pair<const Node*, const Node*>, std::uint32_t> lengths;
     std::map<const Node*, std::vector<const Node*>> discovered;
     std::vector<std::pair<const Node*, const Node*>> joined;
     auto meet = [&](const Node* a, const Node* b) {
+        if (a != b)
+            ++lengths[{std::min(a, b), std::max(a, b)}];
         if (a == b || !met.insert({std::min(a, b), std::max(a, b)}).second)
             return;
         discovered[a].push_back(b);
@@ -668,6 +672,9 @@ void expectEdgesOfOneScan(const MattecoreStep1::RegionMap& map, const MattecoreS
         ASSERT_EQ(twin->twin, &*e);
         ASSERT_EQ(e->capacity, 0.0f);
         ASSERT_EQ(twin->capacity, 0.0f);
+        const std::uint32_t length = lengths.at({std::min(a, b), std::max(a, b)});
+        ASSERT_EQ(e->length, length) << threads << " threads";
+        ASSERT_EQ(twin->length, length) << threads << " threads";
         ++e;
         ++e;
     }

@@ -1,7 +1,7 @@
 // The graph solution over regions: small graphs traced by hand through the augmenting search,
-// random graphs checked for their invariants and measured against Boost's exact minimum cut
-// (the search lowers both directions of an edge and never raises one, so it is not exact), and
-// deep random graphs against a plain transcription of the search.
+// random graphs checked for a maximum flow (no path left, the trees the two sides the residuals
+// give) and against Boost's exact minimum cut, mirrored graphs for the same cut whatever the
+// order of the chains, and deep random graphs against a plain transcription of the search.
 #include "CutReference.h"
 #include "Step1GraphSupport.h"
 #include "Step1TestSupport.h"
@@ -73,7 +73,10 @@ TEST(SolveSystem, regions_cut_off_by_saturated_edges_stay_in_neither_tree)
 TEST(SolveSystem, an_orphan_finds_a_new_parent_through_a_chain_to_the_root)
 {
     // 0 drop, 1 keep; 1-2 (1), 2-3 (5), 3-4 (5), 1-5 (5), 5-3 (5), 4-0 (5). Region 3 first
-    // hangs under 5; when 3-5 saturates it re-attaches under 2, whose parent is the root 1.
+    // hangs under 5 and 5 under the root 1; the path 0-4-3-5-1 carries 5 and saturates the arcs
+    // 3 to 5 and 5 to 1. Region 3 re-attaches under 2, whose parent is the root, and 5 under 3,
+    // across the arc that the flow has just opened. 4 loses its parent and stays in neither
+    // tree: the cut is the edge 4-0.
     Graph g(6);
     g.join(1, 2, 1.0f);
     Edge* e23 = g.join(2, 3, 5.0f);
@@ -84,19 +87,25 @@ TEST(SolveSystem, an_orphan_finds_a_new_parent_through_a_chain_to_the_root)
     g.stroke(0, 1);
     g.stroke(1, 2);
     ASSERT_TRUE(MattecoreStep1::SolveSystem(g.regions));
-    EXPECT_EQ(g.trees(), (std::vector<int>{1, 2, 2, 2, 0, 0}));
+    EXPECT_EQ(g.trees(), (std::vector<int>{1, 2, 2, 2, 0, 2}));
     EXPECT_EQ(g[3].parentKind, 0);
     EXPECT_EQ(g[3].parentEdge, e23->twin);
-    EXPECT_EQ(e15->capacity, 0.0f);
-    EXPECT_EQ(e53->capacity, 0.0f);
-    EXPECT_EQ(e40->capacity, 0.0f);
+    EXPECT_EQ(g[5].parentKind, 0);
+    EXPECT_EQ(g[5].parentEdge, e53);
+    EXPECT_EQ(g[4].parentKind, 1);
+    // Each arc the flow took lost 5 and its twin gained them.
+    for (Edge* e : {e15, e53, e40}) {
+        EXPECT_EQ(e->capacity, 10.0f);
+        EXPECT_EQ(e->twin->capacity, 0.0f);
+    }
+    EXPECT_EQ(e23->capacity, 5.0f);
 }
 
 TEST(SolveSystem, a_region_leaving_its_tree_takes_its_children_along)
 {
     // 0 drop, 1 keep; 1-2 (1), 2-3 (5), 3-4 (5), 4-0 (5), 3-5 (5). Region 3 hangs under 2 and 2
-    // under the root 1; the flow of 1 saturates 1-2, 2 cannot stay, 3 (its child) cannot
-    // either, and the drop tree then takes 3, 5 and 2.
+    // under the root 1; the flow of 1 saturates the arc 2 to 1, 2 cannot stay, 3 (its child)
+    // cannot either, and the drop tree then takes 3, 5 and 2.
     Graph g(6);
     Edge* e12 = g.join(1, 2, 1.0f);
     Edge* e23 = g.join(2, 3, 5.0f);
@@ -107,10 +116,13 @@ TEST(SolveSystem, a_region_leaving_its_tree_takes_its_children_along)
     g.stroke(1, 2);
     ASSERT_TRUE(MattecoreStep1::SolveSystem(g.regions));
     EXPECT_EQ(g.trees(), (std::vector<int>{1, 2, 1, 1, 1, 1}));
-    EXPECT_EQ(e12->capacity, 0.0f);
-    EXPECT_EQ(e23->capacity, 4.0f);
-    EXPECT_EQ(e34->capacity, 4.0f);
-    EXPECT_EQ(e40->capacity, 4.0f);
+    EXPECT_EQ(e12->twin->capacity, 0.0f);
+    EXPECT_EQ(e12->capacity, 2.0f);
+    // The path 0-4-3-2-1 carried 1: towards the keep side each arc lost it, back each gained it.
+    for (Edge* e : {e23, e34, e40}) {
+        EXPECT_EQ(e->twin->capacity, 4.0f);
+        EXPECT_EQ(e->capacity, 6.0f);
+    }
     EXPECT_EQ(g[2].parentEdge, e23); // 2 hangs under 3 now
     EXPECT_EQ(g[3].parentEdge, e34);
 }
@@ -128,25 +140,61 @@ TEST(SolveSystem, without_capacities_unlinked_regions_are_reached_by_no_tree)
 
 namespace {
 
-void expectSolvedInvariants(const Graph& g)
+// The solved graph holds a maximum flow: in its residuals no path leads from a region still
+// linked to the drop terminal to one still linked to the keep terminal, the drop tree is the
+// set of regions such a path reaches from the drop side, the keep tree the set from which one
+// reaches the keep side, and every other region is in neither.
+void expectMaximumFlow(const Graph& g)
 {
-    for (const Node* n : g.nodes) {
-        if (n->persistent)
-            EXPECT_EQ(n->tree, n->terminal) << "a stroked region keeps its side";
-        EXPECT_EQ(n->queued, 0);
-        for (const Edge* e = n->edges; e; e = e->nextEdge)
-            if (e->capacity > 0.0f && n->tree != 0 && e->node->tree != 0)
-                EXPECT_EQ(n->tree, e->node->tree) << "an unsaturated edge joins the two trees";
+    std::map<const Node*, int> index;
+    for (std::size_t i = 0; i < g.nodes.size(); ++i)
+        index[g.nodes[i]] = int(i);
+    const std::size_t n = g.nodes.size();
+    std::vector<char> fromDrop(n, 0), toKeep(n, 0);
+    std::vector<int> todo;
+    for (std::size_t i = 0; i < n; ++i)
+        if (g.nodes[i]->terminal == 1 && g.nodes[i]->terminalCapacity > 0.0f) {
+            fromDrop[i] = 1;
+            todo.push_back(int(i));
+        }
+    while (!todo.empty()) {
+        const Node* a = g.nodes[std::size_t(todo.back())];
+        todo.pop_back();
+        for (const Edge* e = a->edges; e; e = e->nextEdge)
+            if (e->node && e->capacity > 0.0f && !fromDrop[std::size_t(index.at(e->node))]) {
+                fromDrop[std::size_t(index.at(e->node))] = 1;
+                todo.push_back(index.at(e->node));
+            }
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        if (g.nodes[i]->terminal == 2 && g.nodes[i]->terminalCapacity > 0.0f) {
+            toKeep[i] = 1;
+            todo.push_back(int(i));
+        }
+    while (!todo.empty()) {
+        const Node* a = g.nodes[std::size_t(todo.back())];
+        todo.pop_back();
+        for (const Edge* e = a->edges; e; e = e->nextEdge)
+            if (e->node && e->twin->capacity > 0.0f && !toKeep[std::size_t(index.at(e->node))]) {
+                toKeep[std::size_t(index.at(e->node))] = 1;
+                todo.push_back(index.at(e->node));
+            }
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const Node* r = g.nodes[i];
+        if (r->persistent)
+            EXPECT_EQ(r->tree, r->terminal) << "a stroked region keeps its side";
+        EXPECT_EQ(r->queued, 0);
+        ASSERT_FALSE(fromDrop[i] && toKeep[i]) << "a path is left through region " << i;
+        EXPECT_EQ(r->tree, fromDrop[i] ? 1 : toKeep[i] ? 2 : 0) << "region " << i;
     }
 }
 
 } // namespace
 
-TEST(SolveSystem, random_graphs_keep_strokes_separate_the_trees_and_come_near_the_minimum_cut)
+TEST(SolveSystem, random_graphs_end_with_a_maximum_flow_and_the_minimum_cut)
 {
     std::mt19937 rng(12345);
-    double worst = 1.0, total = 0.0;
-    int measured = 0;
     for (int trial = 0; trial < 200; ++trial) {
         const int w = 3 + int(rng() % 12), h = 3 + int(rng() % 12);
         Graph g(w * h);
@@ -168,20 +216,62 @@ TEST(SolveSystem, random_graphs_keep_strokes_separate_the_trees_and_come_near_th
         g.stroke(w * h - 1, 2);
         const CutProblem problem = captureCut(g.regions);
         ASSERT_TRUE(MattecoreStep1::SolveSystem(g.regions));
-        expectSolvedInvariants(g);
+        expectMaximumFlow(g);
         const double exact = minimumCut(problem);
-        const double ours = solutionEnergy(problem, g.trees());
-        EXPECT_GE(ours, exact - 1e-4 * (1.0 + exact));
-        if (exact > 1e-6) {
-            worst = std::max(worst, ours / exact);
-            total += ours / exact;
-            ++measured;
-        }
+        EXPECT_NEAR(solutionEnergy(problem, g.trees()), exact, 1e-5 * (1.0 + exact)) << trial;
     }
-    std::cout << "[ energy ] random graphs: mean ratio to the minimum cut " << total / measured << ", worst " << worst
-              << " over " << measured << " graphs\n";
-    RecordProperty("mean_energy_ratio", std::to_string(total / measured));
-    RecordProperty("worst_energy_ratio", std::to_string(worst));
+}
+
+// The same graph with its regions and every chain in the opposite order, as a mirrored picture
+// gives them: the search meets the paths in another order, yet each region ends on the same side.
+TEST(SolveSystem, the_sides_do_not_depend_on_the_order_of_the_regions_and_chains)
+{
+    std::mt19937 rng(2024);
+    for (int trial = 0; trial < 100; ++trial) {
+        const int w = 3 + int(rng() % 20), h = 3 + int(rng() % 20), n = w * h;
+        struct Join {
+            int a, b;
+            float capacity;
+        };
+        std::vector<Join> joins;
+        std::vector<std::pair<int, float>> links(std::size_t(n), {0, 0.0f});
+        std::vector<int> strokes(std::size_t(n), 0);
+        // Capacities from a few values, so that many paths tie.
+        const float values[] = {0.25f, 0.5f, 1.0f, 1.5f};
+        for (int i = 0; i < n; ++i) {
+            if (i % w > 0)
+                joins.push_back({i, i - 1, values[rng() % 4]});
+            if (i >= w)
+                joins.push_back({i, i - w, values[rng() % 4]});
+            const unsigned kind = rng() % 8;
+            if (kind < 3)
+                links[std::size_t(i)] = {1 + int(rng() % 2), values[rng() % 4]};
+            else if (kind == 3)
+                strokes[std::size_t(i)] = 1 + int(rng() % 2);
+        }
+        strokes[0] = 1;
+        strokes[std::size_t(n - 1)] = 2;
+        auto solve = [&](bool reversed) {
+            Graph g(n);
+            auto at = [&](int i) { return reversed ? n - 1 - i : i; };
+            for (std::size_t k = 0; k < joins.size(); ++k) {
+                const Join& j = joins[reversed ? joins.size() - 1 - k : k];
+                g.join(at(j.a), at(j.b), j.capacity);
+            }
+            for (int i = 0; i < n; ++i) {
+                if (strokes[std::size_t(i)])
+                    g.stroke(at(i), strokes[std::size_t(i)]);
+                else if (links[std::size_t(i)].first)
+                    g.link(at(i), links[std::size_t(i)].first, links[std::size_t(i)].second);
+            }
+            EXPECT_TRUE(MattecoreStep1::SolveSystem(g.regions));
+            std::vector<int> trees(static_cast<std::size_t>(n));
+            for (int i = 0; i < n; ++i)
+                trees[std::size_t(i)] = g[at(i)].tree;
+            return trees;
+        };
+        ASSERT_EQ(solve(false), solve(true)) << trial;
+    }
 }
 
 namespace {
@@ -273,7 +363,7 @@ struct PlainSearch {
         m.parentEdge = -1;
         for (int id : m.edges) {
             const int y = e[std::size_t(id)].node;
-            if (!(e[std::size_t(id)].capacity > 0.0f) || n[std::size_t(y)].tree != m.tree)
+            if (n[std::size_t(y)].tree != m.tree || !(e[std::size_t(along(id, m.tree))].capacity > 0.0f))
                 continue;
             if (n[std::size_t(y)].parentKind == 2 || (n[std::size_t(y)].parentKind == 0 && chainReachesRoot(y, x))) {
                 m.parentEdge = id;
@@ -290,32 +380,37 @@ struct PlainSearch {
             pushFront(y);
         }
     }
+    // Tree 1's flow goes from a parent down to its child, tree 2's from a child up to its
+    // parent: the arc across a parent edge that carries it.
+    int along(int parentEdge, int tree) const { return tree == 1 ? e[std::size_t(parentEdge)].twin : parentEdge; }
+    // Pushes f along an arc, which loses it while its twin gains it; true when saturated.
     bool lower(int id, float f)
     {
-        const float c = e[std::size_t(id)].capacity - f;
         const int twin = e[std::size_t(id)].twin;
+        e[std::size_t(twin)].capacity = e[std::size_t(twin)].capacity + f;
+        const float c = e[std::size_t(id)].capacity - f;
         if (c > 0.0f) {
-            e[std::size_t(id)].capacity = e[std::size_t(twin)].capacity = c;
+            e[std::size_t(id)].capacity = c;
             return false;
         }
-        e[std::size_t(id)].capacity = e[std::size_t(twin)].capacity = 0.0f;
+        e[std::size_t(id)].capacity = 0.0f;
         return true;
     }
-    float bottleneck(int p, float f) const
+    float bottleneck(int p, int tree, float f) const
     {
         while (n[std::size_t(p)].parentKind == 0) {
-            f = std::min(f, e[std::size_t(n[std::size_t(p)].parentEdge)].capacity);
+            f = std::min(f, e[std::size_t(along(n[std::size_t(p)].parentEdge, tree))].capacity);
             p = parentOf(p);
         }
         return std::min(f, n[std::size_t(p)].terminalCapacity);
     }
-    void push(int p, float f)
+    void push(int p, int tree, float f)
     {
         int x = p;
         while (n[std::size_t(x)].parentKind == 0) {
             const int id = n[std::size_t(x)].parentEdge;
             const int next = e[std::size_t(id)].node;
-            if (lower(id, f))
+            if (lower(along(id, tree), f))
                 reparent(x);
             x = next;
         }
@@ -348,9 +443,12 @@ struct PlainSearch {
             if (n[std::size_t(a)].tree == 0)
                 continue;
             int meeting = -1;
+            const int tree = n[std::size_t(a)].tree;
             for (int id : n[std::size_t(a)].edges) {
                 const int b = e[std::size_t(id)].node;
-                if (!(e[std::size_t(id)].capacity > 0.0f) || n[std::size_t(b)].tree == n[std::size_t(a)].tree)
+                // Out of a region of tree 1, into a region of tree 2.
+                const int across = tree == 1 ? id : e[std::size_t(id)].twin;
+                if (n[std::size_t(b)].tree == tree || !(e[std::size_t(across)].capacity > 0.0f))
                     continue;
                 if (n[std::size_t(b)].tree == 0) {
                     n[std::size_t(b)].parentKind = 0;
@@ -366,17 +464,18 @@ struct PlainSearch {
             if (meeting < 0)
                 continue;
             const int b = e[std::size_t(meeting)].node;
-            const int p1 = n[std::size_t(a)].tree == 1 ? a : b;
-            const int p2 = n[std::size_t(a)].tree == 1 ? b : a;
-            float f = e[std::size_t(meeting)].capacity;
-            f = bottleneck(p1, f);
-            f = bottleneck(p2, f);
-            if (lower(meeting, f)) {
+            const int p1 = tree == 1 ? a : b;
+            const int p2 = tree == 1 ? b : a;
+            const int middle = tree == 1 ? meeting : e[std::size_t(meeting)].twin; // p1 to p2
+            float f = e[std::size_t(middle)].capacity;
+            f = bottleneck(p1, 1, f);
+            f = bottleneck(p2, 2, f);
+            if (lower(middle, f)) {
                 pushFront(p1);
                 pushFront(p2);
             }
-            push(p1, f);
-            push(p2, f);
+            push(p1, 1, f);
+            push(p2, 2, f);
         }
     }
 };
@@ -604,7 +703,7 @@ TEST(SolveSystem, unusual_graphs_are_solved_on_the_regions_on_any_thread_count)
     const std::pair<const char*, Mutate> cases[] = {
         {"edge to no region",
          [&](Graph& g) {
-             loose = Edge{nullptr, 1.0f, g[5].edges, nullptr};
+             loose = Edge{nullptr, 1.0f, 0, g[5].edges, nullptr};
              g[5].edges = &loose;
          }},
         {"twin in no chain",

@@ -1,6 +1,6 @@
 // Step 1's stages one after another on a photograph with drawn strokes, as the run calls
-// them: stroked pixels end on their side, the energy of the solution is measured against
-// Boost's exact minimum cut, and a cancel from another thread stops the stages.
+// them: stroked pixels end on their side, the energy of the solution is Boost's exact minimum
+// cut, and a cancel from another thread stops the stages.
 #include "CutReference.h"
 #include "Step1TestSupport.h"
 
@@ -52,7 +52,7 @@ struct Pipeline {
         for (Node& n : regions)
             n.persistent = 0;
         const std::vector<std::uint8_t> plateauStrokes = MattecoreStep1::PlateauStrokes(map, strokes, regions.size());
-        if (!MattecoreStep1::CalculateEnergy(regions, plane, strokes, nullptr, nullptr, &plateauStrokes))
+        if (!MattecoreStep1::CalculateEnergy(regions, plane, strokes, nullptr, nullptr, &plateauStrokes, &map))
             return 2;
         if (!MattecoreStep1::MarkPersistent(map, strokes))
             return 3;
@@ -87,7 +87,7 @@ double solvedEnergy(const Pipeline& p)
 
 } // namespace
 
-TEST(Step1Pipeline, a_photograph_with_strokes_is_cut_along_them_near_the_minimum_energy)
+TEST(Step1Pipeline, a_photograph_with_strokes_is_cut_along_them_at_the_minimum_energy)
 {
     for (const char* name : {"astronaut.png", "coffee.png", "chelsea.png"}) {
         const Rgb img = loadPhoto(name);
@@ -120,7 +120,7 @@ TEST(Step1Pipeline, a_photograph_with_strokes_is_cut_along_them_near_the_minimum
 
         const double exact = minimumCut(p.cut);
         const double ours = solvedEnergy(p);
-        EXPECT_GE(ours, exact * (1.0 - 1e-4));
+        EXPECT_NEAR(ours, exact, 1e-5 * exact);
         std::cout << "[ energy ] " << name << ": " << p.regions.size() << " regions, " << p.edges.size() / 2
                   << " pairs, " << undecided << " undecided; cut energy " << ours << ", minimum " << exact
                   << ", ratio " << ours / exact << "\n";

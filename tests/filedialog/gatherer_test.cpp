@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace FileDialogTest;
@@ -152,6 +153,25 @@ TEST_F(GathererTest, facts_of_images_arrive_and_other_files_never_get_an_update)
     EXPECT_EQ(folderRecord->imageInfo()->width, 0u);
     EXPECT_EQ(image->displayName(), QStringLiteral("photo.jpg"));
     EXPECT_FALSE(image->type().isEmpty());
+}
+
+TEST_F(GathererTest, a_named_pipe_with_an_image_name_does_not_hold_the_facts_of_the_files_after_it)
+{
+    // Opening a pipe for reading waits for a program to write to it: the gatherer looks at
+    // what a name is before it opens it.
+    const QString pipe = dir_.filePath(QStringLiteral("pipe.jpg"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString jpeg = dir_.filePath(QStringLiteral("after.jpg"));
+    writeQtImage(jpeg, 64, 48, QColor(10, 200, 40), "JPG");
+    gatherer_.SetEnableJobContext(false);
+    const FF::PFileExtInfo piped = gatherer_.getInfo(QFileInfo(pipe));
+    const FF::PFileExtInfo image = gatherer_.getInfo(QFileInfo(jpeg));
+    gatherer_.SetEnableJobContext(true);
+    ASSERT_TRUE(waitFor([&] { return updates_.contains(jpeg); }));
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(updates_, QStringList{jpeg});
+    EXPECT_EQ(image->imageInfo()->width, 64u);
+    EXPECT_EQ(piped->imageInfo()->width, 0u);
 }
 
 TEST_F(GathererTest, a_file_handed_over_twice_is_read_twice_and_updated_both_times)

@@ -154,6 +154,31 @@ TEST_F(RegistryLoadSave, every_format_refusing_leaves_bad_file_format)
     EXPECT_NE(r.LastError(), QStringLiteral("Bad File Format"));
 }
 
+TEST_F(RegistryLoadSave, an_empty_file_is_said_to_be_empty_whatever_its_extension_and_whatever_is_asked)
+{
+    Registry r;
+    for (const char* name : {"empty.tif", "empty.png", "empty.tavno", "empty.dng", "empty.xyz"}) {
+        SCOPED_TRACE(name);
+        write(QLatin1String(name), QByteArray());
+        r.lastError = QStringLiteral("earlier");
+        Doc::snapshots_t states;
+        EXPECT_FALSE(r.LoadData(path(QLatin1String(name)), states, nullptr));
+        EXPECT_EQ(r.LastError(), QStringLiteral("The file is empty."));
+        EXPECT_TRUE(states.snapshots.empty());
+        DS::PixelPlane plane;
+        Tavno::Document::shared_ptr<Tavno::Document::MetaData> meta;
+        r.lastError.clear();
+        EXPECT_FALSE(r.LoadPlane(path(QLatin1String(name)), plane, meta, nullptr, nullptr));
+        EXPECT_EQ(r.LastError(), QStringLiteral("The file is empty."));
+    }
+    // One byte is not empty: the formats have their say.
+    write(QStringLiteral("one.tif"), QByteArray("I"));
+    Doc::snapshots_t states;
+    EXPECT_FALSE(r.LoadData(path(QStringLiteral("one.tif")), states, nullptr));
+    EXPECT_NE(r.LastError(), QStringLiteral("The file is empty."));
+    EXPECT_FALSE(r.LastError().isEmpty());
+}
+
 TEST_F(RegistryLoadSave, loading_by_name_records_the_name_and_the_file_times)
 {
     write(QStringLiteral("photo.png"), "PNGDATA");

@@ -79,6 +79,8 @@ TEST_F(SaveOptions, an_empty_store_gives_the_stated_defaults)
     EXPECT_EQ(int(t->usedOptions), FF::eCapAlpha | FF::eCapProfile | FF::eCapExif);
 }
 
+// A stored value out of range, or of another kind (written by hand, by another version, or
+// damaged), gives the record its corrected value, and the store holds that value from then on.
 TEST_F(SaveOptions, stored_values_out_of_range_are_corrected)
 {
     struct Case {
@@ -86,36 +88,55 @@ TEST_F(SaveOptions, stored_values_out_of_range_are_corrected)
         QVariant storedValue;
         std::function<unsigned()> read;
         unsigned expected;
+        QVariant storedAfter; // invalid: the stored value stays
     };
+    const auto jpegQuality = [] {
+        return record<FF::FileSaveOptionsJpeg>(DS::CS_RGB, DS::CT_UInt8, kNoFeatures, kNoLoss, false)->quality;
+    };
+    const auto pngCompression = [] {
+        return record<FF::FileSaveOptionsPNG>(DS::CS_RGB, DS::CT_UInt8, kNoFeatures, kNoLoss, false)->compression;
+    };
+    const auto pngInterlaced = [] {
+        return unsigned(record<FF::FileSaveOptionsPNG>(DS::CS_RGB, DS::CT_UInt8, kNoFeatures, kNoLoss, false)->interlaced);
+    };
+    const auto tiffCompression = [] { return unsigned(tiff(DS::CS_RGB, DS::CT_UInt8, 9, 9)->compression); };
+    const auto tiffPlanar = [] { return unsigned(tiff(DS::CS_RGB, DS::CT_UInt8, 9, 9)->planar); };
+    const auto tiffFormat = [] { return unsigned(tiff(DS::CS_RGB, DS::CT_UInt8, 9, 9)->format); };
     const Case cases[] = {
-        {"FileOptions/Jpeg/Quality", 250,
-         [] { return record<FF::FileSaveOptionsJpeg>(DS::CS_RGB, DS::CT_UInt8, kNoFeatures, kNoLoss, false)->quality; },
-         100},
-        {"FileOptions/Tiff/Quality", 101, [] { return tiff(DS::CS_RGB, DS::CT_UInt8, 9, 9)->quality; }, 100},
-        {"FileOptions/PNG/Compression", 12,
-         [] {
-             return record<FF::FileSaveOptionsPNG>(DS::CS_RGB, DS::CT_UInt8, kNoFeatures, kNoLoss, false)->compression;
-         },
-         9},
-        {"FileOptions/Tiff/Compression", 32946,
-         [] { return unsigned(tiff(DS::CS_RGB, DS::CT_UInt8, 9, 9)->compression); }, 8},
-        {"FileOptions/Tiff/Compression", 2, [] { return unsigned(tiff(DS::CS_RGB, DS::CT_UInt8, 9, 9)->compression); },
-         1},
-        {"FileOptions/Tiff/Compression", 34712,
-         [] { return unsigned(tiff(DS::CS_RGB, DS::CT_UInt8, 9, 9)->compression); }, 1},
-        {"FileOptions/Tiff/Compression", 32773,
-         [] { return unsigned(tiff(DS::CS_RGB, DS::CT_UInt8, 9, 9)->compression); }, 32773},
-        {"FileOptions/Tiff/Planar", 0, [] { return unsigned(tiff(DS::CS_RGB, DS::CT_UInt8, 9, 9)->planar); }, 1},
-        {"FileOptions/Tiff/Planar", 3, [] { return unsigned(tiff(DS::CS_RGB, DS::CT_UInt8, 9, 9)->planar); }, 1},
-        {"FileOptions/Tiff/Planar", 2, [] { return unsigned(tiff(DS::CS_RGB, DS::CT_UInt8, 9, 9)->planar); }, 2},
-        {"FileOptions/Tiff/Format", 19789, [] { return unsigned(tiff(DS::CS_RGB, DS::CT_UInt8, 9, 9)->format); },
-         19789},
-        {"FileOptions/Tiff/Format", 0, [] { return unsigned(tiff(DS::CS_RGB, DS::CT_UInt8, 9, 9)->format); }, 18761},
+        {"FileOptions/Jpeg/Quality", 250, jpegQuality, 100, 100},
+        {"FileOptions/Jpeg/Quality", QStringLiteral("banana"), jpegQuality, 90, 90},
+        {"FileOptions/Jpeg/Quality", QStringLiteral("75"), jpegQuality, 75, {}},
+        {"FileOptions/Tiff/Quality", 101, [] { return tiff(DS::CS_RGB, DS::CT_UInt8, 9, 9)->quality; }, 100, 100},
+        {"FileOptions/PNG/Compression", 12, pngCompression, 9, 9},
+        {"FileOptions/PNG/Compression", QStringLiteral("999"), pngCompression, 9, 9},
+        {"FileOptions/PNG/Compression", -4, pngCompression, 6, 6},
+        {"FileOptions/PNG/Compression", QStringLiteral("banana"), pngCompression, 6, 6},
+        {"FileOptions/PNG/Compression", QStringLiteral("3"), pngCompression, 3, {}},
+        {"FileOptions/PNG/Interlaced", QStringLiteral("banana"), pngInterlaced, 0, false},
+        {"FileOptions/PNG/Interlaced", QStringLiteral("true"), pngInterlaced, 1, {}},
+        // (The record stores its own value as it goes.)
+        {"FileOptions/Tiff/Compression", 32946, tiffCompression, 8, 8},
+        {"FileOptions/Tiff/Compression", 2, tiffCompression, 1, 1},
+        {"FileOptions/Tiff/Compression", 34712, tiffCompression, 1, 1},
+        {"FileOptions/Tiff/Compression", 32773, tiffCompression, 32773, {}},
+        {"FileOptions/Tiff/Compression", QStringLiteral("LZW"), tiffCompression, 1, 1},
+        {"FileOptions/Tiff/Planar", 0, tiffPlanar, 1, 1},
+        {"FileOptions/Tiff/Planar", 3, tiffPlanar, 1, 1},
+        {"FileOptions/Tiff/Planar", 2, tiffPlanar, 2, {}},
+        {"FileOptions/Tiff/Planar", QStringLiteral("1.5"), tiffPlanar, 1, 1},
+        {"FileOptions/Tiff/Format", 19789, tiffFormat, 19789, {}},
+        {"FileOptions/Tiff/Format", 0, tiffFormat, 18761, 18761},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.storedValue.toString().toStdString());
         QSettings().clear();
         store(c.key, c.storedValue);
-        EXPECT_EQ(c.read(), c.expected) << c.key << " " << c.storedValue.toString().toStdString();
+        EXPECT_EQ(c.read(), c.expected);
+        const QVariant after = stored(c.key);
+        if (c.storedAfter.isValid())
+            EXPECT_EQ(after.toString(), c.storedAfter.toString());
+        else
+            EXPECT_EQ(after, c.storedValue);
     }
 }
 

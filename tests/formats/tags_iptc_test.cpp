@@ -324,6 +324,64 @@ TEST(IptcRoundTrip, a_time_is_written_back_with_the_zone_it_was_read_with)
     EXPECT_EQ(write(iptcMeta({{"TimeCreated", QTime(9, 8, 7)}})).toHex(), ds(2, 60, "090807+0000").toHex());
 }
 
+TEST(IptcRoundTrip, text_without_a_utf8_record_goes_out_in_the_bytes_readers_take_it_in)
+{
+    // Readers take IPTC text without a 1:90 record as Latin-1. Text that Latin-1 holds goes out
+    // so; any other text (or Latin-1 bytes that would read back as UTF-8) makes the whole block
+    // UTF-8 under ESC % G. Either way the block reads back as the text that was written.
+    const QByteArray utf8Record = ds(1, 90, "\x1B\x25\x47");
+    const QString cyrillic = QString::fromUtf8("\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0"); // Moskva
+    const QString enye = QString::fromUtf8("head \xC3\xB1");                                      // head ñ
+    const QString mojibake = QString::fromUtf8("\xC3\x83\xC2\xB1");                                // Ã±
+    const QString euro = QString::fromUtf8("5 \xE2\x82\xAC");                                      // 5 €
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, QVariant>> values;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"ascii", {{"Caption", QString("plain")}}, ds(2, 120, "plain")},
+        {"latin1", {{"Caption", enye}}, ds(2, 120, "head \xF1")},
+        {"latin1_list", {{"Keywords", QVariantList{enye, QString("car")}}}, ds(2, 25, "head \xF1") + ds(2, 25, "car")},
+        {"beyond_latin1", {{"Caption", cyrillic}}, utf8Record + ds(2, 120, cyrillic.toUtf8())},
+        {"euro_sign", {{"Caption", euro}}, utf8Record + ds(2, 120, euro.toUtf8())},
+        {"latin1_bytes_that_are_utf8", {{"Caption", mojibake}}, utf8Record + ds(2, 120, mojibake.toUtf8())},
+        // One element beyond Latin-1 makes every text of the block UTF-8.
+        {"one_list_element_decides",
+         {{"City", enye}, {"Keywords", QVariantList{QString("red"), cyrillic}}},
+         utf8Record + ds(2, 90, enye.toUtf8()) + ds(2, 25, "red") + ds(2, 25, cyrillic.toUtf8())},
+        // Names the writer skips do not count.
+        {"skipped_entries_do_not_decide", {{"Caption", enye}, {"Unknown (131117)", cyrillic}},
+         ds(2, 120, "head \xF1")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Doc::shared_ptr<Doc::MetaData> meta = iptcMeta(c.values);
+        const QByteArray written = write(meta);
+        EXPECT_EQ(written.toHex().toStdString(), c.bytes.toHex().toStdString());
+        const Parsed back = parse(written);
+        ASSERT_TRUE(back.ok);
+        for (const auto& [name, value] : c.values) {
+            const FF::PDataNode node = back.iptc().GetDataNode(name);
+            if (QByteArray(name).startsWith("Unknown"))
+                continue;
+            QStringList got;
+            for (const QVariant& v : node->values)
+                got << v.toString();
+            EXPECT_EQ(got, value.type() == QVariant::List ? value.toStringList() : QStringList{value.toString()}) << name;
+        }
+    }
+
+    // A Latin-1 block read and written again keeps its bytes.
+    const QByteArray latin1Block = ds(2, 120, "head \xF1") + ds(2, 90, "M\xFCnchen");
+    const Parsed first = parse(latin1Block);
+    ASSERT_TRUE(first.ok);
+    ASSERT_EQ(first.iptc().GetDataNode("Caption").GetValue(0).toString(), enye);
+    Doc::shared_ptr<Doc::MetaData> meta;
+    FF::NodeContainerToMetaData(meta, first.root);
+    EXPECT_EQ(write(meta).toHex().toStdString(), latin1Block.toHex().toStdString());
+}
+
 TEST(Xmp, packet_is_kept_byte_for_byte)
 {
     QByteArray packet(4000, '\0');

@@ -413,10 +413,10 @@ TEST_F(TiffReader, a_reduced_read_never_reads_rows_after_the_last_it_takes)
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x)
             EXPECT_EQ(planeValue(plane, x, y, DS::Gray), double(patternValue(3 * x, 3 * y, 0, 8)));
-    // At full size the damaged row is read and the load fails.
+    // At full size the damaged row is read and the load fails, naming its strip.
     const Loaded r = load(path, false);
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.error, QStringLiteral("Unknown exception"));
+    EXPECT_EQ(r.error.toStdString(), "Can not read strip 11 of the image.");
 }
 
 TEST_F(TiffReader, progress_takes_one_step_per_tile_and_per_row_of_every_plane)
@@ -561,7 +561,7 @@ TEST_F(TiffReader, unsupported_and_damaged_files_are_refused_with_the_formats_me
         QFile::copy(path, bak);
         cases.push_back({{".tif.bak", QStringLiteral("Bad File Format")}, bak});
     }
-    cases.push_back({{"damaged strip", QStringLiteral("Unknown exception")},
+    cases.push_back({{"damaged strip", QStringLiteral("Can not read strip 11 of the image.")},
                      imageWithDamagedLastRow(file("damaged_strip.tif"))});
     {
         Spec s = plain;
@@ -576,13 +576,13 @@ TEST_F(TiffReader, unsupported_and_damaged_files_are_refused_with_the_formats_me
         for (std::uint64_t i = 0; i < bytes; ++i)
             data[int(offset + i)] = char(0x3C + 7 * i);
         writeFile(path, data);
-        cases.push_back({{"damaged tile", QStringLiteral("Unknown exception")}, path});
+        cases.push_back({{"damaged tile", QStringLiteral("Can not read tile 4 of the image.")}, path});
     }
     for (const auto& [c, path] : cases) {
         for (bool thumbnail : {false, true}) {
             const Loaded r = load(path, thumbnail);
             EXPECT_FALSE(r.ok) << c.name;
-            EXPECT_EQ(r.error, c.message) << c.name;
+            EXPECT_EQ(r.error.toStdString(), c.message.toStdString()) << c.name;
         }
     }
 }

@@ -330,14 +330,15 @@ TEST_F(TiffStripBands, strips_that_do_not_hold_their_rows_are_refused_and_longer
         int entry;          // into counts (>= 0) or offsets (~index)
         std::int64_t delta; // added to the entry
         bool loads;
+        const char* error;  // when it does not: the row that cannot be read
     };
     const Case cases[] = {
-        {"a middle strip a byte short", 3, -1, false},
-        {"the last strip (two rows) a byte short", 6, -1, false},
-        {"a middle strip's count a byte long", 2, 1, true},
+        {"a middle strip a byte short", 3, -1, false, "Can not read row 32 of the image."},
+        {"the last strip (two rows) a byte short", 6, -1, false, "Can not read row 50 of the image."},
+        {"a middle strip's count a byte long", 2, 1, true, ""},
         // Each of these moves the strip so that its last rows lie past the end of the file
         // (less than the size check's slack).
-        {"the last strip moved to end past the file", ~6, 0, false},
+        {"the last strip moved to end past the file", ~6, 0, false, "Can not read row 49 of the image."},
     };
     for (const Case& c : cases) {
         QByteArray data = original;
@@ -357,7 +358,7 @@ TEST_F(TiffStripBands, strips_that_do_not_hold_their_rows_are_refused_and_longer
                 const Loaded r = load(path, preview);
                 ASSERT_EQ(r.ok, c.loads) << c.name << ", " << threads << " threads";
                 if (!c.loads) {
-                    EXPECT_EQ(r.error, QStringLiteral("Unknown exception")) << c.name;
+                    EXPECT_EQ(r.error.toStdString(), c.error) << c.name;
                     continue;
                 }
                 std::uint32_t w = 0, h = 0;

@@ -4,6 +4,7 @@
 // QPrinter offers only 72 dpi and has no name: the fake system gives both), a controller that
 // records the job's signals, and the poppler tools that read the PDF back.
 
+#include "WaitFor.h"
 #include "print/PrintFilterCore.h"
 #include "print/PrinterSystem.h"
 #include "core/base/Locking.h"

@@ -14,7 +14,6 @@
 #include <QPrinter>
 #include <QSpinBox>
 #include <QTest>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -49,9 +48,9 @@ protected:
     {
         c.forget();
         c.OnPrintClicked();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return c.finished(); }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c.finished(); }, TestSupport::kWaitMs));
         // The worker is back asleep when it has nothing left.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !c.JobInProcessing(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !c.JobInProcessing(); }, TestSupport::kWaitMs));
     }
 
     std::vector<int> commands(const RecordingController& c) const
@@ -236,11 +235,12 @@ TEST_F(PrintJob, printing_again_during_a_job_cancels_it_and_the_pdf_is_the_secon
             c.record().copies = 6;
             c.OnPrintClicked();
         };
+        // Due at once: it fires at the loop's next turn, between two of the job's signals, each
+        // of which the worker waits for; hundreds of them are still to come.
         QTimer click;
         click.setSingleShot(true);
-        click.setInterval(1);
+        click.setInterval(0);
         QObject::connect(&click, &QTimer::timeout, printAgain);
-        // Each step of the first job takes a while.
         c.onStep = [&](int tag, int) {
             if (again)
                 return;
@@ -250,12 +250,11 @@ TEST_F(PrintJob, printing_again_during_a_job_cancels_it_and_the_pdf_is_the_secon
                 else
                     click.start();
             }
-            QThread::msleep(2);
         };
         c.forget();
         c.OnPrintClicked();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return c.ended() >= 2; }, 30000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !c.JobInProcessing(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c.ended() >= 2; }, TestSupport::kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !c.JobInProcessing(); }, TestSupport::kWaitMs));
         // Two jobs: the first ended as cancelled, the second whole.
         std::vector<int> ends;
         int draws = 0;
@@ -285,9 +284,10 @@ TEST_F(PrintJob, the_panel_edited_and_another_printer_chosen_during_a_job_wait_f
     c.record().copiesVert = 10;
     c.record().scale = 0.3;
     bool switched = false;
+    // Due at once: it fires at the loop's next turn, while the job's signals still come.
     QTimer choose;
     choose.setSingleShot(true);
-    choose.setInterval(1);
+    choose.setInterval(0);
     QObject::connect(&choose, &QTimer::timeout, [&] {
         // The panel stays editable while the worker prints from its own copy.
         Ui_PrintFilterCore& ui = *c.Form();
@@ -302,12 +302,11 @@ TEST_F(PrintJob, the_panel_edited_and_another_printer_chosen_during_a_job_wait_f
             switched = true;
             choose.start();
         }
-        QThread::msleep(1);
     };
     c.forget();
     c.OnPrintClicked();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return switched && c.finished(); }, 30000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return c.Params().resolution == 150; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return switched && c.finished(); }, TestSupport::kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c.Params().resolution == 150; }, TestSupport::kWaitMs));
     EXPECT_EQ(c.steps().back().tag, -3);
     EXPECT_EQ(printers.printerName(*c.Printer()), QStringLiteral("Seam Other"));
 }

@@ -65,7 +65,7 @@ protected:
         c.forget();
         c.OnPrintClicked();
         ASSERT_TRUE(QTest::qWaitFor([&] { return c.finished(); }, 120000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !c.JobInProcessing(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !c.JobInProcessing(); }, TestSupport::kWaitMs));
     }
 
     PdfPrinters printers;
@@ -162,10 +162,14 @@ TEST_F(PrintToPdf, a_cancelled_choice_prints_nothing_and_a_cancelled_job_keeps_t
     c.bindImage(*image, 100.0);
     printers.pdfAnswer.clear();
     c.forget();
+    const int asked = printers.pdfSuggestions.size();
     c.OnPrintClicked();
-    QTest::qWait(100);
+    // The file was asked for and none given. The worker, started when the image was bound, goes
+    // to sleep without a job: a job's first signal would be among the steps by then.
+    EXPECT_EQ(printers.pdfSuggestions.size(), asked + 1);
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return !c.JobInProcessing(); }));
+    ASSERT_TRUE(TestSupport::waitForQueued());
     EXPECT_TRUE(c.steps().empty());
-    EXPECT_FALSE(c.JobInProcessing());
 
     const QString old = dir.filePath(QStringLiteral("kept.pdf"));
     {
@@ -209,7 +213,8 @@ TEST_F(PrintToPdf, a_folder_that_cannot_take_the_file_says_why_and_prints_nothin
     printers.pdfAnswer = QStringLiteral("/nonexistent/mattecore-print-test/page.pdf");
     c.forget();
     c.OnPrintClicked();
-    QTest::qWait(100);
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return !boxes.isEmpty(); }));
+    ASSERT_TRUE(TestSupport::waitForQueued());
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes.front().contains(printers.pdfAnswer)) << boxes.front().toStdString();
     EXPECT_TRUE(boxes.front().contains(QString::fromLocal8Bit(std::strerror(ENOENT)))) << boxes.front().toStdString();

@@ -197,12 +197,12 @@ TEST_F(PrintWindow, the_animation_shows_its_first_frame_at_once_and_is_gone_at_t
     // In the viewport's bottom-right corner.
     EXPECT_DOUBLE_EQ(animation.Transform().m[6], master()->width() - 48.0);
     EXPECT_DOUBLE_EQ(animation.Transform().m[7], master()->height() - 48.0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return controller->AnimationFrame() >= 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller->AnimationFrame() >= 1; }, TestSupport::kWaitMs));
     if (controller->AnimationFrame() == 1) {
         EXPECT_FALSE(animation.IsVisible(1));
         EXPECT_TRUE(animation.IsVisible(2));
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !animation.IsVisible(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !animation.IsVisible(); }, TestSupport::kWaitMs));
     EXPECT_EQ(controller->AnimationFrame(), 44);
     EXPECT_FALSE(controller->IsAnimationRunning());
 }

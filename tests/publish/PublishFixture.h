@@ -6,6 +6,7 @@
 // and helpers for the service settings and small pictures.
 
 #include "FakeHttpsServer.h"
+#include "WaitFor.h"
 #include "app/base/AppVars.h"
 #include "colour/ProcessingCMM.h"
 #include "core/pixel/PixelPlane.h"

@@ -22,6 +22,8 @@
 #include <QWebFrame>
 #include <QWebView>
 
+#include <optional>
+
 namespace {
 
 using Tavno::Publish::DropboxPublisher;
@@ -56,6 +58,8 @@ struct Service {
     QByteArray shareUrl;
     QList<qint64> chunkOffsets;
     QByteArray received; // the chunks put together
+    // When set, the body of every 200 reply of that step in place of the service's own.
+    std::optional<QByteArray> createBody, chunkBody, commitBody;
 
     HttpResponse operator()(const HttpRequest& r)
     {
@@ -110,13 +114,18 @@ struct Service {
             return HttpResponse::text(404, "{\"error\": \"not found\"}");
         }
         if (path == "/1/fileops/create_folder")
-            return HttpResponse::text(createStatus, createStatus == 200 ? "{\"path\": \"/Photos\"}" : "{}");
+            return HttpResponse::text(createStatus, createStatus == 200 ? createBody.value_or("{\"path\": \"/Photos\"}")
+                                                                        : QByteArray("{}"));
         if (path == "/1/chunked_upload") {
             chunkOffsets.append(query.queryItemValue(QStringLiteral("offset")).toLongLong());
             received += r.body;
+            if (chunkBody)
+                return HttpResponse::text(200, *chunkBody);
             return HttpResponse::text(200, "{\"upload_id\": \"UP-1\", \"offset\": " +
                                                QByteArray::number(received.size()) + "}");
         }
+        if (path.startsWith("/1/commit_chunked_upload/dropbox") && commitBody)
+            return HttpResponse::text(200, *commitBody);
         if (path.startsWith("/1/commit_chunked_upload/dropbox"))
             return HttpResponse::text(200, "{\"path\": \"" + QUrl::fromPercentEncoding(path.mid(32)).toUtf8() + "\"}");
         if (path.startsWith("/1/shares/dropbox"))
@@ -150,7 +159,7 @@ protected:
         dialog->show();
         return dialog;
     }
-    bool waitFor(Dropbox& d, DropboxPublisher::ePublisherState s, int ms = 15000)
+    bool waitFor(Dropbox& d, DropboxPublisher::ePublisherState s, int ms = TestSupport::kWaitMs)
     {
         return QTest::qWaitFor([&] { return d.currentState() == s; }, ms);
     }
@@ -158,7 +167,7 @@ protected:
     void signIn(Dropbox& d, const char* picture = nullptr)
     {
         ASSERT_TRUE(waitFor(d, DropboxPublisher::WebLogin));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return d.web()->page()->mainFrame()->toPlainText().contains("Allow"); }, 15000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return d.web()->page()->mainFrame()->toPlainText().contains("Allow"); }, TestSupport::kWaitMs));
         if (picture)
             d.grab().save(QStringLiteral(MATTECORE_PUBLISH_PICTURES "/") + QLatin1String(picture));
         d.web()->page()->mainFrame()->evaluateJavaScript(QStringLiteral("document.getElementById('allow').click()"));
@@ -231,7 +240,7 @@ TEST_F(DropboxFlow, the_callback_address_is_answered_without_the_network)
     manager.addLocalAnswer(QLatin1String(kCallback));
     const QUrl callback(QLatin1String(kCallback) + QStringLiteral("#access_token=secret&state=s"));
     std::unique_ptr<QNetworkReply> reply(manager.get(QNetworkRequest(callback)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return reply->isFinished(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reply->isFinished(); }, TestSupport::kWaitMs));
     EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
     EXPECT_EQ(reply->error(), QNetworkReply::NoError);
     EXPECT_TRUE(reply->readAll().startsWith("<html>"));
@@ -246,7 +255,7 @@ TEST_F(DropboxFlow, a_dialog_closed_while_its_sign_in_page_loads_goes_quietly)
     for (int round = 0; round < 3; ++round) {
         auto d = open();
         ASSERT_TRUE(waitFor(*d, DropboxPublisher::WebLogin));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !requestsTo("/1/oauth2/authorize").isEmpty(); }, 15000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !requestsTo("/1/oauth2/authorize").isEmpty(); }, TestSupport::kWaitMs));
         d.reset();
         https.server->requests.clear();
     }
@@ -333,10 +342,15 @@ TEST_F(DropboxFlow, a_failed_save_sends_nothing)
     ASSERT_TRUE(waitFor(*d, DropboxPublisher::ChoosingFolder));
     d->data().clear(); // what a failed encoding leaves
     https.server->requests.clear();
+    const int seenBefore = watch.seen.size();
     d->UploadImage(QStringLiteral("/Photos"));
     EXPECT_EQ(d->currentState(), DropboxPublisher::LoginRequired);
     EXPECT_EQ(d->lastError(), QStringLiteral("Can't upload image"));
-    QTest::qWait(200);
+    // Every request is seen as it is made: none was, once what the refusal queued has run.
+    ASSERT_TRUE(TestSupport::waitForQueued());
+    for (const QUrl& u : watch.seen.mid(seenBefore))
+        EXPECT_FALSE(u.path().startsWith(QLatin1String("/1/chunked_upload")) || u.path().startsWith(QLatin1String("/1/commit")))
+            << u.toString().toStdString();
     EXPECT_TRUE(requestsTo("/1/chunked_upload").isEmpty());
     EXPECT_TRUE(requestsTo("/1/commit").isEmpty());
 }
@@ -427,6 +441,51 @@ TEST_F(DropboxFlow, a_certificate_of_another_ca_fails_the_account_request)
     ASSERT_TRUE(waitFor(*d, DropboxPublisher::LoginRequired));
     EXPECT_EQ(d->lastError(), QStringLiteral("Can't get account info"));
     EXPECT_TRUE(stranger.requests.isEmpty());
+}
+
+TEST_F(DropboxFlow, a_200_reply_that_names_neither_an_error_nor_the_result_fails_the_step)
+{
+    // Each of these left the dialog waiting for nothing, its status line saying "Uploading...".
+    struct Case {
+        const char* what;
+        std::optional<QByteArray> Service::*body;
+        QByteArray reply;
+        bool typedFolder; // the upload starts with the folder's creation
+        const char* error;
+    };
+    const Case cases[] = {
+        {"folder: empty reply", &Service::createBody, "", true, "Can't create folder"},
+        {"folder: no path", &Service::createBody, "{\"rev\": 1}", true, "Can't create folder"},
+        {"chunk: empty reply", &Service::chunkBody, "", false, "Can't upload image"},
+        {"commit: empty reply", &Service::commitBody, "", false, "Can't upload image"},
+        {"commit: no path", &Service::commitBody, "{\"rev\": 1}", false, "Can't upload image"},
+    };
+    auto d = open();
+    signIn(*d);
+    ASSERT_TRUE(waitFor(*d, DropboxPublisher::ChoosingFolder)) << d->lastError().toStdString();
+    service.createStatus = 200;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        service.createBody.reset();
+        service.chunkBody.reset();
+        service.commitBody.reset();
+        service.*c.body = c.reply;
+        https.server->requests.clear();
+        if (c.typedFolder) {
+            d->folderLine()->setText(QStringLiteral("Photos"));
+            d->folders()->clearSelection();
+            d->OnUploadPressed();
+            ASSERT_EQ(d->currentState(), DropboxPublisher::CreatingFolder);
+        } else {
+            d->UploadImage(QStringLiteral("/Photos"));
+            ASSERT_EQ(d->currentState(), DropboxPublisher::UploadingChunks);
+        }
+        ASSERT_TRUE(waitFor(*d, DropboxPublisher::LoginRequired));
+        EXPECT_EQ(d->lastError(), QLatin1String(c.error));
+        EXPECT_EQ(d->form()->textLabel->text(), QStringLiteral("An error occurred!"));
+        EXPECT_TRUE(d->form()->btnLogin->isVisible());
+        EXPECT_TRUE(requestsTo("/1/shares").isEmpty());
+    }
 }
 
 } // namespace

@@ -112,12 +112,12 @@ protected:
     }
     bool waitFor(Facebook& d, FacebookPublisher::ePublisherState s)
     {
-        return QTest::qWaitFor([&] { return d.currentState() == s; }, 15000);
+        return QTest::qWaitFor([&] { return d.currentState() == s; }, TestSupport::kWaitMs);
     }
     void allow(Facebook& d, const char* picture = nullptr)
     {
         ASSERT_TRUE(waitFor(d, FacebookPublisher::WebLogin)) << d.lastError().toStdString();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return d.web()->page()->mainFrame()->toPlainText().contains("Allow"); }, 15000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return d.web()->page()->mainFrame()->toPlainText().contains("Allow"); }, TestSupport::kWaitMs));
         if (picture)
             d.grab().save(QStringLiteral(MATTECORE_PUBLISH_PICTURES "/") + QLatin1String(picture));
         d.web()->page()->mainFrame()->evaluateJavaScript(QStringLiteral("document.getElementById('allow').click()"));
@@ -206,7 +206,7 @@ TEST_F(FacebookFlow, a_grant_without_page_permissions_drops_them_from_the_next_s
     service.acceptToken = false; // the token has expired: a new sign-in
     auto again = open();
     ASSERT_TRUE(waitFor(*again, FacebookPublisher::WebLogin));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return service.dialogQueries.size() == 2; }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.dialogQueries.size() == 2; }, TestSupport::kWaitMs));
     EXPECT_TRUE(service.dialogQueries.last().contains("scope=publish_actions,user_photos&"));
 }
 
@@ -220,7 +220,7 @@ TEST_F(FacebookFlow, missing_photo_permission_asks_again_with_rerequest)
     EXPECT_TRUE(d->form()->btnLogin->isVisible());
     d->OnLoginPressed();
     ASSERT_TRUE(waitFor(*d, FacebookPublisher::WebLogin));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return service.dialogQueries.size() == 2; }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.dialogQueries.size() == 2; }, TestSupport::kWaitMs));
     EXPECT_TRUE(service.dialogQueries.last().endsWith("&auth_type=rerequest"));
 }
 
@@ -256,7 +256,7 @@ TEST_F(FacebookFlow, a_redirect_without_our_state_is_refused)
     service.state = QStringLiteral("forged");
     auto d = open();
     ASSERT_TRUE(waitFor(*d, FacebookPublisher::WebLogin));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return d->web()->page()->mainFrame()->toPlainText().contains("Allow"); }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d->web()->page()->mainFrame()->toPlainText().contains("Allow"); }, TestSupport::kWaitMs));
     service.state = QStringLiteral("forged"); // the page's own request set it; forge it now
     d->web()->page()->mainFrame()->evaluateJavaScript(QStringLiteral("document.getElementById('allow').click()"));
     ASSERT_TRUE(waitFor(*d, FacebookPublisher::LoginRequired));

@@ -127,12 +127,12 @@ protected:
     }
     bool waitFor(Flickr& d, FlickrPublisher::ePublisherState s)
     {
-        return QTest::qWaitFor([&] { return d.currentState() == s; }, 15000);
+        return QTest::qWaitFor([&] { return d.currentState() == s; }, TestSupport::kWaitMs);
     }
     void allow(Flickr& d, const char* picture = nullptr)
     {
         ASSERT_TRUE(waitFor(d, FlickrPublisher::WebLogin));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return d.web()->page()->mainFrame()->toPlainText().contains("Allow"); }, 15000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return d.web()->page()->mainFrame()->toPlainText().contains("Allow"); }, TestSupport::kWaitMs));
         if (picture)
             d.grab().save(QStringLiteral(MATTECORE_PUBLISH_PICTURES "/") + QLatin1String(picture));
         d.web()->page()->mainFrame()->evaluateJavaScript(QStringLiteral("document.getElementById('allow').click()"));

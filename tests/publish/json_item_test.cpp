@@ -1,6 +1,7 @@
 // The lenient JSON reader: the cases its callers rely on, the bounded nesting and strings that
 // end only at an unescaped quote.
 #include "publish/JsonItem.h"
+#include "publish/RequestSigning.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,47 @@ TEST(JsonItem, a_string_ends_only_at_a_quote_after_an_even_run_of_backslashes)
         ASSERT_TRUE(item.Parse(c.text));
         EXPECT_EQ(item.getMemberValue(QStringLiteral("s")), c.value);
         EXPECT_EQ(item.getMemberValue(QStringLiteral("t")), QStringLiteral("1"));
+    }
+}
+
+TEST(JsonItem, escapes_in_names_and_values_are_read_by_the_same_rule_and_decoded_after)
+{
+    // Names end where values end: at a quote no unescaped backslash opens. Both keep their
+    // escapes; UnescapeUtf8 decodes a value once, the character after an escaped backslash
+    // being plain text.
+    struct Case {
+        const char* what;
+        QString text, name, raw, decoded;
+    };
+    const QString bs = QStringLiteral("\\");
+    const Case cases[] = {
+        {"escaped quote in a name", "{\"a" + bs + "\"b\":\"v\",\"t\":1}", "a" + bs + "\"b", "v", "v"},
+        {"escaped backslash ends a name", "{\"a" + bs + bs + "\":\"v\",\"t\":1}", "a" + bs + bs, "v", "v"},
+        {"escaped backslash before u", "{\"s\":\"a" + bs + bs + "u0041\",\"t\":1}", "s", "a" + bs + bs + "u0041",
+         "a" + bs + "u0041"},
+        {"escaped backslash before n", "{\"s\":\"a" + bs + bs + "n\",\"t\":1}", "s", "a" + bs + bs + "n", "a" + bs + "n"},
+        {"escaped backslash ends a value", "{\"s\":\"a" + bs + bs + "\",\"t\":1}", "s", "a" + bs + bs, "a" + bs},
+        {"escaped quote and line break", "{\"s\":\"say " + bs + "\"hi" + bs + "\"" + bs + "n\",\"t\":1}", "s",
+         "say " + bs + "\"hi" + bs + "\"" + bs + "n", "say \"hi\"\n"},
+        {"surrogate pair", "{\"s\":\"" + bs + "ud83d" + bs + "ude00\",\"t\":1}", "s", bs + "ud83d" + bs + "ude00",
+         QString::fromUcs4(U"\U0001F600")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        JsonItem item;
+        ASSERT_TRUE(item.Parse(c.text));
+        ASSERT_TRUE(item.getMember(c.name)) << item.toString().toStdString();
+        EXPECT_EQ(item.getMemberValue(c.name), c.raw);
+        EXPECT_EQ(Tavno::Publish::UnescapeUtf8(item.getMemberValue(c.name)), c.decoded);
+        EXPECT_EQ(item.getMemberValue(QStringLiteral("t")), QStringLiteral("1"));
+    }
+    // A reply cut inside an escape reads no further than its end.
+    for (const QString& cut : {"{\"s\":\"a" + bs, "{\"s\":\"a" + bs + "u12", "{\"a" + bs}) {
+        SCOPED_TRACE(cut.toStdString());
+        JsonItem item;
+        EXPECT_TRUE(item.Parse(cut));
+        const QString value = item.getMemberValue(QStringLiteral("s"));
+        EXPECT_EQ(Tavno::Publish::UnescapeUtf8(value), value);
     }
 }
 

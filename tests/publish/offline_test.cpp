@@ -4,12 +4,12 @@
 // again; a service whose application key or secret is not set says so and opens no sign-in
 // page. The services' addresses point at the loopback only.
 #include "PublishFixture.h"
+#include "WaitFor.h"
 
 #include "publish/MakePublishDialog.h"
 #include "publish/PublishDialog.h"
 #include "publish/PublishNetworkManager.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTcpServer>
@@ -128,9 +128,9 @@ protected:
     {
         return d.findChild<QPushButton*>(QStringLiteral("btnLogin"));
     }
-    bool waitForStatus(const Tavno::Publish::PublishDialog& d, const QString& part, int ms)
+    bool waitForStatus(const Tavno::Publish::PublishDialog& d, const QString& part)
     {
-        return QTest::qWaitFor([&] { return status(d).contains(part); }, ms);
+        return TestSupport::waitUntil([&] { return status(d).contains(part); });
     }
 
     TestSupport::RequestWatch watch;
@@ -145,7 +145,7 @@ TEST_F(Offline, with_the_service_switched_off_each_one_says_the_network_cannot_b
         auto d = open(s, joined(s.addresses(base), s.keys));
         ASSERT_TRUE(d);
         // At once: the connection is refused, long before any timeout.
-        ASSERT_TRUE(waitForStatus(*d, QStringLiteral("cannot be reached"), 10000)) << status(*d).toStdString();
+        ASSERT_TRUE(waitForStatus(*d, QStringLiteral("cannot be reached"))) << status(*d).toStdString();
         EXPECT_TRUE(status(*d).contains(QString::fromLatin1(s.name)));
         EXPECT_TRUE(status(*d).contains(QStringLiteral("Connection refused"))) << status(*d).toStdString();
         ASSERT_TRUE(login(*d)->isVisibleTo(d.get()));
@@ -153,7 +153,7 @@ TEST_F(Offline, with_the_service_switched_off_each_one_says_the_network_cannot_b
         const int before = watch.seen.size();
         login(*d)->click();
         EXPECT_FALSE(status(*d).contains(QStringLiteral("cannot be reached")));
-        ASSERT_TRUE(waitForStatus(*d, QStringLiteral("cannot be reached"), 10000)) << status(*d).toStdString();
+        ASSERT_TRUE(waitForStatus(*d, QStringLiteral("cannot be reached"))) << status(*d).toStdString();
         EXPECT_GT(watch.seen.size(), before);
     }
 }
@@ -167,12 +167,12 @@ TEST_F(Offline, a_service_that_never_answers_is_given_up_after_the_request_timeo
     ASSERT_TRUE(silent.isListening());
     for (const Service& s : kServices) {
         SCOPED_TRACE(s.name);
+        const int before = silent.connections;
         auto d = open(s, joined(s.addresses(silent.base()), s.keys));
         ASSERT_TRUE(d);
-        QElapsedTimer clock;
-        clock.start();
-        ASSERT_TRUE(waitForStatus(*d, QStringLiteral("no answer came within 1 second"), 10000)) << status(*d).toStdString();
-        EXPECT_GE(clock.elapsed(), 350);
+        ASSERT_TRUE(waitForStatus(*d, QStringLiteral("no answer came within 1 second"))) << status(*d).toStdString();
+        // The request did reach the server, which never answered: it was given up, not refused.
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return silent.connections > before; }));
         EXPECT_TRUE(status(*d).contains(QStringLiteral("cannot be reached")));
         EXPECT_TRUE(login(*d)->isVisibleTo(d.get()));
     }
@@ -194,9 +194,10 @@ TEST_F(Offline, without_its_application_key_no_service_opens_a_sign_in_page)
             watch.seen.clear();
             auto d = open(s, joined(s.addresses(https.server->base()), keys));
             ASSERT_TRUE(d);
-            ASSERT_TRUE(waitForStatus(*d, QStringLiteral("is not set up"), 10000)) << status(*d).toStdString();
+            ASSERT_TRUE(waitForStatus(*d, QStringLiteral("is not set up"))) << status(*d).toStdString();
             EXPECT_TRUE(status(*d).contains(QString::fromLatin1(s.name)));
-            QTest::qWait(100);
+            // Every request is seen as it is made; whatever the start queued has run.
+            ASSERT_TRUE(TestSupport::waitForQueued());
             for (const QUrl& url : watch.seen)
                 EXPECT_FALSE(url.path().contains(QLatin1String("auth"))) << url.toString().toStdString();
             EXPECT_TRUE(d->findChild<QWidget*>(QStringLiteral("webkitWidget"))->isHidden());

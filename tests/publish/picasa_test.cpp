@@ -125,12 +125,12 @@ protected:
     }
     bool waitFor(Picasa& d, PicasaPublisher::ePublisherState s)
     {
-        return QTest::qWaitFor([&] { return d.currentState() == s; }, 15000);
+        return QTest::qWaitFor([&] { return d.currentState() == s; }, TestSupport::kWaitMs);
     }
     void allow(Picasa& d, const char* picture = nullptr)
     {
         ASSERT_TRUE(waitFor(d, PicasaPublisher::WebLogin)) << d.lastError().toStdString();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return d.web()->page()->mainFrame()->toPlainText().contains("Allow"); }, 15000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return d.web()->page()->mainFrame()->toPlainText().contains("Allow"); }, TestSupport::kWaitMs));
         if (picture)
             d.grab().save(QStringLiteral(MATTECORE_PUBLISH_PICTURES "/") + QLatin1String(picture));
         d.web()->page()->mainFrame()->evaluateJavaScript(QStringLiteral("document.getElementById('allow').click()"));

@@ -88,12 +88,12 @@ protected:
     }
     bool waitFor(Tumblr& d, TumblrPublisher::ePublisherState s)
     {
-        return QTest::qWaitFor([&] { return d.currentState() == s; }, 15000);
+        return QTest::qWaitFor([&] { return d.currentState() == s; }, TestSupport::kWaitMs);
     }
     void allow(Tumblr& d, const char* picture = nullptr)
     {
         ASSERT_TRUE(waitFor(d, TumblrPublisher::WebLogin)) << d.lastError().toStdString();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return d.web()->page()->mainFrame()->toPlainText().contains("Allow"); }, 15000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return d.web()->page()->mainFrame()->toPlainText().contains("Allow"); }, TestSupport::kWaitMs));
         if (picture)
             d.grab().save(QStringLiteral(MATTECORE_PUBLISH_PICTURES "/") + QLatin1String(picture));
         d.web()->page()->mainFrame()->evaluateJavaScript(QStringLiteral("document.getElementById('allow').click()"));
@@ -192,10 +192,14 @@ TEST_F(TumblrFlow, an_encoded_image_above_ten_mebibytes_is_refused_unsent)
     for (int extra : {0, 1}) {
         SCOPED_TRACE(extra);
         https.server->requests.clear();
+        const int seenBefore = watch.seen.size();
         d->PostPhoto(QByteArray(TumblrPublisher::kMaxEncodedImage + extra, 'A'));
         if (extra) {
             EXPECT_EQ(d->lastError(), QStringLiteral("url-encoded image data is too big"));
-            QTest::qWait(100);
+            // Every request is seen as it is made: none was, once what the refusal queued has run.
+            ASSERT_TRUE(TestSupport::waitForQueued());
+            for (const QUrl& u : watch.seen.mid(seenBefore))
+                EXPECT_FALSE(u.path().startsWith(QLatin1String("/v2/blog/"))) << u.toString().toStdString();
             EXPECT_TRUE(requestsTo("/v2/blog/").isEmpty());
         } else {
             ASSERT_TRUE(waitFor(*d, TumblrPublisher::Published)) << d->lastError().toStdString();

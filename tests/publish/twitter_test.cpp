@@ -89,7 +89,7 @@ protected:
     }
     bool waitFor(Twitter& d, TwitterPublisher::ePublisherState s)
     {
-        return QTest::qWaitFor([&] { return d.currentState() == s; }, 15000);
+        return QTest::qWaitFor([&] { return d.currentState() == s; }, TestSupport::kWaitMs);
     }
     QList<HttpRequest> requestsTo(const QByteArray& path) const
     {
@@ -103,7 +103,7 @@ protected:
     {
         ASSERT_TRUE(waitFor(d, TwitterPublisher::WebLogin)) << d.lastError().toStdString();
         EXPECT_EQ(d.size(), QSize(1024, 700));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return d.web()->page()->mainFrame()->toPlainText().contains("Allow"); }, 15000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return d.web()->page()->mainFrame()->toPlainText().contains("Allow"); }, TestSupport::kWaitMs));
         if (picture)
             d.grab().save(QStringLiteral(MATTECORE_PUBLISH_PICTURES "/") + QLatin1String(picture));
         d.web()->page()->mainFrame()->evaluateJavaScript(QStringLiteral("document.getElementById('allow').click()"));

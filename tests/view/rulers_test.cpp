@@ -188,6 +188,46 @@ TEST_F(RulersTest, the_origin_moves_the_zero_label_with_it)
     EXPECT_GT(fifty, zero + 2);
 }
 
+TEST_F(RulersTest, left_of_and_above_the_origin_the_numbers_keep_their_sign_only_where_the_scheme_asks)
+{
+    AidsWindow s(true);
+    s.assistant->SetOrigin(PointT<int>(110, 110));
+    for (const bool signedLabels : {false, true}) {
+        SCOPED_TRACE(signedLabels ? "signed" : "plain");
+        DV::RulersScheme scheme = s.assistant->GetSchemeRulers();
+        scheme.signedLabels = signedLabels;
+        s.assistant->SetSchemeRulers(scheme);
+        // Labels every 50 pixels: -100 after column 11, 0 after 111 and 100 after 211.
+        const QImage top = Grab(s.assistant->HorizontalRuler());
+        const int minus = InkColumns(top, 13, 45), plus = InkColumns(top, 213, 245);
+        const int zero = InkColumns(top, 113, 145);
+        if (signedLabels)
+            EXPECT_GT(minus, plus + 1);
+        else
+            EXPECT_EQ(minus, plus);
+        // The zero never has a sign.
+        EXPECT_LT(zero, plus);
+        // The vertical ruler writes its numbers upwards: the minus adds rows instead.
+        const QImage left = Grab(s.assistant->VerticalRuler());
+        const auto inkRows = [&](int from, int to) {
+            int n = 0;
+            for (int y = from; y < to; ++y)
+                for (int x = 0; x <= 8; ++x)
+                    if (!White(left, x, y)) {
+                        ++n;
+                        break;
+                    }
+            return n;
+        };
+        const int up = inkRows(13, 49), down = inkRows(213, 249);
+        if (signedLabels)
+            EXPECT_GT(up, down + 1);
+        else
+            EXPECT_EQ(up, down);
+        ViewportTest::Save(top, signedLabels ? "ruler_signed_labels.png" : "ruler_plain_labels.png");
+    }
+}
+
 TEST_F(RulersTest, inch_sixteenths_are_drawn_at_zoom_1_and_left_out_at_zoom_half)
 {
     AidsWindow s(true);

@@ -444,6 +444,10 @@
         <source>MAGICBRUSH_NO_COLORS_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Der Zauberpinsel braucht Farben&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Die Listen der Behalten- und Entfernen-Farben enthalten keine der Farben, mit denen der Pinsel arbeitet; seine Striche ändern daher nichts.&lt;br&gt;Fügen Sie zuerst Farben hinzu: Nehmen Sie sie mit den Pipetten Behalten und Entfernen im Bild auf.</translation>
     </message>
+    <message>
+        <source>The Magic Brush changed nothing: the keep and drop color lists hold none of the colors it works with. Pick colors on the image first.</source>
+        <translation>Der Zauberpinsel hat nichts geändert: Die Listen der Behalten- und Entfernen-Farben enthalten keine der Farben, mit denen er arbeitet. Nehmen Sie zuerst Farben im Bild auf.</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>

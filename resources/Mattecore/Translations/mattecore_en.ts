@@ -444,6 +444,10 @@
         <source>MAGICBRUSH_NO_COLORS_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Magic Brush needs colors&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The keep and drop color lists hold none of the colors the brush works with, so its strokes change nothing.&lt;br&gt;Add colors first: pick them on the image with the keep and drop color pickers.</translation>
     </message>
+    <message>
+        <source>The Magic Brush changed nothing: the keep and drop color lists hold none of the colors it works with. Pick colors on the image first.</source>
+        <translation>The Magic Brush changed nothing: the keep and drop color lists hold none of the colors it works with. Pick colors on the image first.</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>

@@ -444,6 +444,10 @@
         <source>MAGICBRUSH_NO_COLORS_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;El pincel mágico necesita colores&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Las listas de colores a conservar y a eliminar no contienen ninguno de los colores con los que trabaja el pincel, así que sus trazos no cambian nada.&lt;br&gt;Añada colores primero: tómelos de la imagen con los cuentagotas de conservar y de eliminar.</translation>
     </message>
+    <message>
+        <source>The Magic Brush changed nothing: the keep and drop color lists hold none of the colors it works with. Pick colors on the image first.</source>
+        <translation>El pincel mágico no ha cambiado nada: las listas de colores a conservar y a eliminar no contienen ninguno de los colores con los que trabaja. Tome primero colores de la imagen.</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>

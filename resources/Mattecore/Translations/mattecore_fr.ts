@@ -444,6 +444,10 @@
         <source>MAGICBRUSH_NO_COLORS_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Le pinceau magique a besoin de couleurs&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Les listes des couleurs à conserver et à supprimer ne contiennent aucune des couleurs avec lesquelles travaille le pinceau ; ses traits ne changent donc rien.&lt;br&gt;Ajoutez d&apos;abord des couleurs : prélevez-les sur l&apos;image avec les pipettes à conserver et à supprimer.</translation>
     </message>
+    <message>
+        <source>The Magic Brush changed nothing: the keep and drop color lists hold none of the colors it works with. Pick colors on the image first.</source>
+        <translation>Le pinceau magique n&apos;a rien changé : les listes des couleurs à conserver et à supprimer ne contiennent aucune des couleurs avec lesquelles il travaille. Prélevez d&apos;abord des couleurs sur l&apos;image.</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>

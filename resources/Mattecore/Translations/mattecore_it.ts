@@ -444,6 +444,10 @@
         <source>MAGICBRUSH_NO_COLORS_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Il pennello magico ha bisogno di colori&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Gli elenchi dei colori da mantenere e da eliminare non contengono nessuno dei colori con cui lavora il pennello, quindi i suoi tratti non cambiano nulla.&lt;br&gt;Aggiungi prima dei colori: prelevali dall&apos;immagine con i contagocce da mantenere e da eliminare.</translation>
     </message>
+    <message>
+        <source>The Magic Brush changed nothing: the keep and drop color lists hold none of the colors it works with. Pick colors on the image first.</source>
+        <translation>Il pennello magico non ha cambiato nulla: gli elenchi dei colori da mantenere e da eliminare non contengono nessuno dei colori con cui lavora. Preleva prima dei colori dall&apos;immagine.</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>

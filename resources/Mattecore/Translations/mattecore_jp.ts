@@ -444,6 +444,10 @@
         <source>MAGICBRUSH_NO_COLORS_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;マジックブラシには色が必要です&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;保持する色と削除する色のリストに、ブラシが使う色がないため、ストロークは何も変えません。&lt;br&gt;まず色を追加してください。保持スポイトと削除スポイトで画像から色を取ります。</translation>
     </message>
+    <message>
+        <source>The Magic Brush changed nothing: the keep and drop color lists hold none of the colors it works with. Pick colors on the image first.</source>
+        <translation>マジックブラシは何も変えませんでした。保持する色と削除する色のリストに、ブラシが使う色がありません。まず画像から色を取ってください。</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>

@@ -444,6 +444,10 @@
         <source>MAGICBRUSH_NO_COLORS_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;O pincel mágico precisa de cores&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;As listas de cores a manter e a remover não contêm nenhuma das cores com que o pincel trabalha, por isso os seus traços não alteram nada.&lt;br&gt;Adicione cores primeiro: recolha-as na imagem com os conta-gotas de manter e de remover.</translation>
     </message>
+    <message>
+        <source>The Magic Brush changed nothing: the keep and drop color lists hold none of the colors it works with. Pick colors on the image first.</source>
+        <translation>O pincel mágico não alterou nada: as listas de cores a manter e a remover não contêm nenhuma das cores com que trabalha. Recolha primeiro cores na imagem.</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>

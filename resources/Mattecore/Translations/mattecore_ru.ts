@@ -444,6 +444,10 @@
         <source>MAGICBRUSH_NO_COLORS_HINT</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Волшебной кисти нужны цвета&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Списки цветов сохранения и удаления не содержат цветов, с которыми работает кисть, поэтому её штрихи ничего не меняют.&lt;br&gt;Сначала добавьте цвета: возьмите их на изображении пипетками сохранения и удаления.</translation>
     </message>
+    <message>
+        <source>The Magic Brush changed nothing: the keep and drop color lists hold none of the colors it works with. Pick colors on the image first.</source>
+        <translation>Волшебная кисть ничего не изменила: списки цветов сохранения и удаления не содержат цветов, с которыми она работает. Сначала возьмите цвета на изображении.</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>

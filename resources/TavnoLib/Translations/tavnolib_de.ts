@@ -1174,6 +1174,78 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
         <source>Folder</source>
         <translation>Ordner</translation>
     </message>
+    <message>
+        <source>Not a regular file</source>
+        <translation>Keine reguläre Datei</translation>
+    </message>
+    <message>
+        <source>Can not embed the color profile in the file.</source>
+        <translation>Das Farbprofil kann nicht in die Datei eingebettet werden.</translation>
+    </message>
+    <message>
+        <source>Can not read row %1 of the image.</source>
+        <translation>Zeile %1 des Bildes kann nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>Can not read strip %1 of the image.</source>
+        <translation>Streifen %1 des Bildes kann nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>Can not read tile %1 of the image.</source>
+        <translation>Kachel %1 des Bildes kann nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>The file is too short for the size of its image.</source>
+        <translation>Die Datei ist zu kurz für die Größe ihres Bildes.</translation>
+    </message>
+    <message>
+        <source>TAVNO Document</source>
+        <translation>TAVNO-Dokument</translation>
+    </message>
+    <message>
+        <source>Canon raw format</source>
+        <translation>Canon-RAW-Format</translation>
+    </message>
+    <message>
+        <source>Panasonic raw format</source>
+        <translation>Panasonic-RAW-Format</translation>
+    </message>
+    <message>
+        <source>Olympus raw format</source>
+        <translation>Olympus-RAW-Format</translation>
+    </message>
+    <message>
+        <source>Nikon raw format</source>
+        <translation>Nikon-RAW-Format</translation>
+    </message>
+    <message>
+        <source>Sony raw format</source>
+        <translation>Sony-RAW-Format</translation>
+    </message>
+    <message>
+        <source>Samsung raw format</source>
+        <translation>Samsung-RAW-Format</translation>
+    </message>
+    <message>
+        <source>Pentax raw format</source>
+        <translation>Pentax-RAW-Format</translation>
+    </message>
+    <message>
+        <source>Fujifilm raw format</source>
+        <translation>Fujifilm-RAW-Format</translation>
+    </message>
+    <message>
+        <source>Kodak raw format</source>
+        <translation>Kodak-RAW-Format</translation>
+    </message>
+    <message>
+        <source>Mamiya RAW format</source>
+        <translation>Mamiya-RAW-Format</translation>
+    </message>
+    <message>
+        <source>The file is empty.</source>
+        <translation>Die Datei ist leer.</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

@@ -1174,6 +1174,78 @@ Please verify the correct file name was given.</translation>
         <source>Folder</source>
         <translation>Folder</translation>
     </message>
+    <message>
+        <source>Not a regular file</source>
+        <translation>Not a regular file</translation>
+    </message>
+    <message>
+        <source>Can not embed the color profile in the file.</source>
+        <translation>Can not embed the color profile in the file.</translation>
+    </message>
+    <message>
+        <source>Can not read row %1 of the image.</source>
+        <translation>Can not read row %1 of the image.</translation>
+    </message>
+    <message>
+        <source>Can not read strip %1 of the image.</source>
+        <translation>Can not read strip %1 of the image.</translation>
+    </message>
+    <message>
+        <source>Can not read tile %1 of the image.</source>
+        <translation>Can not read tile %1 of the image.</translation>
+    </message>
+    <message>
+        <source>The file is too short for the size of its image.</source>
+        <translation>The file is too short for the size of its image.</translation>
+    </message>
+    <message>
+        <source>TAVNO Document</source>
+        <translation>TAVNO Document</translation>
+    </message>
+    <message>
+        <source>Canon raw format</source>
+        <translation>Canon raw format</translation>
+    </message>
+    <message>
+        <source>Panasonic raw format</source>
+        <translation>Panasonic raw format</translation>
+    </message>
+    <message>
+        <source>Olympus raw format</source>
+        <translation>Olympus raw format</translation>
+    </message>
+    <message>
+        <source>Nikon raw format</source>
+        <translation>Nikon raw format</translation>
+    </message>
+    <message>
+        <source>Sony raw format</source>
+        <translation>Sony raw format</translation>
+    </message>
+    <message>
+        <source>Samsung raw format</source>
+        <translation>Samsung raw format</translation>
+    </message>
+    <message>
+        <source>Pentax raw format</source>
+        <translation>Pentax raw format</translation>
+    </message>
+    <message>
+        <source>Fujifilm raw format</source>
+        <translation>Fujifilm raw format</translation>
+    </message>
+    <message>
+        <source>Kodak raw format</source>
+        <translation>Kodak raw format</translation>
+    </message>
+    <message>
+        <source>Mamiya RAW format</source>
+        <translation>Mamiya RAW format</translation>
+    </message>
+    <message>
+        <source>The file is empty.</source>
+        <translation>The file is empty.</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

@@ -1174,6 +1174,78 @@ Compruebe que el nombre del archivo es correcto.</translation>
         <source>Folder</source>
         <translation>Carpeta</translation>
     </message>
+    <message>
+        <source>Not a regular file</source>
+        <translation>No es un archivo normal</translation>
+    </message>
+    <message>
+        <source>Can not embed the color profile in the file.</source>
+        <translation>No se puede incrustar el perfil de color en el archivo.</translation>
+    </message>
+    <message>
+        <source>Can not read row %1 of the image.</source>
+        <translation>No se puede leer la fila %1 de la imagen.</translation>
+    </message>
+    <message>
+        <source>Can not read strip %1 of the image.</source>
+        <translation>No se puede leer la franja %1 de la imagen.</translation>
+    </message>
+    <message>
+        <source>Can not read tile %1 of the image.</source>
+        <translation>No se puede leer el mosaico %1 de la imagen.</translation>
+    </message>
+    <message>
+        <source>The file is too short for the size of its image.</source>
+        <translation>El archivo es demasiado corto para el tamaño de su imagen.</translation>
+    </message>
+    <message>
+        <source>TAVNO Document</source>
+        <translation>Documento TAVNO</translation>
+    </message>
+    <message>
+        <source>Canon raw format</source>
+        <translation>Formato RAW de Canon</translation>
+    </message>
+    <message>
+        <source>Panasonic raw format</source>
+        <translation>Formato RAW de Panasonic</translation>
+    </message>
+    <message>
+        <source>Olympus raw format</source>
+        <translation>Formato RAW de Olympus</translation>
+    </message>
+    <message>
+        <source>Nikon raw format</source>
+        <translation>Formato RAW de Nikon</translation>
+    </message>
+    <message>
+        <source>Sony raw format</source>
+        <translation>Formato RAW de Sony</translation>
+    </message>
+    <message>
+        <source>Samsung raw format</source>
+        <translation>Formato RAW de Samsung</translation>
+    </message>
+    <message>
+        <source>Pentax raw format</source>
+        <translation>Formato RAW de Pentax</translation>
+    </message>
+    <message>
+        <source>Fujifilm raw format</source>
+        <translation>Formato RAW de Fujifilm</translation>
+    </message>
+    <message>
+        <source>Kodak raw format</source>
+        <translation>Formato RAW de Kodak</translation>
+    </message>
+    <message>
+        <source>Mamiya RAW format</source>
+        <translation>Formato RAW de Mamiya</translation>
+    </message>
+    <message>
+        <source>The file is empty.</source>
+        <translation>El archivo está vacío.</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

@@ -1174,6 +1174,78 @@ Veuillez vérifier que le nom du fichier est correct.</translation>
         <source>Folder</source>
         <translation>Dossier</translation>
     </message>
+    <message>
+        <source>Not a regular file</source>
+        <translation>Ce n&apos;est pas un fichier ordinaire</translation>
+    </message>
+    <message>
+        <source>Can not embed the color profile in the file.</source>
+        <translation>Impossible d&apos;incorporer le profil de couleur dans le fichier.</translation>
+    </message>
+    <message>
+        <source>Can not read row %1 of the image.</source>
+        <translation>Impossible de lire la ligne %1 de l&apos;image.</translation>
+    </message>
+    <message>
+        <source>Can not read strip %1 of the image.</source>
+        <translation>Impossible de lire la bande %1 de l&apos;image.</translation>
+    </message>
+    <message>
+        <source>Can not read tile %1 of the image.</source>
+        <translation>Impossible de lire la tuile %1 de l&apos;image.</translation>
+    </message>
+    <message>
+        <source>The file is too short for the size of its image.</source>
+        <translation>Le fichier est trop court pour la taille de son image.</translation>
+    </message>
+    <message>
+        <source>TAVNO Document</source>
+        <translation>Document TAVNO</translation>
+    </message>
+    <message>
+        <source>Canon raw format</source>
+        <translation>Format RAW Canon</translation>
+    </message>
+    <message>
+        <source>Panasonic raw format</source>
+        <translation>Format RAW Panasonic</translation>
+    </message>
+    <message>
+        <source>Olympus raw format</source>
+        <translation>Format RAW Olympus</translation>
+    </message>
+    <message>
+        <source>Nikon raw format</source>
+        <translation>Format RAW Nikon</translation>
+    </message>
+    <message>
+        <source>Sony raw format</source>
+        <translation>Format RAW Sony</translation>
+    </message>
+    <message>
+        <source>Samsung raw format</source>
+        <translation>Format RAW Samsung</translation>
+    </message>
+    <message>
+        <source>Pentax raw format</source>
+        <translation>Format RAW Pentax</translation>
+    </message>
+    <message>
+        <source>Fujifilm raw format</source>
+        <translation>Format RAW Fujifilm</translation>
+    </message>
+    <message>
+        <source>Kodak raw format</source>
+        <translation>Format RAW Kodak</translation>
+    </message>
+    <message>
+        <source>Mamiya RAW format</source>
+        <translation>Format RAW Mamiya</translation>
+    </message>
+    <message>
+        <source>The file is empty.</source>
+        <translation>Le fichier est vide.</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

@@ -1174,6 +1174,78 @@ Please verify the correct file name was given.</source>
         <source>Folder</source>
         <translation>フォルダー</translation>
     </message>
+    <message>
+        <source>Not a regular file</source>
+        <translation>通常のファイルではありません</translation>
+    </message>
+    <message>
+        <source>Can not embed the color profile in the file.</source>
+        <translation>カラープロファイルをファイルに埋め込めません。</translation>
+    </message>
+    <message>
+        <source>Can not read row %1 of the image.</source>
+        <translation>画像の %1 行目を読み込めません。</translation>
+    </message>
+    <message>
+        <source>Can not read strip %1 of the image.</source>
+        <translation>画像のストリップ %1 を読み込めません。</translation>
+    </message>
+    <message>
+        <source>Can not read tile %1 of the image.</source>
+        <translation>画像のタイル %1 を読み込めません。</translation>
+    </message>
+    <message>
+        <source>The file is too short for the size of its image.</source>
+        <translation>ファイルが画像のサイズに対して短すぎます。</translation>
+    </message>
+    <message>
+        <source>TAVNO Document</source>
+        <translation>TAVNO ドキュメント</translation>
+    </message>
+    <message>
+        <source>Canon raw format</source>
+        <translation>Canon RAW 形式</translation>
+    </message>
+    <message>
+        <source>Panasonic raw format</source>
+        <translation>Panasonic RAW 形式</translation>
+    </message>
+    <message>
+        <source>Olympus raw format</source>
+        <translation>Olympus RAW 形式</translation>
+    </message>
+    <message>
+        <source>Nikon raw format</source>
+        <translation>Nikon RAW 形式</translation>
+    </message>
+    <message>
+        <source>Sony raw format</source>
+        <translation>Sony RAW 形式</translation>
+    </message>
+    <message>
+        <source>Samsung raw format</source>
+        <translation>Samsung RAW 形式</translation>
+    </message>
+    <message>
+        <source>Pentax raw format</source>
+        <translation>Pentax RAW 形式</translation>
+    </message>
+    <message>
+        <source>Fujifilm raw format</source>
+        <translation>Fujifilm RAW 形式</translation>
+    </message>
+    <message>
+        <source>Kodak raw format</source>
+        <translation>Kodak RAW 形式</translation>
+    </message>
+    <message>
+        <source>Mamiya RAW format</source>
+        <translation>Mamiya RAW 形式</translation>
+    </message>
+    <message>
+        <source>The file is empty.</source>
+        <translation>ファイルが空です。</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

@@ -1174,6 +1174,78 @@ Verifique se o nome do ficheiro está correto.</translation>
         <source>Folder</source>
         <translation>Pasta</translation>
     </message>
+    <message>
+        <source>Not a regular file</source>
+        <translation>Não é um ficheiro normal</translation>
+    </message>
+    <message>
+        <source>Can not embed the color profile in the file.</source>
+        <translation>Não é possível incorporar o perfil de cor no ficheiro.</translation>
+    </message>
+    <message>
+        <source>Can not read row %1 of the image.</source>
+        <translation>Não é possível ler a linha %1 da imagem.</translation>
+    </message>
+    <message>
+        <source>Can not read strip %1 of the image.</source>
+        <translation>Não é possível ler a faixa %1 da imagem.</translation>
+    </message>
+    <message>
+        <source>Can not read tile %1 of the image.</source>
+        <translation>Não é possível ler o mosaico %1 da imagem.</translation>
+    </message>
+    <message>
+        <source>The file is too short for the size of its image.</source>
+        <translation>O ficheiro é demasiado curto para o tamanho da sua imagem.</translation>
+    </message>
+    <message>
+        <source>TAVNO Document</source>
+        <translation>Documento TAVNO</translation>
+    </message>
+    <message>
+        <source>Canon raw format</source>
+        <translation>Formato RAW Canon</translation>
+    </message>
+    <message>
+        <source>Panasonic raw format</source>
+        <translation>Formato RAW Panasonic</translation>
+    </message>
+    <message>
+        <source>Olympus raw format</source>
+        <translation>Formato RAW Olympus</translation>
+    </message>
+    <message>
+        <source>Nikon raw format</source>
+        <translation>Formato RAW Nikon</translation>
+    </message>
+    <message>
+        <source>Sony raw format</source>
+        <translation>Formato RAW Sony</translation>
+    </message>
+    <message>
+        <source>Samsung raw format</source>
+        <translation>Formato RAW Samsung</translation>
+    </message>
+    <message>
+        <source>Pentax raw format</source>
+        <translation>Formato RAW Pentax</translation>
+    </message>
+    <message>
+        <source>Fujifilm raw format</source>
+        <translation>Formato RAW Fujifilm</translation>
+    </message>
+    <message>
+        <source>Kodak raw format</source>
+        <translation>Formato RAW Kodak</translation>
+    </message>
+    <message>
+        <source>Mamiya RAW format</source>
+        <translation>Formato RAW Mamiya</translation>
+    </message>
+    <message>
+        <source>The file is empty.</source>
+        <translation>O ficheiro está vazio.</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

@@ -1174,6 +1174,78 @@ Please verify the correct file name was given.</source>
         <source>Folder</source>
         <translation>Папка</translation>
     </message>
+    <message>
+        <source>Not a regular file</source>
+        <translation>Это не обычный файл</translation>
+    </message>
+    <message>
+        <source>Can not embed the color profile in the file.</source>
+        <translation>Не удаётся встроить цветовой профиль в файл.</translation>
+    </message>
+    <message>
+        <source>Can not read row %1 of the image.</source>
+        <translation>Не удаётся прочитать строку %1 изображения.</translation>
+    </message>
+    <message>
+        <source>Can not read strip %1 of the image.</source>
+        <translation>Не удаётся прочитать полосу %1 изображения.</translation>
+    </message>
+    <message>
+        <source>Can not read tile %1 of the image.</source>
+        <translation>Не удаётся прочитать тайл %1 изображения.</translation>
+    </message>
+    <message>
+        <source>The file is too short for the size of its image.</source>
+        <translation>Файл слишком короткий для размера его изображения.</translation>
+    </message>
+    <message>
+        <source>TAVNO Document</source>
+        <translation>Документ TAVNO</translation>
+    </message>
+    <message>
+        <source>Canon raw format</source>
+        <translation>Формат RAW Canon</translation>
+    </message>
+    <message>
+        <source>Panasonic raw format</source>
+        <translation>Формат RAW Panasonic</translation>
+    </message>
+    <message>
+        <source>Olympus raw format</source>
+        <translation>Формат RAW Olympus</translation>
+    </message>
+    <message>
+        <source>Nikon raw format</source>
+        <translation>Формат RAW Nikon</translation>
+    </message>
+    <message>
+        <source>Sony raw format</source>
+        <translation>Формат RAW Sony</translation>
+    </message>
+    <message>
+        <source>Samsung raw format</source>
+        <translation>Формат RAW Samsung</translation>
+    </message>
+    <message>
+        <source>Pentax raw format</source>
+        <translation>Формат RAW Pentax</translation>
+    </message>
+    <message>
+        <source>Fujifilm raw format</source>
+        <translation>Формат RAW Fujifilm</translation>
+    </message>
+    <message>
+        <source>Kodak raw format</source>
+        <translation>Формат RAW Kodak</translation>
+    </message>
+    <message>
+        <source>Mamiya RAW format</source>
+        <translation>Формат RAW Mamiya</translation>
+    </message>
+    <message>
+        <source>The file is empty.</source>
+        <translation>Файл пуст.</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

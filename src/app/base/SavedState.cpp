@@ -2,6 +2,8 @@
 
 #include "app/base/TavnoLogger.h"
 
+#include <limits>
+#include <utility>
 #include <vector>
 
 namespace Tavno {
@@ -18,6 +20,8 @@ constexpr qint32 kMaxCoordinate = 1 << 20;
 constexpr qint32 kMaxExtent = 1 << 17;
 // A header section's size is a 20-bit field in Qt.
 constexpr qint32 kMaxSectionSize = (1 << 20) - 1;
+// Interactive, Stretch, Fixed (Custom is Fixed), ResizeToContents.
+constexpr qint32 kLastResizeMode = 3;
 
 bool plausibleRect(qint32 left, qint32 top, qint32 right, qint32 bottom)
 {
@@ -184,28 +188,12 @@ QList<qint32> SavedState::Reader::int32s(int maxCount)
     return ok() ? out : QList<qint32>();
 }
 
-bool SavedState::Reader::skipBits(int maxBits)
+bool SavedState::Reader::skip(qint64 bytes)
 {
-    const quint32 bits = uint32();
     if (!ok())
         return false;
-    const qint64 bytes = (qint64(bits) + 7) / 8;
-    if (qint64(bits) > maxBits || bytes > remaining()) {
+    if (bytes < 0 || bytes > remaining() || m_Stream.skipRawData(int(bytes)) != int(bytes))
         fail();
-        return false;
-    }
-    if (m_Stream.skipRawData(int(bytes)) != int(bytes))
-        fail();
-    return ok();
-}
-
-bool SavedState::Reader::skipIntPairs(int maxCount)
-{
-    const qint64 n = count(maxCount, 8);
-    for (qint64 i = 0; i < n && ok(); ++i) {
-        int32();
-        int32();
-    }
     return ok();
 }
 
@@ -273,14 +261,25 @@ bool SavedState::isHeaderState(const QByteArray& blob, int maxSections)
     in.boolean(); // sort indicator shown
     const QList<qint32> visual = in.int32s(maxSections);
     const QList<qint32> logical = in.int32s(maxSections);
-    in.skipBits(maxSections);
-    in.skipIntPairs(maxSections);
+    // Qt writes one hidden flag per section into its section vector, as many as the array
+    // holds: the array's length is checked against the sections once they are known.
+    const qint64 hiddenBits = in.count(maxSections, 0);
+    if (hiddenBits > 0 && !in.skip((hiddenBits + 7) / 8))
+        return false;
+    // The sizes hidden sections had, by logical index.
+    const qint64 hiddenSizes = in.count(maxSections, 8);
+    std::vector<std::pair<qint32, qint32>> hiddenSizeEntries;
+    for (qint64 i = 0; i < hiddenSizes && in.ok(); ++i) {
+        const qint32 section = in.int32();
+        const qint32 size = in.int32();
+        hiddenSizeEntries.emplace_back(section, size);
+    }
     const qint32 length = in.int32();
     in.int32(); // a section count Qt no longer reads
     for (int i = 0; i < 5; ++i)
         in.boolean(); // movable, clickable, highlight, stretch last, cascading
-    in.int32();       // stretch sections
-    in.int32();       // contents sections
+    const qint32 stretchSections = in.int32();
+    const qint32 contentsSections = in.int32();
     const qint32 defaultSize = in.int32();
     const qint32 minimumSize = in.int32();
     const qint32 alignment = in.int32();
@@ -288,11 +287,12 @@ bool SavedState::isHeaderState(const QByteArray& blob, int maxSections)
     // A default or minimum section size of -1 is the style's.
     if (!in.ok() || (orientation != Qt::Horizontal && orientation != Qt::Vertical) || order < 0 || order > 1 ||
         length < 0 || defaultSize < -1 || defaultSize > kMaxSectionSize || minimumSize < -1 ||
-        minimumSize > kMaxSectionSize || alignment < 0 || alignment > 0xffff || resizeMode < 0 || resizeMode > 3)
+        minimumSize > kMaxSectionSize || alignment < 0 || alignment > 0xffff || resizeMode < 0 ||
+        resizeMode > kLastResizeMode)
         return false;
     // The section records: size, repeat count (one in every state Qt 5 writes; Qt 4 wrote
     // spans), resize mode. Qt appends each record as often as its count says, so the counts
-    // are what bounds its work.
+    // are what bounds its work; the sizes are summed in an int.
     const qint64 records = in.count(maxSections, 12);
     qint64 sections = 0;
     qint64 total = 0;
@@ -300,7 +300,7 @@ bool SavedState::isHeaderState(const QByteArray& blob, int maxSections)
         const qint32 size = in.int32();
         const qint32 repeat = in.int32();
         const qint32 mode = in.int32();
-        if (!in.ok() || size < 0 || size > kMaxSectionSize || repeat < 0 || mode < 0 || mode > 3)
+        if (!in.ok() || size < 0 || size > kMaxSectionSize || repeat < 0 || mode < 0 || mode > kLastResizeMode)
             return false;
         sections += repeat;
         if (sections > maxSections)
@@ -308,19 +308,28 @@ bool SavedState::isHeaderState(const QByteArray& blob, int maxSections)
         // A span's size is shared by its sections, as Qt divides it.
         total += repeat > 1 ? qint64(size / repeat) * repeat : qint64(size) * repeat;
     }
-    if (!in.ok() || total != length)
+    if (!in.ok() || total != length || total > std::numeric_limits<int>::max())
+        return false;
+    // Qt writes the hidden flags of every section or none.
+    if (hiddenBits != 0 && hiddenBits != sections)
+        return false;
+    for (const auto& [section, size] : hiddenSizeEntries)
+        if (section < 0 || section >= sections || size < 0 || size > kMaxSectionSize)
+            return false;
+    if (stretchSections < 0 || stretchSections > sections || contentsSections < 0 || contentsSections > sections)
         return false;
     // Qt keeps a sort section of its own when the header has none.
     if (sortSection < -1 || sortSection > maxSections)
         return false;
     if (!isPermutationOrEmpty(visual, int(sections)) || !isPermutationOrEmpty(logical, int(sections)))
         return false;
-    // The precision of sizing to contents, whether the default size was set, the last
-    // section's size; later versions of Qt add fields, which are not looked at.
-    in.int32();
+    // How many rows sizing to contents looks at (-1 all of them), whether the default size was
+    // set, and the size the last section had before it was stretched (-1 none), which Qt gives
+    // back to a section as it is: a size beyond a section's makes the header's length wrap.
+    const qint32 precision = in.int32();
     in.boolean();
-    in.int32();
-    return in.ok() && in.remaining() <= 64;
+    const qint32 lastSectionSize = in.int32();
+    return in.ok() && in.atEnd() && precision >= -1 && lastSectionSize >= -1 && lastSectionSize <= kMaxSectionSize;
 }
 
 void SavedState::reportDropped(const QString& what, const QString& key)

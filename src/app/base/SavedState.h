@@ -43,10 +43,8 @@ public:
         QList<QUrl> urls(int maxCount, int maxBytes);
         // Integers of a QList<int> or QVector<int>.
         QList<qint32> int32s(int maxCount);
-        // Skips a QBitArray of at most maxBits bits.
-        bool skipBits(int maxBits);
-        // Skips a QHash<int, int> of at most maxCount entries.
-        bool skipIntPairs(int maxCount);
+        // Skips that many bytes of the blob (fails when it holds fewer).
+        bool skip(qint64 bytes);
         // A list's count, or -1 (and the stream failed) when it exceeds the limit or the
         // bytes the rest of the blob holds at `minBytes` each.
         qint64 count(qint64 limit, qint64 minBytes);
@@ -64,9 +62,11 @@ public:
     // QSplitter::saveState's form with at most maxWidgets sizes, each of them a plausible
     // width, a plausible handle width and a known orientation.
     static bool isSplitterState(const QByteArray& blob, int maxWidgets);
-    // QHeaderView::saveState's form with at most maxSections sections in all: its index
-    // lists, hidden sections and section records (whose repeat counts sum to the sections and
-    // whose sizes sum to the header's length).
+    // QHeaderView::saveState's form (Qt 5.15) with at most maxSections sections in all, every
+    // field Qt reads checked against what it describes: the section records (whose repeat
+    // counts sum to the sections and whose sizes, each within Qt's 20-bit field, sum to the
+    // header's length), the index lists and the hidden-sections bit array against the
+    // sections, the hidden sizes, and the sizes that follow (the last section's among them).
     static bool isHeaderState(const QByteArray& blob, int maxSections);
 
     // The one log line that says a blob was dropped: what it was and where it was stored.

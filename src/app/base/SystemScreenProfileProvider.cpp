@@ -1,5 +1,7 @@
 #include "app/base/SystemScreenProfileProvider.h"
 
+#include "core/base/StoredSetting.h"
+
 #include <QSettings>
 #include <QWidget>
 #include <QtGlobal>
@@ -38,7 +40,7 @@ sScreenProfileSource cSystemScreenProfileProvider::Locate() const
         std::unique_ptr<QSettings> store(m_SettingsFile.isEmpty()
                                              ? new QSettings(QStringLiteral("TAVNO"), QStringLiteral("Mattecore"))
                                              : new QSettings(m_SettingsFile, QSettings::IniFormat));
-        source.path = store->value(QLatin1String(kSettingsKey)).toString();
+        source.path = Tavno::StoredSetting::text(*store, QLatin1String(kSettingsKey), QString());
     }
     if (source.path.isEmpty())
         source.data = ReadX11Profile();

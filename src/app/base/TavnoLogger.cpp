@@ -3,6 +3,7 @@
 #include "app/base/AppVars.h"
 #include "core/base/ImageLibraryLog.h"
 #include "core/base/Locking.h"
+#include "core/base/StoredSetting.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -154,6 +155,12 @@ void TavnoLogger::tavnoMessageOutput(QtMsgType type, const QString& text)
 
 void TavnoLogger::qtMessageOutput(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
+    // A stored setting found wrong and set right: a note for the log, no failure.
+    if (context.category && std::strcmp(context.category, Tavno::storedSettingLog().categoryName()) == 0) {
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            writeNote(message);
+        return;
+    }
     if (type == QtWarningMsg && context.category && std::strcmp(context.category, imageLibraryCategory()) == 0) {
         const QString line = WholeLine(QStringLiteral(" W: ") + message);
         Tavno::MutexLocker lock(&g_Lock);

@@ -9,8 +9,8 @@ class QMessageLogContext;
 // The program's log: one file per run in the log folder (the oldest deleted so that at most
 // 50 remain), and the handler of Qt's message channel, which keeps critical and fatal
 // messages (log file as UTF-8 and standard error), drops debug, warning and info messages
-// (but the warnings of the image libraries), and ends the process after a fatal one. Static
-// members only.
+// (but the warnings of the image libraries, and the notes of stored settings set right, which
+// go to the log file as notes), and ends the process after a fatal one. Static members only.
 class TavnoLogger {
 public:
     enum Option { Warnings = 0x1, Critical = 0x2, Fatal = 0x4 };

@@ -5,6 +5,7 @@
 #include "app/presets/XPresetWriter.h"
 
 #include "core/files/FileErrorText.h"
+#include "core/files/OpenRegularFile.h"
 #include "core/files/SafeSaveFile.h"
 
 #include <QFile>
@@ -47,10 +48,12 @@ bool saveDocXML(const QString& path, const QStringList& groups, const QList<QStr
 bool loadDocXML(const QString& path, QStringList& groups, QList<QStringList>& names, QList<QList<QVariant>>& values)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        report(Tavno::Files::OpenFailureText(path, file.errorString()));
+    QString reason;
+    if (!Tavno::Files::OpenRegularFile(file, &reason)) {
+        report(Tavno::Files::OpenFailureText(path, reason));
         return false;
     }
+    file.setTextModeEnabled(true);
     if (file.size() > kMaxPresetFile)
         return false;
     XPresetReader reader;

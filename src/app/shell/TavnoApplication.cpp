@@ -5,6 +5,7 @@
 #include "app/base/TavnoLogger.h"
 #include "app/SettingsCheck.h"
 #include "app/shell/TMacPasteboard.h"
+#include "core/base/StoredSetting.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -36,6 +37,8 @@ namespace {
 const bool g_BundlesRegistered = RegisterBundles();
 
 const int kIconSizes[] = {16, 24, 32, 48, 64, 96, 128, 256};
+// A language code ("pt", or a digit of the old form); more is no code.
+constexpr int kMaxLanguageChars = 16;
 
 int g_NoArguments = 0;
 
@@ -76,7 +79,8 @@ void TavnoApplication::init(int argc, char** argv)
     installTranslator(&m_LibTranslator);
     installTranslator(&m_AppTranslator);
     initEnabledLanguages();
-    switchLanguage(m_Settings.value(QStringLiteral("LangNo"), QStringLiteral("en")).toString().toLower());
+    switchLanguage(
+        Tavno::StoredSetting::text(m_Settings, QStringLiteral("LangNo"), QStringLiteral("en"), kMaxLanguageChars).toLower());
 
     // In the interface language now in force.
     m_StartupNotices = SettingsCheck::check(m_Settings);

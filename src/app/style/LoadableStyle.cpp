@@ -1,6 +1,7 @@
 #include "app/style/LoadableStyle.h"
 
 #include "app/base/ShellServices.h"
+#include "core/base/StoredSetting.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -35,7 +36,7 @@ QString LoadableStyle::ResourcePath()
 {
     QString path;
     if (ShellServices* shell = ShellServices::instance())
-        path = shell->settings().value(QStringLiteral("ResourcePath"), QVariant()).toString();
+        path = Tavno::StoredSetting::text(shell->settings(), QStringLiteral("ResourcePath"), QString());
     if (path.isEmpty())
         path = QCoreApplication::applicationDirPath();
     if (path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\')))

@@ -1,6 +1,7 @@
 #include "document/commands/DocumentCreation.h"
 
 #include "core/base/ISettings.h"
+#include "core/base/StoredSetting.h"
 #include "core/channels/Channel.h"
 #include "document/ActiveLayers.h"
 #include "document/DocumentData.h"
@@ -10,6 +11,7 @@
 #include "document/RasterLayer.h"
 #include "document/Selection.h"
 #include "document/Snapshots.h"
+#include "document/StoredUnits.h"
 #include "document/commands/PasteCommands.h"
 #include "document/workspace/ClipboardMimeData.h"
 #include "document/workspace/DocumentServices.h"
@@ -33,6 +35,9 @@ using Tavno::Detail::PointT;
 
 namespace {
 
+// An author's name or a copyright notice, as the metadata keep them.
+constexpr int kMaxUserInfoChars = 4096;
+
 struct Resolution {
     int x = 72;
     int y = 72;
@@ -41,11 +46,7 @@ struct Resolution {
 
 int screenResolution()
 {
-    QSettings settings;
-    settings.beginGroup(QStringLiteral("Units"));
-    const int value = settings.value(QStringLiteral("ScreenResolution"), 72).toInt();
-    settings.endGroup();
-    return value > 0 ? value : 72;
+    return Tavno::Document::storedScreenResolution();
 }
 
 Resolution resolutionOf(const DocumentData& source)
@@ -63,8 +64,9 @@ void writeStandardSection(DocumentData& document, const Resolution& r, const QDa
 {
     QSettings settings;
     settings.beginGroup(QStringLiteral("UserInfo"));
-    QString author = settings.value(QStringLiteral("Author")).toString();
-    const QString copyright = settings.value(QStringLiteral("Copyright")).toString();
+    QString author = Tavno::StoredSetting::text(settings, QStringLiteral("Author"), QString(), kMaxUserInfoChars);
+    const QString copyright =
+        Tavno::StoredSetting::text(settings, QStringLiteral("Copyright"), QString(), kMaxUserInfoChars);
     settings.endGroup();
     if (author.isEmpty())
         author = DocumentServices::instance().RealUserName();

@@ -9,9 +9,11 @@
 #include "engine/common/PassCounter.h"
 #include "engine/step1/ClassDistance.h"
 #include "engine/step1/RegionBlocks.h"
+#include "engine/step1/RegionEvidence.h"
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cstdint>
 
 using Tavno::DataStorage::DataChannel;
@@ -29,7 +31,7 @@ QString tr(const char* text)
 
 bool MattecoreStep1::CalculateEnergy(RegionList& regions, const PixelPlane& plane, const DataChannel& strokes,
                                      const ColourModels* fitted, const RegionBlocks* known,
-                                     const std::vector<std::uint8_t>* plateauStrokes)
+                                     const std::vector<std::uint8_t>* plateauStrokes, const RegionMap* regionMap)
 {
     const float lambda = Options.energyLambda;
     Tavno::DataStorage::ProgressData* progress = ProgressBarData();
@@ -52,8 +54,10 @@ bool MattecoreStep1::CalculateEnergy(RegionList& regions, const PixelPlane& plan
         return false;
     }
 
-    // 2. Edge capacities from the colour difference of the two regions' means. Each region
-    // sets its own edges; the twin gets the same value from its own region.
+    // 2. Edge capacities from the colour difference of the two regions' means, times the length
+    // of their border where the edge gathering measured it: a pair is cut along every pixel of
+    // its border, as the terminal links below weigh every pixel of a region. Each region sets
+    // its own edges; the twin gets the same value from its own region.
     //
     // The walks cut a flattened area into several regions by scan order alone, and the means
     // of such regions differ only by where the cuts fell (a soft shading across a long region
@@ -79,7 +83,8 @@ bool MattecoreStep1::CalculateEnergy(RegionList& regions, const PixelPlane& plan
             const int dG = int((colour >> 8) & 0xFFu) - int((b->color >> 8) & 0xFFu);
             const int dR = int((colour >> 16) & 0xFFu) - int((b->color >> 16) & 0xFFu);
             const bool one = kinds && plateau == b->plateau && joined(plateau);
-            const float capacity = lambda / (3.0f * float(one ? 0 : dB * dB + dG * dG + dR * dR) + 0.1f);
+            const float perPixel = lambda / (3.0f * float(one ? 0 : dB * dB + dG * dG + dR * dR) + 0.1f);
+            const float capacity = e->length > 0 ? float(e->length) * perPixel : perPixel;
             e->capacity = capacity;
             // A twin whose own far end is missing is not reached from its side.
             if (e->twin && !e->twin->node)
@@ -139,9 +144,13 @@ bool MattecoreStep1::CalculateEnergy(RegionList& regions, const PixelPlane& plan
     const float* dropConstants = models.constants(0);
     const float* keepConstants = models.constants(1);
 
-    // 6. Terminal links: the side whose model explains the colour better, by how much.
+    // 6. Terminal links: the side whose model explains the colour better, by how much. With the
+    // region map, from the region's pixels (their evidence), else from its mean colour.
     // 5.1262336e-6 is 1 / (3 * 255^2) as a float.
     const float scale = (1.0f - lambda) * 5.1262336e-6f;
+    if (regionMap && !RegionEvidence::gather(blocks, *regionMap, plane, dropModel, dropConstants, keepModel,
+                                             keepConstants, progress))
+        return false;
     Tavno::PassCounter passes(progress);
     blocks.run([&](std::size_t, RegionList::iterator it, RegionList::iterator end) {
         std::int64_t done = 0;
@@ -150,9 +159,22 @@ bool MattecoreStep1::CalculateEnergy(RegionList& regions, const PixelPlane& plan
             ++done;
             if (n.persistent)
                 continue;
-            const float dDrop = ClassDistance(dropModel, n.color, dropConstants);
-            const float dKeep = ClassDistance(keepModel, n.color, keepConstants);
-            const float t = scale * (dDrop - dKeep);
+            float t;
+            if (regionMap && n.evidence != 0) {
+                t = float(double(scale) * (double(n.evidence) / RegionEvidence::kEvidenceUnit));
+            } else {
+                const float dDrop = ClassDistance(dropModel, n.color, dropConstants);
+                const float dKeep = ClassDistance(keepModel, n.color, keepConstants);
+                t = scale * (dDrop - dKeep);
+                // Pixels that balance exactly (two at the bound, one each way) leave the side to
+                // the mean colour, with the weight of one pixel: a region is then left unlinked
+                // no more often than by its mean alone, and the mean of a blend, which a narrow
+                // model finds very unlikely, does not pull its neighbours over.
+                if (regionMap) {
+                    const float most = scale * RegionEvidence::kMostEvidence;
+                    t = std::clamp(t, -most, most);
+                }
+            }
             if (t > 0.0f) {
                 n.terminalCapacity = t;
                 n.terminal = 2;

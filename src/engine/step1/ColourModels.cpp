@@ -223,6 +223,53 @@ void fillSamples(Cluster::SigSet& set, int index, const DataChannel& strokes, co
     fill.processRectImpl(rect, nullptr);
 }
 
+// The samples of a class in the order of their colours: by the sum of the bands, then by blue,
+// then by green. The fit starts its subclasses from samples at fixed places of the list and
+// sums in its order, so the tiles' order made the models of a picture and of its mirror image
+// differ, and with them the sides of whole areas. Two passes of a radix sort over 26-bit keys.
+void sortByColour(Cluster::ClassSig& c)
+{
+    const std::int64_t n = c.sampleCount;
+    if (n < 2)
+        return;
+    constexpr int kBits = 13;
+    constexpr std::uint32_t kBuckets = 1u << kBits;
+    constexpr std::int64_t kGrain = 1 << 15;
+    std::vector<std::uint32_t> keys(static_cast<std::size_t>(n)), sorted(static_cast<std::size_t>(n));
+    Tavno::Tasks::parallelFor(0, n, kGrain, [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t i = b; i < e; ++i) {
+            const double* x = c.samples[i];
+            const std::uint32_t blue = std::uint32_t(x[0]), green = std::uint32_t(x[1]), red = std::uint32_t(x[2]);
+            keys[std::size_t(i)] = (blue + green + red) << 16 | blue << 8 | green;
+        }
+    });
+    std::vector<std::int64_t> start(kBuckets);
+    for (const int shift : {0, kBits}) {
+        std::fill(start.begin(), start.end(), 0);
+        for (const std::uint32_t k : keys)
+            ++start[(k >> shift) & (kBuckets - 1)];
+        std::int64_t at = 0;
+        for (std::int64_t& s : start) {
+            const std::int64_t count = s;
+            s = at;
+            at += count;
+        }
+        for (const std::uint32_t k : keys)
+            sorted[std::size_t(start[(k >> shift) & (kBuckets - 1)]++)] = k;
+        keys.swap(sorted);
+    }
+    Tavno::Tasks::parallelFor(0, n, kGrain, [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t i = b; i < e; ++i) {
+            const std::uint32_t k = keys[std::size_t(i)];
+            const std::uint32_t blue = (k >> 8) & 0xFFu, green = k & 0xFFu;
+            double* x = c.samples[i];
+            x[0] = blue;
+            x[1] = green;
+            x[2] = (k >> 16) - blue - green;
+        }
+    });
+}
+
 // A class of the set for a colour model: title and `subclasses` starting subclasses.
 void newModel(Cluster::SigSet& set, const char* title, int subclasses)
 {
@@ -287,6 +334,8 @@ void MattecoreStep1::ColourModels::fit(const PixelPlane& plane, const DataChanne
     }
     fillSamples<1>(set_, 0, strokes, plane, sampled, perTile_);
     fillSamples<2>(set_, 1, strokes, plane, sampled, perTile_);
+    sortByColour(set_.classes[0]);
+    sortByColour(set_.classes[1]);
     int results[2] = {0, 0};
     Tavno::Tasks::parallelForEach(2, [&](std::int64_t index) {
         int supported = 0;

@@ -19,7 +19,9 @@ public:
     // Counts the stroke pixels of the channel, tile by tile in parallel.
     void count(const Tavno::DataStorage::DataChannel& strokes);
     // Fits both models to the plane's pixels under the strokes last counted (the same channel),
-    // the two fits side by side on the task scheduler. Throws std::bad_alloc.
+    // each to its samples in the order of their colours, so that the models do not depend on
+    // where the pixels lie; the two fits side by side on the task scheduler. Throws
+    // std::bad_alloc.
     void fit(const Tavno::DataStorage::PixelPlane& plane, const Tavno::DataStorage::DataChannel& strokes);
 
     // Forgets the fit and frees its models; fittedFor is false until the next fit.

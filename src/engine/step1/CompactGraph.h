@@ -18,8 +18,8 @@ public:
     // The largest arc or region count the indices can hold beside the two marks.
     static constexpr std::uint64_t kMaxCount = 0xfffffff0u;
 
-    // The twin beside the capacity: a push lowers both, and the twin of an edge on a path is
-    // then in the line the walk up the tree has just read.
+    // The twin beside the capacity: a push lowers the one and raises the other, and the twin of
+    // an edge on a path is then in the line the walk up the tree has just read.
     struct Arc {
         float capacity;
         std::uint32_t far; // kNone: no far region

@@ -53,21 +53,27 @@ Pair unordered(MattecoreStep1::SegmentNode* a, MattecoreStep1::SegmentNode* b)
     return a < b ? Pair{a, b} : Pair{b, a};
 }
 
+// A slot of a band's pair table: the pair and its place in the band's list.
+struct PairSlot {
+    Pair key{nullptr, nullptr};
+    std::uint32_t index = 0;
+};
+
 // The bands' pair tables, handed from band to band: a band's table lives only while it is
 // scanned, and the next band on the thread takes it, its pages written already and its size
 // grown to what bands need. At most one table a thread; they go when the gathering ends.
 class PairTables {
 public:
-    std::vector<Pair> take()
+    std::vector<PairSlot> take()
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (free_.empty())
-            return std::vector<Pair>(std::size_t(1) << 12, Pair{nullptr, nullptr});
-        std::vector<Pair> t = std::move(free_.back());
+            return std::vector<PairSlot>(std::size_t(1) << 12);
+        std::vector<PairSlot> t = std::move(free_.back());
         free_.pop_back();
         return t;
     }
-    void give(std::vector<Pair>&& t)
+    void give(std::vector<PairSlot>&& t)
     {
         std::lock_guard<std::mutex> lock(mutex_);
         free_.push_back(std::move(t));
@@ -75,21 +81,27 @@ public:
 
 private:
     std::mutex mutex_;
-    std::vector<std::vector<Pair>> free_;
+    std::vector<std::vector<PairSlot>> free_;
 };
 
 // The pairs of regions that meet in a band of rows, each once, in the order the scan meets
 // them first (above before left at every pixel): (a, b) as the scan of the whole map meets
-// them. The scan also lowers the first row of every region it sees.
+// them, each with the number of the band's pixels whose neighbour above or on the left lies in
+// the other region (its length here). The scan also lowers the first row of every region it
+// sees.
 class BandPairs {
 public:
     void gather(const MattecoreStep1::RegionMap& map, int y0, int y1, PairTables& tables)
     {
         pairs.clear();
+        lengths.clear();
         const int W = map.width();
         slots_ = tables.take();
-        std::fill(slots_.begin(), slots_.end(), Pair{nullptr, nullptr});
+        std::fill(slots_.begin(), slots_.end(), PairSlot{});
         used_ = 0;
+        // The pair on the left of every column in the row above and in this row.
+        leftAbove_.assign(std::size_t(W), 0);
+        leftHere_.assign(std::size_t(W), 0);
         struct Give {
             BandPairs& band;
             PairTables& tables;
@@ -98,8 +110,7 @@ public:
         for (int y = y0; y < y1; ++y) {
             MattecoreStep1::SegmentNode* const* row = map.row(y);
             MattecoreStep1::SegmentNode* const* above = y > 0 ? map.row(y - 1) : nullptr;
-            const MattecoreStep1::SegmentNode* lastAbove[2] = {nullptr, nullptr};
-            const MattecoreStep1::SegmentNode* lastLeft[2] = {nullptr, nullptr};
+            Last lastAbove, lastLeft;
             for (int x = 0; x < W; ++x) {
                 MattecoreStep1::SegmentNode* a = row[x];
                 if (!a)
@@ -108,14 +119,21 @@ public:
                 // the least row: the other run starts need not reach the region's node.
                 if ((x == 0 || row[x - 1] != a) && !(above && above[x] == a))
                     lowerFirstRow(a, y);
-                if (above && above[x] && above[x] != a && fresh(lastAbove, a, above[x]))
-                    add(a, above[x]);
-                // Along a vertical border the pair on the left is the one of the row above,
-                // which this band has recorded.
-                if (x > 0 && row[x - 1] && row[x - 1] != a &&
-                    !(y > y0 && above[x] == a && above[x - 1] == row[x - 1]) && fresh(lastLeft, a, row[x - 1]))
-                    add(a, row[x - 1]);
+                if (above && above[x] && above[x] != a)
+                    meet(lastAbove, a, above[x]);
+                if (x > 0 && row[x - 1] && row[x - 1] != a) {
+                    // Along a vertical border the pair on the left is the one of the row above,
+                    // which this band has recorded.
+                    if (y > y0 && above[x] == a && above[x - 1] == row[x - 1]) {
+                        const std::uint32_t i = leftAbove_[std::size_t(x)];
+                        ++lengths[i];
+                        leftHere_[std::size_t(x)] = i;
+                    } else {
+                        leftHere_[std::size_t(x)] = meet(lastLeft, a, row[x - 1]);
+                    }
+                }
             }
+            leftAbove_.swap(leftHere_);
         }
     }
 
@@ -146,6 +164,8 @@ public:
     bool hasOwner(std::size_t owner) const { return ownersIn[owner / 64] >> (owner % 64) & 1; }
 
     std::vector<Pair> pairs;
+    // Per pair, its length in the band; once the bands are joined, a linked pair's whole length.
+    std::vector<std::uint32_t> lengths;
     std::vector<std::uint8_t> met; // then: whether the pair is left out here (linked above)
     // The pairs met, each with the first band that may have it: that of its regions' first rows.
     std::vector<std::pair<std::size_t, std::uint32_t>> metAt;
@@ -154,52 +174,62 @@ public:
     std::size_t firstRank = 0;           // the list position of the band's first linked pair, halved
 
 private:
-    // The pairs met last above and on the left are not looked up again along a border.
-    static bool fresh(const MattecoreStep1::SegmentNode* (&last)[2], const MattecoreStep1::SegmentNode* a,
-                      const MattecoreStep1::SegmentNode* b)
+    // The pair met last above or on the left, and its place.
+    struct Last {
+        const MattecoreStep1::SegmentNode* a = nullptr;
+        const MattecoreStep1::SegmentNode* b = nullptr;
+        std::uint32_t index = 0;
+    };
+
+    // One more pixel along the border of a and b: the pair met last in that direction is not
+    // looked up again along a border. The pair's place.
+    std::uint32_t meet(Last& last, MattecoreStep1::SegmentNode* a, MattecoreStep1::SegmentNode* b)
     {
-        if ((last[0] == a && last[1] == b) || (last[0] == b && last[1] == a))
-            return false;
-        last[0] = a;
-        last[1] = b;
-        return true;
+        if ((last.a == a && last.b == b) || (last.a == b && last.b == a)) {
+            ++lengths[last.index];
+            return last.index;
+        }
+        last = {a, b, add(a, b)};
+        ++lengths[last.index];
+        return last.index;
     }
 
-    // Records the unordered pair {a, b} unless the band met it already.
-    void add(MattecoreStep1::SegmentNode* a, MattecoreStep1::SegmentNode* b)
+    // Records the unordered pair {a, b} unless the band met it already; its place in the list.
+    std::uint32_t add(MattecoreStep1::SegmentNode* a, MattecoreStep1::SegmentNode* b)
     {
         if (2 * (used_ + 1) > slots_.size())
             grow();
-        if (insert(unordered(a, b)))
+        PairSlot& slot = find(unordered(a, b));
+        if (!slot.key.first) {
+            slot = {unordered(a, b), std::uint32_t(pairs.size())};
+            ++used_;
             pairs.emplace_back(a, b);
+            lengths.push_back(0);
+        }
+        return slot.index;
     }
 
-    bool insert(const Pair& key)
+    // The slot of the key, or the empty slot where it goes.
+    PairSlot& find(const Pair& key)
     {
         const std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = std::size_t(pairHash(key)) & mask;; i = (i + 1) & mask) {
-            if (!slots_[i].first) {
-                slots_[i] = key;
-                ++used_;
-                return true;
-            }
-            if (slots_[i] == key)
-                return false;
-        }
+        for (std::size_t i = std::size_t(pairHash(key)) & mask;; i = (i + 1) & mask)
+            if (!slots_[i].key.first || slots_[i].key == key)
+                return slots_[i];
     }
 
     void grow()
     {
-        std::vector<Pair> old(slots_.size() * 2, Pair{nullptr, nullptr});
+        std::vector<PairSlot> old(slots_.size() * 2);
         old.swap(slots_);
-        used_ = 0;
-        for (const Pair& p : old)
-            if (p.first)
-                insert(p);
+        for (const PairSlot& p : old)
+            if (p.key.first)
+                find(p.key) = p;
     }
 
-    std::vector<Pair> slots_;
+    std::vector<PairSlot> slots_;
     std::size_t used_ = 0;
+    std::vector<std::uint32_t> leftAbove_, leftHere_;
 };
 
 // The pairs met in a band above some band, each with the first band that has it: a pair met
@@ -247,8 +277,8 @@ public:
         std::vector<Met>().swap(met_);
     }
     bool mayHave(std::size_t band) const { return !filters_[band].words.empty(); }
-    // Any thread: the pair is in band `band`.
-    void seenIn(const Pair& key, std::uint32_t band)
+    // Any thread: the pair is in band `band`, at `index` of its list.
+    void seenIn(const Pair& key, std::uint32_t band, std::uint32_t index)
     {
         const std::uint64_t h = pairHash(key);
         const Filter& f = filters_[band];
@@ -256,15 +286,17 @@ public:
         if (!(f.words[bit / 64] >> (bit % 64) & 1))
             return;
         if (Slot* s = find(key, h); s->key.first) {
-            std::uint32_t least = __atomic_load_n(&s->firstBand, __ATOMIC_RELAXED);
-            while (band < least &&
-                   !__atomic_compare_exchange_n(&s->firstBand, &least, band, false, __ATOMIC_RELAXED, __ATOMIC_RELAXED)) {
+            const std::uint64_t here = std::uint64_t(band) << 32 | index;
+            std::uint64_t least = __atomic_load_n(&s->first, __ATOMIC_RELAXED);
+            while (here < least &&
+                   !__atomic_compare_exchange_n(&s->first, &least, here, false, __ATOMIC_RELAXED, __ATOMIC_RELAXED)) {
             }
         }
     }
     // Once every band has been seen: the first band of a pair met, above the band it was met in
-    // (none: the band itself or below).
-    std::uint32_t firstBand(const Pair& key) { return find(key, pairHash(key))->firstBand; }
+    // (none: the band itself or below), and the pair's place in that band's list.
+    std::uint32_t firstBand(const Pair& key) { return std::uint32_t(find(key, pairHash(key))->first >> 32); }
+    std::uint32_t firstIndex(const Pair& key) { return std::uint32_t(find(key, pairHash(key))->first); }
 
 private:
     struct Met {
@@ -274,7 +306,7 @@ private:
     };
     struct Slot {
         Pair key{nullptr, nullptr};
-        std::uint32_t firstBand = ~std::uint32_t(0);
+        std::uint64_t first = ~std::uint64_t(0); // band above the index
     };
     struct Filter {
         std::vector<std::uint64_t> words;
@@ -418,15 +450,30 @@ bool MattecoreStep1::GatherSegmentEdges(EdgeList& edges, const RegionMap& region
                                  std::uint32_t(k));
             metPairs.prepare(found.size());
             Tavno::Tasks::parallelForEach(bands, [&](std::int64_t k) {
-                if (metPairs.mayHave(std::size_t(k)))
-                    for (const Pair& p : found[std::size_t(k)].pairs)
-                        metPairs.seenIn(unordered(p.first, p.second), std::uint32_t(k));
+                if (metPairs.mayHave(std::size_t(k))) {
+                    const std::vector<Pair>& pairs = found[std::size_t(k)].pairs;
+                    for (std::size_t i = 0; i < pairs.size(); ++i)
+                        metPairs.seenIn(unordered(pairs[i].first, pairs[i].second), std::uint32_t(k),
+                                        std::uint32_t(i));
+                }
             });
             Tavno::Tasks::parallelForEach(bands, [&](std::int64_t k) {
                 BandPairs& band = found[std::size_t(k)];
                 for (const auto& [i, from] : band.metAt)
                     band.met[i] = metPairs.firstBand(unordered(band.pairs[i].first, band.pairs[i].second)) <
                                   std::uint32_t(k);
+            });
+            // A pair met again below its first band adds its length there, in integer sums
+            // whose total does not depend on their order.
+            Tavno::Tasks::parallelForEach(bands, [&](std::int64_t k) {
+                const BandPairs& band = found[std::size_t(k)];
+                for (const auto& [i, from] : band.metAt) {
+                    if (!band.met[i])
+                        continue;
+                    const Pair key = unordered(band.pairs[i].first, band.pairs[i].second);
+                    std::uint32_t* total = &found[metPairs.firstBand(key)].lengths[metPairs.firstIndex(key)];
+                    __atomic_fetch_add(total, band.lengths[i], __ATOMIC_RELAXED);
+                }
             });
         }
         // Every band's place in the list; met now marks the pairs not linked.
@@ -461,12 +508,14 @@ bool MattecoreStep1::GatherSegmentEdges(EdgeList& edges, const RegionMap& region
                     SegmentEdge* ba = edgeAt(2 * rank + 1);
                     if (band.owners[i].first == owner) {
                         ab->node = b;
+                        ab->length = band.lengths[i];
                         ab->twin = ba;
                         ab->nextEdge = a->edges;
                         a->edges = ab;
                     }
                     if (band.owners[i].second == owner) {
                         ba->node = a;
+                        ba->length = band.lengths[i];
                         ba->twin = ab;
                         ba->nextEdge = b->edges;
                         b->edges = ba;

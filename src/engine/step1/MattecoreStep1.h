@@ -91,11 +91,14 @@ public:
     // Fits the colour models unless `fitted` holds them for this plane and these strokes. The
     // stages that take `blocks` use them when they cover the regions, else make their own. With
     // `plateauStrokes` (PlateauStrokes), the regions of a flattened area that strokes of one kind
-    // mark are joined as regions of one colour.
+    // mark are joined as regions of one colour. With `regionMap`, the map of these regions on the
+    // plane, a region's terminal link weighs what the models say about each of its pixels
+    // (RegionEvidence.h); without, regions made apart from a map are scored by their mean colour.
     static bool CalculateEnergy(RegionList& regions, const Tavno::DataStorage::PixelPlane& plane,
                                 const Tavno::DataStorage::DataChannel& strokes,
                                 const ColourModels* fitted = nullptr, const RegionBlocks* blocks = nullptr,
-                                const std::vector<std::uint8_t>* plateauStrokes = nullptr);
+                                const std::vector<std::uint8_t>* plateauStrokes = nullptr,
+                                const RegionMap* regionMap = nullptr);
     // The kinds of strokes on each flattened area, by SegmentNode::plateau (bit 0 drop, bit 1
     // keep; index 0 and areas beyond the regions' numbers unused).
     static std::vector<std::uint8_t> PlateauStrokes(const RegionMap& regionMap,

@@ -31,6 +31,9 @@ struct MattecoreStep1::SegmentNode {
     // Work field of the solver: where the next scan of the chain may begin (null: its start).
     // The edge gathering keeps the region's first row here meanwhile and clears it after.
     SegmentEdge* scanFrom;
+    // Work field of the energy: what the colour models say about the region's pixels
+    // (RegionEvidence.h).
+    std::int64_t evidence;
 };
 
 // A region's address spread over all 64 bits (regions lie at least 16 bytes apart); callers
@@ -43,7 +46,10 @@ inline std::uint64_t regionHash(const MattecoreStep1::SegmentNode* n)
 // One direction of the adjacency of two regions; every pair has exactly two, twins.
 struct MattecoreStep1::SegmentEdge {
     SegmentNode* node;   // the far region
-    float capacity;      // residual capacity (both directions are lowered together)
+    float capacity;      // residual capacity of this direction (a push raises the twin's)
+    // The pixels of either region whose neighbour above or on the left lies in the other: the
+    // length of their border. 0: not known, as for edges made outside the edge gathering.
+    std::uint32_t length;
     SegmentEdge* nextEdge;
     SegmentEdge* twin;
 };

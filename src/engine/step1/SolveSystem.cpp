@@ -61,8 +61,13 @@ public:
     ArcRef next(ArcRef a) const { return a->nextEdge; }
     NodeRef far(ArcRef a) const { return a->node; }
     ArcRef twin(ArcRef a) const { return a->twin; }
-    float capacity(ArcRef a) const { return a->capacity; }
-    void setCapacity(ArcRef a, float c) { a->capacity = c; }
+    // An edge without twin has no opposite direction to carry flow.
+    float capacity(ArcRef a) const { return a ? a->capacity : 0.0f; }
+    void setCapacity(ArcRef a, float c)
+    {
+        if (a)
+            a->capacity = c;
+    }
 
     std::int32_t& tree(NodeRef n) { return n->tree; }
     std::int32_t parentKind(NodeRef n) const { return n->parentKind; }
@@ -135,7 +140,14 @@ void CompactGraph::start() const
 
 namespace {
 
-// The augmenting search over either view. The checks of parent chains made while one orphan
+// The augmenting search over either view: a maximum flow from the drop terminal to the keep
+// terminal. Every arc holds the residual of its own direction: pushing f along an arc lowers it
+// by f and raises its twin by f, so a later path can take flow back. Tree 1 (drop) carries its
+// flow from parents to children and grows along arcs out of its regions; tree 2 (keep) carries
+// it from children to parents and grows along arcs into its regions. When the queue runs dry no
+// path is left, and the trees are the two sides of a minimum cut, whatever the order of the
+// search; lowering both directions of an edge instead left a cut that depended on the order in
+// which paths were found. The checks of parent chains made while one orphan
 // looks for a parent: the tree does not change during such a search, so a chain followed once
 // is known for the rest of it: every region met on a chain that reached a root avoiding the
 // orphan reaches it too, and every region met on a rejected chain is rejected. Each search has
@@ -237,14 +249,22 @@ private:
         return reaches;
     }
 
+    // The arc that carries tree t's flow across the pair of e, an arc from a region of tree t:
+    // e itself in tree 1 (out of the region), its twin in tree 2 (into it).
+    A across(A e, int t) const { return t == 1 ? e : g_.twin(e); }
+    // The arc that carries tree t's flow between a member and its parent, given the member's
+    // parent edge (from the member to the parent): down from the parent in tree 1, up in tree 2.
+    A alongParent(A pe, int t) const { return t == 1 ? g_.twin(pe) : pe; }
+
     // The first qualifying neighbour that can be x's parent, and x's edge to it; none when none.
     A findParent(N x)
     {
         nextCheck();
+        const int t = g_.tree(x);
         const A end = g_.end(x);
         for (A e = g_.begin(x); e != end; e = g_.next(e)) {
             const N y = g_.far(e);
-            if (G::isNull(y) || !(g_.capacity(e) > 0.0f) || g_.tree(y) != g_.tree(x))
+            if (G::isNull(y) || g_.tree(y) != t || !(g_.capacity(alongParent(e, t)) > 0.0f))
                 continue;
             if (g_.parentKind(y) == 2 || (g_.linked(y) && reachesRootAvoiding(y, x)))
                 return e;
@@ -273,46 +293,47 @@ private:
 
     bool isChildOf(N y, N x) const { return g_.linked(y) && g_.tree(y) != 0 && parentOf(y) == x; }
 
-    // The path from p up to its root: the parent edges on the way, in order, and the root; f
-    // becomes its minimum with the residual of every edge on the way, in that order, and then
-    // with the root's link. The residuals are read while the walk waits for the next parent.
-    N pathToRoot(N p, std::vector<A>& path, float& f) const
+    // The path from p up to its root in tree t: the parent edges on the way, in order, and the
+    // root; f becomes its minimum with the residual of the flow's direction across every edge on
+    // the way, in that order, and then with the root's link.
+    N pathToRoot(N p, int t, std::vector<A>& path, float& f) const
     {
         path.clear();
         while (g_.linked(p)) {
             const A e = g_.parentArc(p);
             path.push_back(e);
-            f = std::min(f, g_.capacity(e));
+            f = std::min(f, g_.capacity(alongParent(e, t)));
             p = g_.parent(p);
         }
         f = std::min(f, g_.terminalCapacity(p));
         return p;
     }
 
-    // Lowers both directions of an edge by f; whether that saturated it (both then 0).
-    bool lowerArc(A e, float f)
+    // Pushes f along an arc: its residual falls by f, its twin's rises by f; whether that
+    // saturated the arc (it is then 0).
+    bool lowerArc(A a, float f)
     {
-        const float c = g_.capacity(e) - f;
+        const A back = g_.twin(a);
+        g_.setCapacity(back, g_.capacity(back) + f);
+        const float c = g_.capacity(a) - f;
         if (c > 0.0f) {
-            g_.setCapacity(e, c);
-            g_.setCapacity(g_.twin(e), c);
+            g_.setCapacity(a, c);
             return false;
         }
-        g_.setCapacity(e, 0.0f);
-        g_.setCapacity(g_.twin(e), 0.0f);
+        g_.setCapacity(a, 0.0f);
         return true;
     }
 
-    // Pushes f along the path from p to its root, lowering both directions of each edge; a
-    // saturated edge cuts its child off, a saturated (non-stroked) root loses its terminal. The
-    // path was taken before: re-attaching a region changes only that region and the regions
-    // below it, never the regions further up the path, nor the other tree.
-    void pushAlong(N p, const std::vector<A>& path, N root, float f)
+    // Pushes f along the path from p to its root in tree t; a saturated arc cuts its child off,
+    // a saturated (non-stroked) root loses its terminal. The path was taken before:
+    // re-attaching a region changes only that region and the regions below it, never the
+    // regions further up the path, nor the other tree.
+    void pushAlong(N p, int t, const std::vector<A>& path, N root, float f)
     {
         N x = p;
         for (const A e : path) {
             const N next = g_.far(e); // taken before Reparent changes x's parent
-            if (lowerArc(e, f))
+            if (lowerArc(alongParent(e, t), f))
                 reparent(x);
             x = next;
         }
@@ -328,9 +349,11 @@ private:
     }
 
     // The solver scans a region's chain for neighbours to take in or to meet. An edge the scan
-    // has passed stays of no use to it (its capacity 0, or its far region in the scanning
-    // region's tree) until a region leaves its tree: capacities only fall, and a region changes
-    // trees only through tree 0. So a scan goes on where the last one stopped, and a region that
+    // has passed stays of no use to it (no residual across it in the tree's direction, or its
+    // far region in the scanning region's tree) until a region leaves its tree: a residual in
+    // a tree's direction rises only when flow goes the other way across the pair, which happens
+    // only between a member and its parent of that tree (both in it), and a region changes trees
+    // only through tree 0. So a scan goes on where the last one stopped, and a region that
     // leaves its tree makes itself and every neighbour scan from the start again: the same edges
     // qualify as in a scan from the start, in the same order.
     void grow()
@@ -344,7 +367,7 @@ private:
             const A end = g_.end(a);
             for (A e = g_.scanStart(a); e != end; e = g_.next(e)) {
                 const N b = g_.far(e);
-                if (!(g_.capacity(e) > 0.0f) || G::isNull(b) || g_.tree(b) == treeA)
+                if (G::isNull(b) || g_.tree(b) == treeA || !(g_.capacity(across(e, treeA)) > 0.0f))
                     continue;
                 if (g_.tree(b) == 0) {
                     g_.setParent(b, 0, g_.twin(e));
@@ -360,20 +383,21 @@ private:
             if (meeting == G::noArc())
                 continue;
 
-            // Augment along drop root ... p1 -e- p2 ... keep root.
+            // Augment along drop root ... p1 -> p2 ... keep root.
             const N b = g_.far(meeting);
             const N p1 = treeA == 1 ? a : b;
             const N p2 = treeA == 1 ? b : a;
+            const A middle = across(meeting, treeA); // from p1 to p2
             // Each path is followed once for the bottleneck, then the push goes along it.
-            float f = g_.capacity(meeting);
-            const N root1 = pathToRoot(p1, path1_, f);
-            const N root2 = pathToRoot(p2, path2_, f);
-            if (lowerArc(meeting, f)) {
+            float f = g_.capacity(middle);
+            const N root1 = pathToRoot(p1, 1, path1_, f);
+            const N root2 = pathToRoot(p2, 2, path2_, f);
+            if (lowerArc(middle, f)) {
                 g_.pushFrontUnlessQueued(p1);
                 g_.pushFrontUnlessQueued(p2);
             }
-            pushAlong(p1, path1_, root1, f);
-            pushAlong(p2, path2_, root2, f);
+            pushAlong(p1, 1, path1_, root1, f);
+            pushAlong(p2, 2, path2_, root2, f);
         }
     }
 

@@ -1,5 +1,7 @@
 #include "engine/step1/Step1Options.h"
 
+#include "core/base/StoredSetting.h"
+
 #include <QSettings>
 
 MattecoreStep1::sOptions MattecoreStep1::Options;
@@ -54,10 +56,12 @@ void MattecoreStep1::sOptions::Restore(QSettings& store)
 {
     store.beginGroup(QString::fromLatin1(kGroup));
     SetDefaults();
-    energyLambda = store.value(QString::fromLatin1(kLambda), double(energyLambda)).toFloat();
-    eliminateHoles = store.value(QString::fromLatin1(kEliminateHoles), eliminateHoles).toBool();
-    alphaBlur = store.value(QString::fromLatin1(kAlphaBlur), int(alphaBlur)).toInt();
-    alphaContrast = store.value(QString::fromLatin1(kAlphaContrast), int(alphaContrast)).toInt();
+    // Within the ranges the start's check of the settings keeps them in.
+    using Tavno::StoredSetting;
+    energyLambda = float(StoredSetting::real(store, QString::fromLatin1(kLambda), double(energyLambda), 0.0, 1.0));
+    eliminateHoles = StoredSetting::boolean(store, QString::fromLatin1(kEliminateHoles), eliminateHoles);
+    alphaBlur = StoredSetting::integer(store, QString::fromLatin1(kAlphaBlur), alphaBlur, 1, 15);
+    alphaContrast = StoredSetting::integer(store, QString::fromLatin1(kAlphaContrast), alphaContrast, 0, 30);
     store.endGroup();
 }
 

@@ -10,8 +10,8 @@
 class QSettings;
 
 // Options of step 1. Only the last four have names in the settings (group "Step1") and in the
-// name/value lists; subclasses and minVariance always keep their defaults. No range is
-// enforced here.
+// name/value lists; subclasses and minVariance always keep their defaults. The name/value lists
+// are taken as they are; the stored values are read within their ranges (Restore).
 struct MattecoreStep1::sOptions {
     std::int32_t subclasses;  // starting Gaussian subclasses of each stroke colour model
     float minVariance;        // added to the covariance diagonals when fitting

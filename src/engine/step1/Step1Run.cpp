@@ -222,7 +222,7 @@ void MattecoreStep1::cImplSolveStep1::run()
         Tavno::EngineStage("step1.plateaus");
         const std::vector<std::uint8_t> plateauStrokes = MattecoreStep1::PlateauStrokes(regionMap, *strokes, regions.size());
         Tavno::EngineStage("step1.energy");
-        if (!MattecoreStep1::CalculateEnergy(regions, plane, *strokes, &models, &blocks, &plateauStrokes))
+        if (!MattecoreStep1::CalculateEnergy(regions, plane, *strokes, &models, &blocks, &plateauStrokes, &regionMap))
             return;
         Tavno::EngineStage("step1.persistent");
         if (!MattecoreStep1::MarkPersistent(regionMap, *strokes))

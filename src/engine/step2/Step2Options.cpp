@@ -1,5 +1,7 @@
 #include "engine/step2/Step2Options.h"
 
+#include "core/base/StoredSetting.h"
+
 #include <QSettings>
 
 MattecoreStep2::sOptions MattecoreStep2::Options;
@@ -40,7 +42,8 @@ void MattecoreStep2::sOptions::Restore(QSettings& store)
 {
     store.beginGroup(QString::fromLatin1(kGroup));
     SetDefaults();
-    gamma = float(store.value(QString::fromLatin1(kGamma), 1.0).toDouble());
+    // Within the range the start's check of the settings keeps it in.
+    gamma = float(Tavno::StoredSetting::real(store, QString::fromLatin1(kGamma), 1.0, 0.5, 1.5));
     store.endGroup();
 }
 

@@ -7,6 +7,7 @@
 #include "core/pixel/PixelPlane.h"
 #include "core/tasks/TaskScheduler.h"
 #include "document/MetaData.h"
+#include "document/StoredUnits.h"
 #include "formats/bmp/BmpFileStruct.h"
 #include "formats/bmp/FileSaveOptionsBMP.h"
 #include "formats/ProgressHelper.h"
@@ -77,7 +78,7 @@ bool FileFormatBMP::Save(const FileSaveOptionsBase::ptr_t& options, ProgressData
             bmp.SetCodec(1, unsigned(bitDepth));
         bmp.imageSize = 0;
 
-        const int screen = QSettings().value(QStringLiteral("Units/ScreenResolution"), 72).toInt();
+        const int screen = Tavno::Document::storedScreenResolution();
         double x = screen, y = screen, factor = 39.375;
         if (options->metaData) {
             const auto& standard = options->metaData->GetSection("/STD");

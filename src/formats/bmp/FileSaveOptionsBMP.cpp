@@ -1,5 +1,6 @@
 #include "formats/bmp/FileSaveOptionsBMP.h"
 
+#include "core/base/StoredSetting.h"
 #include "formats/FormatUiHooks.h"
 
 #include <QSettings>
@@ -44,9 +45,9 @@ FileSaveOptionsBMP::~FileSaveOptionsBMP()
 void FileSaveOptionsBMP::LoadOptions()
 {
     QSettings store;
-    SetUsedAlpha(store.value(QStringLiteral("FileOptions/BMP/UsedAlpha"), true).toBool());
-    compress = store.value(QStringLiteral("FileOptions/BMP/Compress"), false).toBool();
-    flipped = store.value(QStringLiteral("FileOptions/BMP/Flipped"), false).toBool();
+    SetUsedAlpha(StoredSetting::boolean(store, QStringLiteral("FileOptions/BMP/UsedAlpha"), true));
+    compress = StoredSetting::boolean(store, QStringLiteral("FileOptions/BMP/Compress"), false);
+    flipped = StoredSetting::boolean(store, QStringLiteral("FileOptions/BMP/Flipped"), false);
 }
 
 void FileSaveOptionsBMP::SaveOptions() const

@@ -2,6 +2,7 @@
 #include "formats/hdr/HdrFileStruct.h"
 
 #include "colour/GammaTable.h"
+#include "document/StoredUnits.h"
 #include "formats/FileFormatError.h"
 #include "formats/codecs/NewRleCodec.h"
 #include "formats/codecs/OldRleCodec.h"
@@ -44,8 +45,7 @@ bool toSize(const QByteArray& token, std::uint32_t& out)
 
 HdrFileStruct::HdrFileStruct(QIODevice* device) : BaseReadWrite(device, 0x4D4D)
 {
-    // By full key: another thread's settings object may have a group open.
-    const int screen = QSettings().value(QStringLiteral("Units/ScreenResolution"), 72).toInt();
+    const int screen = Tavno::Document::storedScreenResolution();
     xResolution = yResolution = double(screen);
 }
 

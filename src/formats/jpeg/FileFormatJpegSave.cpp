@@ -10,6 +10,7 @@
 #include "core/pixel/PixelPlane.h"
 #include "core/tasks/TaskScheduler.h"
 #include "document/MetaData.h"
+#include "document/StoredUnits.h"
 #include "formats/jpeg/FileSaveOptionsJpeg.h"
 #include "formats/jpeg/JpegFileStruct.h"
 #include "formats/jpeg/JpegSymbolCounts.h"
@@ -69,9 +70,7 @@ struct DocumentValues {
 DocumentValues documentValues(const MetaDataRef& meta)
 {
     DocumentValues v;
-    // Read by its full key: the store may be in use on the GUI thread with a group open.
-    const QSettings store;
-    v.xResolution = v.yResolution = store.value(QStringLiteral("Units/ScreenResolution"), 72).toInt();
+    v.xResolution = v.yResolution = Tavno::Document::storedScreenResolution();
     if (!meta)
         return v;
     const Tavno::Document::shared_ptr<Tavno::Document::MetaDataSection>& std = meta->GetSection("/STD");

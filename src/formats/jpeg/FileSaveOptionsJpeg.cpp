@@ -1,5 +1,6 @@
 #include "formats/jpeg/FileSaveOptionsJpeg.h"
 
+#include "core/base/StoredSetting.h"
 #include "formats/FormatUiHooks.h"
 
 #include <QSettings>
@@ -23,15 +24,18 @@ FileSaveOptionsJpeg::~FileSaveOptionsJpeg()
     SaveOptions();
 }
 
+int FileSaveOptionsJpeg::StoredQuality(QSettings& store)
+{
+    return StoredSetting::integer(store, QStringLiteral("FileOptions/Jpeg/Quality"), 90, 0, 100);
+}
+
 void FileSaveOptionsJpeg::LoadOptions()
 {
     SetUsedAlpha(false);
     QSettings store;
-    SetUsedProfile(store.value(QStringLiteral("FileOptions/Jpeg/UsedProfile"), true).toBool());
-    SetUsedExif(store.value(QStringLiteral("FileOptions/Jpeg/UsedExif"), true).toBool());
-    quality = store.value(QStringLiteral("FileOptions/Jpeg/Quality"), 90u).toUInt();
-    if (quality > 100)
-        quality = 100;
+    SetUsedProfile(StoredSetting::boolean(store, QStringLiteral("FileOptions/Jpeg/UsedProfile"), true));
+    SetUsedExif(StoredSetting::boolean(store, QStringLiteral("FileOptions/Jpeg/UsedExif"), true));
+    quality = unsigned(StoredQuality(store));
 }
 
 void FileSaveOptionsJpeg::SaveOptions() const

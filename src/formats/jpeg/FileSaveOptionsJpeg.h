@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+class QSettings;
+
 namespace Tavno::Document::FileFormat {
 
 // Save options of JPEG, which never keeps transparency. Settings group "FileOptions/Jpeg".
@@ -16,6 +18,9 @@ public:
 
     void LoadOptions();
     void SaveOptions() const;
+    // The stored "FileOptions/Jpeg/Quality" of the store, checked (above 100 gives 100, what is
+    // no number the default 90; set right in the store).
+    static int StoredQuality(QSettings& store);
 
     // 0 to 100.
     std::uint32_t quality = 90;

@@ -9,6 +9,7 @@
 #include "core/pixel/PixelFormat.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/tasks/TaskScheduler.h"
+#include "document/StoredUnits.h"
 #include "formats/CameraSensor.h"
 #include "formats/FileFormatError.h"
 #include "formats/ImageInfoStruct.h"
@@ -212,9 +213,7 @@ void JpegFileStruct::ReadImage(PixelPlane& target, unsigned int orientation, Pro
 
 void JpegFileStruct::GetResolution()
 {
-    // Read by its full key: the store may be in use on the GUI thread with a group open.
-    const QSettings store;
-    const double screen = store.value(QStringLiteral("Units/ScreenResolution"), 72).toInt();
+    const double screen = Tavno::Document::storedScreenResolution();
     xResolution = screen;
     yResolution = screen;
     resolutionUnit = 2;

@@ -1,5 +1,6 @@
 #include "formats/native/FileSaveOptionsTavno.h"
 
+#include "core/base/StoredSetting.h"
 #include "document/MetaData.h"
 #include "formats/FormatUiHooks.h"
 
@@ -28,8 +29,8 @@ void FileSaveOptionsTavno::LoadOptions()
     // A store of its own on the calling thread: the same settings, and no object shared
     // between the GUI and the save thread.
     QSettings store;
-    SetUsedProfile(store.value(QStringLiteral("FileOptions/Tavno/UsedProfile"), true).toBool());
-    SetUsedExif(store.value(QStringLiteral("FileOptions/Tavno/UsedExif"), true).toBool());
+    SetUsedProfile(StoredSetting::boolean(store, QStringLiteral("FileOptions/Tavno/UsedProfile"), true));
+    SetUsedExif(StoredSetting::boolean(store, QStringLiteral("FileOptions/Tavno/UsedExif"), true));
     SetUsedLayers(true);
     SetUsedTavnoSpecific(true);
     SetUsedAlpha(true);

@@ -5,6 +5,7 @@
 #include "core/pixel/PixelPlane.h"
 #include "core/qimage/Thumbnails.h"
 #include "document/MetaData.h"
+#include "document/StoredUnits.h"
 #include "formats/CheckMonotone.h"
 #include "formats/png/FileSaveOptionsPNG.h"
 #include "formats/registry/FormatCatalogue.h"
@@ -248,7 +249,7 @@ bool FileFormatPNG::Save(const FileSaveOptionsBase::ptr_t& options, ProgressData
         file.WritetIME();
         file.WritetEXt();
         if (!png || png->resolution) {
-            const int screen = QSettings().value(QStringLiteral("Units/ScreenResolution"), 72).toInt();
+            const int screen = Tavno::Document::storedScreenResolution();
             double x = screen, y = screen;
             unsigned unit = 2;
             if (options->metaData) {

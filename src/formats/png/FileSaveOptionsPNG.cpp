@@ -1,5 +1,6 @@
 #include "formats/png/FileSaveOptionsPNG.h"
 
+#include "core/base/StoredSetting.h"
 #include "formats/FormatUiHooks.h"
 
 #include <QSettings>
@@ -35,16 +36,20 @@ void FileSaveOptionsPNG::UpdateColorType()
         colorType = alpha ? 6 : 2;
 }
 
+int FileSaveOptionsPNG::StoredCompression(QSettings& store)
+{
+    // zlib refuses levels below -1: a negative stored level gives the default.
+    return StoredSetting::integerOrFallbackBelow(store, QStringLiteral("FileOptions/PNG/Compression"), 6, 0, 9);
+}
+
 void FileSaveOptionsPNG::LoadOptions()
 {
     QSettings store;
-    SetUsedAlpha(store.value(QStringLiteral("FileOptions/PNG/UsedAlpha"), true).toBool());
-    SetUsedProfile(store.value(QStringLiteral("FileOptions/PNG/UsedProfile"), true).toBool());
-    interlaced = store.value(QStringLiteral("FileOptions/PNG/Interlaced"), false).toBool();
-    resolution = store.value(QStringLiteral("FileOptions/PNG/Resolution"), true).toBool();
-    const int level = store.value(QStringLiteral("FileOptions/PNG/Compression"), 6).toInt();
-    // zlib refuses levels below -1: a negative stored level falls back to the default.
-    compression = level < 0 ? 6u : level >= 10 ? 9u : std::uint32_t(level);
+    SetUsedAlpha(StoredSetting::boolean(store, QStringLiteral("FileOptions/PNG/UsedAlpha"), true));
+    SetUsedProfile(StoredSetting::boolean(store, QStringLiteral("FileOptions/PNG/UsedProfile"), true));
+    interlaced = StoredSetting::boolean(store, QStringLiteral("FileOptions/PNG/Interlaced"), false);
+    resolution = StoredSetting::boolean(store, QStringLiteral("FileOptions/PNG/Resolution"), true);
+    compression = std::uint32_t(StoredCompression(store));
 }
 
 void FileSaveOptionsPNG::SaveOptions() const

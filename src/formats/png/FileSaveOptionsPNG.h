@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+class QSettings;
+
 namespace Tavno::Document::FileFormat {
 
 // Save options of PNG. Settings group "FileOptions/PNG".
@@ -16,6 +18,9 @@ public:
 
     void LoadOptions();
     void SaveOptions() const;
+    // The stored "FileOptions/PNG/Compression" of the store, checked (10 and above gives 9,
+    // what is below 0 or no number the default 6; set right in the store).
+    static int StoredCompression(QSettings& store);
     // Indexed 3; Grey 4 with kept alpha, else 0; any other 6 with kept alpha, else 2.
     void UpdateColorType();
 

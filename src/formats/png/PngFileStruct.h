@@ -81,6 +81,9 @@ public:
     void WritetIME();
     void WritetEXt();
     void WritepHYs(std::uint32_t x, std::uint32_t y);
+    // The iCCP chunk; throws "Can not embed the color profile in the file." when the profile
+    // cannot be serialised or compressed (std::bad_alloc when memory runs out). No profile
+    // writes nothing.
     void WriteProfile(const Tavno::CMM::cProfile::ptr_t& profile);
     void WriteEnd();
     // Filters one row with the filter of least byte entropy and encodes it.

@@ -26,6 +26,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 namespace Tavno::Document::FileFormat {
 
@@ -194,6 +195,19 @@ void PngFileStruct::WritepHYs(std::uint32_t x, std::uint32_t y)
     WriteChunk("pHYs", data, 9);
 }
 
+namespace {
+
+// The colour profile not embedded: running out of memory as bad_alloc, anything else as the
+// format's error.
+[[noreturn]] void failProfile(int zlibResult)
+{
+    if (zlibResult == Z_MEM_ERROR)
+        throw std::bad_alloc();
+    ThrowFormatError("Can not embed the color profile in the file.");
+}
+
+} // namespace
+
 void PngFileStruct::WriteProfile(const Tavno::CMM::cProfile::ptr_t& profile)
 {
     if (!profile)
@@ -208,36 +222,37 @@ void PngFileStruct::WriteProfile(const Tavno::CMM::cProfile::ptr_t& profile)
     if (name.isEmpty())
         name = "P";
 
+    // A file without the profile the options promise would show other colours: a profile that
+    // cannot be serialised or compressed fails the save.
     QBuffer buffer;
     if (!profile->Save(buffer))
-        return;
+        failProfile(Z_DATA_ERROR);
     const QByteArray bytes = buffer.data();
 
     // The profile is always deflated at zlib's default level; the image's level does not apply.
     z_stream zs;
     std::memset(&zs, 0, sizeof(zs));
-    if (deflateInit(&zs, Z_DEFAULT_COMPRESSION) != Z_OK)
-        return;
+    const int init = deflateInit(&zs, Z_DEFAULT_COMPRESSION);
+    if (init != Z_OK)
+        failProfile(init);
     zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
     zs.avail_in = uInt(bytes.size());
     QByteArray compressed;
     unsigned char block[4096];
-    bool ok = false;
+    int r = Z_OK;
     for (;;) {
         zs.next_out = block;
         zs.avail_out = sizeof(block);
-        const int r = deflate(&zs, Z_FINISH);
+        r = deflate(&zs, Z_FINISH);
         if (r != Z_OK && r != Z_STREAM_END)
             break;
         compressed.append(reinterpret_cast<const char*>(block), int(sizeof(block) - zs.avail_out));
-        if (r == Z_STREAM_END) {
-            ok = true;
+        if (r == Z_STREAM_END)
             break;
-        }
     }
     deflateEnd(&zs);
-    if (!ok)
-        return;
+    if (r != Z_STREAM_END)
+        failProfile(r);
 
     QByteArray data = name;
     data.append('\0'); // the terminator

@@ -10,6 +10,7 @@
 #include "document/LayerGroup.h"
 #include "document/MetaData.h"
 #include "document/Snapshots.h"
+#include "document/StoredUnits.h"
 #include "formats/psd/FileSaveOptionsPSD.h"
 #include "formats/MetaDataNodes.h"
 #include "formats/io/SaveArrays.h"
@@ -70,9 +71,7 @@ struct DocumentValues {
 DocumentValues documentValues(const MetaDataRef& meta)
 {
     DocumentValues v;
-    // Read by its full key: the GUI thread may use the store meanwhile.
-    const QSettings store;
-    v.xResolution = v.yResolution = store.value(QStringLiteral("Units/ScreenResolution"), 72).toInt();
+    v.xResolution = v.yResolution = Tavno::Document::storedScreenResolution();
     if (!meta)
         return v;
     const Doc::shared_ptr<Doc::MetaDataSection>& std = meta->GetSection("/STD");

@@ -1,5 +1,6 @@
 #include "formats/psd/FileSaveOptionsPSD.h"
 
+#include "core/base/StoredSetting.h"
 #include "formats/FormatUiHooks.h"
 
 #include <QSettings>
@@ -27,10 +28,10 @@ FileSaveOptionsPSD::~FileSaveOptionsPSD()
 void FileSaveOptionsPSD::LoadOptions()
 {
     QSettings store;
-    SetUsedAlpha(store.value(QStringLiteral("FileOptions/PSD/UsedAlpha"), true).toBool());
-    SetUsedProfile(store.value(QStringLiteral("FileOptions/PSD/UsedProfile"), true).toBool());
-    SetUsedExif(store.value(QStringLiteral("FileOptions/PSD/UsedExif"), true).toBool());
-    SetUsedLayers(store.value(QStringLiteral("FileOptions/PSD/UsedLayers"), true).toBool());
+    SetUsedAlpha(StoredSetting::boolean(store, QStringLiteral("FileOptions/PSD/UsedAlpha"), true));
+    SetUsedProfile(StoredSetting::boolean(store, QStringLiteral("FileOptions/PSD/UsedProfile"), true));
+    SetUsedExif(StoredSetting::boolean(store, QStringLiteral("FileOptions/PSD/UsedExif"), true));
+    SetUsedLayers(StoredSetting::boolean(store, QStringLiteral("FileOptions/PSD/UsedLayers"), true));
 }
 
 void FileSaveOptionsPSD::SaveOptions() const

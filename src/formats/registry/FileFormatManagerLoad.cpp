@@ -1,5 +1,7 @@
 #include "formats/registry/FileFormatManager.h"
 
+#include "core/files/OpenRegularFile.h"
+
 #include "colour/Profile.h"
 #include "core/pixel/PixelPlane.h"
 #include "document/DocumentData.h"
@@ -148,8 +150,12 @@ bool FileFormatManager::LoadByName(const QString& name, Op&& op, MetaDataPtr* me
                                    Tavno::Document::snapshots_t* states) const
 {
     QFile file(name);
-    if (!file.open(QIODevice::ReadOnly)) {
-        lastError = file.errorString();
+    if (!Tavno::Files::OpenRegularFile(file, &lastError)) {
+        return false;
+    }
+    // No format reads anything from an empty file; its readers would each report a read error.
+    if (file.size() == 0) {
+        lastError = FormatText("The file is empty.");
         return false;
     }
     const QFileInfo info(name);
@@ -214,8 +220,7 @@ bool FileFormatManager::LoadRawData(const QString& name, PixelPlane& plane, Meta
 bool FileFormatManager::LoadMetaInfo(const QString& name, MetaDataPtr& metaData) const
 {
     QFile file(name);
-    if (!file.open(QIODevice::ReadOnly)) {
-        lastError = file.errorString();
+    if (!Tavno::Files::OpenRegularFile(file, &lastError)) {
         return false;
     }
     if (!GetCodec(extensionOf(name), eLoad, 0, false)) {
@@ -235,8 +240,7 @@ bool FileFormatManager::LoadMetaInfo(const QString& name, MetaDataPtr& metaData)
 bool FileFormatManager::GetImageInfo(QString name, ImageInfoStruct& info) const
 {
     QFile file(name);
-    if (!file.open(QIODevice::ReadOnly)) {
-        lastError = file.errorString();
+    if (!Tavno::Files::OpenRegularFile(file, &lastError)) {
         return false;
     }
     if (!GetCodec(extensionOf(name), eLoad, 0, false)) {
@@ -255,8 +259,7 @@ bool FileFormatManager::GetImageInfo(QString name, ImageInfoStruct& info) const
 bool FileFormatManager::LoadThumbnail(QString name, QImage& image, unsigned int size, ProgressData* progress) const
 {
     QFile file(name);
-    if (!file.open(QIODevice::ReadOnly)) {
-        lastError = file.errorString();
+    if (!Tavno::Files::OpenRegularFile(file, &lastError)) {
         return false;
     }
     return LoadThumbnail(&file, extensionOf(name), image, size, progress);
@@ -265,8 +268,7 @@ bool FileFormatManager::LoadThumbnail(QString name, QImage& image, unsigned int 
 std::list<Tavno::Detail::SizeT<int>> FileFormatManager::GetThumbnailSizes(QString name) const
 {
     QFile file(name);
-    if (!file.open(QIODevice::ReadOnly)) {
-        lastError = file.errorString();
+    if (!Tavno::Files::OpenRegularFile(file, &lastError)) {
         return {};
     }
     if (!GetCodec(extensionOf(name), eLoad, 0, false)) {

@@ -387,9 +387,48 @@ unsigned int writeDataset(BaseReadWrite& out, unsigned int id, const QByteArray&
     return written + size;
 }
 
+// Without a 1:90 record every reader takes IPTC text as Latin-1, and so does ours unless the
+// bytes happen to be valid UTF-8: text goes out as Latin-1 when those bytes read back as the
+// same text, else the whole block as UTF-8 under ESC % G.
+bool latin1ReadsBack(const QString& text)
+{
+    bool ascii = true;
+    for (const QChar c : text) {
+        if (c.unicode() > 0xFF)
+            return false;
+        ascii = ascii && c.unicode() < 0x80;
+    }
+    if (ascii)
+        return true;
+    const QByteArray bytes = text.toLatin1();
+    return !IsValidUtf8(bytes.constData(), bytes.size());
+}
+
+bool isText(const QVariant& value)
+{
+    const char* type = value.typeName();
+    const QByteArray name = type ? QByteArray(type) : QByteArray();
+    return name != "int" && name != "QDate" && name != "QTime";
+}
+
+bool needsUtf8(const Tavno::Document::MetaDataSection& section)
+{
+    for (const Tavno::Document::MetaDataSection::Entry& entry : section.Values()) {
+        unsigned int id = 0;
+        if (!GetIPTCId(entry, id) || !isText(entry.value))
+            continue;
+        const QVariantList values = entry.value.userType() == QMetaType::QVariantList ? entry.value.toList()
+                                                                                     : QVariantList{entry.value};
+        for (const QVariant& v : values)
+            if (!latin1ReadsBack(v.toString()))
+                return true;
+    }
+    return false;
+}
+
 QByteArray encodeText(const QString& text, bool utf8)
 {
-    return utf8 ? text.toUtf8() : ToLocal8Bit(text);
+    return utf8 ? text.toUtf8() : text.toLatin1();
 }
 
 } // namespace
@@ -410,12 +449,11 @@ unsigned int TagsFileStruct::WriteIPTC(const Tavno::Document::shared_ptr<Tavno::
         return 0;
     try {
         unsigned int written = 0;
-        bool utf8 = false;
-        if (section->IsExistValue("CodeCharacterSet") &&
-            section->GetValue("CodeCharacterSet").toByteArray() == utf8Designation()) {
+        const bool utf8 = (section->IsExistValue("CodeCharacterSet") &&
+                           section->GetValue("CodeCharacterSet").toByteArray() == utf8Designation()) ||
+                          needsUtf8(*section);
+        if (utf8)
             written += writeDataset(*this, kCodedCharacterSet, utf8Designation());
-            utf8 = true;
-        }
         for (const Tavno::Document::MetaDataSection::Entry& entry : section->Values()) {
             unsigned int id = 0;
             if (!GetIPTCId(entry, id))

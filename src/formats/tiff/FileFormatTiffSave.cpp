@@ -8,6 +8,7 @@
 #include "core/pixel/PixelPlane.h"
 #include "core/tasks/TaskScheduler.h"
 #include "document/MetaData.h"
+#include "document/StoredUnits.h"
 #include "formats/FileFormatError.h"
 #include "formats/tiff/FileSaveOptionsTiff.h"
 #include "formats/tiff/TiffFileStruct.h"
@@ -111,7 +112,7 @@ bool FileFormatTiff::Save(const FileSaveOptionsBase::ptr_t& options, ProgressDat
                 ThrowFormatError(refusal);
 
         TiffFileStruct writer(o.device, tiff.format);
-        const int screen = QSettings().value(QStringLiteral("Units/ScreenResolution"), 72).toInt();
+        const int screen = Tavno::Document::storedScreenResolution();
         writer.xResolution = writer.yResolution = screen;
         writer.resolutionUnit = 2;
         if (o.metaData && o.metaData->IsExistSection("/STD")) {

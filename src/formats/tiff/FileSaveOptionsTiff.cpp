@@ -1,5 +1,6 @@
 #include "formats/tiff/FileSaveOptionsTiff.h"
 
+#include "core/base/StoredSetting.h"
 #include "core/channels/ChannelSet.h"
 #include "formats/FormatUiHooks.h"
 
@@ -83,33 +84,19 @@ FileSaveOptionsTiff::~FileSaveOptionsTiff()
 void FileSaveOptionsTiff::LoadOptions()
 {
     QSettings store;
-    SetUsedAlpha(store.value(QStringLiteral("FileOptions/Tiff/UsedAlpha"), true).toBool());
-    SetUsedProfile(store.value(QStringLiteral("FileOptions/Tiff/UsedProfile"), true).toBool());
-    SetUsedExif(store.value(QStringLiteral("FileOptions/Tiff/UsedExif"), true).toBool());
+    SetUsedAlpha(StoredSetting::boolean(store, QStringLiteral("FileOptions/Tiff/UsedAlpha"), true));
+    SetUsedProfile(StoredSetting::boolean(store, QStringLiteral("FileOptions/Tiff/UsedProfile"), true));
+    SetUsedExif(StoredSetting::boolean(store, QStringLiteral("FileOptions/Tiff/UsedExif"), true));
     SetUsedLayers(false);
-    const int storedPlanar = store.value(QStringLiteral("FileOptions/Tiff/Planar"), 1).toInt();
-    planar = std::uint16_t(storedPlanar == 2 ? 2 : 1);
-    quality = store.value(QStringLiteral("FileOptions/Tiff/Quality"), 100u).toUInt();
-    if (quality > 100)
-        quality = 100;
-    const int storedCompression = store.value(QStringLiteral("FileOptions/Tiff/Compression"), 1).toInt();
-    switch (storedCompression) {
-    case 1:
-    case 5:
-    case 7:
-    case 8:
-    case 32773:
-        compression = std::uint16_t(storedCompression);
-        break;
-    case 32946:
-        compression = 8;
-        break; // the older Deflate code
-    default:
-        compression = 1;
-        break;
-    }
-    const int storedFormat = store.value(QStringLiteral("FileOptions/Tiff/Format"), 0x4949).toInt();
-    format = std::uint16_t(storedFormat == 0x4D4D ? 0x4D4D : 0x4949);
+    // Any planar configuration other than 1 or 2, compression other than those below and byte
+    // order other than the two becomes the default.
+    planar = std::uint16_t(StoredSetting::choice(store, QStringLiteral("FileOptions/Tiff/Planar"), 1, {1, 2}));
+    quality = unsigned(StoredSetting::integer(store, QStringLiteral("FileOptions/Tiff/Quality"), 100, 0, 100));
+    const int storedCompression =
+        StoredSetting::choice(store, QStringLiteral("FileOptions/Tiff/Compression"), 1, {1, 5, 7, 8, 32773, 32946});
+    // 32946 is the older Deflate code.
+    compression = std::uint16_t(storedCompression == 32946 ? 8 : storedCompression);
+    format = std::uint16_t(StoredSetting::choice(store, QStringLiteral("FileOptions/Tiff/Format"), 0x4949, {0x4949, 0x4D4D}));
     tileWidth = 64;
     tileHeight = 64;
     rowsPerStrip = 20;

@@ -4,6 +4,7 @@
 
 #include "colour/Profile.h"
 #include "core/base/ImageLibraryLog.h"
+#include "document/StoredUnits.h"
 #include "formats/FileFormatError.h"
 
 #include <QIODevice>
@@ -277,7 +278,7 @@ ColorSpace TiffFileStruct::GetColorSpace()
 
 void TiffFileStruct::GetResolution()
 {
-    const int screen = QSettings().value(QStringLiteral("Units/ScreenResolution"), 72).toInt();
+    const int screen = Tavno::Document::storedScreenResolution();
     xResolution = yResolution = screen;
     resolutionUnit = RESUNIT_INCH;
     std::uint16_t unit = 0;
@@ -340,29 +341,59 @@ bool TiffFileStruct::LoadICCProfile(Tavno::SmartPtr<Tavno::CMM::cProfile>& profi
 
 // ---- rows -----------------------------------------------------------------------------------
 
+void TiffFileStruct::ThrowRowError(std::uint32_t row)
+{
+    throw FileFormatError(FormatText("Can not read row %1 of the image.").arg(std::uint64_t(row) + 1));
+}
+
+void TiffFileStruct::ThrowStripError(std::uint32_t strip)
+{
+    throw FileFormatError(FormatText("Can not read strip %1 of the image.").arg(std::uint64_t(strip) + 1));
+}
+
+void TiffFileStruct::ThrowTileError(std::uint32_t tile)
+{
+    throw FileFormatError(FormatText("Can not read tile %1 of the image.").arg(std::uint64_t(tile) + 1));
+}
+
+void TiffFileStruct::logLibraryError(bool raised) const
+{
+    if (raised && !libraryError_.isEmpty())
+        qCWarning(Tavno::imageLibraryLog, "libtiff: %s", qUtf8Printable(libraryError_));
+}
+
+void TiffFileStruct::readFailed(bool raised, void (*thrower)(std::uint32_t), std::uint32_t number)
+{
+    logLibraryError(raised);
+    thrower(number);
+}
+
 int TiffFileStruct::ReadScanline(void* buffer, unsigned int row, unsigned short plane)
 {
     const int result = TIFFReadScanline(tiff_, buffer, row, plane);
+    const bool raised = errorRaised_;
     checkLibrary();
     if (result == -1)
-        throw 0;
+        readFailed(raised, &ThrowRowError, row);
     return result;
 }
 
 void TiffFileStruct::ReadTile(void* buffer, std::uint32_t x, std::uint32_t y, unsigned short plane)
 {
     const tmsize_t result = TIFFReadTile(tiff_, buffer, x, y, 0, plane);
+    const bool raised = errorRaised_;
     checkLibrary();
     if (result == -1)
-        throw 0;
+        readFailed(raised, &ThrowTileError, TIFFComputeTile(tiff_, x, y, 0, plane));
 }
 
 void TiffFileStruct::ReadStrip(void* buffer, std::uint32_t strip, std::uint64_t size)
 {
     const tmsize_t result = TIFFReadEncodedStrip(tiff_, strip, buffer, tmsize_t(size));
+    const bool raised = errorRaised_;
     checkLibrary();
     if (result == -1 || std::uint64_t(result) != size)
-        throw 0;
+        readFailed(raised, &ThrowStripError, strip);
 }
 
 int TiffFileStruct::ReadScanline(void* buffer, unsigned int row)
@@ -377,7 +408,10 @@ int TiffFileStruct::ReadScanline(void* buffer, unsigned int row)
     const bool wholeStrips = compression == COMPRESSION_ADOBE_DEFLATE || compression == COMPRESSION_DEFLATE;
     if (horizontal == 1 && vertical == 1 && !wholeStrips) {
         const int result = TIFFReadScanline(tiff_, buffer, row, 0);
+        const bool raised = errorRaised_;
         checkLibrary();
+        if (result == -1)
+            logLibraryError(raised);
         return result;
     }
     const std::uint32_t strip = TIFFComputeStrip(tiff_, row, 0);
@@ -388,9 +422,12 @@ int TiffFileStruct::ReadScanline(void* buffer, unsigned int row)
             return -1;
         stripBuffer.assign(std::size_t(size), 0);
         const tmsize_t decoded = TIFFReadEncodedStrip(tiff_, strip, stripBuffer.data(), tmsize_t(-1));
+        const bool raised = errorRaised_;
         checkLibrary();
-        if (decoded == -1)
+        if (decoded == -1) {
+            logLibraryError(raised);
             return -1;
+        }
         stripBuffer.resize(std::size_t(decoded));
         cachedStrip = strip;
         stripReadPos = 0;

@@ -40,8 +40,9 @@ namespace Tavno::Document::FileFormat {
 // Untrusted input: libtiff's single allocations are bounded (TiffMaxSingleAllocation), and
 // the pixel readers refuse, before they allocate anything, images whose size does not fit an
 // int, whose samples per pixel are too few for their colour space, whose palette is missing,
-// and images larger than the file's image data could hold even at the densest compression.
-// Failed row, strip and tile reads throw the int 0.
+// and images larger than the file's image data could hold even at the densest compression
+// ("The file is too short for the size of its image."). Failed row, strip and tile reads throw
+// FileFormatError naming the row, strip or tile.
 //
 // The directory reader of the base reads metadata over the same device; the device position
 // is restored after each walk, and libtiff seeks before every access of its own.
@@ -83,15 +84,20 @@ public:
     bool SetSubDirectory(std::uint64_t offset);
 
     // ---- pixels ----
-    // One row of sample plane; libtiff's result, the int 0 thrown for -1.
+    // The failures to read a part of the image, naming it by its number counted from 1:
+    // "Can not read row %1 of the image." and the same for a strip and a tile.
+    [[noreturn]] static void ThrowRowError(std::uint32_t row);
+    [[noreturn]] static void ThrowStripError(std::uint32_t strip);
+    [[noreturn]] static void ThrowTileError(std::uint32_t tile);
+    // One row of sample plane; libtiff's result, ThrowRowError for -1.
     int ReadScanline(void* buffer, unsigned int row, unsigned short plane);
     // One row of contiguous samples: the scanline size, or -1. Subsampled YCbCr data is
     // decoded a strip at a time and handed out in the order asked (callers read rows in order).
     int ReadScanline(void* buffer, unsigned int row);
-    // The tile at (x, y) of sample plane into buffer (TIFFTileSize bytes); the int 0 thrown
+    // The tile at (x, y) of sample plane into buffer (TIFFTileSize bytes); ThrowTileError
     // when libtiff fails.
     void ReadTile(void* buffer, std::uint32_t x, std::uint32_t y, unsigned short plane);
-    // Strip strip decoded into buffer, which holds size bytes: the whole strip; the int 0 thrown
+    // Strip strip decoded into buffer, which holds size bytes: the whole strip; ThrowStripError
     // when libtiff fails or gives fewer bytes.
     void ReadStrip(void* buffer, std::uint32_t strip, std::uint64_t size);
     // Whether libtiff's errors are thrown with its text (a directory libtiff refused at first).
@@ -99,7 +105,7 @@ public:
     // The current directory at 1/scale into plane (standard channels of its colour space with
     // Alpha), turned upright by its Orientation, else by defaultOrientation. Throws
     // "Unsupported compression: COMPRESSION_OJPEG", "Unsupported color space!", "Canceled by
-    // user", or the int 0 for a failed read.
+    // user", "The file is too short for the size of its image." or a row, strip or tile error.
     void ReadScaledImage(Tavno::DataStorage::PixelPlane& plane, unsigned int scale, unsigned int defaultOrientation,
                          Tavno::DataStorage::ProgressData* progress);
     void ReadImage(Tavno::DataStorage::PixelPlane& plane, Tavno::DataStorage::ProgressData* progress);
@@ -185,6 +191,11 @@ private:
     void checkLibrary();
     // A failed write-side libtiff call: libtiff's text (or "Write error!") as FileFormatError.
     [[noreturn]] void throwWriteError();
+    // A failed read-side libtiff call, raised telling whether libtiff reported an error during
+    // it: libtiff's text goes to the image library log (it is no sentence of ours to show),
+    // the error thrower throws is the reader's own.
+    void logLibraryError(bool raised) const;
+    void readFailed(bool raised, void (*thrower)(std::uint32_t), std::uint32_t number);
     // TIFFSetField checked.
     template <class... A>
     void setField(unsigned int tag, A... values);

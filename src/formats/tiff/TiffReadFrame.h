@@ -443,7 +443,7 @@ private:
         const QIODevice* device = file_.GetDevice();
         const std::uint64_t deviceSize = device ? std::uint64_t(std::max<qint64>(device->size(), 0)) : 0;
         if (needed > presentBytes(tif_, deviceSize) * expansionLimit(compression, rowBytes_) + 4096.0)
-            throw 0;
+            ThrowFormatError("The file is too short for the size of its image.");
         if (!tiled_)
             wholeStrips_ = wholeStripsFit(compression, deviceSize);
 
@@ -801,11 +801,11 @@ private:
                     const std::uint32_t n = std::min(rps_ - inStrip, top + rows - y);
                     const std::uint32_t strip = firstStrip + y / rps_;
                     if (strip >= count)
-                        throw 0;
+                        TiffFileStruct::ThrowStripError(strip);
                     unsigned char* into = rowsAt + std::size_t(y - top) * rowBytes_;
                     if (!compressed) {
                         if (!readAt(fd, into, std::size_t(n) * rowBytes_, offsets[strip] + inStrip * rowBytes_))
-                            throw 0;
+                            TiffFileStruct::ThrowStripError(strip);
                     } else if (!decodeStrip(coding, fd, offsets[strip], sizes[strip], y - inStrip, inStrip, n, into,
                                             band, swab, differenced, shared.slot(strip),
                                             bandsOfStrip(y - inStrip))) {
@@ -1022,7 +1022,7 @@ private:
     {
         if (!separate_) {
             if (file_.ReadScanline(into, row) == -1)
-                throw 0;
+                TiffFileStruct::ThrowRowError(row);
         } else {
             file_.ReadScanline(into, row, pass.plane);
         }
@@ -1124,7 +1124,7 @@ private:
                     const std::size_t i = std::size_t((separate_ ? list[p].plane * perPlane : 0) + std::uint64_t(k));
                     if (coding == Coding::Plain) {
                         if (!readAt(fd, tile, std::size_t(tileBytes), offsets[i]))
-                            throw 0;
+                            TiffFileStruct::ThrowTileError(std::uint32_t(i));
                     } else if (!decodeAt(coding, fd, offsets[i], sizes[i], tile, std::size_t(tileBytes), lease)) {
                         undecoded.store(true, std::memory_order_relaxed);
                         return;

@@ -17,12 +17,11 @@ SaveOptionsJpeg::SaveOptionsJpeg(FileSaveOptionsJpeg* options)
     SetupFeatureBox(ui_->chProfile, *options_, eCapProfile, eLostProfile);
     SetupFeatureBox(ui_->chExif, *options_, eCapExif, eLostExif);
     ui_->spinBoxQ->setValue(int(options_->quality));
-    QString label = options_->jpegColorSpace == 1 ? QStringLiteral("Gray 8")
-        : options_->jpegColorSpace == 4           ? QStringLiteral("CMYK 8")
-                                                  : QStringLiteral("RGB 8");
-    // The document's transparency is named although a JPEG keeps none.
-    if (options_->docFeatures & eCapAlpha)
-        label += QStringLiteral(" (Alpha)");
+    // What the file will hold: a JPEG keeps no transparency (the lost-data line says that a
+    // document's is lost), so none is named.
+    const QString label = options_->jpegColorSpace == 1 ? QStringLiteral("Gray 8")
+        : options_->jpegColorSpace == 4                 ? QStringLiteral("CMYK 8")
+                                                        : QStringLiteral("RGB 8");
     ui_->lbColorSpace->setText(label);
 }
 

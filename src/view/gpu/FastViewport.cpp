@@ -5,6 +5,7 @@
 #include "app/base/AppVars.h"
 #include "app/base/ShellServices.h"
 #include "colour/ManagerCMM_Profile.h"
+#include "core/base/StoredSetting.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/pyramid/DataPyramid.h"
 #include "document/workspace/WorkSpaceView.h"
@@ -58,7 +59,7 @@ QString FastViewport::SendLogRequest()
 {
     QString address = QStringLiteral("support@") + Tavno::AppVars::makerDomain();
     if (Tavno::ShellServices* shell = Tavno::ShellServices::instance())
-        address = shell->settings().value(QLatin1String(kSupportAddressKey), address).toString();
+        address = Tavno::StoredSetting::text(shell->settings(), QLatin1String(kSupportAddressKey), address, 320);
     return Translated("\nPlease send us the log file \"%1\" to %2\n").arg(QStringLiteral("TAVNO.log"), address);
 }
 

@@ -48,6 +48,9 @@ struct RulersScheme {
     // The pointer marker.
     QColor marker{Qt::darkGray};
     int units = Ruler::Pixels;
+    // Numbers left of and above the origin keep their minus sign (where the rulers measure
+    // from a corner, as on the print page); otherwise they are shown without sign.
+    bool signedLabels = false;
 };
 
 } // namespace Tavno::DataView

@@ -315,7 +315,8 @@ void Ruler::PaintScale(QPainter& painter, Qt::Orientation orientation, const GPU
     const QFontMetrics metrics(font);
     while (x < length + 1) {
         const int X = offset + int(std::trunc(x));
-        const QString label = QString::number(std::fabs(v), 'f', 0);
+        // A start at the origin itself is -0, which has no sign to show.
+        const QString label = QString::number(scheme.signedLabels && v != 0.0 ? v : std::fabs(v), 'f', 0);
         if (horizontal) {
             painter.drawLine(X, 0, X, h - 1);
             painter.drawText(QPointF(X + 2, 8), label);

@@ -277,16 +277,17 @@ void DockPanelGroup::restoreState(ISettings& store, std::vector<DockPanel*>& pan
     const std::vector<int> elements = DockState::presentElements(store, QStringLiteral("DockPanelGroup"));
     store.beginReadArray(QStringLiteral("DockPanelGroup"));
     const int active = DockState::readInt(store, QStringLiteral("ActiveTab"), -1);
-    const bool minimized = store.value(QStringLiteral("Minimized"), false).toBool();
+    const bool minimized = DockState::readBool(store, QStringLiteral("Minimized"), false);
     for (int k : elements) {
         store.setArrayIndex(k);
         store.beginGroup(QStringLiteral("DockPanel"));
-        const QString id = store.value(QStringLiteral("IdString"), QString()).toString();
-        const bool visible = store.value(QStringLiteral("Visible"), false).toBool();
-        const QSize size = DockState::boundedSize(DockState::readInt(store, QStringLiteral("Width"), 0),
-                                                  DockState::readInt(store, QStringLiteral("Height"), 0));
-        const int savedWidth = DockState::readInt(store, QStringLiteral("SavedWidth"), 0);
-        const int savedHeight = DockState::readInt(store, QStringLiteral("SavedHeight"), 0);
+        const QString id = DockState::readText(store, QStringLiteral("IdString"));
+        const bool visible = DockState::readBool(store, QStringLiteral("Visible"), false);
+        constexpr int most = DockState::kMaxStoredExtent;
+        const QSize size = DockState::boundedSize(DockState::readInt(store, QStringLiteral("Width"), 0, 0, most),
+                                                  DockState::readInt(store, QStringLiteral("Height"), 0, 0, most));
+        const int savedWidth = DockState::readInt(store, QStringLiteral("SavedWidth"), 0, 0, most);
+        const int savedHeight = DockState::readInt(store, QStringLiteral("SavedHeight"), 0, 0, most);
         store.endGroup();
         auto found = std::find_if(panels.begin(), panels.end(),
                                   [&id](const DockPanel* p) { return p && p->IdString() == id; });

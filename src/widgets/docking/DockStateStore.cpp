@@ -1,6 +1,7 @@
 #include "widgets/docking/DockStateStore.h"
 
 #include "app/base/ShellServices.h"
+#include "core/base/StoredSetting.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -26,11 +27,10 @@ std::vector<int> presentElements(ISettings& store, const QString& array)
 {
     std::vector<int> elements;
     store.beginGroup(array);
-    bool ok = false;
-    const int size = store.value(QStringLiteral("size"), 0).toInt(&ok);
+    const int size = readInt(store, QStringLiteral("size"), 0);
     const QStringList groups = store.childGroups();
     store.endGroup();
-    if (!ok || size <= 0)
+    if (size <= 0)
         return elements;
     for (const QString& g : groups) {
         bool number = false;
@@ -55,11 +55,19 @@ bool isWorkspaceName(const QString& name)
     return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
 }
 
-int readInt(ISettings& store, const QString& key, int fallback)
+int readInt(ISettings& store, const QString& key, int fallback, int lowest, int highest)
 {
-    bool ok = false;
-    const int v = store.value(key, fallback).toInt(&ok);
-    return ok ? v : fallback;
+    return StoredSetting::integer(store, key, fallback, lowest, highest);
+}
+
+bool readBool(ISettings& store, const QString& key, bool fallback)
+{
+    return StoredSetting::boolean(store, key, fallback);
+}
+
+QString readText(ISettings& store, const QString& key)
+{
+    return StoredSetting::text(store, key, QString());
 }
 
 } // namespace Tavno::GUI::DockState

@@ -5,6 +5,7 @@
 #include <QSize>
 #include <QString>
 
+#include <limits>
 #include <vector>
 
 namespace Tavno::GUI {
@@ -27,8 +28,15 @@ std::vector<int> presentElements(ISettings& store, const QString& array);
 QSize boundedSize(int width, int height);
 // Whether a workspace name addresses exactly one entry below "WorkSpace/Docking".
 bool isWorkspaceName(const QString& name);
-// Reads an int key; a missing or non-numeric value gives `fallback`.
-int readInt(ISettings& store, const QString& key, int fallback);
+// Reads an int key; a missing value gives `fallback`, one that is no number is replaced by it and
+// one out of lowest … highest by the nearest end (Tavno::StoredSetting).
+int readInt(ISettings& store, const QString& key, int fallback, int lowest = std::numeric_limits<int>::min(),
+            int highest = std::numeric_limits<int>::max());
+// A stored width or height: 0 … this, before boundedSize keeps it within the desktop.
+constexpr int kMaxStoredExtent = 1 << 16;
+// A flag and a text of the stored state, checked the same way.
+bool readBool(ISettings& store, const QString& key, bool fallback);
+QString readText(ISettings& store, const QString& key);
 
 } // namespace DockState
 

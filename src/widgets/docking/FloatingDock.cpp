@@ -353,12 +353,13 @@ void FloatingDock::restoreState(ISettings& store, std::vector<DockPanel*>& panel
 {
     const std::vector<int> elements = DockState::presentElements(store, QStringLiteral("FloatingDock"));
     store.beginReadArray(QStringLiteral("FloatingDock"));
-    const int width = DockState::readInt(store, QStringLiteral("SavedWidth"), 0);
-    const int height = DockState::readInt(store, QStringLiteral("SavedHeight"), 0);
+    const int width = DockState::readInt(store, QStringLiteral("SavedWidth"), 0, 0, DockState::kMaxStoredExtent);
+    const int height = DockState::readInt(store, QStringLiteral("SavedHeight"), 0, 0, DockState::kMaxStoredExtent);
     if (width != 0 || height != 0)
         setSizeHint(DockState::boundedSize(width, height));
     const QByteArray geometry = store.value(QStringLiteral("Geometry"), QByteArray()).toByteArray();
     if (store.contains(QStringLiteral("Geometry")) && !SavedState::isWidgetGeometry(geometry)) {
+        store.remove(QStringLiteral("Geometry"));
         SavedState::reportDropped(QStringLiteral("floating dock geometry"), QStringLiteral("FloatingDock/Geometry"));
     } else if (store.contains(QStringLiteral("Geometry"))) {
         restoreGeometry(geometry);

@@ -234,8 +234,8 @@ void LineDock::restoreState(ISettings& store, std::vector<DockPanel*>& panels, s
 {
     const std::vector<int> elements = DockState::presentElements(store, QStringLiteral("LineDock"));
     store.beginReadArray(QStringLiteral("LineDock"));
-    const int width = DockState::readInt(store, QStringLiteral("SavedWidth"), 0);
-    const int height = DockState::readInt(store, QStringLiteral("SavedHeight"), 0);
+    const int width = DockState::readInt(store, QStringLiteral("SavedWidth"), 0, 0, DockState::kMaxStoredExtent);
+    const int height = DockState::readInt(store, QStringLiteral("SavedHeight"), 0, 0, DockState::kMaxStoredExtent);
     if (width != 0 || height != 0)
         setSizeHint(DockState::boundedSize(width, height));
     setUpdatesEnabled(false);
@@ -271,7 +271,7 @@ void LineDock::restoreItems(ISettings& store, const std::vector<int>& elements, 
                 group->deleteLater();
         } else if (kind == QLatin1String("ToolPalette")) {
             store.beginGroup(QStringLiteral("ToolPalette"));
-            const QString id = store.value(QStringLiteral("IdString"), QString()).toString();
+            const QString id = DockState::readText(store, QStringLiteral("IdString"));
             store.endGroup();
             auto found = std::find_if(palettes.begin(), palettes.end(),
                                       [&id](const ToolPalette* p) { return p && p->IdString() == id; });

@@ -114,10 +114,13 @@ void TavnoMainWindow::loadSettings()
     if (!store)
         return;
     const QByteArray geometry = store->value(QStringLiteral("geometry"), QByteArray()).toByteArray();
-    if (SavedState::isWidgetGeometry(geometry))
+    if (SavedState::isWidgetGeometry(geometry)) {
         restoreGeometry(geometry);
-    else if (!geometry.isEmpty())
+    } else if (store->contains(QStringLiteral("geometry"))) {
+        // Gone, so that the next start does not meet it again.
+        store->remove(QStringLiteral("geometry"));
         SavedState::reportDropped(QStringLiteral("window geometry"), QStringLiteral("geometry"));
+    }
     const QSize bounded = DockState::boundedSize(width(), height());
     if (bounded != size())
         resize(bounded);

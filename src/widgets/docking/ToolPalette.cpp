@@ -1,5 +1,6 @@
 #include "widgets/docking/ToolPalette.h"
 
+#include "widgets/docking/DockStateStore.h"
 #include "widgets/docking/Docking.h"
 #include "widgets/docking/FloatingDock.h"
 #include "widgets/docking/LineDock.h"
@@ -377,7 +378,7 @@ void ToolPalette::saveState(ISettings& store)
 void ToolPalette::restoreState(ISettings& store)
 {
     store.beginReadArray(QStringLiteral("ToolPalette"));
-    const bool visible = store.value(QStringLiteral("Visible"), true).toBool();
+    const bool visible = DockState::readBool(store, QStringLiteral("Visible"), true);
     setVisible(visible);
     store.endArray();
 }

@@ -2,6 +2,7 @@
 
 #include "app/base/ShellServices.h"
 #include "app/style/SkinHelpers.h"
+#include "core/base/StoredSetting.h"
 #include "view/gpu/FastViewport.h"
 #include "view/window/ImageWindow.h"
 #include "widgets/docking/ToolPalette.h"
@@ -122,7 +123,8 @@ void SplitPanel::MakeMenuItems(QWidget* parent, QButtonGroup*& modes, QButtonGro
     if (ISettings* settings = appSettings()) {
         const QString key = QStringLiteral("WorkSpace/Viewport/BgrColor");
         if (settings->contains(key))
-            m_GrayColor = QColor::fromRgba(settings->value(key, QVariant()).toUInt());
+            m_GrayColor = QColor::fromRgba(
+                QRgb(StoredSetting::integer64(*settings, key, kDefaultGray.rgba(), 0, 0xFFFFFFFFll)));
     }
     if (!m_CustomColor.isValid())
         m_CustomColor = kDefaultCustom;
@@ -537,10 +539,12 @@ void SplitPanel::loadSettings()
         return;
     if (!m_Group.isEmpty())
         settings->beginGroup(m_Group);
-    const int modeNumber = settings->value(QStringLiteral("splitModeNum"), 1).toInt();
-    const bool swapped = settings->value(QStringLiteral("splitSwapped"), false).toBool();
-    const int colorNumber = settings->value(QStringLiteral("splitColored"), 2).toInt();
-    const uint custom = settings->value(QStringLiteral("splitCustomColor"), uint(kDefaultCustom.rgba())).toUInt();
+    // The settings numbers of the buttons, -1 for none checked.
+    const int modeNumber = StoredSetting::choice(*settings, QStringLiteral("splitModeNum"), 1, {-1, 1, 2, 3, 4, 5});
+    const bool swapped = StoredSetting::boolean(*settings, QStringLiteral("splitSwapped"), false);
+    const int colorNumber = StoredSetting::choice(*settings, QStringLiteral("splitColored"), 2, {-1, 1, 2, 3, 4});
+    const auto custom = QRgb(
+        StoredSetting::integer64(*settings, QStringLiteral("splitCustomColor"), kDefaultCustom.rgba(), 0, 0xFFFFFFFFll));
     if (!m_Group.isEmpty())
         settings->endGroup();
 

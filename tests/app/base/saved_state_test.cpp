@@ -1,16 +1,20 @@
 // The checks of state blobs read back from the settings: what Qt itself writes passes, every
 // truncation fails, counts that would make Qt reserve or repeat without bound fail at once, and
 // whatever a random damage lets through Qt restores without harm.
+#include "HeaderStateFields.h"
 #include "app/base/SavedState.h"
+
+#include "Watchdog.h"
 
 #include <QApplication>
 #include <QBitArray>
 #include <QDataStream>
-#include <QElapsedTimer>
+#include <QFile>
 #include <QHash>
 #include <QHeaderView>
 #include <QSplitter>
 #include <QStandardItemModel>
+#include <QTest>
 #include <QTreeView>
 #include <QVector>
 
@@ -24,55 +28,7 @@
 namespace {
 
 using Tavno::SavedState;
-
-// A header's state in the fields Qt 5 writes, read and written with Qt's own stream operators;
-// for building damaged states from sound ones.
-struct HeaderFields {
-    int marker = 0, version = 0, orientation = 0, order = 0, sortSection = 0;
-    bool sortShown = false;
-    QVector<int> visual, logical;
-    QBitArray hidden;
-    QHash<int, int> hiddenSizes;
-    int length = 0, sectionCount = 0;
-    bool flags[5] = {};
-    int stretch = 0, contents = 0, defaultSize = 0, minimumSize = 0, alignment = 0, resizeMode = 0;
-    quint32 recordCount = 0;
-    std::vector<int> records; // size, repeat, mode for each record
-    QByteArray tail;
-
-    static HeaderFields read(const QByteArray& blob)
-    {
-        HeaderFields f;
-        QDataStream in(blob);
-        in >> f.marker >> f.version >> f.orientation >> f.order >> f.sortSection >> f.sortShown >> f.visual >>
-            f.logical >> f.hidden >> f.hiddenSizes >> f.length >> f.sectionCount;
-        for (bool& b : f.flags)
-            in >> b;
-        in >> f.stretch >> f.contents >> f.defaultSize >> f.minimumSize >> f.alignment >> f.resizeMode >>
-            f.recordCount;
-        for (quint32 i = 0; i < f.recordCount * 3; ++i) {
-            int v = 0;
-            in >> v;
-            f.records.push_back(v);
-        }
-        f.tail = blob.mid(int(in.device()->pos()));
-        return f;
-    }
-    QByteArray write() const
-    {
-        QByteArray blob;
-        QDataStream out(&blob, QIODevice::WriteOnly);
-        out << marker << version << orientation << order << sortSection << sortShown << visual << logical << hidden
-            << hiddenSizes << length << sectionCount;
-        for (bool b : flags)
-            out << b;
-        out << stretch << contents << defaultSize << minimumSize << alignment << resizeMode << recordCount;
-        for (int v : records)
-            out << v;
-        out.writeRawData(tail.constData(), tail.size());
-        return blob;
-    }
-};
+using TestSupport::HeaderFields;
 
 class SavedStates : public ::testing::Test {
 protected:
@@ -189,14 +145,13 @@ TEST_F(SavedStates, counts_that_would_make_qt_reserve_or_repeat_without_bound_fa
              f.records[0] = 1 << 21;
          }},
     };
+    // Refused from what the blob says, not by doing what it asks: a check that repeated or
+    // reserved as told would take minutes and gigabytes, and the watchdog ends it.
+    TestSupport::Watchdog watchdog("checks of blobs with counts without bound", std::chrono::seconds(120));
     for (const Case& c : cases) {
         HeaderFields f = sound;
         c.damage(f);
-        QElapsedTimer clock;
-        clock.start();
         EXPECT_FALSE(SavedState::isHeaderState(f.write(), 8)) << c.what;
-        // Refused from what the blob says, not by doing what it asks.
-        EXPECT_LT(clock.elapsed(), 1000) << c.what;
     }
 
     // A splitter whose size list claims four billion entries (Qt reserves them all).
@@ -214,6 +169,150 @@ TEST_F(SavedStates, counts_that_would_make_qt_reserve_or_repeat_without_bound_fa
     EXPECT_FALSE(SavedState::isWidgetGeometry(wide));
 }
 
+// The fields Qt writes into its vector of sections, or sums into the header's length, each
+// checked against the sections the records describe: a bit array of hidden flags longer than the
+// sections made Qt write past its vector (the dialog died at every open); a last section's size
+// beyond a section's made the length wrap, so that the header's next state was refused.
+TEST_F(SavedStates, fields_that_do_not_fit_the_sections_fail)
+{
+    // Five sections, the third hidden: Qt writes five hidden flags and the hidden one's size.
+    const HeaderFields sound = HeaderFields::read(headerState([](QHeaderView& h) { h.setSectionHidden(2, true); }));
+    ASSERT_EQ(sound.hidden.size(), 5);
+    ASSERT_EQ(sound.hiddenSizes.size(), 1);
+    ASSERT_TRUE(SavedState::isHeaderState(sound.write(), 8));
+    struct Case {
+        const char* what;
+        std::function<void(HeaderFields&)> damage;
+    };
+    const Case cases[] = {
+        {"hidden flags for 256 sections", [](HeaderFields& f) { f.hidden = QBitArray(256, true); }},
+        {"hidden flags for one section more", [](HeaderFields& f) { f.hidden = QBitArray(6, true); }},
+        {"hidden flags for fewer sections", [](HeaderFields& f) { f.hidden = QBitArray(3, true); }},
+        {"hidden flags of a header without records",
+         [](HeaderFields& f) {
+             f.recordCount = 0;
+             f.records.clear();
+             f.length = 0;
+             f.visual.clear();
+             f.logical.clear();
+             f.hiddenSizes.clear();
+         }},
+        {"hidden size of a section that is not there", [](HeaderFields& f) { f.hiddenSizes.insert(7, 100); }},
+        {"hidden size of a negative section", [](HeaderFields& f) { f.hiddenSizes.insert(-1, 100); }},
+        {"negative hidden size", [](HeaderFields& f) { f.hiddenSizes[2] = -100; }},
+        {"hidden size wider than Qt stores", [](HeaderFields& f) { f.hiddenSizes[2] = 1 << 20; }},
+        {"negative section size",
+         [](HeaderFields& f) {
+             f.length -= f.records[0] + 40;
+             f.records[0] = -40;
+         }},
+        {"more stretched sections than sections", [](HeaderFields& f) { f.stretch = 6; }},
+        {"negative count of sections sized to contents", [](HeaderFields& f) { f.contents = -1; }},
+        {"last section size of 1,577,058,560", [](HeaderFields& f) { f.lastSectionSize = 1577058560; }},
+        {"last section size wider than Qt stores", [](HeaderFields& f) { f.lastSectionSize = 1 << 20; }},
+        {"last section size below -1", [](HeaderFields& f) { f.lastSectionSize = -2; }},
+        {"precision below -1", [](HeaderFields& f) { f.precision = -7; }},
+        {"negative header length with sizes to match",
+         [](HeaderFields& f) {
+             f.length = -5;
+             f.records = {-5, 1, 0};
+             f.recordCount = 1;
+             f.visual.clear();
+             f.logical.clear();
+             f.hidden.clear();
+             f.hiddenSizes.clear();
+         }},
+        {"marker of another form", [](HeaderFields& f) { f.marker = 0xfe; }},
+        {"version 1", [](HeaderFields& f) { f.version = 1; }},
+        {"negative version", [](HeaderFields& f) { f.version = -1; }},
+    };
+    for (const Case& c : cases) {
+        HeaderFields f = sound;
+        c.damage(f);
+        EXPECT_FALSE(SavedState::isHeaderState(f.write(), 8)) << c.what;
+    }
+
+    // Sizes each within a section's field whose sum wraps in Qt's int to the stored length:
+    // 4097 sections of 2^20 - 1 pixels add up to 2^32 + 2^20 - 4097.
+    HeaderFields wrapped = sound;
+    wrapped.visual.clear();
+    wrapped.logical.clear();
+    wrapped.hidden.clear();
+    wrapped.hiddenSizes.clear();
+    wrapped.recordCount = 4097;
+    wrapped.records.clear();
+    for (int i = 0; i < 4097; ++i)
+        wrapped.records.insert(wrapped.records.end(), {(1 << 20) - 1, 1, 0});
+    wrapped.length = int(qint64(4097) * ((1 << 20) - 1) - (qint64(1) << 32));
+    ASSERT_GT(wrapped.length, 0);
+    EXPECT_FALSE(SavedState::isHeaderState(wrapped.write(), 1 << 14));
+    // The same number of sections of a sum that fits passes.
+    for (std::size_t i = 0; i < wrapped.records.size(); i += 3)
+        wrapped.records[i] = 100;
+    wrapped.length = 4097 * 100;
+    EXPECT_TRUE(SavedState::isHeaderState(wrapped.write(), 1 << 14));
+}
+
+TEST_F(SavedStates, the_stored_header_state_that_crashed_every_file_dialog_fails)
+{
+    QFile file(QStringLiteral(MATTECORE_SAVED_STATE_CASES "/header-state-hidden-bits-overflow.hdr"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray state = file.readAll();
+    // One section record and hidden flags for 256 sections.
+    const HeaderFields f = HeaderFields::read(state);
+    ASSERT_EQ(f.recordCount, 1u);
+    ASSERT_EQ(f.hidden.size(), 256);
+    EXPECT_FALSE(SavedState::isHeaderState(state, 256));
+    EXPECT_FALSE(SavedState::isHeaderState(state, 4));
+}
+
+// What Qt writes for a header, restored into a header over the same columns and written again,
+// comes out byte for byte and passes again: the program always reads back its own state.
+TEST_F(SavedStates, a_header_state_restored_and_written_again_is_the_same)
+{
+    std::vector<QByteArray> states = soundHeaders();
+    // A header laid out on screen, its last section stretched and a section hidden.
+    m_Model.setColumnCount(5);
+    {
+        QTreeView shown;
+        shown.setModel(&m_Model);
+        shown.header()->setStretchLastSection(true);
+        shown.header()->resizeSection(0, 250);
+        shown.header()->setSectionHidden(1, true);
+        shown.resize(700, 300);
+        shown.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
+        shown.resize(900, 300);
+        QCoreApplication::processEvents();
+        states.push_back(shown.header()->saveState());
+    }
+    ASSERT_NE(HeaderFields::read(states.back()).lastSectionSize, -1);
+    for (const QByteArray& state : states) {
+        ASSERT_TRUE(SavedState::isHeaderState(state, 5));
+        QTreeView view;
+        view.setModel(&m_Model);
+        ASSERT_TRUE(view.header()->restoreState(state));
+        const QByteArray again = view.header()->saveState();
+        EXPECT_EQ(again.toHex(), state.toHex());
+        EXPECT_TRUE(SavedState::isHeaderState(again, 5));
+    }
+}
+
+TEST_F(SavedStates, a_splitter_state_restored_and_written_again_is_the_same)
+{
+    for (int panes : {1, 2, 3})
+        for (Qt::Orientation o : {Qt::Horizontal, Qt::Vertical}) {
+            const QByteArray state = splitterState(panes, o);
+            QSplitter splitter;
+            for (int i = 0; i < panes; ++i)
+                splitter.addWidget(new QWidget);
+            ASSERT_TRUE(splitter.restoreState(state));
+            const QByteArray again = splitter.saveState();
+            EXPECT_EQ(again.toHex(), state.toHex()) << panes << " " << o;
+            EXPECT_TRUE(SavedState::isSplitterState(again, 4)) << panes << " " << o;
+        }
+}
+
 TEST_F(SavedStates, whatever_random_damage_lets_through_qt_restores)
 {
     std::mt19937 random(125);
@@ -225,6 +324,8 @@ TEST_F(SavedStates, whatever_random_damage_lets_through_qt_restores)
     for (int i = 0; i < 3; ++i)
         target.addWidget(new QWidget);
     int passed = 0, refused = 0;
+    // A restore that did harm would repeat or reserve without bound: the watchdog ends it.
+    TestSupport::Watchdog watchdog("restores of randomly damaged blobs", std::chrono::seconds(120));
     for (int round = 0; round < 3000; ++round) {
         const bool isHeader = round % 3 != 0;
         QByteArray blob = isHeader ? headers[std::size_t(round) % headers.size()] : splitter;
@@ -240,13 +341,15 @@ TEST_F(SavedStates, whatever_random_damage_lets_through_qt_restores)
             continue;
         }
         ++passed;
-        QElapsedTimer clock;
-        clock.start();
-        if (isHeader)
+        // What passed is bounded by the check's limits, whatever Qt makes of it.
+        if (isHeader) {
             view.header()->restoreState(blob);
-        else
+            ASSERT_LE(view.header()->count(), 8) << "round " << round;
+            ASSERT_GE(view.header()->length(), 0) << "round " << round;
+        } else {
             target.restoreState(blob);
-        ASSERT_LT(clock.elapsed(), 2000) << "round " << round;
+            ASSERT_EQ(target.count(), 3) << "round " << round;
+        }
     }
     // Both outcomes occur, or the damage proved nothing.
     EXPECT_GT(passed, 100);

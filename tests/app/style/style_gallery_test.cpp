@@ -1,6 +1,7 @@
 // A panel of everyday controls under the built-in looks, as a user sees it: sizes from the skin,
 // the look's window colour, and a picture kept in the build folder for a person to look at.
 #include "StyleTestSupport.h"
+#include "WaitFor.h"
 #include "app/style/SkinValues.h"
 #include "app/style/StyleManager.h"
 #include "app/style/TavnoStyle.h"
@@ -78,7 +79,7 @@ TEST_P(StyleGallery, controls_take_their_sizes_from_the_skin_on_the_looks_window
     form->addRow(QStringLiteral("Line"), new QLineEdit(QStringLiteral("text")));
     panel.resize(360, 360);
     panel.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel, TestSupport::kWaitMs));
 
     EXPECT_EQ(push->height(), skin("skin/palette-button-tint.png").height());
     EXPECT_EQ(spin->height(), skin("skin/palette-input-htint.png").height());
@@ -282,7 +283,7 @@ TEST_P(Gallery, every_kind_of_widget_is_painted_from_the_looks_skin)
     Window w;
     buildWindow(w);
     w.main.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.main));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.main, TestSupport::kWaitMs));
     w.subWindow->setFocus();
     QApplication::processEvents();
     const QImage picture = w.main.grab().toImage();
@@ -305,12 +306,13 @@ TEST_P(Gallery, every_kind_of_widget_is_painted_from_the_looks_skin)
 
     // The menu, open: its entries lie on the lightened window colour.
     w.menu->popup(w.main.mapToGlobal(QPoint(10, 30)));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.menu));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.menu, TestSupport::kWaitMs));
     const QRect open = w.menu->actionGeometry(w.menu->actions().first());
     QTest::mouseMove(w.menu, open.center());
-    QTest::qWait(20);
+    ASSERT_TRUE(TestSupport::waitForQueued());
     QTest::mouseMove(w.menu, open.center() + QPoint(1, 0));
-    QApplication::processEvents();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return w.menu->activeAction() == w.menu->actions().first(); }));
+    ASSERT_TRUE(TestSupport::waitForQueued());
     const QImage menu = w.menu->grab().toImage();
     menu.save(QStringLiteral(MATTECORE_STYLE_PICTURES "/style_gallery_menu_%1.png").arg(QLatin1String(GetParam().name)));
     const QRect quit = w.menu->actionGeometry(w.menu->actions().last());

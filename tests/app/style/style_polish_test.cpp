@@ -1,10 +1,10 @@
 // What the skinned style does to widgets and palettes, and the timer of busy progress bars.
 #include "StyleTestSupport.h"
+#include "WaitFor.h"
 #include "app/style/SkinValues.h"
 #include "app/style/StyleManager.h"
 #include "app/style/TavnoStyle.h"
 
-#include <QElapsedTimer>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
@@ -157,23 +157,25 @@ TEST_F(StylePolish, the_timer_repaints_busy_bars_only_while_one_is_shown)
     EXPECT_FALSE(m_Style->busyTimerRunning());
     busy.show();
     counting.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&busy));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&counting));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&busy, TestSupport::kWaitMs));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&counting, TestSupport::kWaitMs));
     EXPECT_TRUE(m_Style->busyTimerRunning());
-    QTest::qWait(50);
+    // Both drawn for being shown, and what the showing queued done.
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return busy.paints > 0 && counting.paints > 0; }));
+    ASSERT_TRUE(TestSupport::waitForQueued());
     const int busyBefore = busy.paints, countingBefore = counting.paints;
     const int stepBefore = m_Style->busyStep();
-    QTest::qWait(400);
-    EXPECT_GE(busy.paints - busyBefore, 4);
+    // The timer fires on its own: its ticks step the animation and repaint the busy bar.
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [&] { return busy.paints - busyBefore >= 4 && m_Style->busyStep() > stepBefore; }));
     EXPECT_EQ(counting.paints, countingBefore);
-    EXPECT_GT(m_Style->busyStep(), stepBefore);
 
     busy.hide();
     EXPECT_TRUE(m_Style->busyTimerRunning());
     counting.hide();
     EXPECT_FALSE(m_Style->busyTimerRunning());
     const int hiddenPaints = busy.paints;
-    QTest::qWait(150);
+    ASSERT_TRUE(TestSupport::waitForQueued());
     EXPECT_EQ(busy.paints, hiddenPaints);
 }
 
@@ -182,13 +184,13 @@ TEST_F(StylePolish, a_destroyed_bar_is_forgotten)
     auto bar = std::make_unique<QProgressBar>();
     bar->setRange(0, 0);
     bar->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(bar.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(bar.get(), TestSupport::kWaitMs));
     EXPECT_TRUE(m_Style->busyTimerRunning());
-    // Taken off the style's watch while shown, then destroyed: the timer must not reach it.
+    // Taken off the style's watch while shown, then destroyed: the timer must not reach it;
+    // its next tick drops the bar and stops.
     m_Style->unpolish(bar.get());
     bar.reset();
-    QTest::qWait(120);
-    EXPECT_FALSE(m_Style->busyTimerRunning());
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return !m_Style->busyTimerRunning(); }));
 }
 
 TEST_F(StylePolish, standard_palette_and_palette_polish)

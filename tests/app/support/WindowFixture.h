@@ -4,6 +4,7 @@
 // Mesa) and, when asked, the main window shown at 1000 x 700.
 
 #include "AppSession.h"
+#include "WaitFor.h"
 #include "app/PluginUI.h"
 #include "colour/ProcessingCMM.h"
 #include "view/window/WorkSpaceViewLink.h"
@@ -22,13 +23,9 @@
 
 namespace ShellTest {
 
-// How long a test waits for a picture of millions of pixels to open: the thread sanitizer's
-// build takes well over half a minute for one on a loaded machine.
-#ifdef TAVNO_SLOW_SANITIZER
-inline constexpr int kLargeOpenMs = 180000;
-#else
-inline constexpr int kLargeOpenMs = 30000;
-#endif
+// How long a test waits at most for a picture of millions of pixels to open: the thread
+// sanitizer's build takes well over half a minute for one on a loaded machine.
+inline constexpr int kLargeOpenMs = 2 * TestSupport::kWaitMs;
 
 // The application stays until the process ends, as in the view's OpenGL tests: the Mesa driver
 // that the X platform plug-in loads for a shown window leaves allocations behind when it is
@@ -58,7 +55,7 @@ protected:
         m_Window = std::make_unique<PluginUI>(nullptr);
         m_Window->resize(1000, 700);
         m_Window->show();
-        return QTest::qWaitForWindowExposed(m_Window.get());
+        return QTest::qWaitForWindowExposed(m_Window.get(), TestSupport::kWaitMs);
     }
     // Opens a picture whose left half is transparent and the right half an opaque blue
     // (30, 60, 200), written as "half.png" into `folder`; true once the window has opened it.
@@ -72,7 +69,7 @@ protected:
         if (!picture.save(file))
             return false;
         QSignalSpy opened(m_Window.get(), &PluginUI::fileOpened);
-        return m_Window->loadImage(file, false) && (opened.count() > 0 || opened.wait(20000));
+        return m_Window->loadImage(file, false) && (opened.count() > 0 || opened.wait(TestSupport::kWaitMs));
     }
     void SetUp() override
     {

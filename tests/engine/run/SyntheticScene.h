@@ -1,10 +1,11 @@
 #pragma once
 
 // Generated scenes with a known mask: an object with a soft radial shading (its colour falls
-// from the middle to its outline) over a background of its own kind, with the keep strokes of
-// one shape inside the object and the drop strokes a user paints around it (a band outside the
-// outline and a frame along the image border). The object's outline is hard, so its true mask is
-// exact: the pixels whose centre lies inside. Scenes can be mirrored or transposed whole.
+// from the middle to its outline) or a patterned surface (stripes, a square wave, checks, a
+// photographed texture) over a background of its own kind, with the keep strokes of one shape
+// inside the object and the drop strokes a user paints around it (a band outside the outline
+// and a frame along the image border). The object's outline is hard, so its true mask is exact:
+// the pixels whose centre lies inside. Scenes can be mirrored or transposed whole.
 
 #include <algorithm>
 #include <cmath>
@@ -15,10 +16,32 @@
 
 namespace RunTest {
 
-enum class SceneObject { Disc, Square, Ellipse, Crescent };
-enum class SceneBackground { Stripes, Waves, Gradient, Noise, Checker, Flat };
-enum class KeepStroke { Ring, Patch, Cross, Scribble };
+enum class SceneObject { Disc, Square, Ellipse, Crescent, Blob };
+// Mottled: fine coloured mottling of about ±40 levels; FaintMottled the same at ±8; Grain: a flat
+// colour with independent noise of ±24 levels in every pixel.
+enum class SceneBackground { Stripes, Waves, Gradient, Noise, Checker, Flat, Mottled, FaintMottled, Grain };
+// ZigZag: a W across the middle, as a user scribbles it; Bar: a straight stroke through the middle
+// across the stripes (along the pattern's period).
+enum class KeepStroke { Ring, Patch, Cross, Scribble, ZigZag, Bar };
 enum class SceneTransform { None, MirrorX, MirrorY, Transpose };
+// The object's surface: the soft shading, or a pattern of two browns. Stripes ramp from one to the
+// other and back (a triangle wave); a square wave jumps between them; checks alternate squares of
+// half the period; a texture takes a grey photograph's values between them.
+enum class SceneSurface { Shaded, Stripes, SquareWave, Checks, Texture };
+
+// A grey image, row-major, mirror-tiled over the object.
+struct SurfaceTexture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> values;
+};
+
+struct ScenePattern {
+    SceneSurface surface = SceneSurface::Shaded;
+    double period = 24.0; // pixels across one light and one dark stripe (or two checks)
+    double angle = 0.0;   // degrees; 0: horizontal stripes
+    const SurfaceTexture* texture = nullptr; // for SceneSurface::Texture
+};
 
 inline const char* nameOf(SceneObject o)
 {
@@ -27,6 +50,7 @@ inline const char* nameOf(SceneObject o)
     case SceneObject::Square: return "square";
     case SceneObject::Ellipse: return "ellipse";
     case SceneObject::Crescent: return "crescent";
+    case SceneObject::Blob: return "blob";
     }
     return "?";
 }
@@ -40,6 +64,9 @@ inline const char* nameOf(SceneBackground b)
     case SceneBackground::Noise: return "noise";
     case SceneBackground::Checker: return "checker";
     case SceneBackground::Flat: return "flat";
+    case SceneBackground::Mottled: return "mottled";
+    case SceneBackground::FaintMottled: return "faint_mottled";
+    case SceneBackground::Grain: return "grain";
     }
     return "?";
 }
@@ -51,6 +78,20 @@ inline const char* nameOf(KeepStroke k)
     case KeepStroke::Patch: return "patch";
     case KeepStroke::Cross: return "cross";
     case KeepStroke::Scribble: return "scribble";
+    case KeepStroke::ZigZag: return "zigzag";
+    case KeepStroke::Bar: return "bar";
+    }
+    return "?";
+}
+
+inline const char* nameOf(SceneSurface s)
+{
+    switch (s) {
+    case SceneSurface::Shaded: return "shaded";
+    case SceneSurface::Stripes: return "stripes";
+    case SceneSurface::SquareWave: return "square_wave";
+    case SceneSurface::Checks: return "checks";
+    case SceneSurface::Texture: return "texture";
     }
     return "?";
 }
@@ -98,6 +139,45 @@ private:
     std::vector<double> lattice_;
 };
 
+// A value in -1 ... 1 for every pixel and seed, independent of its neighbours'.
+inline double grain(int x, int y, unsigned seed)
+{
+    std::uint64_t h = (std::uint64_t(std::uint32_t(x)) << 32 | std::uint32_t(y)) ^
+                      (std::uint64_t(seed) * 0x9E3779B97F4A7C15ull);
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    h ^= h >> 33;
+    return double(h >> 11) / double(1ull << 52) - 1.0;
+}
+
+// Mottling: value noise of three fine scales, the finest drawn out along a diagonal.
+class Mottle {
+public:
+    Mottle(int width, int height, unsigned seed)
+        : width_(width), fine_(width + height, width + height, 6.0, seed), middle_(width, height, 13.0, seed + 100),
+          coarse_(width, height, 29.0, seed + 200)
+    {
+    }
+    double operator()(double x, double y) const
+    {
+        return 0.45 * fine_(0.35 * (x + y), y - x + width_) + 0.35 * middle_(x, y) + 0.3 * coarse_(x, y);
+    }
+
+private:
+    double width_;
+    ValueNoise fine_, middle_, coarse_;
+};
+
+// The distance from (x, y) to the segment a-b.
+inline double segmentDistance(double x, double y, double ax, double ay, double bx, double by)
+{
+    const double dx = bx - ax, dy = by - ay;
+    const double t = std::clamp(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+    return std::hypot(x - ax - t * dx, y - ay - t * dy);
+}
+
 inline std::uint8_t byte(double v, bool truncate)
 {
     v = std::clamp(v, 0.0, 255.0);
@@ -109,7 +189,7 @@ inline std::uint8_t byte(double v, bool truncate)
 // The scene of width x height in the untransformed orientation; `truncate` turns colours to
 // bytes by truncation instead of rounding.
 inline SyntheticScene makeScene(SceneObject object, SceneBackground background, KeepStroke keep, int width, int height,
-                                bool truncate = false)
+                                bool truncate = false, const ScenePattern& pattern = {})
 {
     SyntheticScene s;
     s.width = width;
@@ -137,9 +217,62 @@ inline SyntheticScene makeScene(SceneObject object, SceneBackground background, 
             const double bite = std::hypot(x - (cx + 0.55 * r), y - (cy - 0.2 * r)) - 0.75 * r;
             return std::max(outer, -bite);
         }
+        case SceneObject::Blob: {
+            // A wobbly outline; the distance is radial, close enough for placing strokes.
+            const double a = std::atan2(y - cy, x - cx);
+            const double radius = r * (1.0 + 0.12 * std::sin(3.0 * a + 0.5) + 0.07 * std::cos(5.0 * a - 1.0));
+            return std::hypot(x - cx, y - cy) - radius;
+        }
         }
         return 0.0;
     };
+    // The pattern's value at a pixel, 0 (dark) to 1 (light), from its place along the period.
+    const double angle = pattern.angle * 3.14159265358979323846 / 180.0;
+    const double across = std::sin(angle), down = std::cos(angle);
+    // A texture's values are stretched over its range.
+    int lowest = 0, highest = 255;
+    if (pattern.texture && !pattern.texture->values.empty()) {
+        const auto range = std::minmax_element(pattern.texture->values.begin(), pattern.texture->values.end());
+        lowest = *range.first;
+        highest = std::max(*range.second, std::uint8_t(lowest + 1));
+    }
+    auto patternValue = [&](double x, double y) {
+        const double u = (x - cx) * across + (y - cy) * down;      // along the period
+        const double v = (x - cx) * down - (y - cy) * across;      // along the stripes
+        const double phase = u / pattern.period - std::floor(u / pattern.period);
+        switch (pattern.surface) {
+        case SceneSurface::Stripes:
+            return std::abs(2.0 * phase - 1.0);
+        case SceneSurface::SquareWave:
+            return phase < 0.5 ? 1.0 : 0.0;
+        case SceneSurface::Checks: {
+            const double h = 0.5 * pattern.period;
+            return (int(std::floor(u / h)) + int(std::floor(v / h))) % 2 == 0 ? 1.0 : 0.0;
+        }
+        case SceneSurface::Texture: {
+            const SurfaceTexture* t = pattern.texture;
+            if (!t || t->width < 1 || t->height < 1)
+                return 0.5;
+            auto mirrored = [](int i, int n) {
+                i = ((i % (2 * n)) + 2 * n) % (2 * n);
+                return i < n ? i : 2 * n - 1 - i;
+            };
+            const int tx = mirrored(int(std::floor(x)), t->width);
+            const int ty = mirrored(int(std::floor(y)), t->height);
+            const int v = t->values[std::size_t(ty) * std::size_t(t->width) + std::size_t(tx)];
+            return (v - lowest) / double(highest - lowest);
+        }
+        case SceneSurface::Shaded:
+            break;
+        }
+        return 0.0;
+    };
+    // The W of the zig-zag stroke: five corners across the middle of the object.
+    const double zig[5][2] = {{cx - 0.65 * r, cy - 0.12 * r},
+                              {cx - 0.3 * r, cy + 0.36 * r},
+                              {cx + 0.05 * r, cy - 0.12 * r},
+                              {cx + 0.4 * r, cy + 0.36 * r},
+                              {cx + 0.6 * r, cy + 0.05 * r}};
     std::vector<double> sdf(n);
     double depth = 0.0;
     for (int y = 0; y < height; ++y)
@@ -150,13 +283,20 @@ inline SyntheticScene makeScene(SceneObject object, SceneBackground background, 
         }
     const SceneDetail::ValueNoise noiseR(width, height, 64.0, 11), noiseG(width, height, 48.0, 12),
         noiseB(width, height, 80.0, 13);
+    const SceneDetail::Mottle mottleR(width, height, 21), mottleG(width, height, 22), mottleB(width, height, 23);
     const double w = std::max(4.0, side / 100.0); // stroke half-width
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const std::size_t i = s.at(x, y);
             const double d = sdf[i];
             double R, G, B;
-            if (d < 0.0) {
+            if (d < 0.0 && pattern.surface != SceneSurface::Shaded) {
+                // Between a dark and a light brown.
+                const double t = patternValue(x, y);
+                R = 104.0 + 112.0 * t;
+                G = 52.0 + 91.0 * t;
+                B = 23.0 + 34.0 * t;
+            } else if (d < 0.0) {
                 // Orange, darker towards the outline.
                 const double t = std::min(-d / r, 1.0);
                 R = 230.0 - 40.0 * (1.0 - t);
@@ -191,6 +331,19 @@ inline SyntheticScene makeScene(SceneObject object, SceneBackground background, 
                     B = odd ? 180 : 110;
                     break;
                 }
+                case SceneBackground::Mottled:
+                case SceneBackground::FaintMottled: {
+                    const double a = background == SceneBackground::Mottled ? 60.0 : 12.0;
+                    R = 70 + a * mottleR(x, y);
+                    G = 120 + a * mottleG(x, y);
+                    B = 150 + a * mottleB(x, y);
+                    break;
+                }
+                case SceneBackground::Grain:
+                    R = 70 + 24 * SceneDetail::grain(x, y, 31);
+                    G = 120 + 24 * SceneDetail::grain(x, y, 32);
+                    B = 150 + 24 * SceneDetail::grain(x, y, 33);
+                    break;
                 case SceneBackground::Flat:
                 default:
                     R = 60;
@@ -216,6 +369,17 @@ inline SyntheticScene makeScene(SceneObject object, SceneBackground background, 
                 break;
             case KeepStroke::Scribble:
                 kept = std::abs(y - cy - 0.25 * r * std::sin((x - cx) / (0.15 * r))) < w && d < -0.15 * depth;
+                break;
+            case KeepStroke::ZigZag: {
+                double nearest = std::hypot(width, height);
+                for (int k = 0; k + 1 < 5; ++k)
+                    nearest = std::min(nearest, SceneDetail::segmentDistance(x, y, zig[k][0], zig[k][1], zig[k + 1][0],
+                                                                             zig[k + 1][1]));
+                kept = nearest < w && d < -0.15 * depth;
+                break;
+            }
+            case KeepStroke::Bar:
+                kept = std::abs((x - cx) * down - (y - cy) * across) < w && d < -0.15 * depth;
                 break;
             }
             const bool dropped = std::abs(d - 0.3 * r) < w || x < w || y < w || x >= width - w || y >= height - w;

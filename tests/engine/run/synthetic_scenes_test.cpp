@@ -1,7 +1,10 @@
 // Masking runs on generated scenes with a known mask: objects of several shapes with a soft
 // shading, over smooth, textured and flat backgrounds, with keep strokes of every shape, at 1, 4
-// and 16 megapixels. The mask follows the object, whatever the scan order: mirrored and
-// transposed scenes give the mirrored and transposed mask.
+// and 16 megapixels; patterned objects (stripes, square waves, checks, a photographed brick
+// wall) over flat, mottled and grainy backgrounds, with keep strokes across part of the pattern.
+// The mask follows the object, whatever the scan order: mirrored and transposed scenes give the
+// mirrored and transposed mask, the photographic composite of the benchmarks included.
+#include "PhotoComposite.h"
 #include "RunTestSupport.h"
 #include "SyntheticScene.h"
 
@@ -11,6 +14,8 @@
 #include "engine/step2/Step2Options.h"
 
 #include <gtest/gtest.h>
+
+#include <QImage>
 
 #include <ostream>
 #include <string>
@@ -156,5 +161,177 @@ const MirrorCase kMirrors[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, MirroredScenes, ::testing::ValuesIn(kMirrors), mirrorName);
+
+// Patterned objects: a blob whose surface alternates two browns, keep strokes across part of
+// the pattern only, so that the parts they miss are kept for their colours alone.
+struct PatternCase {
+    SceneSurface surface;
+    double period;
+    double angle;
+    SceneBackground background;
+    KeepStroke keep;
+    int width = 1024, height = 768;
+};
+
+void PrintTo(const PatternCase& c, std::ostream* os)
+{
+    *os << nameOf(c.surface) << " of " << c.period << " px at " << c.angle << " degrees over "
+        << nameOf(c.background) << ", " << nameOf(c.keep) << ", " << c.width << "x" << c.height;
+}
+
+std::string patternName(const PatternCase& c)
+{
+    return std::string(nameOf(c.surface)) + "_" + std::to_string(int(c.period)) + "px_" +
+           std::to_string(int(c.angle)) + "deg_" + nameOf(c.background) + "_" + nameOf(c.keep) + "_" +
+           std::to_string(c.width) + "x" + std::to_string(c.height);
+}
+
+// The brick wall of python3-skimage's sample photographs, as grey values.
+const SurfaceTexture& brickWall()
+{
+    static const SurfaceTexture wall = [] {
+        SurfaceTexture t;
+        QImage photo(TestSupport::samplePhotoFolder() + QStringLiteral("brick.png"));
+        if (photo.isNull())
+            return t;
+        photo = photo.convertToFormat(QImage::Format_Grayscale8);
+        t.width = photo.width();
+        t.height = photo.height();
+        for (int y = 0; y < t.height; ++y) {
+            const uchar* row = photo.constScanLine(y);
+            t.values.insert(t.values.end(), row, row + t.width);
+        }
+        return t;
+    }();
+    return wall;
+}
+
+SyntheticScene makePatternScene(const PatternCase& c)
+{
+    ScenePattern pattern;
+    pattern.surface = c.surface;
+    pattern.period = c.period;
+    pattern.angle = c.angle;
+    pattern.texture = &brickWall();
+    return makeScene(SceneObject::Blob, c.background, c.keep, c.width, c.height, false, pattern);
+}
+
+using S = SceneSurface;
+
+// Every pattern over a flat, a mottled and a grainy background. The stripes of 6 px at 512 x 384
+// are the picture of a user's report (there the means of the stripe regions are colours that no
+// stripe has); faint mottling, and one straight stroke across every stripe, as reported too.
+const PatternCase kPatterns[] = {
+    {S::Stripes, 12, 0, B::Flat, K::ZigZag},           {S::Stripes, 12, 0, B::Mottled, K::ZigZag},
+    {S::Stripes, 12, 0, B::Grain, K::ZigZag},          {S::Stripes, 12, 0, B::FaintMottled, K::ZigZag},
+    {S::Stripes, 24, 90, B::Flat, K::ZigZag},          {S::Stripes, 24, 90, B::Mottled, K::ZigZag},
+    {S::Stripes, 24, 90, B::Grain, K::Scribble},       {S::Stripes, 48, 30, B::Flat, K::Scribble},
+    {S::Stripes, 48, 30, B::Mottled, K::ZigZag},       {S::Stripes, 48, 30, B::Grain, K::ZigZag},
+    {S::Stripes, 6, 0, B::Flat, K::ZigZag, 512, 384},  {S::Stripes, 6, 0, B::Mottled, K::ZigZag, 512, 384},
+    {S::Stripes, 6, 0, B::Grain, K::ZigZag, 512, 384}, {S::Stripes, 24, 0, B::Mottled, K::Bar},
+    {S::SquareWave, 24, 0, B::Flat, K::ZigZag},        {S::SquareWave, 24, 0, B::Mottled, K::ZigZag},
+    {S::SquareWave, 24, 0, B::Grain, K::ZigZag},       {S::SquareWave, 16, 45, B::Flat, K::Scribble},
+    {S::SquareWave, 16, 45, B::Mottled, K::Scribble},  {S::SquareWave, 16, 45, B::Grain, K::Scribble},
+    {S::Checks, 80, 0, B::Flat, K::ZigZag},            {S::Checks, 80, 0, B::Mottled, K::ZigZag},
+    {S::Checks, 80, 0, B::Grain, K::ZigZag},           {S::Checks, 48, 20, B::Mottled, K::Scribble},
+    {S::Texture, 0, 0, B::Flat, K::ZigZag},            {S::Texture, 0, 0, B::Mottled, K::ZigZag},
+    {S::Texture, 0, 0, B::Grain, K::ZigZag},
+};
+
+class PatternedScenes : public ::testing::TestWithParam<PatternCase> {};
+
+TEST_P(PatternedScenes, keep_every_part_of_the_pattern)
+{
+    Watchdog watchdog("patterned scene");
+    const PatternCase& c = GetParam();
+    ASSERT_FALSE(brickWall().values.empty()) << "python3-skimage's sample photographs are missing";
+    const SyntheticScene scene = makePatternScene(c);
+    std::string failure;
+    const std::vector<std::uint8_t> mask = maskOfRun(scene, &failure);
+    ASSERT_EQ(mask.size(), scene.inside.size()) << failure;
+    EXPECT_GE(iou(scene, mask), 0.98);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PatternedScenes, ::testing::ValuesIn(kPatterns),
+                         [](const ::testing::TestParamInfo<PatternCase>& info) { return patternName(info.param); });
+
+// The share of pixels on which two hard masks of one picture differ.
+double shareDiffering(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b)
+{
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        differ += (a[i] > 127) != (b[i] > 127);
+    return a.empty() ? 0.0 : double(differ) / double(a.size());
+}
+
+struct MirroredPattern {
+    PatternCase scene;
+    SceneTransform transform;
+};
+
+class MirroredPatterns : public ::testing::TestWithParam<MirroredPattern> {};
+
+// The mask of a mirrored or transposed patterned scene, turned back, is the scene's own mask:
+// no more than 0.05 % of the pixels differ, and both find the object.
+TEST_P(MirroredPatterns, give_the_mirrored_mask)
+{
+    Watchdog watchdog("mirrored patterned scene");
+    const MirroredPattern& c = GetParam();
+    ASSERT_FALSE(brickWall().values.empty()) << "python3-skimage's sample photographs are missing";
+    const SyntheticScene scene = makePatternScene(c.scene);
+    const SyntheticScene turned = transformed(scene, c.transform);
+    std::string failure;
+    const std::vector<std::uint8_t> mask = maskOfRun(scene, &failure);
+    ASSERT_EQ(mask.size(), scene.inside.size()) << failure;
+    const std::vector<std::uint8_t> turnedMask = maskOfRun(turned, &failure);
+    ASSERT_EQ(turnedMask.size(), scene.inside.size()) << failure;
+    EXPECT_GE(iou(turned, turnedMask), 0.98);
+    const std::vector<std::uint8_t> back = transformed(turnedMask, turned.width, turned.height, c.transform);
+    EXPECT_LE(shareDiffering(mask, back), 0.0005);
+}
+
+const MirroredPattern kMirroredPatterns[] = {
+    {{S::Stripes, 12, 0, B::Mottled, K::ZigZag}, SceneTransform::MirrorX},
+    {{S::Stripes, 6, 0, B::Mottled, K::ZigZag, 512, 384}, SceneTransform::Transpose},
+    {{S::SquareWave, 16, 45, B::Grain, K::Scribble}, SceneTransform::MirrorY},
+    {{S::Checks, 80, 0, B::Mottled, K::ZigZag}, SceneTransform::Transpose},
+    {{S::Texture, 0, 0, B::Flat, K::ZigZag}, SceneTransform::MirrorX},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, MirroredPatterns, ::testing::ValuesIn(kMirroredPatterns),
+                         [](const ::testing::TestParamInfo<MirroredPattern>& info) {
+                             const char* t = info.param.transform == SceneTransform::MirrorX   ? "mirrored_left_right"
+                                             : info.param.transform == SceneTransform::MirrorY ? "mirrored_top_bottom"
+                                                                                               : "transposed";
+                             return patternName(info.param.scene) + "_" + t;
+                         });
+
+// The photographic composite of the benchmarks at four megapixels, mirrored both ways and
+// transposed: each mask, turned back, is the composite's own but for 0.05 % of the pixels.
+TEST(MirroredComposite, gives_the_mirrored_mask)
+{
+    Watchdog watchdog("mirrored composite");
+    const TestSupport::PhotoComposite c = TestSupport::makePhotoComposite(2309, 1731);
+    ASSERT_TRUE(c.valid()) << "python3-skimage's sample photographs are missing";
+    SyntheticScene scene;
+    scene.width = c.width;
+    scene.height = c.height;
+    scene.pixels.resize(std::size_t(c.width) * std::size_t(c.height));
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x)
+            scene.pixels[scene.at(x, y)] = c.image.pixel(x, y) | 0xFF000000u;
+    scene.strokes = c.codes;
+    scene.inside.assign(scene.pixels.size(), 0);
+    std::string failure;
+    const std::vector<std::uint8_t> mask = maskOfRun(scene, &failure);
+    ASSERT_EQ(mask.size(), scene.pixels.size()) << failure;
+    for (const SceneTransform t : {SceneTransform::MirrorX, SceneTransform::MirrorY, SceneTransform::Transpose}) {
+        const SyntheticScene turned = transformed(scene, t);
+        const std::vector<std::uint8_t> turnedMask = maskOfRun(turned, &failure);
+        ASSERT_EQ(turnedMask.size(), scene.pixels.size()) << failure;
+        EXPECT_LE(shareDiffering(mask, transformed(turnedMask, turned.width, turned.height, t)), 0.0005)
+            << "transform " << int(t);
+    }
+}
 
 } // namespace

@@ -10,11 +10,13 @@
 #include "filedialog/HeaderWidget.h"
 #include "filedialog/MountWatcher.h"
 
+#include "HeaderStateFields.h"
 #include "WindowTestSupport.h"
 #include "app/base/Locations.h"
 
 #include <QBitArray>
 #include <QDataStream>
+#include <QFile>
 #include <QHash>
 #include <QRect>
 #include <QSettings>
@@ -30,6 +32,7 @@
 #include <functional>
 
 using namespace WindowTest;
+using TestSupport::HeaderFields;
 
 namespace {
 
@@ -292,6 +295,194 @@ TEST_F(WindowNavigation, damaged_stored_states_give_the_defaults_and_every_dialo
     // The sound header of the same form is taken.
     auto dialog = make();
     EXPECT_TRUE(dialog->restoreState(fields(splitter, headerWithRepeat(1), QByteArray())));
+}
+
+// The fields of the dialog's state, read and written as the dialog does.
+struct DialogFields {
+    qint32 magic = 0, version = 0, mode = 0, size = 0;
+    QByteArray splitter, header, geometry;
+    QList<QUrl> places;
+    QStringList history;
+    QString last;
+
+    static DialogFields read(const QByteArray& state)
+    {
+        DialogFields f;
+        QDataStream in(state);
+        in.setVersion(QDataStream::Qt_4_8);
+        in >> f.magic >> f.version >> f.splitter >> f.places >> f.history >> f.last >> f.header >> f.mode >>
+            f.geometry >> f.size;
+        EXPECT_EQ(in.status(), QDataStream::Ok);
+        EXPECT_TRUE(in.atEnd());
+        return f;
+    }
+    QByteArray write() const
+    {
+        QByteArray data;
+        QDataStream out(&data, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_4_8);
+        out << magic << version << splitter << places << history << last << header << mode << geometry << size;
+        return data;
+    }
+};
+
+QByteArray storedCase(const char* name)
+{
+    QFile file(QStringLiteral(MATTECORE_SAVED_STATE_CASES "/") + QString::fromLatin1(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll();
+}
+
+void storeState(const QByteArray& state)
+{
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("TavnoShared"), QString());
+    store.setValue(QStringLiteral("FileDialog/Options"), state);
+    store.sync();
+}
+
+QVariant storedState()
+{
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("TavnoShared"), QString());
+    return store.value(QStringLiteral("FileDialog/Options"));
+}
+
+// The states found stored, with which the dialog died at every open and save (a hidden-sections
+// bit array longer than the sections: Qt wrote past its vector of sections; a last section's size
+// that made the header's length wrap, after which the dialog refused its own next state), and
+// header states damaged in every field Qt reads: every dialog opens with the default state, the
+// stored one goes, and the state the dialog then saves is read back by the next.
+TEST_F(WindowNavigation, stored_states_whose_header_does_not_fit_its_sections_give_the_defaults)
+{
+    // A sound state of a detail view with a hidden column: Qt writes a hidden flag per column.
+    QByteArray sound;
+    {
+        auto dialog = make();
+        dialog->setDirectory(path("B"));
+        dialog->setViewMode(FF::TavnoFileDialog::Detail);
+        dialog->form()->treeView->header()->setSectionHidden(2, true);
+        sound = dialog->saveState();
+    }
+    const DialogFields soundFields = DialogFields::read(sound);
+    const int columns = make()->form()->treeView->header()->count();
+    const HeaderFields soundHeader = HeaderFields::read(soundFields.header);
+    ASSERT_EQ(soundHeader.hidden.size(), columns);
+    ASSERT_EQ(int(soundHeader.recordCount), columns);
+    const auto withHeader = [&](const std::function<void(HeaderFields&)>& damage) {
+        HeaderFields h = soundHeader;
+        damage(h);
+        DialogFields f = soundFields;
+        f.header = h.write();
+        return f.write();
+    };
+    struct Case {
+        const char* what;
+        QByteArray state;
+    };
+    const Case cases[] = {
+        {"stored: hidden flags for 256 sections of one", storedCase("filedialog-state-hidden-bits-overflow.bin")},
+        {"stored: hidden flags for 64 sections of four", storedCase("filedialog-state-hidden-bits-overflow-4.bin")},
+        {"stored: last section size of 1,577,058,560", storedCase("filedialog-state-last-section-size.bin")},
+        {"hidden flags for 256 sections", withHeader([](HeaderFields& h) { h.hidden = QBitArray(256, true); })},
+        {"hidden flags for one section more",
+         withHeader([&](HeaderFields& h) { h.hidden = QBitArray(columns + 1, true); })},
+        {"last section size of 2^30", withHeader([](HeaderFields& h) { h.lastSectionSize = 1 << 30; })},
+        {"negative section size",
+         withHeader([](HeaderFields& h) {
+             h.length -= h.records[0] + 1;
+             h.records[0] = -1;
+         })},
+        {"more sections than columns",
+         withHeader([](HeaderFields& h) {
+             h.records.insert(h.records.end(), {100, 1, 0});
+             h.length += 100;
+             h.hidden.resize(h.hidden.size() + 1);
+             h.visual.clear();
+             h.logical.clear();
+             ++h.recordCount;
+         })},
+        {"hidden size of a column that is not there", withHeader([&](HeaderFields& h) { h.hiddenSizes.insert(columns + 3, 80); })},
+        {"header version 1", withHeader([](HeaderFields& h) { h.version = 1; })},
+        {"header cut before the last section size", [&] {
+             DialogFields f = soundFields;
+             f.header.chop(4);
+             return f.write();
+         }()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.state.isEmpty());
+        storeState(c.state);
+        {
+            auto dialog = make();
+            dialog->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+            // The form's defaults: thumbnails, and every column of the detail view shown.
+            EXPECT_EQ(dialog->viewMode(), FF::TavnoFileDialog::Thumbnail);
+            EXPECT_EQ(dialog->ThumbnailSize(), 96);
+            QHeaderView* header = dialog->form()->treeView->header();
+            EXPECT_EQ(header->count(), columns);
+            EXPECT_EQ(header->hiddenSectionCount(), 0);
+            EXPECT_GE(header->length(), 0);
+            EXPECT_FALSE(storedState().isValid());
+        }
+        // The state this dialog left is the next one's.
+        const QVariant left = storedState();
+        ASSERT_TRUE(left.isValid());
+        EXPECT_TRUE(make()->restoreState(left.toByteArray()));
+        EXPECT_TRUE(storedState().isValid());
+        forgetState();
+    }
+    // The sound state of the same form is taken.
+    EXPECT_TRUE(make()->restoreState(sound));
+}
+
+// A state the dialog saved, read back by the next dialog, is saved again as it was.
+TEST_F(WindowNavigation, a_saved_state_is_read_back_and_saved_again_the_same)
+{
+    QByteArray first;
+    QSize size;
+    {
+        auto dialog = make();
+        dialog->setDirectory(path("C"));
+        dialog->setDirectory(path("D"));
+        dialog->setViewMode(FF::TavnoFileDialog::Detail);
+        // Arranged before the window is shown, which widens a column that would cut its title.
+        QHeaderView* header = dialog->form()->treeView->header();
+        header->resizeSection(0, 260);
+        header->setSectionHidden(1, true);
+        header->moveSection(3, 0);
+        header->setSortIndicator(2, Qt::DescendingOrder);
+        dialog->header()->SetValue(180);
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        QList<int> sizes = dialog->form()->splitter->sizes();
+        ASSERT_GE(sizes.size(), 2);
+        sizes[0] += 37;
+        sizes[1] -= 37;
+        dialog->form()->splitter->setSizes(sizes);
+        first = dialog->saveState();
+        size = dialog->size();
+    }
+    const DialogFields a = DialogFields::read(first);
+    ASSERT_TRUE(storedState().isValid());
+    auto again = make();
+    again->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(again.get()));
+    // Read back: the stored state was kept, and the window shows it.
+    ASSERT_TRUE(storedState().isValid());
+    EXPECT_EQ(again->size(), size);
+    EXPECT_EQ(again->viewMode(), FF::TavnoFileDialog::Detail);
+    EXPECT_TRUE(again->form()->treeView->header()->isSectionHidden(1));
+    const DialogFields b = DialogFields::read(again->saveState());
+    EXPECT_EQ(b.header.toHex().toStdString(), a.header.toHex().toStdString());
+    EXPECT_EQ(b.splitter.toHex().toStdString(), a.splitter.toHex().toStdString());
+    EXPECT_EQ(b.places, a.places);
+    EXPECT_EQ(b.history, a.history);
+    EXPECT_EQ(b.last, a.last);
+    EXPECT_EQ(b.mode, a.mode);
+    EXPECT_EQ(b.size, a.size);
+    EXPECT_EQ(b.magic, a.magic);
+    EXPECT_EQ(b.version, a.version);
 }
 
 TEST_F(WindowNavigation, a_state_keeps_five_history_entries_and_an_unknown_view_mode_means_thumbnails)

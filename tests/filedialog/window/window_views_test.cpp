@@ -427,6 +427,27 @@ TEST_F(WindowViews, the_kind_column_is_one_phrase_that_follows_the_language_with
     EXPECT_EQ(kind("photo.jpg"), QStringLiteral("JPG file"));
 }
 
+TEST_F(WindowViews, a_language_switch_pending_when_the_window_goes_is_not_delivered_to_its_gone_form)
+{
+    // Going, the window waits for its icon worker while it delivers pending events; a language
+    // change among them once reached the form after it had been deleted.
+    for (int i = 0; i < 6; ++i)
+        writeQtImage(path(QStringLiteral("photo%1.jpg").arg(i)), 640, 480, QColor(40 * i, 30, 200), "JPG");
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        auto dialog = shown(6);
+        dialog->setViewMode(FF::TavnoFileDialog::Thumbnail);
+        // The model goes just before the form: a switch posted then is still pending when the
+        // icon worker is waited for.
+        FF::TavnoFileDialog* going = dialog.get();
+        QObject::connect(dialog->model(), &QObject::destroyed, [going] {
+            QCoreApplication::postEvent(going, new QEvent(QEvent::LanguageChange));
+        });
+        dialog.reset();
+        QCoreApplication::sendPostedEvents();
+    }
+}
+
 TEST_F(WindowViews, dates_take_the_default_locales_form_and_every_column_fits_its_text)
 {
     for (int i = 0; i < 3; ++i)

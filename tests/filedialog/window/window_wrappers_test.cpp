@@ -150,6 +150,8 @@ TEST_F(Wrappers, open_starts_in_the_path_s_folder_or_documents_and_returns_the_t
     const Case cases[] = {
         {path("photo.png"), dir_.path(), QStringLiteral("photo.png")},
         {path("missing/photo.png"), documents, QString()},
+        // A name that is not there (a project named after the open image) is not proposed.
+        {path("photo.tavno"), dir_.path(), QString()},
         {QString(), documents, QString()},
     };
     for (const Case& c : cases) {

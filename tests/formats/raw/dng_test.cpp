@@ -817,6 +817,43 @@ TEST_F(DngTest, sizes_follow_orientation_and_default_scale)
     EXPECT_EQ(RawLoadTest::metaValue(meta, "/STD", "Height").toUInt(), 80u);
 }
 
+TEST_F(DngTest, image_facts_count_every_sample_of_whole_pixels_and_one_of_a_mosaic)
+{
+    // The file dialog shows bits per pixel: a mosaic has one sample a pixel, linear raw three.
+    struct Case {
+        const char* name;
+        unsigned bits, samples;
+        unsigned expectedSamples;
+    };
+    const Case cases[] = {
+        {"16-bit mosaic", 16, 1, 1},
+        {"12-bit mosaic", 12, 1, 1},
+        {"16-bit linear RGB", 16, 3, 3},
+        {"8-bit linear RGB", 8, 3, 3},
+        {"paired samples", 16, 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DngLayout l = BayerLayout(48, 30, c.bits, 1);
+        l.samplesPerPixel = static_cast<unsigned short>(c.samples);
+        if (c.samples == 3) {
+            l.cfaPattern.clear();
+            l.photometric = 34892;
+        }
+        Device d(WriteFile(l, randomImage(l, c.bits, 7)));
+        FF::ImageInfoStruct info;
+        ASSERT_TRUE(FF::FileFormatDng().GetImageInfo(&d.buffer, info));
+        // Two samples a pixel take the default scale of their layout (see the sizes test).
+        if (c.samples != 2) {
+            EXPECT_EQ(info.width, 48u);
+            EXPECT_EQ(info.height, 30u);
+        }
+        EXPECT_EQ(info.bitsPerSample, c.bits);
+        EXPECT_EQ(info.samplesPerPixel, c.expectedSamples);
+        EXPECT_EQ(info.colorSpace, 2u);
+    }
+}
+
 // A flat grey whose camera values are the as-shot neutral.
 QByteArray flatGrey(unsigned w, unsigned h)
 {

@@ -25,6 +25,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+
+#include <functional>
+#include <new>
+#include <stdexcept>
+
 using namespace RawTest;
 namespace C = FF::Codecs;
 
@@ -219,4 +225,157 @@ TEST(RawHostile, forged_frame_of_65535_by_65535_by_4_allocates_nothing_big)
         if (LargestAllocation::tracking())
             EXPECT_LT(LargestAllocation::largest(), std::size_t(4) << 20) << form;
     }
+}
+
+namespace {
+
+// A stream over the bytes whose reads, once armed, fail from the read that many reads on:
+// either by what fail throws, or, with no fail, as at the end of the data (buffer reads give
+// nothing, single values throw "Read error!"). Disarmed, it reads as the plain stream does.
+class FailingStream : public FF::BaseReadWrite {
+public:
+    FailingStream(QIODevice* device, unsigned short order) : FF::BaseReadWrite(device, order) { }
+    void arm(int readsBeforeFailure, std::function<void()> thrower)
+    {
+        left = readsBeforeFailure;
+        armed = true;
+        fail = std::move(thrower);
+    }
+    int reads = 0;
+
+    unsigned char GetChar() override { return single(), FF::BaseReadWrite::GetChar(); }
+    unsigned short ReadWord() override { return single(), FF::BaseReadWrite::ReadWord(); }
+    unsigned int ReadLong() override { return single(), FF::BaseReadWrite::ReadLong(); }
+    long long ReadBuffer(unsigned char* data, long long n) override
+    {
+        return step() ? 0 : FF::BaseReadWrite::ReadBuffer(data, n);
+    }
+    long long ReadBuffer(unsigned short* data, long long n) override
+    {
+        return step() ? 0 : FF::BaseReadWrite::ReadBuffer(data, n);
+    }
+
+private:
+    // True when the data has ended for this read.
+    bool step()
+    {
+        ++reads;
+        if (!armed || left > 0) {
+            --left;
+            return false;
+        }
+        if (fail)
+            fail();
+        return true;
+    }
+    void single()
+    {
+        if (step())
+            FF::ThrowFormatError("Read error!");
+    }
+    int left = 0;
+    bool armed = false;
+    std::function<void()> fail;
+};
+
+enum class Outcome { Rows, BadAlloc, LogicError, FormatError };
+
+// The fixture's calls over its sound bytes with the read at position k (counted from 0 after
+// construction and Reset) failing by fail, or as at the end of the data; what came out of
+// DecodeRow.
+Outcome decodeFailingAt(const Fixture& f, int k, const std::function<void()>& fail, bool arm = true,
+                        int* reads = nullptr)
+{
+    QByteArray bytes(reinterpret_cast<const char*>(f.data.data()), int(f.data.size()));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    FailingStream stream(&buffer, f.order);
+    std::unique_ptr<C::BaseCodec> codec(f.make(&stream));
+    if (f.reset)
+        codec->Reset();
+    stream.reads = 0;
+    if (arm)
+        stream.arm(k, fail);
+    try {
+        for (int call = 0; call < f.calls; ++call) {
+            const GuardedRun run = DecodeGuarded(*codec, f.count);
+            EXPECT_FALSE(run.overrun);
+            EXPECT_LE(run.result, f.count);
+        }
+    } catch (const std::bad_alloc&) {
+        return Outcome::BadAlloc;
+    } catch (const std::logic_error&) {
+        return Outcome::LogicError;
+    } catch (const FF::FileFormatError&) {
+        return Outcome::FormatError; // never: DecodeRow makes it a short row
+    }
+    if (reads)
+        *reads = stream.reads;
+    return Outcome::Rows;
+}
+
+} // namespace
+
+TEST(RawHostile, memory_running_out_and_program_faults_leave_the_decoder_damaged_data_does_not)
+{
+    // Every read of each decoder's calls fails in turn: the end of the data ("Read error!",
+    // as damaged data) gives short rows, running out of memory and a logic error leave
+    // DecodeRow to the reader's handler, never a short row that looks like damaged data.
+    int checked = 0;
+    for (const Fixture& f : fixtures()) {
+        SCOPED_TRACE(f.name);
+        int reads = 0;
+        ASSERT_EQ(decodeFailingAt(f, 0, nullptr, false, &reads), Outcome::Rows);
+        ASSERT_GT(reads, 0);
+        for (int k = 0; k < reads; ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_EQ(decodeFailingAt(f, k, [] { throw std::bad_alloc(); }), Outcome::BadAlloc);
+            EXPECT_EQ(decodeFailingAt(f, k, [] { throw std::logic_error("fault"); }), Outcome::LogicError);
+            EXPECT_EQ(decodeFailingAt(f, k, nullptr), Outcome::Rows);
+            ++checked;
+        }
+        if (HasFatalFailure())
+            return;
+    }
+    EXPECT_GE(checked, int(fixtures().size()));
+}
+
+TEST(RawHostile, a_decoders_block_refused_by_the_allocator_fails_its_call_and_is_no_short_row)
+{
+    if (!LargestAllocation::tracking())
+        GTEST_SKIP() << "the allocator belongs to the sanitizer";
+    // The decoders that read through a byte feed take a 16 KiB block at their first read;
+    // with every request above 8 KiB refused, a call either gives what it gives with memory
+    // or lets std::bad_alloc out.
+    int refused = 0;
+    for (const Fixture& f : fixtures()) {
+        SCOPED_TRACE(f.name);
+        int sound = -1;
+        {
+            ByteStream st(f.data, f.order);
+            std::unique_ptr<C::BaseCodec> codec(f.make(st.get()));
+            if (f.reset)
+                codec->Reset();
+            sound = DecodeGuarded(*codec, f.count).result;
+        }
+        ByteStream st(f.data, f.order);
+        std::unique_ptr<C::BaseCodec> codec(f.make(st.get()));
+        if (f.reset)
+            codec->Reset();
+        Samples out(std::size_t(f.count));
+        int result = -1;
+        bool threw = false;
+        LargestAllocation::refuseAbove(8192);
+        try {
+            result = codec->DecodeRow(out.data(), f.count);
+        } catch (const std::bad_alloc&) {
+            threw = true;
+        }
+        LargestAllocation::refuseAbove(0);
+        if (threw)
+            ++refused;
+        else
+            EXPECT_EQ(result, sound);
+    }
+    EXPECT_GE(refused, 10);
 }

@@ -581,6 +581,38 @@ TEST_F(SrwTest, memory_running_out_in_a_preview_fails_the_thumbnail)
     EXPECT_EQ(format.lastError, QStringLiteral("Unknown exception"));
 }
 
+TEST_F(SrwTest, memory_running_out_in_the_frame_fails_the_load_where_the_data_ending_keeps_the_rows)
+{
+    const unsigned w = 160, h = 64;
+    const Samples s = frameSamples(w, h, 150, 3000, 9);
+    SrwLayout layout = plain(w, h, s);
+    layout.compression = 32772; // Huffman rows, through the decoders' byte feed
+    layout.strips = {RawTest::toQt(RawTest::EncodePairRows(s, w, h, RawTest::SamsungTable()))};
+    layout.rawLast = true; // a cut keeps the directories
+    const QByteArray file = buildSrw(layout);
+    const qint64 at = file.indexOf(layout.strips.front());
+    ASSERT_GT(at, 0);
+    const qint64 half = at + layout.strips.front().size() / 2;
+    FF::FileFormatSRW format;
+    FF::ProfileRef profile;
+    {
+        RawLoadTest::ExhaustedRange sound(file, 0, 0);
+        DS::PixelPlane plane;
+        FF::MetaDataRef meta(new Tavno::Document::MetaData);
+        ASSERT_TRUE(format.LoadPlane(&sound, plane, profile, meta, nullptr, nullptr)) << format.lastError.toStdString();
+    }
+    // The data ending half-way is damage: the rows read are kept.
+    QByteArray cut = file;
+    cut.truncate(int(half));
+    EXPECT_TRUE(loadPlane(cut).ok);
+    // Memory running out there is not: the load fails, it does not pass as a frame cut short.
+    RawLoadTest::ExhaustedRange exhausted(file, half, at + layout.strips.front().size());
+    DS::PixelPlane plane;
+    FF::MetaDataRef meta(new Tavno::Document::MetaData);
+    EXPECT_FALSE(format.LoadPlane(&exhausted, plane, profile, meta, nullptr, nullptr));
+    EXPECT_EQ(format.lastError, QStringLiteral("Unknown exception"));
+}
+
 // ---------------------------------------------------------------- tables
 
 TEST_F(SrwTest, matrices_by_key_and_an_independent_fallback_copy)

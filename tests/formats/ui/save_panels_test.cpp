@@ -146,11 +146,12 @@ TEST_F(SavePanels, unchecking_profile_marks_the_loss_and_announces_it)
     EXPECT_EQ(spy.at(1).at(0).toInt(), int(jpeg->lostFeatures));
 }
 
-TEST_F(SavePanels, a_jpeg_panel_names_the_documents_alpha_and_loses_it_from_the_start)
+TEST_F(SavePanels, a_jpeg_panel_names_no_alpha_it_cannot_keep_and_loses_the_documents_from_the_start)
 {
     auto jpeg =
         withPanel<FF::FileSaveOptionsJpeg>(DS::CS_RGB, DS::CT_UInt8, kAlphaProfileExif, FF::LostFeaturesFlags());
-    EXPECT_EQ(child<QLabel>(*jpeg, "lbColorSpace")->text(), QStringLiteral("RGB 8 (Alpha)"));
+    // The label says what the file holds; the lost features say that the alpha goes.
+    EXPECT_EQ(child<QLabel>(*jpeg, "lbColorSpace")->text(), QStringLiteral("RGB 8"));
     EXPECT_TRUE(jpeg->lostFeatures & FF::eLostAlpha);
     child<QSlider>(*jpeg, "SliderQ")->setValue(33);
     EXPECT_EQ(child<QSpinBox>(*jpeg, "spinBoxQ")->value(), 33);

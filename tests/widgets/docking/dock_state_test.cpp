@@ -2,6 +2,7 @@
 // arrangement, read defaults and duplicate ids, names that address no workspace, damaged
 // stores, and the window's geometry.
 #include "DockingTestSupport.h"
+#include "widgets/docking/DockStateStore.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -480,6 +481,25 @@ TEST_F(DockStateTest, a_damaged_workspace_loads_at_once_within_the_desktop)
             EXPECT_LE(floating->height(), desktop.height());
         }
     EXPECT_EQ(panels[1]->Group()->count(), 1) << "the element \"01\" is no element";
+    // What was read is set right in the store: the next load meets sound values only.
+    EXPECT_FALSE(store->contains(QStringLiteral("WorkSpace/Docking/Bad/2/FloatingDock/Geometry")));
+    const QString panelKeys = QStringLiteral("WorkSpace/Docking/Bad/1/TavnoMainWindow/2/LineDock/1/DockPanelGroup/1/DockPanel/");
+    EXPECT_EQ(store->value(panelKeys + QStringLiteral("Visible")).toString(), QStringLiteral("false"));
+    EXPECT_EQ(store->value(panelKeys + QStringLiteral("Width")).toInt(), GUI::DockState::kMaxStoredExtent);
+    EXPECT_EQ(store->value(QStringLiteral("WorkSpace/Docking/Bad/1/TavnoMainWindow/2/LineDock/SavedHeight")).toInt(), 0);
+}
+
+TEST_F(DockStateTest, a_damaged_window_geometry_leaves_the_window_and_goes)
+{
+    for (const QVariant& damaged : {QVariant(QByteArray("not a geometry")), QVariant(QStringLiteral("banana"))}) {
+        SCOPED_TRACE(damaged.toString().toStdString());
+        store->setValue(QStringLiteral("geometry"), damaged);
+        auto w = window(QSize(640, 480), QPoint(60, 70));
+        ASSERT_TRUE(showWindow(w.get()));
+        w->loadSettings();
+        EXPECT_EQ(w->geometry(), QRect(60, 70, 640, 480));
+        EXPECT_FALSE(store->contains(QStringLiteral("geometry")));
+    }
 }
 
 TEST_F(DockStateTest, the_window_geometry_is_kept_at_the_root_of_the_store)

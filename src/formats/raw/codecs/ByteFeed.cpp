@@ -80,7 +80,8 @@ void ByteFeed::Release() noexcept
         try {
             stream_->Seek(back);
         } catch (...) {
-            // A stream that cannot go back fails its next read instead.
+            // Called as a decoder call ends, an exception on its way included, so nothing may
+            // leave here: a stream that cannot go back fails its next read instead.
         }
     }
 }

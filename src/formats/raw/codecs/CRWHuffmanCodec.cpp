@@ -148,7 +148,7 @@ int CRWHuffmanCodec::DecodeRow(unsigned short* out, int count)
         if (blockPosition >= 64) {
             try {
                 getBuffer();
-            } catch (...) {
+            } catch (const FileFormatError&) {
                 return k;
             }
         }

@@ -1,5 +1,7 @@
 #include "formats/raw/codecs/Canon10Bit.h"
 
+#include "formats/FileFormatError.h"
+
 namespace Tavno::Document::FileFormat::Codecs {
 
 Canon10Bit::Canon10Bit(BaseReadWrite* stream) : BaseCodec(stream), feed(stream)
@@ -22,7 +24,7 @@ int Canon10Bit::DecodeRow(unsigned short* row, int count)
                 }
                 v = (v << 1) | ((word >> index--) & 1u);
             }
-        } catch (...) {
+        } catch (const FileFormatError&) {
             return k;
         }
         row[k] = static_cast<unsigned short>(v);

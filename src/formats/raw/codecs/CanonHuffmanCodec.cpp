@@ -1,5 +1,7 @@
 #include "formats/raw/codecs/CanonHuffmanCodec.h"
 
+#include "formats/FileFormatError.h"
+
 #include <algorithm>
 
 namespace Tavno::Document::FileFormat::Codecs {
@@ -85,7 +87,7 @@ int CanonHuffmanCodec::DecodeRow(unsigned short* out, int count)
         if (readPosition >= row.size()) {
             try {
                 readScanline();
-            } catch (...) {
+            } catch (const FileFormatError&) {
                 return int(done);
             }
         }

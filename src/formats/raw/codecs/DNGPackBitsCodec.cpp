@@ -1,5 +1,6 @@
 #include "formats/raw/codecs/DNGPackBitsCodec.h"
 
+#include "formats/FileFormatError.h"
 #include "formats/io/BaseReadWrite.h"
 
 #include <cstring>
@@ -21,14 +22,14 @@ long long DNGPackBitsCodec::decodeBytes(unsigned char* out, long long n)
         int h;
         try {
             h = static_cast<signed char>(feed.Next());
-        } catch (...) {
+        } catch (const FileFormatError&) {
             return beforeHeader;
         }
         if (h >= 0) {
             for (int i = 0; i <= h && done < n; ++i) {
                 try {
                     out[done] = feed.Next();
-                } catch (...) {
+                } catch (const FileFormatError&) {
                     return done;
                 }
                 ++done;
@@ -37,7 +38,7 @@ long long DNGPackBitsCodec::decodeBytes(unsigned char* out, long long n)
             unsigned char v;
             try {
                 v = feed.Next();
-            } catch (...) {
+            } catch (const FileFormatError&) {
                 return beforeHeader;
             }
             for (int i = 0; i < 1 - h && done < n; ++i)

@@ -1,5 +1,6 @@
 #include "formats/raw/codecs/JpegCodec.h"
 
+#include "formats/FileFormatError.h"
 #include "formats/raw/codecs/LosslessJpegFrame.h"
 
 namespace Tavno::Document::FileFormat::Codecs {
@@ -69,7 +70,7 @@ int TileJpegCodec::decodeTile(T* out, int count)
     try {
         if (!readHeader())
             return 0;
-    } catch (...) {
+    } catch (const FileFormatError&) {
         return 0;
     }
     const std::size_t n = std::size_t(count);
@@ -79,7 +80,7 @@ int TileJpegCodec::decodeTile(T* out, int count)
         const unsigned short* samples;
         try {
             samples = readRow(row);
-        } catch (...) {
+        } catch (const FileFormatError&) {
             return int(stored);
         }
         const std::size_t take = std::min<std::size_t>(frame->rowLength, n - stored);
@@ -124,7 +125,7 @@ int StripJpegCodec::decodeSamples(T* out, int count)
         headerPending = false;
         try {
             headerOk = readHeader();
-        } catch (...) {
+        } catch (const FileFormatError&) {
             headerOk = false;
         }
         position = frame->rowLength;
@@ -143,7 +144,7 @@ int StripJpegCodec::decodeSamples(T* out, int count)
             }
             out[k] = static_cast<T>(current[position++]);
         }
-    } catch (...) {
+    } catch (const FileFormatError&) {
         return k;
     }
     return count;

@@ -1,5 +1,6 @@
 #include "formats/raw/codecs/LeafJpegCodec.h"
 
+#include "formats/FileFormatError.h"
 #include "formats/io/BaseReadWrite.h"
 #include "formats/raw/codecs/LosslessJpegFrame.h"
 
@@ -74,7 +75,7 @@ int LeafJpegCodec::DecodeRow(unsigned short* row, int count)
     const unsigned short* samples;
     try {
         samples = readRow();
-    } catch (...) {
+    } catch (const FileFormatError&) {
         return 0;
     }
     const int take = int(std::min<unsigned int>(frame->rowLength, unsigned(count)));

@@ -38,7 +38,7 @@ int TileLossyJpegCodec::DecodeRow(unsigned char* row, int count)
     std::unique_ptr<JpegFileStruct> jpeg;
     try {
         jpeg = openJpeg(stream);
-    } catch (...) {
+    } catch (const FileFormatError&) {
         return 0;
     }
     const std::size_t n = std::size_t(count);
@@ -60,7 +60,7 @@ int TileLossyJpegCodec::DecodeRow(unsigned char* row, int count)
             offset += line;
         }
         jpeg->FinishDecompress();
-    } catch (...) {
+    } catch (const FileFormatError&) {
         return int(std::min(offset, n));
     }
     return count;
@@ -105,7 +105,7 @@ int StripLossyJpegCodec::DecodeRow(unsigned char* row, int count)
         unsigned char* target = scanline.data();
         if (jpeg->ReadScanlines(&target, 1) != 1)
             return 0;
-    } catch (...) {
+    } catch (const FileFormatError&) {
         jpeg.reset();
         return 0;
     }

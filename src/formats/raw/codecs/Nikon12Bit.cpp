@@ -1,5 +1,7 @@
 #include "formats/raw/codecs/Nikon12Bit.h"
 
+#include "formats/FileFormatError.h"
+
 namespace Tavno::Document::FileFormat::Codecs {
 
 Nikon12Bit::Nikon12Bit(BaseReadWrite* stream) : BaseCodec(stream), feed(stream)
@@ -35,7 +37,7 @@ int Nikon12Bit::DecodeRow(unsigned short* row, int count)
                 pending = 0;
                 row[k] = static_cast<unsigned short>((saved & 15u) * 256 + b2);
             }
-        } catch (...) {
+        } catch (const FileFormatError&) {
             return k;
         }
     }

@@ -1,5 +1,7 @@
 #include "formats/raw/codecs/NikonHuffmanCodec.h"
 
+#include "formats/FileFormatError.h"
+
 namespace Tavno::Document::FileFormat::Codecs {
 
 namespace {
@@ -87,7 +89,7 @@ int NikonHuffmanCodec::DecodeRow(unsigned short* out, int count)
                 index = lastIndex;
             out[col] = curve[std::size_t(index)];
         }
-    } catch (...) {
+    } catch (const FileFormatError&) {
         return col;
     }
     return count;

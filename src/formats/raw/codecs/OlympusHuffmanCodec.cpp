@@ -1,5 +1,7 @@
 #include "formats/raw/codecs/OlympusHuffmanCodec.h"
 
+#include "formats/FileFormatError.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -64,7 +66,7 @@ int OlympusHuffmanCodec::DecodeRow(unsigned short* out, int count)
             if (col >= 2)
                 twoUp[std::size_t(col - 2)] = out[col - 2];
         }
-    } catch (...) {
+    } catch (const FileFormatError&) {
         return col;
     }
     for (int j = std::max(0, k - 2); j < k; ++j)

@@ -1,5 +1,7 @@
 #include "formats/raw/codecs/PackedRawCodecs.h"
 
+#include "formats/FileFormatError.h"
+
 namespace Tavno::Document::FileFormat::Codecs {
 
 namespace {
@@ -16,7 +18,7 @@ int eachSample(ByteFeed& feed, int count, F sample)
     try {
         for (; k < count; ++k)
             sample(k);
-    } catch (...) {
+    } catch (const FileFormatError&) {
         return k;
     }
     return count;

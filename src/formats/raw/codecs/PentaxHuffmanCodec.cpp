@@ -1,5 +1,7 @@
 #include "formats/raw/codecs/PentaxHuffmanCodec.h"
 
+#include "formats/FileFormatError.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -54,7 +56,7 @@ int PentaxHuffmanCodec::DecodeRow(unsigned short* out, int count)
             }
             out[col] = horizontal[col & 1];
         }
-    } catch (...) {
+    } catch (const FileFormatError&) {
         return col;
     }
     ++rowCounter;

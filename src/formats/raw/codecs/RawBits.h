@@ -5,14 +5,18 @@
 // rest of that byte to the next row, and the end of the data shows exactly where the bit
 // stream runs out.
 
+#include "formats/FileFormatError.h"
 #include "formats/raw/codecs/ByteFeed.h"
 #include "formats/raw/codecs/HuffmanNode.h"
 
 namespace Tavno::Document::FileFormat::Codecs {
 
-// Thrown inside a decoder for data it cannot go on with; caught in DecodeRow like the end of
-// the data.
-struct DamagedData { };
+// Thrown inside a decoder for data it cannot go on with. A format error like the end of the
+// data ("Read error!"), so DecodeRow turns both into a short row with one handler, and any
+// other exception (memory running out, a fault of the program) goes on to the reader.
+struct DamagedData : FileFormatError {
+    DamagedData() : FileFormatError(FormatText("Damaged file!")) { }
+};
 
 // Most significant bit first, one byte at a time. With Stuffed (JPEG entropy data) the byte
 // after every 0xFF is read and dropped, whatever it is.

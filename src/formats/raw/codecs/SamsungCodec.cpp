@@ -1,5 +1,6 @@
 #include "formats/raw/codecs/SamsungCodec.h"
 
+#include "formats/FileFormatError.h"
 #include "formats/raw/codecs/RawBits.h"
 
 #include <algorithm>
@@ -69,7 +70,7 @@ int SamsungCodec::DecodeRow(unsigned short* out, int count)
                 }
             }
         }
-    } catch (...) {
+    } catch (const FileFormatError&) {
         return 0;
     }
     std::copy(current.begin(), current.end(), out);

@@ -1,5 +1,6 @@
 #include "formats/raw/codecs/SamsungCodec5.h"
 
+#include "formats/FileFormatError.h"
 #include "formats/io/BaseReadWrite.h"
 
 #include <algorithm>
@@ -32,7 +33,7 @@ void SamsungCodec5::Reset()
         initial = feed.NextWord();
         feed.NextWord();
         broken = false;
-    } catch (...) {
+    } catch (const FileFormatError&) {
         // The strip has no header: its rows cannot be decoded.
         broken = true;
     }
@@ -107,7 +108,7 @@ int SamsungCodec5::DecodeRow(unsigned short* out, int count)
                     current[std::size_t(col)] = static_cast<unsigned short>((long long)pred + diff);
                 }
             }
-        } catch (...) {
+        } catch (const FileFormatError&) {
             return 0;
         }
         end = feed.Position();

@@ -1,5 +1,7 @@
 #include "formats/raw/codecs/SamsungHuffmanCodec.h"
 
+#include "formats/FileFormatError.h"
+
 #include <vector>
 
 namespace Tavno::Document::FileFormat::Codecs {
@@ -39,7 +41,7 @@ int SamsungHuffmanCodec::DecodeRow(unsigned short* out, int count)
             }
             out[col] = horizontal[col & 1];
         }
-    } catch (...) {
+    } catch (const FileFormatError&) {
         return col;
     }
     ++rowCounter;

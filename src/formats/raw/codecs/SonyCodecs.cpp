@@ -1,5 +1,6 @@
 #include "formats/raw/codecs/SonyHuffmanCodec.h"
 
+#include "formats/FileFormatError.h"
 #include "formats/io/BaseReadWrite.h"
 
 #include <algorithm>
@@ -37,7 +38,7 @@ int SonyHuffmanCodec::DecodeRow(unsigned short* row, int count)
             if (col == count)
                 col = 1;
         }
-    } catch (...) {
+    } catch (const FileFormatError&) {
         return done;
     }
     return count;
@@ -107,7 +108,7 @@ int Sony8Bit::DecodeRow(unsigned short* row, int count)
                 ++stored;
             }
         }
-    } catch (...) {
+    } catch (const FileFormatError&) {
         return stored;
     }
     return count;

@@ -202,7 +202,10 @@ bool DngFileStruct::GetImageInfo(ImageInfoStruct& info)
     info.width = w;
     info.height = h;
     info.bitsPerSample = BitsPerSample;
-    info.samplesPerPixel = 1;
+    // A mosaic has one sample per pixel; a DNG of whole pixels (linear raw RGB) has all of
+    // them, and the dialog's bits per pixel count each.
+    const bool mosaic = m_SamplesPerPixel < 3 && !m_NoColorMatrix;
+    info.samplesPerPixel = mosaic ? 1 : std::max(1u, unsigned(m_SamplesPerPixel));
     info.colorSpace = 2;
     return m_Width != 0 && m_Height != 0;
 }

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "engine/step1/MattecoreStep1.h"
+
+#include <cstdint>
+
+namespace Tavno::Cluster {
+struct ClassSig;
+}
+namespace Tavno::DataStorage {
+class PixelPlane;
+class ProgressData;
+} // namespace Tavno::DataStorage
+
+class RegionBlocks;
+
+// What the colour models say about every region, from its pixels: the sum over them of
+// D_drop - D_keep (the difference of the two class distances, positive where the keep model
+// explains the colour better), each pixel's share limited to kMostEvidence either way, in
+// SegmentNode::evidence as a whole number of 1 / kEvidenceUnit. A region's mean colour is no
+// colour of a patterned region (the average of its stripes or checks), and a region of a
+// thousand pixels weighs as much as a region of one when only its mean is scored; the bound
+// keeps a few pixels that neither model explains (the blend of an outline, a highlight) from
+// outweighing the many that one model does.
+struct RegionEvidence {
+    // At most e^10 to one for one pixel.
+    static constexpr float kMostEvidence = 20.0f;
+    static constexpr double kEvidenceUnit = 65536.0;
+
+    // Sets the evidence of every region of the blocks (0 for one without pixels in the map), tiles
+    // of the plane in parallel: the sums are integers, so they do not depend on the threads.
+    // False when cancelled (the evidence is then incomplete).
+    static bool gather(const RegionBlocks& blocks, const MattecoreStep1::RegionMap& regionMap,
+                       const Tavno::DataStorage::PixelPlane& plane, const Tavno::Cluster::ClassSig& drop,
+                       const float* dropConstants, const Tavno::Cluster::ClassSig& keep, const float* keepConstants,
+                       Tavno::DataStorage::ProgressData* progress);
+};

@@ -1,0 +1,562 @@
+// More of the window-texts walk, where a new user still tripped: the save dialog's options button
+// and the format names in every language, the file dialog's columns with the files that showed
+// cut texts, the status line's reason for each command a run refuses and for a magic-brush
+// stroke without colours, a file's facts after another program has written it, the proposals
+// of print to PDF and of the open-project dialog, and an empty file's message. Every expected
+// text comes from the program's own catalogues of the language in force; screenshots in German
+// and Japanese stay in the build folder.
+#include "DiscScene.h"
+#include "DngFixtures.h"
+#include "Gate.h"
+#include "WhenShown.h"
+#include "WindowFixture.h"
+#include "WindowTexts.h"
+#include "app/PluginUI.h"
+#include "app/shell/TActionSet.h"
+#include "app/shell/TActionWrapper.h"
+#include "app/style/StyleManager.h"
+#include "core/pixel/DataExchange.h"
+#include "engine/CalcThread.h"
+#include "engine/common/EngineStages.h"
+#include "filedialog/FileDialogFactory.h"
+#include "filedialog/TavnoFileDialog.h"
+#include "filedialog/TavnoFileSystemModel.h"
+#include "formats/FileFormatBase.h"
+#include "formats/FormatUiHooks.h"
+#include "formats/raw/RegisterRawFormats.h"
+#include "formats/ui/FormatUi.h"
+#include "formats/registry/FileFormatManager.h"
+#include "print/PrintFilterCore.h"
+#include "view/window/Assistant.h"
+#include "view/window/ImageWindow.h"
+
+#include "ui_TavnoFileDialog.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QTranslator>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+
+namespace {
+
+namespace FF = Tavno::Document::FileFormat;
+
+const char* const kLanguages[] = {"en", "de", "fr", "es", "ru", "it", "pt", "jp"};
+
+// The program's catalogues of one language, read from its resources: what a text reads as there.
+class Language {
+public:
+    explicit Language(const char* code) : code_(code)
+    {
+        const QString folder = QStringLiteral(":/translate/Translations/");
+        loaded_ = app_.load(folder + QStringLiteral("mattecore_") + QLatin1String(code)) &&
+                  lib_.load(folder + QStringLiteral("tavnolib_") + QLatin1String(code));
+    }
+    bool loaded() const { return loaded_; }
+    bool english() const { return code_ == "en"; }
+    // The translation; empty when the catalogues have none.
+    QString text(const char* context, const char* source) const
+    {
+        const QString own = app_.translate(context, source);
+        return own.isEmpty() ? lib_.translate(context, source) : own;
+    }
+
+private:
+    std::string code_;
+    QTranslator app_, lib_;
+    bool loaded_ = false;
+};
+
+// Holds the engine's worker at the first stage of the given name until it is let go.
+class StageGate : public Tavno::IEngineStageObserver {
+public:
+    explicit StageGate(const char* stage) : stage_(stage) { Tavno::SetEngineStageObserver(this); }
+    ~StageGate() override
+    {
+        gate_.open();
+        Tavno::SetEngineStageObserver(nullptr);
+    }
+    void stageBegins(const char* name) override
+    {
+        if (stage_ == name && !reached_.exchange(true))
+            gate_.wait();
+    }
+    bool reached() const { return reached_.load(); }
+
+private:
+    const std::string stage_;
+    std::atomic<bool> reached_{false};
+    TestSupport::Gate gate_;
+};
+
+// A 16-bit linear RGB DNG (three samples per pixel, no mosaic) of the given size.
+bool writeRgbDng(const QString& path, unsigned width, unsigned height)
+{
+    RawTest::DngLayout l = RawTest::BayerLayout(width, height, 16, 1);
+    l.samplesPerPixel = 3;
+    l.photometric = 34892;
+    l.cfaPattern.clear();
+    RawTest::Bytes strip;
+    for (unsigned i = 0; i < width * height * 3; ++i) {
+        const unsigned short v = static_cast<unsigned short>((i * 977u) & 0xFFFF);
+        strip.push_back(static_cast<unsigned char>(v & 0xFF));
+        strip.push_back(static_cast<unsigned char>(v >> 8));
+    }
+    return !RawTest::WriteDng(path.toStdString(), l, {strip}).empty();
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+QStringList comboItems(const QComboBox* combo)
+{
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items << combo->itemText(i);
+    return items;
+}
+
+class TextsWalk : public ShellTest::WindowFixture {
+protected:
+    void SetUp() override
+    {
+        startSession();
+        // The RAW readers, as the main function registers them.
+        FF::RegisterRawFormats();
+        Tavno::Style::StyleManager::applyStyle(Tavno::Style::StyleManager::createStyle(QStringLiteral("TavnoStyle")));
+        ASSERT_TRUE(showWindow());
+        // The formats' option panels and the program's own file dialog.
+        FF::initFormatUi();
+        FF::initFileDialog();
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("TAVNO"), QString())
+            .setValue(QStringLiteral("SystemFileDialog"), false);
+        ASSERT_TRUE(m_Folder.isValid());
+    }
+    void TearDown() override
+    {
+        FF::SetFileDialogFactories(nullptr, nullptr);
+        // What the window has posted to itself (a zoom after an open) is delivered before it
+        // goes.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        WindowFixture::TearDown();
+    }
+    TavnoApplication& app() { return m_Session->app(); }
+    QString path(const char* name) const { return m_Folder.filePath(QLatin1String(name)); }
+    void save(QWidget* widget, const QString& name)
+    {
+        EXPECT_TRUE(widget->grab().save(QStringLiteral(MATTECORE_WINDOW_SCREENSHOTS "/walk_") + name + QStringLiteral(".png")))
+            << name.toStdString();
+    }
+    // The program's open dialog over the test folder, with `script` run once it is up.
+    void withOpenDialog(const std::function<void(FF::TavnoFileDialog&)>& script)
+    {
+        TestSupport::WhenShown<FF::TavnoFileDialog> run([&](FF::TavnoFileDialog* dialog) {
+            script(*dialog);
+            dialog->reject();
+        });
+        w().imageFormats->GetOpenFileNames(&w(), m_Folder.path() + QLatin1Char('/'), true);
+        EXPECT_TRUE(run.ran()) << "the open dialog did not come up";
+    }
+    // The cell of a file's row in the open dialog's model.
+    static QString cell(FF::TavnoFileDialog& dialog, const QString& file, int column)
+    {
+        return dialog.model()->index(file, column).data().toString();
+    }
+    // The disc scene, opened with its strokes so that a run has work to do.
+    void openDisc()
+    {
+        const RunTest::DiscScene scene(600, 450);
+        QImage picture(scene.width, scene.height, QImage::Format_ARGB32);
+        for (int y = 0; y < scene.height; ++y)
+            for (int x = 0; x < scene.width; ++x)
+                picture.setPixel(x, y, scene.pixels[std::size_t(y) * scene.width + x]);
+        ASSERT_TRUE(picture.save(path("disc.png")));
+        QSignalSpy opened(&w(), &PluginUI::fileOpened);
+        ASSERT_TRUE(w().loadImage(path("disc.png"), false) && opened.wait(30000));
+        namespace DS = Tavno::DataStorage;
+        const Tavno::Detail::RectT<int> rect(0, 0, scene.width, scene.height);
+        DS::setData(*w().dataUtils.strokesPyramid.channelReadWrite(DS::Indexed), rect, scene.strokes.data(),
+                    unsigned(scene.width));
+        w().workSpace.BeginTransaction(QStringLiteral("Stroke"), QString(), Tavno::Document::bmToolEdit);
+        w().dataUtils.SaveStrokesToMeta(Tavno::Detail::tRegion<int>(rect));
+        w().workSpace.Commit();
+    }
+    bool idle()
+    {
+        return QTest::qWaitFor([&] { return w().jobState.idle() && w().serviceTopPanel->isEnabled(); }, 120000);
+    }
+
+    QTemporaryDir m_Folder;
+};
+
+TEST_F(TextsWalk, the_save_dialogs_options_button_speaks_the_language_in_force_shown_or_hidden)
+{
+    ASSERT_TRUE(openHalfPicture(m_Folder.path(), 64, 48));
+    // Each run of the save dialog in the first language; with a second one, the language is
+    // switched while the options are shown, then they are hidden.
+    struct Run {
+        const char* language;
+        const char* switchTo;
+    };
+    const Run runs[] = {{"de", nullptr}, {"jp", nullptr}, {"fr", "de"}, {"en", "ru"}, {"jp", nullptr}};
+    for (const Run& r : runs) {
+        SCOPED_TRACE(r.language);
+        app().switchLanguage(QString::fromLatin1(r.language));
+        const Language first(r.language);
+        ASSERT_TRUE(first.loaded());
+        const QString show = first.text("FileFormat", "Show Options"), hide = first.text("FileFormat", "Hide Options");
+        ASSERT_FALSE(show.isEmpty());
+        ASSERT_FALSE(hide.isEmpty());
+        if (!first.english())
+            EXPECT_NE(show, QStringLiteral("Show Options"));
+        QStringList seen;
+        TestSupport::WhenShown<FF::TavnoFileDialog> script([&](FF::TavnoFileDialog* dialog) {
+            QToolButton* button = dialog->buttonOptions();
+            seen << button->text();
+            button->click();
+            // The panel comes through a queued connection.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return button->arrowType() == Qt::UpArrow; }, 5000));
+            seen << button->text();
+            save(dialog, QStringLiteral("save_options_") + QLatin1String(r.language));
+            if (r.switchTo) {
+                app().switchLanguage(QString::fromLatin1(r.switchTo));
+                // The language change reaches the window as an event.
+                const QString hideThere = Language(r.switchTo).text("FileFormat", "Hide Options");
+                EXPECT_TRUE(QTest::qWaitFor([&] { return button->text() == hideThere; }, 5000));
+                seen << button->text();
+                button->click();
+                EXPECT_TRUE(QTest::qWaitFor([&] { return button->arrowType() == Qt::DownArrow; }, 5000));
+                seen << button->text();
+            }
+            dialog->reject();
+        });
+        w().saveImage(false);
+        ASSERT_TRUE(script.ran()) << "the save dialog did not come up";
+        if (!r.switchTo) {
+            EXPECT_EQ(seen, (QStringList{show, hide}));
+            continue;
+        }
+        const Language second(r.switchTo);
+        ASSERT_TRUE(second.loaded());
+        EXPECT_EQ(seen, (QStringList{show, hide, second.text("FileFormat", "Hide Options"),
+                                     second.text("FileFormat", "Show Options")}));
+        app().switchLanguage(QString::fromLatin1(r.language));
+    }
+}
+
+TEST_F(TextsWalk, every_format_is_named_in_the_language_in_force_and_its_entry_still_chooses_it)
+{
+    ASSERT_TRUE(openHalfPicture(m_Folder.path(), 64, 48));
+    for (const char* code : kLanguages) {
+        SCOPED_TRACE(code);
+        app().switchLanguage(QString::fromLatin1(code));
+        const Language language(code);
+        ASSERT_TRUE(language.loaded());
+        // What each format's entry reads as: its description in the language, its patterns
+        // as they are; the project format's description is words, not a name.
+        QStringList expected;
+        for (const FF::FileFormatBase* format : w().imageFormats->Formats()) {
+            const QString filter = QString::fromLatin1(format->SupportedExtensions());
+            const int open = filter.indexOf(QLatin1Char('('));
+            const QString description = filter.left(open).trimmed();
+            const QString translated = language.text("FileFormat", description.toLatin1().constData());
+            expected << (translated.isEmpty() ? filter : translated + filter.mid(description.size()));
+            if (QLatin1String(format->Extension()) == QLatin1String("tavno")) {
+                ASSERT_FALSE(translated.isEmpty());
+                if (!language.english())
+                    EXPECT_NE(translated, description);
+            }
+        }
+        QStringList listed;
+        withOpenDialog([&](FF::TavnoFileDialog& dialog) { listed = comboItems(dialog.form()->fileTypeCombo); });
+        for (const QString& entry : expected)
+            EXPECT_TRUE(listed.contains(entry)) << entry.toStdString() << " not in " << listed.join(" | ").toStdString();
+
+        // In the save dialog the translated entry of the project format still names its file.
+        QString named;
+        TestSupport::WhenShown<FF::TavnoFileDialog> script([&](FF::TavnoFileDialog* dialog) {
+            QComboBox* types = dialog->form()->fileTypeCombo;
+            const int tavno = types->findText(QStringLiteral("(*.tavno)"), Qt::MatchEndsWith);
+            EXPECT_GE(tavno, 0);
+            types->setCurrentIndex(tavno);
+            emit types->activated(tavno);
+            QCoreApplication::processEvents();
+            named = dialog->lineEdit()->text();
+            if (std::string(code) == "jp" || std::string(code) == "de")
+                save(dialog, QStringLiteral("save_types_") + QLatin1String(code));
+            dialog->reject();
+        });
+        w().saveImage(false);
+        ASSERT_TRUE(script.ran());
+        EXPECT_TRUE(named.endsWith(QStringLiteral(".tavno"))) << named.toStdString();
+    }
+}
+
+TEST_F(TextsWalk, no_cell_or_header_of_the_file_dialog_is_cut_with_a_project_a_16_bit_dng_and_an_empty_file)
+{
+    const unsigned dngWidth = 36, dngHeight = 20;
+    ASSERT_TRUE(writeRgbDng(path("linear.dng"), dngWidth, dngHeight));
+    ASSERT_TRUE(writeBytes(path("the project.tavno"), QByteArray("TAVNO", 5)));
+    ASSERT_TRUE(writeBytes(path("empty.tif"), QByteArray()));
+    for (const char* code : {"en", "de", "jp", "ru"}) {
+        SCOPED_TRACE(code);
+        app().switchLanguage(QString::fromLatin1(code));
+        withOpenDialog([&](FF::TavnoFileDialog& dialog) {
+            dialog.setViewMode(FF::TavnoFileDialog::Detail);
+            // Until the folder is listed and the DNG's facts have come: whole pixels of three
+            // 16-bit samples.
+            const QString facts = QStringLiteral("%1 x %2 x %3").arg(dngWidth).arg(dngHeight).arg(3 * 16);
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return dialog.model()->rowCount(dialog.form()->treeView->rootIndex()) == 3 &&
+                           cell(dialog, path("linear.dng"), 4) == facts;
+                },
+                20000))
+                << cell(dialog, path("linear.dng"), 4).toStdString();
+            QCoreApplication::processEvents();
+            QTreeView* view = dialog.form()->treeView;
+            const QStringList cuts = ShellTest::cutTexts(view);
+            EXPECT_TRUE(cuts.isEmpty()) << cuts.join(QLatin1Char('\n')).toStdString();
+            // Nor is the last column cut at the view's edge.
+            QHeaderView* header = view->header();
+            const int last = header->logicalIndex(header->count() - 1);
+            EXPECT_LE(header->sectionViewportPosition(last) + header->sectionSize(last), view->viewport()->width())
+                << dialog.model()->headerData(last, Qt::Horizontal).toString().toStdString();
+            save(&dialog, QStringLiteral("file_dialog_columns_") + QLatin1String(code));
+        });
+    }
+}
+
+TEST_F(TextsWalk, a_file_written_after_the_dialog_listed_it_shows_its_new_size_and_facts)
+{
+    ASSERT_TRUE(writeBytes(path("in place.png"), QByteArray()));
+    ASSERT_TRUE(writeBytes(path("replaced.png"), QByteArray()));
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(QColor(200, 80, 20));
+    withOpenDialog([&](FF::TavnoFileDialog& dialog) {
+        dialog.setViewMode(FF::TavnoFileDialog::Detail);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.model()->rowCount(dialog.form()->treeView->rootIndex()) == 2; },
+                                    10000));
+        const QString none = QStringLiteral("0 x 0 x 0");
+        for (const char* name : {"in place.png", "replaced.png"}) {
+            EXPECT_EQ(cell(dialog, path(name), 1), FF::TavnoFileSystemModel::sizeText(0)) << name;
+            EXPECT_EQ(cell(dialog, path(name), 4), none) << name;
+        }
+        // Another program writes one file where it is and replaces the other by a rename.
+        {
+            QFile file(path("in place.png"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(picture.save(&file, "PNG"));
+        }
+        {
+            QSaveFile file(path("replaced.png"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(picture.save(&file, "PNG"));
+            ASSERT_TRUE(file.commit());
+        }
+        for (const char* name : {"in place.png", "replaced.png"}) {
+            SCOPED_TRACE(name);
+            const QString size = FF::TavnoFileSystemModel::sizeText(QFileInfo(path(name)).size());
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return cell(dialog, path(name), 1) == size && cell(dialog, path(name), 4) == QStringLiteral("40 x 30 x 24"); },
+                20000))
+                << cell(dialog, path(name), 1).toStdString() << ", " << cell(dialog, path(name), 4).toStdString();
+        }
+    });
+    // The next run of the dialog shows the same.
+    withOpenDialog([&](FF::TavnoFileDialog& dialog) {
+        EXPECT_EQ(cell(dialog, path("in place.png"), 4), QStringLiteral("40 x 30 x 24"));
+        EXPECT_EQ(cell(dialog, path("replaced.png"), 4), QStringLiteral("40 x 30 x 24"));
+    });
+}
+
+TEST_F(TextsWalk, each_command_a_run_refuses_says_why_in_the_status_line_in_the_language_in_force)
+{
+    openDisc();
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    app().switchLanguage(QStringLiteral("de"));
+    const Language german("de");
+    const QString busy = german.text("PluginUI", "The image is busy. Wait until the current work has finished, or stop it.");
+    ASSERT_FALSE(busy.isEmpty());
+    struct Key {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Key keys[] = {
+        {"Ctrl+S", Qt::Key_S, Qt::ControlModifier}, {"Ctrl+O", Qt::Key_O, Qt::ControlModifier},
+        {"Ctrl+P", Qt::Key_P, Qt::ControlModifier}, {"F1", Qt::Key_F1, Qt::NoModifier},
+        {"Ctrl+Z", Qt::Key_Z, Qt::ControlModifier}, {"Ctrl+Y", Qt::Key_Y, Qt::ControlModifier},
+    };
+    {
+        StageGate gate("step1.copy");
+        QMetaObject::invokeMethod(&w(), "run");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return gate.reached(); }, 30000));
+        ASSERT_EQ(w().jobState.owner(), DocumentJobState::Running);
+        for (const Key& k : keys) {
+            SCOPED_TRACE(k.what);
+            w().statusBar()->clearMessage();
+            QApplication::setActiveWindow(&w());
+            QTest::keyClick(&w(), k.key, k.modifiers);
+            EXPECT_EQ(w().statusBar()->currentMessage(), busy);
+            EXPECT_EQ(w().jobState.owner(), DocumentJobState::Running);
+            EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        }
+        save(&w(), QStringLiteral("refused_during_run_de"));
+    }
+    ASSERT_TRUE(idle());
+    // Afterwards the keys act and say nothing of a job: the save key opens the save dialog.
+    w().statusBar()->clearMessage();
+    TestSupport::WhenShown<FF::TavnoFileDialog> script([](FF::TavnoFileDialog* dialog) { dialog->reject(); });
+    QApplication::setActiveWindow(&w());
+    QTest::keyClick(&w(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(script.ran());
+    EXPECT_NE(w().statusBar()->currentMessage(), busy);
+}
+
+TEST_F(TextsWalk, a_magic_brush_stroke_without_colours_says_why_in_the_status_line)
+{
+    ASSERT_TRUE(openHalfPicture(m_Folder.path(), 120, 90));
+    for (const char* code : {"en", "de", "jp"}) {
+        SCOPED_TRACE(code);
+        app().switchLanguage(QString::fromLatin1(code));
+        const Language language(code);
+        const QString reason = language.text("PluginUI", "The Magic Brush changed nothing: the keep and drop color lists "
+                                                         "hold none of the colors it works with. Pick colors on the image "
+                                                         "first.");
+        ASSERT_FALSE(reason.isEmpty());
+        w().btnManual->click();
+        w().ToggleToolForce(Tavno::DataUtils::ToolMagicBrush);
+        ASSERT_EQ(w().mainView->Tool(), &w().brushTool);
+        ASSERT_TRUE(w().dataUtils.keepColors.isEmpty() && w().dataUtils.dropColors.isEmpty());
+        w().statusBar()->clearMessage();
+        QWidget* viewport = w().mainView->MasterViewport();
+        const QPoint at = viewport->rect().center();
+        QTest::mouseMove(viewport, at);
+        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseMove(viewport, at + QPoint(10, 5));
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, at + QPoint(10, 5));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w().statusBar()->currentMessage() == reason; }, 5000))
+            << w().statusBar()->currentMessage().toStdString();
+        if (std::string(code) != "en")
+            save(&w(), QStringLiteral("magic_brush_without_colours_") + QLatin1String(code));
+    }
+}
+
+TEST_F(TextsWalk, print_to_pdf_starts_beside_the_document_under_its_name_and_no_column_is_cut)
+{
+    // The document's folder holds files of several kinds, with long dates in every locale.
+    ASSERT_TRUE(writeBytes(path("notes.txt"), QByteArray("notes")));
+    ASSERT_TRUE(writeBytes(path("earlier print.pdf"), QByteArray("%PDF-1.4\n")));
+    ASSERT_TRUE(QDir(m_Folder.path()).mkdir(QStringLiteral("holidays")));
+    QImage picture(80, 60, QImage::Format_RGB32);
+    picture.fill(QColor(10, 100, 200));
+    ASSERT_TRUE(picture.save(path("beach walk.png")));
+    QSignalSpy opened(&w(), &PluginUI::fileOpened);
+    ASSERT_TRUE(w().loadImage(path("beach walk.png"), false) && opened.wait(20000));
+    for (const char* code : {"en", "de", "jp"}) {
+        SCOPED_TRACE(code);
+        app().switchLanguage(QString::fromLatin1(code));
+        w().btnPrint->click();
+        ASSERT_TRUE(w().printPanel);
+        auto* printers = w().printPanel->findChild<QComboBox*>(QStringLiteral("cbPrinters"));
+        ASSERT_TRUE(printers);
+        // The PDF entry is the list's last.
+        printers->setCurrentIndex(printers->count() - 1);
+        emit printers->activated(printers->count() - 1);
+        ASSERT_TRUE(w().printFilter->PrinterIsPdf());
+        QString folder, name;
+        QStringList cuts;
+        TestSupport::WhenShown<QFileDialog> script([&](QFileDialog* dialog) {
+            folder = dialog->directory().absolutePath();
+            if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                name = edit->text();
+            dialog->setViewMode(QFileDialog::Detail);
+            auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+            EXPECT_TRUE(view);
+            if (view) {
+                // The PDF filter shows the folder and the earlier PDF.
+                EXPECT_TRUE(QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) == 2; }, 10000));
+                QCoreApplication::processEvents();
+                cuts = ShellTest::cutTexts(view);
+                // Nor is the last column cut at the view's edge.
+                QHeaderView* header = view->header();
+                const int last = header->logicalIndex(header->count() - 1);
+                if (header->sectionViewportPosition(last) + header->sectionSize(last) > view->viewport()->width())
+                    cuts << view->model()->headerData(last, Qt::Horizontal).toString();
+            }
+            save(dialog, QStringLiteral("pdf_dialog_") + QLatin1String(code));
+            dialog->reject();
+        });
+        auto* printButton = w().printPanel->findChild<QPushButton*>(QStringLiteral("btnPrint"));
+        ASSERT_TRUE(printButton);
+        printButton->click();
+        ASSERT_TRUE(script.ran()) << "the PDF file dialog did not come up";
+        EXPECT_EQ(folder, QDir(m_Folder.path()).absolutePath());
+        EXPECT_EQ(name, QStringLiteral("beach walk.pdf"));
+        EXPECT_TRUE(cuts.isEmpty()) << cuts.join(QLatin1Char('\n')).toStdString();
+        w().printPanel->findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
+        QCoreApplication::processEvents();
+    }
+}
+
+TEST_F(TextsWalk, the_print_pages_rulers_give_the_minus_sign_left_of_and_above_the_page)
+{
+    ASSERT_TRUE(openHalfPicture(m_Folder.path(), 300, 200));
+    w().btnPrint->click();
+    ASSERT_TRUE(w().printPanel);
+    Tavno::DataView::Assistant* assistant = w().mainView->GetAssistantRW();
+    ASSERT_TRUE(assistant);
+    EXPECT_TRUE(assistant->GetSchemeRulers().signedLabels);
+    QCoreApplication::processEvents();
+    save(&w(), QStringLiteral("print_rulers"));
+    w().printPanel->findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
+    QCoreApplication::processEvents();
+}
+
+TEST_F(TextsWalk, an_empty_file_is_named_and_said_to_be_empty)
+{
+    ASSERT_TRUE(writeBytes(path("nothing here.tif"), QByteArray()));
+    for (const char* code : {"en", "de", "jp"}) {
+        SCOPED_TRACE(code);
+        app().switchLanguage(QString::fromLatin1(code));
+        const Language language(code);
+        const QString expected =
+            language.text("FileFormat", "Could not open the file %1: %2")
+                .arg(QDir::toNativeSeparators(path("nothing here.tif")), language.text("FileFormat", "The file is empty."));
+        QString shown;
+        TestSupport::WhenShown<QMessageBox> script([&](QMessageBox* box) {
+            shown = box->text();
+            box->accept();
+        });
+        ASSERT_TRUE(w().loadImage(path("nothing here.tif"), false));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return script.ran(); }, 20000));
+        EXPECT_EQ(shown, expected);
+        ASSERT_TRUE(idle());
+    }
+}
+
+} // namespace

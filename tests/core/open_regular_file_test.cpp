@@ -1,0 +1,97 @@
+// Opening a file to read it: only regular files are opened, and the open never waits. A named
+// pipe in a folder that the file dialog lists would otherwise hold its information thread until
+// some program writes to the pipe.
+
+#include "core/files/OpenRegularFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+
+using Tavno::Files::OpenRegularFile;
+
+namespace {
+
+QString pathIn(const QTemporaryDir& dir, const char* name)
+{
+    return dir.filePath(QString::fromLatin1(name));
+}
+
+} // namespace
+
+TEST(OpenRegularFile, a_regular_file_opens_and_reads_from_its_start_under_its_own_name)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString name = pathIn(dir, "a.png");
+    {
+        QFile out(name);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("picture bytes");
+    }
+    ASSERT_EQ(::symlink("a.png", QFile::encodeName(pathIn(dir, "link.png")).constData()), 0);
+    for (const QString& opened : {name, pathIn(dir, "link.png")}) {
+        SCOPED_TRACE(opened.toStdString());
+        QFile file(opened);
+        QString reason;
+        ASSERT_TRUE(OpenRegularFile(file, &reason)) << reason.toStdString();
+        // Readers look at the name (the TIFF reader at its ending) and seek about.
+        EXPECT_EQ(file.fileName(), opened);
+        EXPECT_EQ(file.size(), 13);
+        EXPECT_EQ(file.read(7), QByteArray("picture"));
+        ASSERT_TRUE(file.seek(0));
+        EXPECT_EQ(file.readAll(), QByteArray("picture bytes"));
+        EXPECT_FALSE(file.isSequential());
+    }
+}
+
+TEST(OpenRegularFile, anything_else_is_refused_at_once_with_a_reason)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString fifo = pathIn(dir, "pipe.jpg");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString socketName = pathIn(dir, "socket.tif");
+    const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(s, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray encoded = QFile::encodeName(socketName);
+    ASSERT_LT(std::size_t(encoded.size()), sizeof(address.sun_path));
+    std::memcpy(address.sun_path, encoded.constData(), std::size_t(encoded.size()));
+    ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    const QString folder = pathIn(dir, "folder.png");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_EQ(::symlink("pipe.jpg", QFile::encodeName(pathIn(dir, "to-pipe.jpg")).constData()), 0);
+
+    const struct {
+        const char* name;
+        QString path;
+    } cases[] = {
+        {"a named pipe no program writes to", fifo},
+        {"a link to that pipe", pathIn(dir, "to-pipe.jpg")},
+        {"a socket", socketName},
+        {"a folder", folder},
+        {"a missing file", pathIn(dir, "missing.png")},
+        {"a character device", QStringLiteral("/dev/null")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile file(c.path);
+        QString reason;
+        // A pipe that blocked here would hang the test: the refusal is the proof it did not.
+        EXPECT_FALSE(OpenRegularFile(file, &reason));
+        EXPECT_FALSE(file.isOpen());
+        EXPECT_FALSE(reason.isEmpty());
+    }
+    ::close(s);
+}

@@ -149,10 +149,13 @@ struct SplitKernel {
     }
 
     // The rows of a tile they fill whole, tile[c] its plane c at row 0: a row is one line of
-    // each plane; references and the differences seen are held down the rows.
+    // each plane; references and the differences seen are held down the rows. Each row asks in
+    // advance for its next aheadBytes, the next tile's part of it: the band's rows are more
+    // streams than the processor follows, so that otherwise each of their lines is waited for
+    // (on one thread that doubles the time of a band that is not in the caches).
     static void wholeTile(const Planes& planes, unsigned char* const* tile, int firstRow, int rows,
                           const unsigned char* s, std::ptrdiff_t stride, const unsigned char* reference,
-                          unsigned char* differs)
+                          unsigned char* differs, int aheadBytes)
     {
         Marks marks(reference);
         bool stream = Stream;
@@ -164,6 +167,8 @@ struct SplitKernel {
 #pragma GCC unroll 4
             for (int c = 0; c < K; ++c)
                 at[c] = tile[c] + std::ptrdiff_t(r) * kSplitTileSide;
+            for (int o = 0; o < aheadBytes; o += 64)
+                __builtin_prefetch(s + kSplitTileSide * K + o, 0, 3);
 #pragma GCC unroll 4
             for (int x = 0; x < kSplitTileSide; x += V::kWidth)
                 step(planes, at, x, s, marks, stream);
@@ -190,7 +195,9 @@ struct SplitKernel {
             const unsigned char* reference = b.references + j * K;
             unsigned char* differs = b.differs + j * K;
             if (n == kSplitTileSide) {
-                wholeTile(planes, tile, b.firstRow, b.rows, from, b.sourceStride, reference, differs);
+                const int next = b.width - x - kSplitTileSide; // pixels past this tile
+                wholeTile(planes, tile, b.firstRow, b.rows, from, b.sourceStride, reference, differs,
+                          (next < kSplitTileSide ? next : kSplitTileSide) * K);
                 continue;
             }
             for (int r = 0; r < b.rows; ++r) {

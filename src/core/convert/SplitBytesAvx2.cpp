@@ -9,8 +9,12 @@
 
 // Only what follows the standard headers is built for the set, so that none of their inline
 // functions is.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 
 #include "core/convert/SplitBytesSsse3.h"
 
@@ -102,6 +106,10 @@ void splitBytesAvx2(const SplitBytesBand& band)
 
 } // namespace Tavno::DataStorage
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 #endif

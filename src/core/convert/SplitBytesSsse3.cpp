@@ -9,8 +9,12 @@
 
 // Only what follows the standard headers is built for the set, so that none of their inline
 // functions is.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("ssse3"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("ssse3")
+#endif
 
 #include "core/convert/SplitBytesSsse3.h"
 
@@ -23,6 +27,10 @@ void splitBytesSsse3(const SplitBytesBand& band)
 
 } // namespace Tavno::DataStorage
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 #endif

@@ -9,8 +9,12 @@
 
 // Only what follows the standard headers is built for the set, so that none of their inline
 // functions is.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx512f,avx512bw,avx512vbmi"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx512f,avx512bw,avx512vbmi")
+#endif
 
 #include "core/convert/SplitBytesKernel.h"
 
@@ -130,6 +134,10 @@ void splitBytesVbmi(const SplitBytesBand& band)
 
 } // namespace Tavno::DataStorage
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 #endif

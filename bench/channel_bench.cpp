@@ -1,5 +1,6 @@
 // Data channel throughput against plain memory operations on the same bytes.
 #include "core/channels/ChannelSet.h"
+#include "core/convert/SplitBytesToTiles.h"
 #include "core/datachannel/DataChannel.h"
 #include "core/pixel/DataExchange.h"
 #include "core/pixel/PixelFormat.h"
@@ -11,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -97,6 +99,41 @@ static void BM_PlaneSetDataInterleaved(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(buf.size()));
 }
 BENCHMARK(BM_PlaneSetDataInterleaved)->Apply(BenchThreads::oneAndAll)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The kernel of the write above alone, on one thread, into tile blocks made once: what the
+// write costs without the opening and closing of its tiles, beside BM_PlainMemcpy/4.
+static void BM_SplitBytesToTiles(benchmark::State& state)
+{
+    constexpr int kSide = 64, kPlanes = 4;
+    const int across = (kW + kSide - 1) / kSide, down = (kH + kSide - 1) / kSide;
+    const std::size_t blocks = std::size_t(across) * down * kPlanes;
+    unsigned char* tiles = static_cast<unsigned char*>(std::aligned_alloc(64, blocks * kSide * kSide));
+    std::memset(tiles, 0, blocks * kSide * kSide);
+    const auto buf = pattern(std::size_t(kW) * kH * kPlanes);
+    std::vector<unsigned char*> starts(std::size_t(across) * kPlanes);
+    std::vector<unsigned char> references(starts.size()), differs(starts.size());
+    for (auto _ : state)
+        for (int ty = 0; ty < down; ++ty) {
+            for (std::size_t k = 0; k < starts.size(); ++k)
+                starts[k] = tiles + (std::size_t(ty) * starts.size() + k) * kSide * kSide;
+            SplitBytesBand band;
+            band.tileStarts = starts.data();
+            band.rows = std::min(kSide, kH - ty * kSide);
+            band.planeCount = kPlanes;
+            band.source = buf.data() + std::size_t(ty) * kSide * kW * kPlanes;
+            band.sourceStride = std::ptrdiff_t(kW) * kPlanes;
+            band.width = kW;
+            band.references = references.data();
+            band.differs = differs.data();
+            band.stream = true;
+            splitBytesToTiles(band);
+            finishStreaming();
+        }
+    benchmark::DoNotOptimize(tiles);
+    std::free(tiles);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(buf.size()));
+}
+BENCHMARK(BM_SplitBytesToTiles)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 static void BM_PlaneGetDataInterleaved(benchmark::State& state)
 {

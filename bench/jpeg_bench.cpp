@@ -4,7 +4,8 @@
 //   the 1/8 preview decode                                                vs a 1/8 decode to a flat buffer
 //   the format's Save at quality 90, 4:4:4, optimised tables              vs the same settings from a flat buffer
 // Ours runs at the scheduler's thread count (argument 0: MATTECORE_THREADS, default all cores)
-// and on one thread; libjpeg decodes and encodes on one thread by design.
+// and on one thread; libjpeg decodes and encodes on one thread by design. MATTECORE_BENCH_LOAD
+// starts a competing load (CompetingLoad.h).
 #include "colour/ProcessingCMM.h"
 #include "core/channels/ChannelSet.h"
 #include "core/pixel/DataExchange.h"
@@ -16,6 +17,7 @@
 #include "formats/jpeg/JpegFileStruct.h"
 
 #include "BenchImages.h"
+#include "CompetingLoad.h"
 
 #include <benchmark/benchmark.h>
 

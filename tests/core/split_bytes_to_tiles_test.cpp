@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+using Tavno::DataStorage::SplitBytesBand;
 using Tavno::DataStorage::SplitBytesRoutine;
 
 namespace {
@@ -167,8 +168,19 @@ TEST(SplitBytesToTiles, every_kernel_writes_each_sample_to_its_tile_and_marks_mi
                                     starts[std::size_t(j) * planes + c] =
                                         blocks.block(j * planes + c) + (j == 0 ? firstColumn : 0);
                             std::vector<unsigned char> differs(references.size(), 0);
-                            routine.kernel(starts.data(), rows.first, rows.count, planes, source.data(), stride,
-                                           firstColumn, width, references.data(), differs.data(), stream);
+                            SplitBytesBand band;
+                            band.tileStarts = starts.data();
+                            band.firstRow = rows.first;
+                            band.rows = rows.count;
+                            band.planeCount = planes;
+                            band.source = source.data();
+                            band.sourceStride = stride;
+                            band.firstColumn = firstColumn;
+                            band.width = width;
+                            band.references = references.data();
+                            band.differs = differs.data();
+                            band.stream = stream;
+                            routine.kernel(band);
                             Tavno::DataStorage::finishStreaming();
 
                             for (int j = 0; j < tiles; ++j)
@@ -201,8 +213,15 @@ TEST(SplitBytesToTiles, marks_are_never_cleared)
             starts[std::size_t(k)] = blocks.block(k);
         std::vector<unsigned char> references(starts.size(), 9);
         std::vector<unsigned char> differs(starts.size(), 1);
-        routine.kernel(starts.data(), 0, 2, planes, source.data(), 0, 0, width, references.data(), differs.data(),
-                       false);
+        SplitBytesBand band;
+        band.tileStarts = starts.data();
+        band.rows = 2;
+        band.planeCount = planes;
+        band.source = source.data();
+        band.width = width;
+        band.references = references.data();
+        band.differs = differs.data();
+        routine.kernel(band);
         for (unsigned char d : differs)
             EXPECT_EQ(d, 1) << routine.name;
     }
@@ -224,8 +243,18 @@ TEST(SplitBytesToTiles, the_entry_writes_nothing_for_arguments_out_of_range)
     for (const Case& c : {Case{3, 0, 0, 0, 1}, Case{0, 0, 10, 0, 1}, Case{5, 0, 10, 0, 1}, Case{3, -1, 10, 0, 1},
                           Case{3, 64, 10, 0, 1}, Case{3, 0, 10, 0, 0}, Case{3, 0, 10, -1, 1}, Case{3, 0, 10, 63, 2},
                           Case{3, 0, 10, 64, 1}}) {
-        Tavno::DataStorage::splitBytesToTiles(starts.data(), c.firstRow, c.rows, c.planes, source.data(), 30,
-                                              c.firstColumn, c.width, references.data(), differs.data(), false);
+        SplitBytesBand band;
+        band.tileStarts = starts.data();
+        band.firstRow = c.firstRow;
+        band.rows = c.rows;
+        band.planeCount = c.planes;
+        band.source = source.data();
+        band.sourceStride = 30;
+        band.firstColumn = c.firstColumn;
+        band.width = c.width;
+        band.references = references.data();
+        band.differs = differs.data();
+        Tavno::DataStorage::splitBytesToTiles(band);
         for (int k = 0; k < 5; ++k)
             for (int i = 0; i < kTileBytes; ++i)
                 ASSERT_EQ(blocks.block(k)[i], kGuard) << c.planes << " " << c.firstColumn << " " << c.width << " "

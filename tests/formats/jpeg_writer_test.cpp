@@ -600,6 +600,49 @@ TEST_F(JpegWriter, saving_gives_the_same_bytes_on_one_thread_and_on_many)
     }
 }
 
+TEST_F(JpegWriter, bands_coded_side_by_side_give_the_bytes_of_rows_coded_in_order)
+{
+    // One thread codes the rows in order with the library's two passes; from four threads on,
+    // bands are coded side by side and the tables made from their counts. Sizes about the
+    // blocks and bands, grey, RGB and CMYK, qualities with long zero runs (5) and large
+    // coefficients (100), smooth pictures and noise; the profile and metadata segments too.
+    struct Case {
+        int w, h, components, quality;
+        bool noise, meta;
+    };
+    const Case cases[] = {{1, 65, 3, 90, false, false},  {9, 130, 1, 90, false, false}, {64, 64, 3, 90, false, false},
+                          {71, 200, 3, 5, false, false}, {333, 190, 4, 90, false, false}, {130, 129, 3, 100, true, false},
+                          {200, 257, 1, 100, true, false}, {96, 300, 4, 50, true, false}, {300, 200, 3, 90, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " components " << c.components << " quality "
+                                        << c.quality << (c.noise ? " noise" : "") << (c.meta ? " metadata" : ""));
+        Image im = photo(c.w, c.h, c.components, unsigned(c.w + c.h));
+        if (c.noise) {
+            std::uint32_t n = 5;
+            for (auto& v : im.samples) {
+                n = n * 1103515245u + 12345u;
+                v = std::uint8_t(n >> 24);
+            }
+        }
+        const DS::PixelPlane plane = planeOf(im);
+        QByteArray first;
+        for (int threads : {1, 4, 16}) {
+            Tavno::Tasks::ScopedThreadCount guard(threads);
+            const Saved saved = save(plane, c.meta ? documentMeta() : FF::MetaDataRef(), kAll,
+                                     [&](FF::FileSaveOptionsJpeg& o) { o.quality = std::uint32_t(c.quality); });
+            ASSERT_TRUE(saved.ok) << format.lastError.toStdString();
+            // The EXIF directory holds the time of the save.
+            const QByteArray bytes = c.meta ? withoutSegments(saved.bytes, 0xE1) : saved.bytes;
+            if (first.isEmpty())
+                first = bytes;
+            else
+                EXPECT_EQ(bytes, first) << threads << " threads";
+        }
+        if (c.meta)
+            EXPECT_LT(first.size(), save(plane, documentMeta(), kAll).bytes.size()); // EXIF was there
+    }
+}
+
 TEST_F(JpegWriter, the_registry_saves_a_document_and_reads_it_back)
 {
     FF::FileFormatManager registry(false, false, false, true, false);

@@ -664,9 +664,19 @@ public:
                 starts_[k] = static_cast<unsigned char*>(tiles_[k].data()) + (x0 % kTile);
             }
         }
-        splitBytesToTiles(starts_.data(), top % kTile, bottom - top, n_,
-                          in + bufferOffset(rect, r_.left, top, unsigned(stride), n_), stride, r_.left % kTile,
-                          r_.width(), references_.data(), differs_.data(), stream);
+        SplitBytesBand split;
+        split.tileStarts = starts_.data();
+        split.firstRow = top % kTile;
+        split.rows = bottom - top;
+        split.planeCount = n_;
+        split.source = in + bufferOffset(rect, r_.left, top, unsigned(stride), n_);
+        split.sourceStride = stride;
+        split.firstColumn = r_.left % kTile;
+        split.width = r_.width();
+        split.references = references_.data();
+        split.differs = differs_.data();
+        split.stream = stream;
+        splitBytesToTiles(split);
         if (stream)
             finishStreaming();
         for (std::size_t k = 0; k < tiles_.size(); ++k) {

@@ -23,8 +23,6 @@ struct Stretch {
     std::uint32_t length;
 };
 
-thread_local Stretch table[kCodes];
-
 // Copies n bytes forward from from to to, where from < to: a string made by the code just
 // read overlaps its own copy (to - from = n - 1), and a forward copy repeats its first byte as
 // the encoder meant.
@@ -46,18 +44,32 @@ inline void copyForward(unsigned char* out, std::size_t to, std::size_t from, st
         out[to + i] = out[from + i];
 }
 
+inline std::uint32_t bigEndian(std::uint32_t stored)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    if constexpr (__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__)
+        return __builtin_bswap32(stored);
+    else
+        return stored;
+#else
+    const auto* b = reinterpret_cast<const unsigned char*>(&stored);
+    return (std::uint32_t(b[0]) << 24) | (std::uint32_t(b[1]) << 16) | (std::uint32_t(b[2]) << 8) | b[3];
+#endif
+}
+
 // Codes most significant bit first, taken from the stream four bytes at a time.
 class Codes {
 public:
     Codes(const unsigned char* in, std::size_t size) : in_(in), end_(in + size) {}
 
-    // False when fewer than width bits are left.
-    bool next(unsigned width, unsigned& code)
+    // False when fewer than width bits are left; mask: width low bits.
+    bool next(unsigned width, unsigned mask, unsigned& code)
     {
         if (held_ < width) {
             if (end_ - in_ >= 4) {
-                bits_ = (bits_ << 32) | (std::uint64_t(in_[0]) << 24) | (std::uint64_t(in_[1]) << 16) |
-                        (std::uint64_t(in_[2]) << 8) | std::uint64_t(in_[3]);
+                std::uint32_t word;
+                std::memcpy(&word, in_, 4);
+                bits_ = (bits_ << 32) | bigEndian(word);
                 in_ += 4;
                 held_ += 32;
             } else {
@@ -70,7 +82,7 @@ public:
             }
         }
         held_ -= width;
-        code = unsigned(bits_ >> held_) & ((1u << width) - 1);
+        code = unsigned(bits_ >> held_) & mask;
         return true;
     }
 
@@ -91,29 +103,35 @@ bool lzwDecodeWholeBuffer(const void* inData, std::size_t inSize, void* outData,
     // places are kept in 32 bits.
     if ((inSize >= 2 && in[0] == 0 && (in[1] & 1) != 0) || outSize > 0xffffffffu)
         return false;
-    Stretch* const t = table;
+    // On the stack: every entry is written before a code may read it (a code above the next
+    // free one is refused), and a thread-local table costs a look-up of its place each code.
+    Stretch t[kCodes];
     Codes codes(in, inSize);
+    // The code width, its mask, and the next free code at which the width grows (none past
+    // the widest).
     unsigned width = kMinWidth;
+    unsigned mask = (1u << width) - 1;
+    unsigned widen = mask;
     unsigned free = kFirstFree;
     unsigned code = 0;
     // Encoders begin with a clear code; a stream that does not is left to libtiff.
-    if (!codes.next(width, code) || code != kClear)
+    if (!codes.next(width, mask, code) || code != kClear)
         return false;
     std::size_t at = 0;
     std::size_t previous = 0; // the length of the string decoded last, which ends at `at`
     for (;;) {
-        if (code != kClear) {
-            if (code == kEnd)
-                return at == outSize;
+        if (code - kClear >= kFirstFree - kClear) {
             // A code not yet in the table (libtiff finds no string there), or a table full
             // without a clear code: libtiff answers for those.
             if (code > free || free >= kCodes)
                 return false;
             // The new string: the last one and the first byte of this one, which follows it.
             t[free] = {std::uint32_t(at - previous), std::uint32_t(previous + 1)};
-            ++free;
-            if (free == (1u << width) - 1 && width < kMaxWidth)
+            if (++free == widen) {
                 ++width;
+                mask = (1u << width) - 1;
+                widen = width < kMaxWidth ? mask : ~0u;
+            }
             if (code < 256) {
                 if (at == outSize)
                     return false;
@@ -127,11 +145,14 @@ bool lzwDecodeWholeBuffer(const void* inData, std::size_t inSize, void* outData,
                 at += string.length;
                 previous = string.length;
             }
+        } else if (code == kEnd) {
+            return at == outSize;
         } else {
             width = kMinWidth;
+            mask = widen = (1u << width) - 1;
             free = kFirstFree;
             do {
-                if (!codes.next(width, code))
+                if (!codes.next(width, mask, code))
                     return false;
             } while (code == kClear);
             if (code == kEnd)
@@ -141,7 +162,7 @@ bool lzwDecodeWholeBuffer(const void* inData, std::size_t inSize, void* outData,
             out[at++] = std::uint8_t(code);
             previous = 1;
         }
-        if (!codes.next(width, code))
+        if (!codes.next(width, mask, code))
             return false;
     }
 }

@@ -13,6 +13,7 @@
 #include "document/StoredUnits.h"
 #include "formats/jpeg/FileSaveOptionsJpeg.h"
 #include "formats/jpeg/JpegFileStruct.h"
+#include "formats/jpeg/JpegSymbolCounts.h"
 #include "formats/MetaDataNodes.h"
 #include "formats/ProgressHelper.h"
 #include "formats/TavnoSoftware.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include <cstdio>
@@ -38,6 +40,9 @@ namespace {
 
 constexpr unsigned kBand = 64;
 constexpr std::int64_t kColumnsPerBlock = 4;
+// From this many threads the bands compressed side by side outrun the rows compressed in
+// order, though the frame's coding at the end stays on one.
+constexpr int kBandThreads = 4;
 
 // A resolution as a JFIF density: whole numbers of 0 to 65535 (NaN gives 0).
 UINT16 densityOf(double resolution)
@@ -201,46 +206,165 @@ bool FileFormatJpeg::Save(const FileSaveOptionsBase::ptr_t& options, ProgressDat
         c->density_unit = values.unit == 2 ? 1 : 2;
         c->X_density = densityOf(values.xResolution);
         c->Y_density = densityOf(values.yResolution);
-        writer.StartCompress(TRUE);
-
-        if (o->metaData) {
-            const PContainerNode ifd0 = firstDirectory(*o, values, space);
-            // A block too large for one segment goes without its thumbnail, and without both
-            // is left out: the image is still written.
-            if (!writer.WriteExif(ifd0, thumbnailDirectory(plane)) && !writer.WriteExif(ifd0, PContainerNode()))
-                qWarning("FileFormatJpeg::Save() : EXIF data larger than one segment, not written\n");
-            writer.WriteIPTC(o->metaData);
-        }
-
-        if (const ProfileRef profile = profileToEmbed(*o)) {
-            QByteArray bytes;
-            QBuffer buffer(&bytes);
-            if (profile->Save(buffer))
-                writer.WriteProfile(reinterpret_cast<const unsigned char*>(bytes.constData()), unsigned(bytes.size()));
-        }
+        auto writeMarkers = [&] {
+            if (o->metaData) {
+                const PContainerNode ifd0 = firstDirectory(*o, values, space);
+                // A block too large for one segment goes without its thumbnail, and without
+                // both is left out: the image is still written.
+                if (!writer.WriteExif(ifd0, thumbnailDirectory(plane)) && !writer.WriteExif(ifd0, PContainerNode()))
+                    qWarning("FileFormatJpeg::Save() : EXIF data larger than one segment, not written\n");
+                writer.WriteIPTC(o->metaData);
+            }
+            if (const ProfileRef profile = profileToEmbed(*o)) {
+                QByteArray bytes;
+                QBuffer buffer(&bytes);
+                if (profile->Save(buffer))
+                    writer.WriteProfile(reinterpret_cast<const unsigned char*>(bytes.constData()),
+                                        unsigned(bytes.size()));
+            }
+        };
 
         ProgressHelper steps(progress, int(h));
         const PixelFormat format(ChannelSet::standardChannels(space, false), CT_UInt8);
         const std::size_t rowSize = std::size_t(w) * unsigned(components);
+        // Rows [top, top + count) of the columns [x0, x1) into band (rows of rowSize bytes, its
+        // origin column 0); Adobe's CMYK is stored inverted.
+        auto readRows = [&](unsigned char* band, unsigned top, unsigned count, unsigned x0, unsigned x1) {
+            unsigned char* origin = band + std::size_t(x0) * unsigned(components);
+            getData(plane, RectT<int>(int(x0), int(top), int(x1), int(top + count)), origin, unsigned(rowSize), format);
+            if (space == CS_CMYK)
+                for (unsigned y = 0; y < count; ++y) {
+                    unsigned char* p = origin + y * rowSize;
+                    for (std::size_t i = 0, n = std::size_t(x1 - x0) * 4; i < n; ++i)
+                        p[i] = static_cast<unsigned char>(255 - p[i]);
+                }
+        };
+
+        if (Tavno::Tasks::threadCount() >= kBandThreads && h > kBand) {
+            // Bands of rows compressed side by side, each through a writer and a reader of its
+            // own into the frame's blocks; the writer then codes them all with tables made
+            // for the whole frame, the bytes that compressing the rows in order gives.
+            // The tables are made here from the symbols each band counts: the library codes
+            // the blocks in one pass instead of two.
+            c->optimize_coding = FALSE;
+            writer.StartCompressFromCoefficients();
+            const unsigned bands = (h + kBand - 1) / kBand;
+            const int planes = writer.CoefficientComponents();
+            // Per band and component: the counts, the first and the last block's DC (the
+            // first block's difference needs the band before).
+            struct BandSymbols {
+                JpegSymbolCounts counts;
+                int firstDc = 0, lastDc = 0;
+            };
+            std::vector<BandSymbols> symbols(std::size_t(bands) * std::size_t(planes));
+            const unsigned batch = unsigned(4 * Tavno::Tasks::threadCount());
+            auto encodeBand = [&](unsigned k) {
+                const unsigned top = k * kBand, count = std::min(kBand, h - top);
+                std::vector<unsigned char> pixels(rowSize * count);
+                readRows(pixels.data(), top, count, 0, w);
+                QByteArray coded;
+                {
+                    QBuffer out(&coded);
+                    out.open(QIODevice::WriteOnly);
+                    JpegFileStruct band(&out);
+                    band.SetImage(w, count, components, int(o->jpegColorSpace));
+                    band.SetDefaults();
+                    band.SetQuality(int(o->quality));
+                    band.StartCompress(TRUE);
+                    std::vector<unsigned char*> rows(count);
+                    for (unsigned i = 0; i < count; ++i)
+                        rows[i] = pixels.data() + i * rowSize;
+                    while (band.NextScanline() < count)
+                        if (band.WriteScanlines(rows.data() + band.NextScanline(), count - band.NextScanline()) == 0)
+                            ThrowFormatError("Write error!");
+                    band.FinishCompress();
+                }
+                QBuffer in(&coded);
+                in.open(QIODevice::ReadOnly);
+                JpegFileStruct blocks(&in, true);
+                if (blocks.ReadHeader(true, false) != 1)
+                    ThrowFormatError("Write error!");
+                blocks.ReadCoefficients();
+                if (blocks.CoefficientComponents() != writer.CoefficientComponents())
+                    ThrowFormatError("Write error!");
+                const unsigned firstRow = top / DCTSIZE;
+                for (int c = 0; c < blocks.CoefficientComponents(); ++c) {
+                    const unsigned across = writer.BlocksAcross(c);
+                    if (blocks.BlocksAcross(c) != across || firstRow + blocks.BlockRows(c) > writer.BlockRows(c))
+                        ThrowFormatError("Write error!");
+                    BandSymbols& band = symbols[std::size_t(k) * std::size_t(planes) + std::size_t(c)];
+                    const short* previous = nullptr;
+                    for (unsigned r = 0; r < blocks.BlockRows(c); ++r) {
+                        short* row = writer.CoefficientRow(c, firstRow + r);
+                        std::memcpy(row, blocks.CoefficientRow(c, r), std::size_t(across) * DCTSIZE2 * sizeof(short));
+                        band.counts.addBlocks(row, across);
+                        if (previous)
+                            band.counts.addDifference(int(row[0]) - int(previous[std::size_t(across - 1) * DCTSIZE2]));
+                        else
+                            band.firstDc = row[0];
+                        previous = row;
+                    }
+                    if (previous)
+                        band.lastDc = previous[std::size_t(across - 1) * DCTSIZE2];
+                }
+            };
+            // The segments go into the file beside the first bands.
+            for (unsigned first = 0; first < bands; first += batch) {
+                const unsigned last = std::min(bands, first + batch);
+                const std::int64_t extra = first == 0 ? 1 : 0;
+                Tavno::Tasks::parallelFor(0, std::int64_t(last - first) + extra, 1, [&](std::int64_t b, std::int64_t e) {
+                    for (std::int64_t k = b; k < e; ++k) {
+                        if (extra && k == 0)
+                            writeMarkers();
+                        else
+                            encodeBand(first + unsigned(k - extra));
+                    }
+                });
+                for (unsigned i = first * kBand; i < std::min(h, last * kBand); ++i)
+                    steps.NextStep();
+            }
+            // Components sharing a table add their counts, each band's first difference from
+            // the band before (the scan's first from 0).
+            long dc[NUM_HUFF_TBLS][257] = {}, ac[NUM_HUFF_TBLS][257] = {};
+            bool usedDc[NUM_HUFF_TBLS] = {}, usedAc[NUM_HUFF_TBLS] = {};
+            for (int p = 0; p < planes; ++p) {
+                int dcTable = 0, acTable = 0;
+                writer.ComponentTables(p, dcTable, acTable);
+                if (dcTable < 0 || dcTable >= NUM_HUFF_TBLS || acTable < 0 || acTable >= NUM_HUFF_TBLS)
+                    ThrowFormatError("Write error!");
+                JpegSymbolCounts sum;
+                for (unsigned k = 0; k < bands; ++k) {
+                    const std::size_t at = std::size_t(k) * std::size_t(planes) + std::size_t(p);
+                    sum.add(symbols[at].counts);
+                    sum.addDifference(symbols[at].firstDc - (k == 0 ? 0 : symbols[at - std::size_t(planes)].lastDc));
+                }
+                for (int i = 0; i < 257; ++i) {
+                    dc[dcTable][i] += sum.dc[i];
+                    ac[acTable][i] += sum.ac[i];
+                }
+                usedDc[dcTable] = usedAc[acTable] = true;
+            }
+            for (int t = 0; t < NUM_HUFF_TBLS; ++t) {
+                if (usedDc[t])
+                    writer.SetOptimalTable(false, t, dc[t]);
+                if (usedAc[t])
+                    writer.SetOptimalTable(true, t, ac[t]);
+            }
+            writer.FinishCompress();
+            return true;
+        }
+
+        writer.StartCompress(TRUE);
+        writeMarkers();
         const unsigned bandHeight = std::max(1u, std::min(kBand, h));
         std::vector<unsigned char> bands[2] = {std::vector<unsigned char>(rowSize * bandHeight),
                                                std::vector<unsigned char>(rowSize * bandHeight)};
         std::vector<unsigned char*> rows(bandHeight);
         const std::int64_t tileColumns = (std::int64_t(w) + 63) / 64;
-        // A band's tile columns are read in parallel; Adobe's CMYK is stored inverted.
+        // A band's tile columns are read in parallel.
         auto fetch = [&](std::vector<unsigned char>& band, unsigned top, unsigned count) {
             Tavno::Tasks::parallelFor(0, tileColumns, kColumnsPerBlock, [&](std::int64_t c0, std::int64_t c1) {
-                const unsigned x0 = unsigned(c0) * 64;
-                const unsigned x1 = std::min(unsigned(c1) * 64, w);
-                unsigned char* origin = band.data() + std::size_t(x0) * unsigned(components);
-                getData(plane, RectT<int>(int(x0), int(top), int(x1), int(top + count)), origin, unsigned(rowSize),
-                        format);
-                if (space == CS_CMYK)
-                    for (unsigned y = 0; y < count; ++y) {
-                        unsigned char* p = origin + y * rowSize;
-                        for (std::size_t i = 0, n = std::size_t(x1 - x0) * 4; i < n; ++i)
-                            p[i] = static_cast<unsigned char>(255 - p[i]);
-                    }
+                readRows(band.data(), top, count, unsigned(c0) * 64, std::min(unsigned(c1) * 64, w));
             });
         };
         auto encode = [&](std::vector<unsigned char>& band, unsigned count) {

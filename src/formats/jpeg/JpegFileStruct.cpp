@@ -448,6 +448,108 @@ void JpegFileStruct::WriteMarker(int marker, const unsigned char* data, unsigned
     guarded([&] { jpeg_write_marker(c, marker, data, length); });
 }
 
+static_assert(std::is_same_v<JCOEF, short>, "coefficient rows are handed out as shorts");
+
+void JpegFileStruct::StartCompressFromCoefficients()
+{
+    requireWriter();
+    jpeg_compress_struct* c = compressInfo.get();
+    if (c->num_components < 1 || c->num_components > MAX_COMPONENTS)
+        ThrowFormatError("Can not create JpegFileStruct!");
+    for (int i = 0; i < c->num_components; ++i)
+        if (c->comp_info[i].h_samp_factor != 1 || c->comp_info[i].v_samp_factor != 1)
+            ThrowFormatError("Can not create JpegFileStruct!");
+    const JDIMENSION across = (c->image_width + DCTSIZE - 1) / DCTSIZE;
+    const JDIMENSION down = (c->image_height + DCTSIZE - 1) / DCTSIZE;
+    std::vector<jvirt_barray_ptr>& arrays = coefficientArrays;
+    arrays.assign(std::size_t(c->num_components), nullptr);
+    std::vector<JBLOCKARRAY> rows(arrays.size(), nullptr);
+    guarded([&] {
+        // Whole frames in memory, as the library keeps them itself when it optimises the
+        // tables of rows it compresses.
+        for (std::size_t i = 0; i < arrays.size(); ++i)
+            arrays[i] = (*c->mem->request_virt_barray)(reinterpret_cast<j_common_ptr>(c), JPOOL_IMAGE, FALSE,
+                                                       across, down, down);
+        jpeg_write_coefficients(c, arrays.data());
+        for (std::size_t i = 0; i < arrays.size(); ++i)
+            rows[i] = (*c->mem->access_virt_barray)(reinterpret_cast<j_common_ptr>(c), arrays[i], 0, down, TRUE);
+    });
+    writerRows.assign(rows.begin(), rows.end());
+}
+
+void JpegFileStruct::ReadCoefficients()
+{
+    requireReader();
+    jpeg_decompress_struct* d = decompressInfo.get();
+    jvirt_barray_ptr* arrays = nullptr;
+    guarded([&] { arrays = jpeg_read_coefficients(d); });
+    coefficientArrays.assign(arrays, arrays + (arrays ? d->num_components : 0));
+}
+
+int JpegFileStruct::CoefficientComponents() const
+{
+    return int(coefficientArrays.size());
+}
+
+unsigned int JpegFileStruct::BlockRows(int component) const
+{
+    if (component < 0 || component >= CoefficientComponents())
+        return 0;
+    return compressInfo ? compressInfo->comp_info[component].height_in_blocks
+                        : decompressInfo->comp_info[component].height_in_blocks;
+}
+
+unsigned int JpegFileStruct::BlocksAcross(int component) const
+{
+    if (component < 0 || component >= CoefficientComponents())
+        return 0;
+    return compressInfo ? compressInfo->comp_info[component].width_in_blocks
+                        : decompressInfo->comp_info[component].width_in_blocks;
+}
+
+short* JpegFileStruct::CoefficientRow(int component, unsigned int row)
+{
+    if (row >= BlockRows(component))
+        return nullptr;
+    if (compressInfo)
+        return reinterpret_cast<short*>(static_cast<JBLOCKARRAY>(writerRows[std::size_t(component)])[row]);
+    jpeg_decompress_struct* d = decompressInfo.get();
+    JBLOCKARRAY rows = nullptr;
+    guarded([&] {
+        rows = (*d->mem->access_virt_barray)(reinterpret_cast<j_common_ptr>(d),
+                                             coefficientArrays[std::size_t(component)],
+                                             row, 1, FALSE);
+    });
+    return reinterpret_cast<short*>(rows[0]);
+}
+
+// Part of the library's interface (listed among its exported symbols) but declared only in
+// its internal headers.
+extern "C" void jpeg_gen_optimal_table(j_compress_ptr cinfo, JHUFF_TBL* htbl, long freq[]);
+
+void JpegFileStruct::SetOptimalTable(bool ac, int index, long* counts)
+{
+    requireWriter();
+    if (index < 0 || index >= NUM_HUFF_TBLS)
+        ThrowFormatError("Can not create JpegFileStruct!");
+    jpeg_compress_struct* c = compressInfo.get();
+    guarded([&] {
+        JHUFF_TBL** table = ac ? &c->ac_huff_tbl_ptrs[index] : &c->dc_huff_tbl_ptrs[index];
+        if (!*table)
+            *table = jpeg_alloc_huff_table(reinterpret_cast<j_common_ptr>(c));
+        jpeg_gen_optimal_table(c, *table, counts);
+    });
+}
+
+void JpegFileStruct::ComponentTables(int component, int& dc, int& ac) const
+{
+    requireWriter();
+    if (component < 0 || component >= compressInfo->num_components)
+        ThrowFormatError("Can not create JpegFileStruct!");
+    dc = compressInfo->comp_info[component].dc_tbl_no;
+    ac = compressInfo->comp_info[component].ac_tbl_no;
+}
+
 void JpegFileStruct::writeChunkedProfile(const unsigned char* data, unsigned int length, unsigned int chunks)
 {
     requireWriter();

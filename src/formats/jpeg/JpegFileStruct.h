@@ -11,6 +11,7 @@
 #include <csetjmp>
 #include <list>
 #include <memory>
+#include <vector>
 
 class QIODevice;
 
@@ -19,6 +20,7 @@ struct jpeg_compress_struct;
 struct jpeg_decompress_struct;
 struct jpeg_error_mgr;
 struct jpeg_progress_mgr;
+struct jvirt_barray_control;
 
 namespace Tavno::CMM {
 class cProfile;
@@ -148,6 +150,26 @@ public:
     void FinishCompress();
     unsigned int NextScanline() const;
     void WriteMarker(int marker, const unsigned char* data, unsigned int length);
+    // Instead of StartCompress and WriteScanlines, for a writer whose fields are set and whose
+    // components are all sampled 1 x 1 (else "Can not create JpegFileStruct!"): the quantised
+    // DCT blocks of the whole frame are the caller's to fill (CoefficientRow, any row from any
+    // thread) after this call, which writes the file's header as StartCompress does; then the
+    // marker writers and FinishCompress, which codes the blocks as compressing the rows would.
+    void StartCompressFromCoefficients();
+    // A reader's quantised DCT blocks (jpeg_read_coefficients), after ReadHeader.
+    void ReadCoefficients();
+    // After either: the components, a component's block rows and blocks a row, and block row
+    // `row` of it (blocks of 64 coefficients; a writer's rows may be written). A row out of
+    // range gives null.
+    int CoefficientComponents() const;
+    unsigned int BlockRows(int component) const;
+    unsigned int BlocksAcross(int component) const;
+    short* CoefficientRow(int component, unsigned int row);
+    // A writer's Huffman table `index` (AC or DC) made from symbol counts (257 entries, which
+    // it changes) by the library's own table builder, as its optimising pass makes them; the
+    // tables a component codes with.
+    void SetOptimalTable(bool ac, int index, long* counts);
+    void ComponentTables(int component, int& dc, int& ac) const;
     // The profile as APP2 "ICC_PROFILE" chunks of at most 65519 bytes; nothing for 0 bytes, and
     // nothing (with a warning) for a profile of more than 255 chunks.
     void WriteProfile(const unsigned char* data, unsigned int length);
@@ -222,6 +244,10 @@ private:
     std::unique_ptr<jpeg_progress_mgr, LibraryDeleter> progressManager;
     std::unique_ptr<MyJpegSourceMgr, LibraryDeleter> sourceManager;
     std::unique_ptr<my_jpeg_destination_mgr, LibraryDeleter> destinationManager;
+    // The coefficient arrays of StartCompressFromCoefficients (the library keeps a pointer to
+    // this list until FinishCompress) or ReadCoefficients, and a writer's block rows, taken once.
+    std::vector<jvirt_barray_control*> coefficientArrays;
+    std::vector<void*> writerRows;
     std::jmp_buf jumpBuffer;
     // The library's longest message is 200 characters.
     char errorMessage[200] = {};

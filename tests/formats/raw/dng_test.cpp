@@ -22,6 +22,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -1076,6 +1077,91 @@ TEST_F(DngTest, map_polynomial_matches_the_flat_reference_on_words_and_floats)
                     }
                 }
     }
+}
+
+// The value each mapped element must have to the last bit: the powers of x built by repeated
+// products, the terms added in order, as the map has always computed one element alone.
+double productPolynomial(const std::vector<double>& c, double x)
+{
+    double y = 0.0, power = 1.0;
+    for (std::size_t k = 0; k < c.size(); ++k) {
+        y += c[k] * power;
+        if (k + 1 < c.size())
+            power *= x;
+    }
+    return y;
+}
+
+TEST_F(DngTest, map_polynomial_on_offset_areas_maps_exactly_the_grid_elements)
+{
+    // Areas off the origin, pitches that do and do not divide the offset, one past the int
+    // range; rows of more than one group of elements (the map takes them in groups).
+    struct Case {
+        int left, top, right, bottom;
+        unsigned pitch;
+    };
+    const Case cases[] = {{0, 0, 300, 70, 1}, {5, 3, 290, 69, 1}, {5, 3, 300, 70, 2}, {6, 1, 299, 70, 3},
+                          {13, 0, 300, 70, 7}, {0, 0, 300, 70, 0x80000001u}, {5, 0, 300, 70, 0x80000001u}};
+    const std::vector<double> coefficients = {0.01, 0.9, 0.25, -0.125};
+    const unsigned short white = 4000;
+    const int w = 300, h = 70;
+    std::vector<float> floats(std::size_t(w) * h * 3);
+    std::vector<unsigned short> words(floats.size());
+    for (std::size_t i = 0; i < floats.size(); ++i) {
+        floats[i] = float((i * 7919) % 1201) / 1000.0f;
+        words[i] = (unsigned short)((i * 104729) % 5000);
+    }
+    // Values whose mapping tells the order of the operations and the cap apart.
+    const float special[] = {std::numeric_limits<float>::quiet_NaN(), -0.0f, std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::infinity(), 1e-40f, -3.5f};
+    for (std::size_t i = 0; i < floats.size(); i += 89)
+        floats[i] = special[(i / 89) % 6];
+    const auto bitsOf = [](float f) {
+        std::uint32_t b;
+        std::memcpy(&b, &f, sizeof b);
+        return b;
+    };
+    for (const Case& c : cases)
+        for (const bool asFloats : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.left << "," << c.top << " pitch " << c.pitch << (asFloats ? " floats" : " words"));
+            DS::PixelPlane plane = asFloats ? FormatsTest::planeFrom(RawTest::rgbIds(), DS::CT_Float, w, h, floats)
+                                            : FormatsTest::planeFrom(RawTest::rgbIds(), DS::CT_UInt16, w, h, words);
+            FF::MapPolynomial m;
+            m.m_Area = Tavno::Detail::RectT<int>(c.left, c.top, c.right, c.bottom);
+            m.m_Plane = 1;
+            m.m_Planes = 2;
+            m.m_RowPitch = m.m_ColPitch = c.pitch;
+            m.m_Coefficients = coefficients;
+            m.Apply(plane, white);
+            const std::vector<float> outFloats = asFloats ? RawTest::readFloats(plane, RawTest::rgbIds()) : std::vector<float>();
+            const std::vector<unsigned short> outWords =
+                asFloats ? std::vector<unsigned short>() : RawTest::readWords(plane, RawTest::rgbIds());
+            std::size_t mappedCount = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    for (unsigned ch = 0; ch < 3; ++ch) {
+                        const std::size_t i = (std::size_t(y) * w + x) * 3 + ch;
+                        const bool mapped = ch >= 1 && x >= c.left && x < c.right && y >= c.top && y < c.bottom &&
+                                            unsigned(x) % c.pitch == 0 && unsigned(y) % c.pitch == 0;
+                        mappedCount += mapped;
+                        if (asFloats) {
+                            float expected = floats[i];
+                            if (mapped) {
+                                const float f = float(productPolynomial(coefficients, double(floats[i])));
+                                expected = f > 1.0f ? 1.0f : f;
+                            }
+                            ASSERT_EQ(bitsOf(outFloats[i]), bitsOf(expected)) << x << "," << y << "," << ch;
+                        } else {
+                            unsigned short expected = words[i];
+                            if (mapped)
+                                expected = (unsigned short)std::clamp(
+                                    std::trunc(productPolynomial(coefficients, double(words[i]) / white) * white), 0.0,
+                                    65535.0);
+                            ASSERT_EQ(outWords[i], expected) << x << "," << y << "," << ch;
+                        }
+                    }
+            EXPECT_EQ(mappedCount == 0, c.left > 0 && c.pitch > unsigned(w));
+        }
 }
 
 TEST_F(DngTest, map_polynomial_planes_follow_the_four_colour_order)

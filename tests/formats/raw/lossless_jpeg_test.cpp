@@ -9,6 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QIODevice>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <random>
 #include <tuple>
 
 using namespace RawTest;
@@ -359,6 +366,14 @@ TEST(LosslessJpeg, damaged_headers_fail_without_reading_or_writing_out_of_bounds
             ok = false;
         }
         EXPECT_FALSE(ok) << c.name;
+        // A row asked for all the same (zero components once looped for ever) decodes nothing.
+        const unsigned short* row = nullptr;
+        try {
+            row = codec.ReadJpegRow(0);
+        } catch (const FF::FileFormatError&) {
+        }
+        EXPECT_EQ(codec.RowLength(), 0u) << c.name;
+        (void)row;
     }
     // Padding after the components of SOF3 is skipped, whatever its length.
     LosslessOptions padded = o;
@@ -425,6 +440,175 @@ TEST(LeafJpeg, a_cut_row_gives_zero_and_a_cut_header_throws)
     const Bytes head(data.begin(), data.begin() + 30);
     ByteStream h(head, 0x4D4D);
     EXPECT_THROW(C::LeafJpegCodec bad(h.get()), FF::FileFormatError);
+}
+
+namespace {
+
+// A device that cannot seek: the decoders take its bytes one at a time, bit by bit, the way
+// that every faster path must match.
+class SequentialDevice : public QIODevice {
+public:
+    explicit SequentialDevice(const QByteArray& data) : data_(data) { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
+    bool isSequential() const override { return true; }
+    // The bytes handed out: where a reader that took them one at a time stands.
+    unsigned long long taken() const { return (unsigned long long)at_; }
+
+protected:
+    qint64 readData(char* out, qint64 max) override
+    {
+        const qint64 n = std::min<qint64>(max, data_.size() - at_);
+        std::memcpy(out, data_.constData() + at_, std::size_t(n));
+        at_ += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray data_;
+    qint64 at_ = 0;
+};
+
+// One table whose codes run from 1 to 16 bits (categories 0..16 in a shuffled order), and
+// symbols of random categories with random extra bits: codes past any short lookup, and
+// runs of 1 bits that make 0xFF bytes.
+Bytes longCodeFrame(unsigned int width, unsigned int height, unsigned int seed)
+{
+    std::mt19937 rng(seed);
+    unsigned char counts[16];
+    std::fill(counts, counts + 16, 1);
+    counts[15] = 2;
+    unsigned char symbols[17];
+    for (int i = 0; i < 17; ++i)
+        symbols[i] = static_cast<unsigned char>(i);
+    std::shuffle(symbols, symbols + 17, rng);
+    const HuffTable t = HuffTable::FromCounts(counts, symbols);
+    MsbWriter w(true);
+    w.out = {0xFF, 0xD8, 0xFF, 0xC4, 0, 36, 0};
+    for (unsigned char c : counts)
+        w.Byte(c);
+    for (unsigned char c : symbols)
+        w.Byte(c);
+    const Bytes sof = {0xFF, 0xC3, 0, 11, 16, static_cast<unsigned char>(height >> 8), static_cast<unsigned char>(height),
+                       static_cast<unsigned char>(width >> 8), static_cast<unsigned char>(width), 1, 1, 0x11, 0};
+    const Bytes sos = {0xFF, 0xDA, 0, 8, 1, 1, 0, 1, 0, 0};
+    w.out.insert(w.out.end(), sof.begin(), sof.end());
+    w.out.insert(w.out.end(), sos.begin(), sos.end());
+    std::uniform_int_distribution<unsigned int> category(0, 16), bits(0, 0xFFFF);
+    for (std::size_t i = 0; i < std::size_t(width) * height; ++i) {
+        const unsigned int s = category(rng);
+        t.Put(w, s);
+        if (s > 0 && s < 16)
+            w.Put(bits(rng) & ((1u << s) - 1u), int(s));
+    }
+    w.Flush();
+    return w.out;
+}
+
+struct Decoded {
+    int result = 0;
+    Samples samples;
+    std::vector<unsigned long long> positions; // the stream's position after each call
+    bool operator==(const Decoded& o) const
+    {
+        return result == o.result && samples == o.samples && positions == o.positions;
+    }
+};
+
+// The tile form, or the strip form in calls of 37 samples, over a seekable or a sequential device.
+Decoded decodeOn(const Bytes& data, int count, bool sequential, bool strip)
+{
+    QByteArray bytes = toQt(data);
+    QBuffer buffer(&bytes);
+    SequentialDevice once(bytes);
+    QIODevice* device = &once;
+    if (!sequential) {
+        buffer.open(QIODevice::ReadOnly);
+        device = &buffer;
+    }
+    FF::BaseReadWrite stream(device, 0x4D4D);
+    const auto position = [&] { return sequential ? once.taken() : stream.Position(); };
+    Decoded d;
+    if (!strip) {
+        C::TileJpegCodec codec(&stream, false);
+        const GuardedRun run = DecodeGuarded(codec, count);
+        EXPECT_FALSE(run.overrun);
+        d.result = run.result;
+        d.samples = run.out;
+        d.positions.push_back(position());
+        return d;
+    }
+    std::unique_ptr<C::StripJpegCodec> made;
+    try {
+        made.reset(new C::StripJpegCodec(&stream, false));
+    } catch (const FF::FileFormatError&) {
+        d.result = -1; // the header cut: both forms must throw
+        d.positions.push_back(position());
+        return d;
+    }
+    C::StripJpegCodec& codec = *made;
+    d.positions.push_back(position());
+    for (int done = 0; done < count;) {
+        const int ask = std::min(37, count - done);
+        Samples part(std::size_t(ask), 0);
+        const int got = codec.DecodeRow(part.data(), ask);
+        d.samples.insert(d.samples.end(), part.begin(), part.begin() + std::max(got, 0));
+        d.positions.push_back(position());
+        d.result += got;
+        if (got < ask)
+            break;
+        done += ask;
+    }
+    return d;
+}
+
+} // namespace
+
+TEST(LosslessJpeg, whole_codes_taken_at_once_leave_the_reader_where_bits_one_at_a_time_do)
+{
+    // Codes looked up whole from a seekable stream against the same bytes taken one at a time
+    // from a device that cannot seek: samples, counts and the stream position after every call,
+    // on whole frames, on every cut and on damaged bytes (a 0xFF whose next byte is not 0).
+    struct Frame {
+        const char* name;
+        Bytes data;
+        int count;
+    };
+    std::vector<Frame> frames;
+    for (const auto& [predictor, comps, sampling, tableCount, precision] :
+         {FrameCase{1, 1, 0x11, 1, 16}, FrameCase{4, 2, 0x11, 2, 16}, FrameCase{6, 3, 0x21, 2, 12},
+          FrameCase{7, 4, 0x11, 4, 8}}) {
+        LosslessOptions o;
+        o.predictor = predictor, o.frameComponents = comps, o.sampling = sampling, o.tableCount = tableCount;
+        o.precision = precision, o.width = 41, o.height = 7, o.seed = predictor * 5 + comps;
+        const Samples samples = frameSamples(o, o.seed);
+        frames.push_back({"encoded frame", EncodeLosslessJpeg(samples, o), int(samples.size())});
+    }
+    frames.push_back({"codes of 1 to 16 bits", longCodeFrame(53, 6, 7), 53 * 6});
+    for (const Frame& f : frames) {
+        SCOPED_TRACE(f.name);
+        std::vector<Bytes> variants = {f.data};
+        for (std::size_t cut = 20; cut < f.data.size(); cut += 3)
+            variants.emplace_back(f.data.begin(), f.data.begin() + std::ptrdiff_t(cut));
+        std::mt19937 rng(11);
+        for (int k = 0; k < 40; ++k) {
+            Bytes damaged = f.data;
+            const std::size_t at = 40 + rng() % (damaged.size() - 40);
+            damaged[at] = k % 2 ? 0xFF : static_cast<unsigned char>(rng());
+            variants.push_back(damaged);
+        }
+        std::size_t fastWhole = 0;
+        for (std::size_t v = 0; v < variants.size(); ++v)
+            for (const bool strip : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "variant " << v << (strip ? " strip" : " tile"));
+                const Decoded slow = decodeOn(variants[v], f.count, true, strip);
+                const Decoded fast = decodeOn(variants[v], f.count, false, strip);
+                ASSERT_EQ(fast.result, slow.result);
+                ASSERT_EQ(fast.samples, slow.samples);
+                ASSERT_EQ(fast.positions, slow.positions);
+                fastWhole += v == 0 && fast.result == f.count;
+            }
+        EXPECT_EQ(fastWhole, 2u); // the sound frame decodes whole in both forms
+    }
 }
 
 TEST(LosslessJpeg, tiles_spread_over_the_scheduler_equal_one_thread)

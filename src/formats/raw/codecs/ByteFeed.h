@@ -27,6 +27,14 @@ public:
             return buffer_[pos_++];
         return refill();
     }
+    // The bytes fetched and not yet taken, for a reader that looks several ahead before it
+    // takes them (none on a sequential device); Skip takes n of them (n at most available).
+    const unsigned char* Window(std::size_t& available) const
+    {
+        available = len_ - pos_;
+        return buffer_.get() + pos_;
+    }
+    void Skip(std::size_t n) { pos_ += n; }
     // n bytes, first most significant (big-endian) or first least significant.
     unsigned int NextBig(int n);
     unsigned int NextLittle(int n);

@@ -7,6 +7,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <cstdint>
 #include <vector>
 
 namespace Tavno::Document::FileFormat::Codecs {
@@ -41,7 +42,27 @@ public:
     unsigned int lastLuma = 0;
 
 private:
+    // A code's first kLookupBits bits, looked up at once: for each pattern of them, what the
+    // walk of the position's tree from its root gives.
+    static constexpr unsigned int kLookupBits = 10;
+    struct CodeLookup {
+        const HuffmanNode* root = nullptr;
+        std::vector<std::uint16_t> entries;
+    };
+
     const HuffmanNode* table(unsigned int c) const { return c < tables.size() ? tables[c].get() : nullptr; }
+    void buildLookups();
+    // One sample's difference for position c, taken whole from the bytes the feed holds, with
+    // the bit reader left as taking it bit by bit would leave it; false, with nothing taken,
+    // where the feed holds too few bytes or the walk is not the plain case.
+    bool fastDifference(unsigned int c, ByteFeed& feed, bool category16Bits, int& diff);
+    // The samples of the row from group x on, through put(difference), while the feed holds
+    // the bytes the longest of them could take and the codes are plain; the bit reader and
+    // the feed then left as the walk bit by bit leaves them. x is put's group.
+    template <class Put>
+    void decodeHeld(ByteFeed& feed, bool category16Bits, const unsigned int& x, Put& put);
+
+    CodeLookup lookups_[kMaxPositions];
 };
 
 } // namespace Tavno::Document::FileFormat::Codecs

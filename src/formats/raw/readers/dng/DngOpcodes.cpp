@@ -12,6 +12,11 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define TAVNO_MAP_AVX 1
+#endif
+
 namespace Tavno::Document::FileFormat {
 
 using namespace Tavno::DataStorage;
@@ -52,6 +57,93 @@ private:
     unsigned long long pos = 0;
 };
 
+// The polynomial of every step-th element of n from row, each element alone: y = sum of
+// c[k] x^k in the order of k, the powers built by repeated products, as one element would be
+// mapped by itself; in groups, so that the products of a k run over a group at once.
+template <class T>
+void mapElements(T* row, int n, unsigned int step, const std::vector<double>& c, double scale)
+{
+    constexpr int kGroup = 128;
+    const std::size_t terms = c.size();
+    double x[kGroup], y[kGroup], power[kGroup];
+    for (std::int64_t first = 0; first < n;) {
+        int count = 0;
+        // x / 1 is x to the bit: the division only where it changes something.
+        for (std::int64_t i = first; i < n && count < kGroup; i += step, ++count)
+            x[count] = scale == 1.0 ? double(row[i]) : double(row[i]) / scale;
+        for (int j = 0; j < count; ++j) {
+            y[j] = 0.0;
+            power[j] = 1.0;
+        }
+        for (std::size_t k = 0; k < terms; ++k) {
+            const double ck = c[k];
+            for (int j = 0; j < count; ++j)
+                y[j] += ck * power[j];
+            if (k + 1 < terms)
+                for (int j = 0; j < count; ++j)
+                    power[j] *= x[j];
+        }
+        std::int64_t i = first;
+        for (int j = 0; j < count; ++j, i += step) {
+            const double r = y[j] * scale;
+            if constexpr (std::is_same_v<T, float>) {
+                const float f = float(r);
+                row[i] = f > 1.0f ? 1.0f : f;
+            } else {
+                row[i] = r != r ? T(0) : T(std::clamp(std::trunc(r), 0.0, 65535.0));
+            }
+        }
+        first = i;
+    }
+}
+
+#ifdef TAVNO_MAP_AVX
+// mapElements on n consecutive floats, four at a time with the same operations in the same
+// order (products and sums of doubles, one rounding to float, values above 1 capped); the
+// last n % 4 go through mapElements.
+__attribute__((target("avx"))) void mapFloatsAvx(float* row, int n, const std::vector<double>& c, double scale)
+{
+    const std::size_t terms = c.size();
+    const __m256d s = _mm256_set1_pd(scale);
+    const __m128 one = _mm_set1_ps(1.0f);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        __m256d x = _mm256_cvtps_pd(_mm_loadu_ps(row + i));
+        if (scale != 1.0)
+            x = _mm256_div_pd(x, s);
+        __m256d y = _mm256_setzero_pd(), power = _mm256_set1_pd(1.0);
+        for (std::size_t k = 0; k < terms; ++k) {
+            y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_set1_pd(c[k]), power));
+            if (k + 1 < terms)
+                power = _mm256_mul_pd(power, x);
+        }
+        const __m128 f = _mm256_cvtpd_ps(_mm256_mul_pd(y, s));
+        _mm_storeu_ps(row + i, _mm_blendv_ps(f, one, _mm_cmpgt_ps(f, one)));
+    }
+    if (i < n)
+        mapElements(row + i, n - i, 1, c, scale);
+}
+#endif
+
+// The elements of one row on the grid: consecutive floats take the wide path where the
+// processor has it.
+template <class T>
+void mapRow(T* row, int n, unsigned int step, const std::vector<double>& c, double scale)
+{
+#ifdef TAVNO_MAP_AVX
+    static const bool avx = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx") != 0;
+    }();
+    if constexpr (std::is_same_v<T, float>)
+        if (step == 1 && avx) {
+            mapFloatsAvx(row, n, c, scale);
+            return;
+        }
+#endif
+    mapElements(row, n, step, c, scale);
+}
+
 // Element-by-element mapping of one channel's rows inside the area, on the pitch grid.
 template <class T>
 void mapChannel(PixelPlane& plane, int id, const MapPolynomial& m, double scale)
@@ -62,22 +154,11 @@ void mapChannel(PixelPlane& plane, int id, const MapPolynomial& m, double scale)
         return;
     const PixelFormat format(ChannelSet(1, id), std::is_same_v<T, float> ? CT_Float : CT_UInt16);
     const int w = right - left;
-    auto mapOne = [&](T& v) {
-        const double x = double(v) / scale;
-        double y = 0.0, power = 1.0;
-        for (std::size_t k = 0; k < m.m_Coefficients.size(); ++k) {
-            y += m.m_Coefficients[k] * power;
-            if (k + 1 < m.m_Coefficients.size())
-                power *= x;
-        }
-        const double r = y * scale;
-        if constexpr (std::is_same_v<T, float>) {
-            const float f = float(r);
-            v = f > 1.0f ? 1.0f : f;
-        } else {
-            v = r != r ? T(0) : T(std::clamp(std::trunc(r), 0.0, 65535.0));
-        }
-    };
+    // The first column of the area on the grid; the columns after it every pitch.
+    const unsigned int pitch = m.m_ColPitch;
+    const unsigned int skip = (pitch - unsigned(left) % pitch) % pitch;
+    if (skip >= unsigned(w))
+        return;
     // Bands of 64 image rows: blocks never share a tile; each element is mapped alone, so the
     // result is the same on any thread count.
     const int firstBand = top / 64, lastBand = (bottom - 1) / 64;
@@ -91,9 +172,7 @@ void mapChannel(PixelPlane& plane, int id, const MapPolynomial& m, double scale)
                 if (unsigned(y) % m.m_RowPitch != 0)
                     continue;
                 T* row = &rows[std::size_t(y - y0) * std::size_t(w)];
-                for (int i = 0; i < w; ++i)
-                    if (unsigned(left + i) % m.m_ColPitch == 0)
-                        mapOne(row[i]);
+                mapRow(row + skip, w - int(skip), pitch, m.m_Coefficients, scale);
             }
             setData(plane, rect, rows.data(), unsigned(w * format.pixelSize()), format);
         }

@@ -7,7 +7,6 @@
 #include "TiffTestSupport.h"
 
 #include "core/tasks/TaskScheduler.h"
-#include "formats/CameraSensor.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -4,7 +4,7 @@
 
 #include "core/channels/ChannelSet.h"
 #include "core/pixel/PixelPlane.h"
-#include "formats/CameraSensor.h"
+#include "formats/OrientPlane.h"
 #include "formats/FileFormatError.h"
 #include "formats/hdr/HdrCorrection.h"
 #include "formats/io/RowBands.h"
@@ -249,7 +249,7 @@ void HdrFileStruct::ReadPlanes(PixelPlane& plane, unsigned scale, PixelPlane* re
     for (int k = 0; k < n; ++k) {
         if (exposure.apply)
             Correction(*planes[k], exposure.low, exposure.middle, exposure.high);
-        CameraSensor::Rotate(*planes[k], orientation);
+        orientPlane(*planes[k], orientation);
         fillAlpha(*planes[k]);
     }
 }

@@ -11,7 +11,7 @@
 #include "core/qimage/Thumbnails.h"
 #include "document/MetaData.h"
 #include "document/MetaDataSection.h"
-#include "formats/CameraSensor.h"
+#include "formats/raw/development/CameraSensor.h"
 #include "formats/CheckMonotone.h"
 #include "formats/FileFormatError.h"
 #include "formats/registry/FormatCatalogue.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "formats/io/BaseReadWrite.h"
-#include "formats/CameraSensor.h"
+#include "formats/raw/development/CameraSensor.h"
 #include "formats/ImageInfoStruct.h"
 #include "formats/MetaDataNodes.h"
 

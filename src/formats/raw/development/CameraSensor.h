@@ -24,15 +24,14 @@ struct LabStruct;
 
 // The development state of camera sensor data and its steps: a RAW reader inherits it beside
 // its byte or TIFF reader, fills the fields while it parses a file and then develops the mosaic
-// it read (linearisation, white balance, demosaic, orientation, colour, tone curve). Readers of
-// other formats use only its orientation step to turn their images upright.
+// it read (linearisation, white balance, demosaic, orientation, colour, tone curve).
 //
 // Fields come from files: every step checks what it indexes or allocates by, and refuses what
 // cannot be developed with FileFormatError "Damaged file!" before it changes the plane. The
 // steps run on the loading thread; the demosaics and point steps spread their rows and tiles
 // over the task scheduler with the same result on any thread count.
 //
-// The development steps live in the RAW library (mattecore_formats_raw); Rotate lives here.
+// The development steps live in the RAW library (mattecore_formats_raw) beside this header.
 class CameraSensor {
 public:
     CameraSensor();
@@ -186,12 +185,7 @@ public:
 
     // ---- geometry ----
 
-    // Replaces every channel of the plane by the image turned or mirrored as the TIFF/EXIF
-    // Orientation code says (1 upright, 2 mirrored left to right, 3 turned 180 degrees, 4
-    // mirrored top to bottom, 5 transposed, 6 turned 90 degrees clockwise, 7 transposed across
-    // the other diagonal, 8 turned 90 degrees counter-clockwise). 1 leaves the plane untouched;
-    // any other code rebuilds it unchanged. The profile and palette are kept; channels of
-    // another element type than the plane's come out zero.
+    // The orientation turn of every format's readers (orientPlane), as a development step.
     static void Rotate(Tavno::DataStorage::PixelPlane& plane, unsigned short orientation);
     // Resamples the plane (bicubic) so that non-square pixels become square.
     static void AdjustToScale(Tavno::DataStorage::PixelPlane& plane, float scaleH, float scaleV);

@@ -1,4 +1,4 @@
-#include "formats/CameraSensor.h"
+#include "formats/OrientPlane.h"
 
 #include "core/pixel/PixelPlane.h"
 #include "formats/RotateChannel.h"
@@ -39,7 +39,7 @@ OrientationFlags flagsOf(unsigned short orientation)
 
 } // namespace
 
-void CameraSensor::Rotate(PixelPlane& plane, unsigned short orientation)
+void orientPlane(PixelPlane& plane, unsigned short orientation)
 {
     if (orientation == 1)
         return;

@@ -217,7 +217,6 @@ public:
     QString currentFileName;
     Tavno::PrintFilterCommon* printFilter = nullptr;
     QWidget* printPanel = nullptr;
-    bool modalMode = false;
     QAbstractButton* modalButton = nullptr;
     RefineEdgeUI* refineEdgePanel = nullptr;
     ChromaKeyUI* chromaKeyPanel = nullptr;
@@ -251,6 +250,8 @@ public:
     // Enters (on) or leaves the modal mode that the filter panels and the print page hold the
     // window in; keepView remembers the view's pivot and zoom; the button is marked white.
     void turnModalMode(bool on, bool keepView, QAbstractButton* button);
+    // A modal panel is open: the job state keeps the one record of it.
+    bool modalMode() const { return jobState.modal(); }
     // The composite image into `image` when a document with one active layer (id not 0) is
     // open; false otherwise, `image` untouched.
     bool PublishPrepareDP(Tavno::DataStorage::DataPyramid& image);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/DocumentJobOwner.h"
 #include "app/DocumentJobState.h"
 #include "document/workspace/WorkSpace.h"
 #include "engine/DataUtils.h"
@@ -245,6 +246,11 @@ public:
     bool lastSaveSucceeded = false;
     // Which job owns the open document.
     DocumentJobState jobState;
+    // The owners of the jobs that end in their finishing slots; declared after the state, so
+    // that they go before it.
+    DocumentJobOwner loadJob;
+    DocumentJobOwner saveJob;
+    DocumentJobOwner runJob;
 
     // ---- the modal mode, the filter panels, print and publish ----
     // Enters (on) or leaves the modal mode that the filter panels and the print page hold the

@@ -154,7 +154,7 @@ void HdrFileStruct::CheckRows(std::uint64_t rows)
     const std::uint64_t at = Position();
     const std::uint64_t left = size > at ? size - at : 0;
     const std::uint64_t perRow =
-        encoding_ == Encoding::RunLength ? Codecs::NewRleCodec::MinimumRowBytes(length) : length * 4;
+        encoding == Encoding::RunLength ? Codecs::NewRleCodec::MinimumRowBytes(length) : length * 4;
     if (rows > left / perRow)
         ThrowFormatError("Read error!");
 }

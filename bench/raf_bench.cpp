@@ -15,7 +15,7 @@
 #include "core/pixel/PixelPlane.h"
 #include "core/tasks/TaskScheduler.h"
 #include "document/MetaData.h"
-#include "formats/CameraSensor.h"
+#include "formats/raw/development/CameraSensor.h"
 #include "formats/jpeg/JpegFileStruct.h"
 #include "formats/raw/readers/raf/FileFormatRaf.h"
 

@@ -11,7 +11,7 @@
 #include "core/pixel/PixelFormat.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/tasks/TaskScheduler.h"
-#include "formats/CameraSensor.h"
+#include "formats/raw/development/CameraSensor.h"
 
 #include "../tests/formats/raw/DngWriter.h"
 #include "BenchImages.h"

@@ -10,7 +10,7 @@ out=build-fuzz
 mkdir -p "$out/corpus"
 srcs=(src/formats/tags/TagsFileStruct.cpp src/formats/tags/TagsDirectoryReaders.cpp src/formats/tags/TagNames.cpp
       src/formats/tags/TagsIPTC.cpp src/formats/tags/TagsDirectoryWriter.cpp src/formats/tags/TagWriterTables.cpp
-      src/formats/tags/Rational.cpp src/formats/tags/Local8Bit.cpp tests/formats/fuzz/tags_fuzzer.cpp)
+      src/formats/tags/Rational.cpp src/formats/tags/Local8Bit.cpp tests/formats/tags/tags_fuzzer.cpp)
 libs=(build/src/formats/libmattecore_formats.a build/src/document/libmattecore_document.a
       build/src/processing/libmattecore_processing.a build/src/colour/libmattecore_colour.a
       build/src/core/libmattecore_core.a)

@@ -30,7 +30,8 @@ public:
     // Whether the command may act now.
     bool admits(Command command) const;
 
-    // Precondition: idle(). The job owns the document until end() with the same job.
+    // Precondition: idle(). The job owns the document until end() with the same job; callers
+    // hold it through a DocumentJobOwner, which cannot forget the end.
     void begin(Job job);
     // An end of a job that does not own the document changes nothing.
     void end(Job job);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/DocumentJobOwner.h"
 #include "app/DocumentJobState.h"
 #include "document/workspace/WorkSpace.h"
 #include "engine/DataUtils.h"
@@ -217,7 +218,6 @@ public:
     QString currentFileName;
     Tavno::PrintFilterCommon* printFilter = nullptr;
     QWidget* printPanel = nullptr;
-    bool modalMode = false;
     QAbstractButton* modalButton = nullptr;
     RefineEdgeUI* refineEdgePanel = nullptr;
     ChromaKeyUI* chromaKeyPanel = nullptr;
@@ -246,11 +246,18 @@ public:
     bool lastSaveSucceeded = false;
     // Which job owns the open document.
     DocumentJobState jobState;
+    // The owners of the jobs that end in their finishing slots; declared after the state, so
+    // that they go before it.
+    DocumentJobOwner loadJob;
+    DocumentJobOwner saveJob;
+    DocumentJobOwner runJob;
 
     // ---- the modal mode, the filter panels, print and publish ----
     // Enters (on) or leaves the modal mode that the filter panels and the print page hold the
     // window in; keepView remembers the view's pivot and zoom; the button is marked white.
     void turnModalMode(bool on, bool keepView, QAbstractButton* button);
+    // A modal panel is open: the job state keeps the one record of it.
+    bool modalMode() const { return jobState.modal(); }
     // The composite image into `image` when a document with one active layer (id not 0) is
     // open; false otherwise, `image` untouched.
     bool PublishPrepareDP(Tavno::DataStorage::DataPyramid& image);

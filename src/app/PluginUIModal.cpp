@@ -47,7 +47,6 @@ void PluginUI::turnModalMode(bool on, bool keepView, QAbstractButton* button)
         palette.setColor(QPalette::All, QPalette::ButtonText, on ? QColor(Qt::white) : QColor(205, 205, 205, 255));
         marked->setPalette(palette);
     }
-    modalMode = on;
     jobState.setModal(on);
     setAcceptDrops(!on);
     // No tool is bound in the modal mode: a picking under way ends here rather than rebind
@@ -113,7 +112,7 @@ void PluginUI::turnModalMode(bool on, bool keepView, QAbstractButton* button)
 void PluginUI::my_btnChroma_clicked()
 {
     // One modal page at a time (the menu's print command stays reachable).
-    if (modalMode || !admitCommand(DocumentJobState::FilterPage))
+    if (modalMode() || !admitCommand(DocumentJobState::FilterPage))
         return;
     drawViewMode(0);
     turnModalMode(true, false, btnChroma);
@@ -134,7 +133,7 @@ void PluginUI::my_btnChroma_clicked()
 
 void PluginUI::my_btnRefine_clicked()
 {
-    if (modalMode || !admitCommand(DocumentJobState::FilterPage))
+    if (modalMode() || !admitCommand(DocumentJobState::FilterPage))
         return;
     drawViewMode(0);
     turnModalMode(true, false, btnRefine);

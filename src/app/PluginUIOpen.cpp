@@ -109,7 +109,7 @@ bool PluginUI::loadImage(const QString& requested, bool isProject)
     m_TabBeforeLoad = int(mainView->SplitTabbedIndex());
     if (mainView->SplitMode() == Tavno::DataView::SplitTabbed)
         mainView->SetSplitTabbedIndex(Tavno::DataView::SplitSlave, true);
-    jobState.begin(DocumentJobState::Loading);
+    loadJob = DocumentJobOwner(jobState, DocumentJobState::Loading);
     setEnableGui(false, true);
     mainView->SetTool(nullptr);
     fileProgress->reset();
@@ -203,7 +203,7 @@ void PluginUI::loadFinishEvent()
     // A replaced document's memory (and a failed load's) goes back to the system once its
     // planes are gone, but for a small reserve.
     Tavno::DataStorage::MemoryBudget::handBackLater();
-    jobState.end(DocumentJobState::Loading);
+    loadJob.end();
     setEnableGui(true, true);
     bindViewTool(getCheckedTool());
     updateNoToolSign();

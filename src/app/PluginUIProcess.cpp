@@ -31,7 +31,7 @@ void PluginUI::run()
     if (runBusy || calcThread->isRunning() || !admitCommand(DocumentJobState::Run))
         return;
     runBusy = true;
-    jobState.begin(DocumentJobState::Running);
+    runJob = DocumentJobOwner(jobState, DocumentJobState::Running);
     setEnableGui(false, true);
     mainView->SetTool(nullptr);
     MattecoreStep1::Preprocess(&dataUtils);
@@ -49,7 +49,7 @@ void PluginUI::runFinishEvent()
     if (!calcThread)
         return;
     mainView->SetProgressWidget(nullptr, 1000);
-    jobState.end(DocumentJobState::Running);
+    runJob.end();
     setEnableGui(true, true);
     bindViewTool(getCheckedTool());
     // The result first: it is published last by the run, so the cancel flag read after it is

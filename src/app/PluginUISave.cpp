@@ -73,7 +73,7 @@ void PluginUI::saveImage(bool isProject)
         return;
     }
     SettingsStore()->setValue(QLatin1String(kCurrentLoadPath), options->fileName);
-    jobState.begin(DocumentJobState::Saving);
+    saveJob = DocumentJobOwner(jobState, DocumentJobState::Saving);
     setEnableGui(false, true);
     // No tool edits what is being saved: a stroke made meanwhile would be marked saved when
     // the save ends, and lost with the next close. The tool comes back when the save ends (in
@@ -116,7 +116,7 @@ void PluginUI::saveFinishEvent()
     thread->options = Tavno::SmartPtr<FF::FileSaveOptionsBase>();
     thread->progress = nullptr;
     thread->manager = nullptr;
-    jobState.end(DocumentJobState::Saving);
+    saveJob.end();
     setEnableGui(true, true);
     bindViewTool(m_ToolBeforeSave);
     m_ToolBeforeSave = nullptr;

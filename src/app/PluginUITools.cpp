@@ -111,7 +111,7 @@ void PluginUI::ToggleTool(int m, int k)
 
 void PluginUI::updateNoToolSign()
 {
-    const bool noTool = workSpace.GetDocument() && !modalMode && activeIndex(toolLists[isExpress ? 0 : 1]) < 0;
+    const bool noTool = workSpace.GetDocument() && !modalMode() && activeIndex(toolLists[isExpress ? 0 : 1]) < 0;
     mainView->SetNoToolCursor(noTool);
 }
 

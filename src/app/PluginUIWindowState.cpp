@@ -31,9 +31,9 @@ void PluginUI::storeWindowState()
         store->setValue(QStringLiteral("isExpress"), isExpress);
         store->setValue(QStringLiteral("boxNavgExpanded"), boxNavigator->isExpanded());
         // The modal mode folds these two for its own page; the user's choice is what it saved.
-        store->setValue(QStringLiteral("boxHistExpanded"), modalMode ? savedHistoryExpanded : boxHistory->isExpanded());
+        store->setValue(QStringLiteral("boxHistExpanded"), modalMode() ? savedHistoryExpanded : boxHistory->isExpanded());
         store->setValue(QStringLiteral("boxToolExpanded"),
-                        modalMode ? savedToolParamsExpanded : boxToolParams->isExpanded());
+                        modalMode() ? savedToolParamsExpanded : boxToolParams->isExpanded());
         store->setValue(QStringLiteral("boxRunpExpanded"), boxRunOptions->isExpanded());
 
         optionFromScreen();

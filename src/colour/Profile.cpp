@@ -4,6 +4,8 @@
 #include "colour/GammaTable.h"
 #include "colour/LUT.h"
 
+#include <QDateTime>
+#include <QString>
 #include <QtGlobal>
 
 #include <cmath>
@@ -13,7 +15,7 @@
 namespace Tavno::CMM {
 
 cProfile::cProfile()
-    : m_Created(QDateTime::currentDateTime())
+    : m_Created(std::make_unique<QDateTime>(QDateTime::currentDateTime()))
 {
 }
 
@@ -34,11 +36,21 @@ cProfile::cProfile(const cProfile& o)
     , m_Manufacturer(o.m_Manufacturer)
     , m_Model(o.m_Model)
     , m_Creator(o.m_Creator)
-    , m_Created(o.m_Created)
+    , m_Created(std::make_unique<QDateTime>(*o.m_Created))
 {
     std::memcpy(m_ProfileID, o.m_ProfileID, sizeof m_ProfileID);
     for (const auto& [sig, object] : o.m_Tags)
         m_Tags.emplace(sig, Tag2ClassAction(sig, eTagCreate, object, 0));
+}
+
+const QDateTime& cProfile::Created() const
+{
+    return *m_Created;
+}
+
+void cProfile::SetCreated(const QDateTime& v)
+{
+    *m_Created = v;
 }
 
 cProfile::~cProfile()

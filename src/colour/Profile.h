@@ -7,14 +7,14 @@
 #include "core/base/SmartPtr.h"
 #include "core/icc/ProfileBase.h"
 
-#include <QDateTime>
-#include <QString>
-
 #include <cstdint>
 #include <map>
+#include <memory>
 
 class QBuffer;
 class QDataStream;
+class QDateTime;
+class QString;
 
 namespace Tavno::CMM {
 
@@ -64,7 +64,7 @@ public:
     std::int32_t Manufacturer() const { return m_Manufacturer; }
     std::uint32_t Model() const { return m_Model; }
     std::int32_t Creator() const { return m_Creator; }
-    const QDateTime& Created() const { return m_Created; }
+    const QDateTime& Created() const;
     const unsigned char* ProfileID() const { return m_ProfileID; }
     // Derived from "wtpt" and "bkpt".
     const sCIEXYZ& MediaWhitePoint() const { return m_MediaWhitePoint; }
@@ -83,7 +83,7 @@ public:
     void SetManufacturer(std::int32_t v) { m_Manufacturer = v; }
     void SetModel(std::uint32_t v) { m_Model = v; }
     void SetCreator(std::int32_t v) { m_Creator = v; }
-    void SetCreated(const QDateTime& v) { m_Created = v; }
+    void SetCreated(const QDateTime& v);
     // Copies 16 bytes; allowed on a const profile (the version 4 writer stores the ID).
     void SetProfileID(const unsigned char* id) const;
 
@@ -164,7 +164,8 @@ private:
     std::int32_t m_Manufacturer = static_cast<std::int32_t>(kTavnoSignature);
     std::uint32_t m_Model = 0;
     std::int32_t m_Creator = static_cast<std::int32_t>(kTavnoSignature);
-    QDateTime m_Created;
+    // Held apart so that the header only names the date class; never null.
+    std::unique_ptr<QDateTime> m_Created;
     mutable unsigned char m_ProfileID[16] = {};
     TagMap m_Tags;
 };

@@ -61,7 +61,7 @@ bool cProfile::Load(QDataStream& s, QString name)
     m_Model = h.model;
     m_Creator = static_cast<std::int32_t>(h.creator);
     const icDateTimeNumber date = {h.date[0], h.date[1], h.date[2], h.date[3], h.date[4], h.date[5]};
-    Set(m_Created, date);
+    Set(*m_Created, date);
     const icXYZNumber illuminant = {h.illuminant[0], h.illuminant[1], h.illuminant[2]};
     Set(m_Illuminant, illuminant);
     std::memcpy(m_ProfileID, h.reserved, sizeof m_ProfileID);
@@ -171,7 +171,7 @@ bool cProfile::Save(QDataStream& s) const
     h.colorSpace = m_ColorSpace;
     h.pcs = m_PCS;
     icDateTimeNumber date;
-    Set(date, m_Created);
+    Set(date, *m_Created);
     const std::uint16_t fields[6] = {date.year, date.month, date.day, date.hours, date.minutes, date.seconds};
     std::memcpy(h.date, fields, sizeof h.date);
     h.magic = icMagicNumber;

@@ -31,9 +31,9 @@ signals:
 };
 
 CalcThread::CalcThread(Tavno::DataUtils* utils)
-    : QThread(nullptr), dataUtils(utils), postbox_(std::make_unique<Postbox>())
+    : QThread(nullptr), dataUtils(utils), postbox(std::make_unique<Postbox>())
 {
-    connect(postbox_.get(), &Postbox::posted, this, &CalcThread::deliverMessages, Qt::QueuedConnection);
+    connect(postbox.get(), &Postbox::posted, this, &CalcThread::deliverMessages, Qt::QueuedConnection);
 }
 
 void CalcThread::announceEnd()
@@ -42,10 +42,10 @@ void CalcThread::announceEnd()
     // the thread sanitizer that the run, and Qt's emission of finished() with it, happens
     // before whatever the owner does once it has waited (Qt's threads are never joined, and
     // their end is otherwise invisible to it).
-    endConnection_ = connect(
+    endConnection = connect(
         this, &QThread::finished, this,
         [this] {
-            disconnect(endConnection_);
+            disconnect(endConnection);
             Tavno::tsanRelease(this);
         },
         Qt::DirectConnection);
@@ -62,10 +62,10 @@ int CalcThread::handshake(const QString& text, const QString& title, bool waitRe
     replyCode.store(unanswered, std::memory_order_relaxed);
     waitingReply.store(true, std::memory_order_release);
     {
-        Tavno::MutexLocker lock(&postbox_->mutex);
-        postbox_->messages.push_back({text, title, waitReply, isAsk});
+        Tavno::MutexLocker lock(&postbox->mutex);
+        postbox->messages.push_back({text, title, waitReply, isAsk});
     }
-    emit postbox_->posted();
+    emit postbox->posted();
     while (waitingReply.load(std::memory_order_acquire) && !isCancel())
         QThread::msleep(50);
     return replyCode.load(std::memory_order_acquire);
@@ -91,11 +91,11 @@ void CalcThread::deliverMessages()
     for (;;) {
         Postbox::Message m;
         {
-            Tavno::MutexLocker lock(&postbox_->mutex);
-            if (postbox_->messages.empty())
+            Tavno::MutexLocker lock(&postbox->mutex);
+            if (postbox->messages.empty())
                 return;
-            m = std::move(postbox_->messages.front());
-            postbox_->messages.pop_front();
+            m = std::move(postbox->messages.front());
+            postbox->messages.pop_front();
         }
         emit errorMsg(this, m.text, m.title, m.waitReply, m.isAsk);
     }

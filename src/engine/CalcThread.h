@@ -74,6 +74,6 @@ private:
     void deliverMessages();
     bool maskingRun();
 
-    QMetaObject::Connection endConnection_;
-    const std::unique_ptr<Postbox> postbox_;
+    QMetaObject::Connection endConnection;
+    const std::unique_ptr<Postbox> postbox;
 };

@@ -67,7 +67,7 @@ void calcThread::refreshColours()
 {
     DS::copy(resultPlane, sourcePlane, resultPlane.channelSet(DS::CF_Color), resultPlane.rect() & sourcePlane.rect(),
              PointT<int>(0, 0));
-    planeDirty_ = false;
+    planeDirty = false;
 }
 
 void calcThread::compute()
@@ -86,7 +86,7 @@ void calcThread::compute()
         DS::copy(labPlane, sourcePlane, sourcePlane.rect(), PointT<int>(0, 0));
         resultPlane = DS::PixelPlane(sourcePlane.pixelFormat(DS::CF_Color), size);
         refreshColours();
-        maskValid_ = false;
+        maskValid = false;
         {
             Tavno::MutexLocker lock(&paramsLock);
             currentParams = sParams();
@@ -115,22 +115,22 @@ void calcThread::compute()
         }
         if (atPassStart)
             atPassStart();
-        ran_.clear();
+        ran.clear();
         // A colour step abandoned midway leaves colours that must not be written.
-        if (refresh || planeDirty_)
+        if (refresh || planeDirty)
             refreshColours();
         if (current.isNull()) {
             if (progress.isCancelled())
                 continue;
             fillFull(resultMask);
-            maskValid_ = false;
+            maskValid = false;
             {
                 Tavno::MutexLocker lock(&paramsLock);
                 resultParams = current;
             }
             if (beforeEnd)
                 beforeEnd();
-            stages = ran_;
+            stages = ran;
             resultReady = true;
             return;
         }
@@ -160,7 +160,7 @@ void calcThread::compute()
         sParams colourOnly = result;
         colourOnly.decontame = current.decontame;
         colourOnly.desaturate = current.desaturate;
-        const bool onlyColour = maskValid_ && current == colourOnly && keyIndex.size() == resultMask.size();
+        const bool onlyColour = maskValid && current == colourOnly && keyIndex.size() == resultMask.size();
         const bool colourStep = current.usesCorrection();
         double alphaW = onlyColour ? 0.0 : 0.3;
         double blurW = (!onlyColour && current.blurRadius > 0) ? 0.4 : 0.0;
@@ -188,7 +188,7 @@ void calcThread::compute()
         }
         if (beforeEnd)
             beforeEnd();
-        stages = ran_;
+        stages = ran;
         resultReady = true;
         return;
     }
@@ -197,12 +197,12 @@ void calcThread::compute()
 calcThread::Outcome calcThread::computeMask(const sParams& p, s_envCalc& env, double alphaW, double blurW,
                                             double smartW)
 {
-    maskValid_ = false;
+    maskValid = false;
     if (keyIndex.size() != resultMask.size())
         keyIndex = DS::DataChannel(resultMask.size(), DS::CT_UInt8);
     const RectT<int> rect = commonRect(resultMask, labPlane);
     progress.setComplexity(alphaW);
-    ran_.push_back('A');
+    ran.push_back('A');
     switch (resultMask.type()) {
     case DS::CT_UInt8:
         calcAlpha_PP<unsigned short, unsigned char>(labPlane, resultMask, keyIndex, env).processRectImpl(rect, &progress);
@@ -220,7 +220,7 @@ calcThread::Outcome calcThread::computeMask(const sParams& p, s_envCalc& env, do
         return Restart;
     if (p.blurRadius > 0) {
         progress.setComplexity(blurW);
-        ran_.push_back('B');
+        ran.push_back('B');
         const float s = float(p.blurRadius) / 10.0f;
         const PointT<float> sigma(s, s);
         switch (resultMask.type()) {
@@ -241,12 +241,12 @@ calcThread::Outcome calcThread::computeMask(const sParams& p, s_envCalc& env, do
     }
     if (p.smartBlur > 0) {
         progress.setComplexity(smartW);
-        ran_.push_back('S');
+        ran.push_back('S');
         const Outcome o = smartBlur(p.smartBlur);
         if (o != Done)
             return o;
     }
-    maskValid_ = true;
+    maskValid = true;
     return Done;
 }
 
@@ -330,11 +330,11 @@ calcThread::Outcome calcThread::computeColour(s_envCalc& env, double colourW)
             env.table[std::size_t(j)] = std::pow(float(j) / 1000.0f, env.gamma);
     }
     progress.setComplexity(colourW);
-    ran_.push_back('K');
+    ran.push_back('K');
     const RectT<int> rect = commonRect(resultMask, labPlane) & resultPlane.rect();
     const int maskType = resultMask.type();
     const int planeType = resultPlane.channelType(0);
-    planeDirty_ = true;
+    planeDirty = true;
     if (maskType == planeType && planeType == DS::CT_UInt16)
         calcColor_PP<unsigned short, unsigned short, unsigned short>(labPlane, resultMask, keyIndex, resultPlane, env)
             .processRectImpl(rect, &progress);
@@ -357,12 +357,12 @@ calcThread::Outcome calcThread::computeColour(s_envCalc& env, double colourW)
             calcColor_PP<unsigned short, unsigned char, float>(labPlane, alpha8, keyIndex, resultPlane, env)
                 .processRectImpl(rect, &progress);
     } else {
-        planeDirty_ = false;
+        planeDirty = false;
         return Abort;
     }
     if (progress.isCancelled())
         return Restart;
-    planeDirty_ = false;
+    planeDirty = false;
     return Done;
 }
 

@@ -81,11 +81,11 @@ private:
     Outcome computeColour(s_envCalc& env, double colourW);
     void refreshColours();
 
-    std::vector<char> ran_;
+    std::vector<char> ran;
     // resultMask and keyIndex hold the alpha of resultParams (not a stage abandoned midway).
-    bool maskValid_ = false;
+    bool maskValid = false;
     // resultPlane was partly rewritten by an abandoned colour step.
-    bool planeDirty_ = false;
+    bool planeDirty = false;
 };
 
 } // namespace ns_ChromaKey

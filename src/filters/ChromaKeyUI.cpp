@@ -64,7 +64,7 @@ ChromaKeyUI::ChromaKeyUI(QWidget* parent) : QWidget(parent), ui(new Ui_ChromaKey
 
     thread = new ns_ChromaKey::calcThread(nullptr);
     thread->moveToThread(thread);
-    handOver_ = Tavno::Filters::WorkerHandOver(thread);
+    handOver = Tavno::Filters::WorkerHandOver(thread);
     // The worker waits in its end until the result is written.
     connect(thread, &QThread::finished, this, &ChromaKeyUI::runFinished, Qt::BlockingQueuedConnection);
 
@@ -77,7 +77,7 @@ ChromaKeyUI::~ChromaKeyUI()
 {
     // The blocking end would wait for this thread, which waits without processing events.
     disconnect(thread, &QThread::finished, this, &ChromaKeyUI::runFinished);
-    handOver_.stop();
+    handOver.stop();
     delete thread;
     delete ui;
 }
@@ -142,7 +142,7 @@ void ChromaKeyUI::fromScreenTo(sParams& p) const
 
 bool ChromaKeyUI::hasDocument() const
 {
-    return dataUtils && editOpen_ && dataUtils->workSpace->GetDocument();
+    return dataUtils && editOpen && dataUtils->workSpace->GetDocument();
 }
 
 void ChromaKeyUI::OnConnect(Tavno::DataUtils* data, Tavno::DataView::ImageWindow* window,
@@ -151,7 +151,7 @@ void ChromaKeyUI::OnConnect(Tavno::DataUtils* data, Tavno::DataView::ImageWindow
     dataUtils = data;
     imageWindow = window;
     navigator = nav;
-    handOver_.reset();
+    handOver.reset();
     progressBar = new Doc::EvalProgressBar(&thread->progress, window ? static_cast<QWidget*>(window) : this);
     progressBar->setButtonRole(Doc::EvalProgressBar::RoleNone);
 
@@ -174,7 +174,7 @@ void ChromaKeyUI::OnConnect(Tavno::DataUtils* data, Tavno::DataView::ImageWindow
             thread->resultParams = sParams();
         }
         ws->BeginTransaction(QStringLiteral("ChromaKey"), QString(), Doc::bmEdit);
-        editOpen_ = true;
+        editOpen = true;
     }
 
     writtenParams = sParams();
@@ -245,12 +245,12 @@ void ChromaKeyUI::paramChanged()
 
 bool ChromaKeyUI::idle() const
 {
-    return handOver_.idle();
+    return handOver.idle();
 }
 
 void ChromaKeyUI::startWorker()
 {
-    handOver_.start();
+    handOver.start();
     if (imageWindow && !imageWindow->ProgressWidget())
         imageWindow->SetProgressWidget(progressBar, 1000);
 }
@@ -297,12 +297,12 @@ void ChromaKeyUI::runFinished()
         imageWindow->SetSplitTabbedIndex(Tavno::DataView::SplitMaster, false);
     }
     // A change that came after the worker's last check is still to be computed.
-    handOver_.endHandled(this, hasDocument(), [this] { return resultBehind(); });
+    handOver.endHandled(this, hasDocument(), [this] { return resultBehind(); });
 }
 
 void ChromaKeyUI::restartPending()
 {
-    if (handOver_.takeQueued(hasDocument()) && resultBehind())
+    if (handOver.takeQueued(hasDocument()) && resultBehind())
         startWorker();
 }
 
@@ -379,11 +379,11 @@ void ChromaKeyUI::OnDisconnect(bool ok)
         s->setValue(QStringLiteral("ViewMode"), viewMode);
         s->endGroup();
     }
-    if (editOpen_) {
+    if (editOpen) {
         Doc::WorkSpace* ws = dataUtils->workSpace;
         // With OK the running pass, and one for a change it missed, end and are written.
-        handOver_.close(ok);
-        editOpen_ = false;
+        handOver.close(ok);
+        editOpen = false;
         if (ok)
             ws->Commit();
         else
@@ -407,5 +407,5 @@ void ChromaKeyUI::OnDisconnect(bool ok)
     dataUtils = nullptr;
     imageWindow = nullptr;
     navigator = nullptr;
-    handOver_.closed();
+    handOver.closed();
 }

@@ -78,6 +78,6 @@ private:
     int viewMode = 0;
     ns_ChromaKey::sParams writtenParams;
     // This connection opened the workspace edit.
-    bool editOpen_ = false;
-    Tavno::Filters::WorkerHandOver handOver_;
+    bool editOpen = false;
+    Tavno::Filters::WorkerHandOver handOver;
 };

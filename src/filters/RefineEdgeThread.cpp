@@ -261,11 +261,11 @@ void calcThread::compute()
         if (atPassStart)
             atPassStart();
         std::vector<char> ran;
-        if ((refreshColours || planeDirty_) && srcPlane.width() > 0) {
+        if ((refreshColours || planeDirty) && srcPlane.width() > 0) {
             if (resultPlane.size() != srcPlane.size())
                 resultPlane = DS::PixelPlane(srcPlane.pixelFormat(DS::CF_Color), srcPlane.size());
             DS::copy(resultPlane, srcPlane, resultPlane.channelSet(DS::CF_Color), resultPlane.rect(), PointT<int>(0, 0));
-            planeDirty_ = false;
+            planeDirty = false;
         }
         if (current.feather == 0 && current.contrast == 0 && current.shift == 0 && current.desaturate == 0) {
             if (progress.isCancelled())
@@ -365,7 +365,7 @@ void calcThread::compute()
                     progress.setComplexity(wColour / total);
                     const RectT<int> rect = resultMask.rect() & labPlane.rect() & resultPlane.rect();
                     const int planeType = resultPlane.channelType(0);
-                    planeDirty_ = true;
+                    planeDirty = true;
                     if (planeType == maskType && planeType == DS::CT_UInt16)
                         calcColor_PP<unsigned short, unsigned short, unsigned short>(labPlane, resultMask, resultPlane, env)
                             .processRectImpl(rect, &progress);
@@ -387,13 +387,13 @@ void calcThread::compute()
                             calcColor_PP<unsigned short, unsigned char, float>(labPlane, mask8, resultPlane, env)
                                 .processRectImpl(rect, &progress);
                     } else {
-                        planeDirty_ = false;
+                        planeDirty = false;
                         unsupported = true;
                     }
                     ran.push_back('K');
                     restart = progress.isCancelled();
                     if (!restart)
-                        planeDirty_ = false;
+                        planeDirty = false;
                 }
             }
         }

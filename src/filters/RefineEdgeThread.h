@@ -135,7 +135,7 @@ public:
 
 private:
     void compute() override;
-    bool planeDirty_ = false;
+    bool planeDirty = false;
 };
 
 extern template class ShiftContrast_PP<unsigned char>;

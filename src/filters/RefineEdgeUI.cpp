@@ -71,7 +71,7 @@ RefineEdgeUI::RefineEdgeUI(QWidget* parent) : QWidget(parent), ui(new Ui_RefineE
 
     thread = new ns_RefineEdge::calcThread(nullptr);
     thread->moveToThread(thread);
-    handOver_ = Tavno::Filters::WorkerHandOver(thread);
+    handOver = Tavno::Filters::WorkerHandOver(thread);
     connect(thread, &QThread::finished, this, &RefineEdgeUI::runFinished, Qt::BlockingQueuedConnection);
 
     Retranslate();
@@ -82,7 +82,7 @@ RefineEdgeUI::RefineEdgeUI(QWidget* parent) : QWidget(parent), ui(new Ui_RefineE
 RefineEdgeUI::~RefineEdgeUI()
 {
     disconnect(thread, &QThread::finished, this, &RefineEdgeUI::runFinished);
-    handOver_.stop();
+    handOver.stop();
     delete thread;
     delete ui;
 }
@@ -131,7 +131,7 @@ void RefineEdgeUI::fromScreenTo(sParams& p) const
 
 bool RefineEdgeUI::hasDocument() const
 {
-    return dataUtils && editOpen_ && dataUtils->workSpace->GetDocument();
+    return dataUtils && editOpen && dataUtils->workSpace->GetDocument();
 }
 
 void RefineEdgeUI::OnConnect(Tavno::DataUtils* data, Tavno::DataView::ImageWindow* window,
@@ -140,7 +140,7 @@ void RefineEdgeUI::OnConnect(Tavno::DataUtils* data, Tavno::DataView::ImageWindo
     dataUtils = data;
     imageWindow = window;
     navigator = nav;
-    handOver_.reset();
+    handOver.reset();
     progressBar = new Doc::EvalProgressBar(&thread->progress, window ? static_cast<QWidget*>(window) : this);
     progressBar->setButtonRole(Doc::EvalProgressBar::RoleNone);
 
@@ -199,7 +199,7 @@ void RefineEdgeUI::OnConnect(Tavno::DataUtils* data, Tavno::DataView::ImageWindo
         thread->blurCacheUseMask = false;
         thread->blurCacheFeather = 0;
         ws->BeginTransaction(QStringLiteral("Refine"), QString(), Doc::bmEdit);
-        editOpen_ = true;
+        editOpen = true;
         paramChanged();
     }
 }
@@ -223,12 +223,12 @@ void RefineEdgeUI::paramChanged()
 
 bool RefineEdgeUI::idle() const
 {
-    return handOver_.idle();
+    return handOver.idle();
 }
 
 void RefineEdgeUI::startWorker()
 {
-    handOver_.start();
+    handOver.start();
     if (imageWindow && !imageWindow->ProgressWidget())
         imageWindow->SetProgressWidget(progressBar, 1000);
 }
@@ -273,12 +273,12 @@ void RefineEdgeUI::runFinished()
     if (imageWindow && imageWindow->ProgressWidget())
         imageWindow->SetProgressWidget(nullptr, 1000);
     // A change that came after the worker's last check is still to be computed.
-    handOver_.endHandled(this, hasDocument(), [this] { return resultBehind(); });
+    handOver.endHandled(this, hasDocument(), [this] { return resultBehind(); });
 }
 
 void RefineEdgeUI::restartPending()
 {
-    if (handOver_.takeQueued(hasDocument()) && resultBehind())
+    if (handOver.takeQueued(hasDocument()) && resultBehind())
         startWorker();
 }
 
@@ -393,11 +393,11 @@ void RefineEdgeUI::OnDisconnect(bool accept)
         s->setValue(QStringLiteral("ViewMode"), viewMode);
         s->endGroup();
     }
-    if (editOpen_) {
+    if (editOpen) {
         Doc::WorkSpace* ws = dataUtils->workSpace;
         // With OK the running pass, and one for a change it missed, end and are written.
-        handOver_.close(accept);
-        editOpen_ = false;
+        handOver.close(accept);
+        editOpen = false;
         if (accept)
             ws->Commit();
         else
@@ -425,5 +425,5 @@ void RefineEdgeUI::OnDisconnect(bool accept)
     dataUtils = nullptr;
     imageWindow = nullptr;
     navigator = nullptr;
-    handOver_.closed();
+    handOver.closed();
 }

@@ -78,6 +78,6 @@ private:
     bool hasSelection = false;
     int viewMode = 0;
     ns_RefineEdge::sParams writtenParams;
-    bool editOpen_ = false;
-    Tavno::Filters::WorkerHandOver handOver_;
+    bool editOpen = false;
+    Tavno::Filters::WorkerHandOver handOver;
 };

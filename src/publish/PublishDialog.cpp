@@ -67,8 +67,8 @@ PublishDialog::PublishDialog(QWidget* parent)
     webView = new QWebView(ui->webkitWidget);
     webView->setRenderHint(QPainter::SmoothPixmapTransform, true);
     // The manager lives with the page, so the page never outlives it.
-    m_Manager = new PublishNetworkManager(webView->page());
-    webView->page()->setNetworkAccessManager(m_Manager);
+    manager = new PublishNetworkManager(webView->page());
+    webView->page()->setNetworkAccessManager(manager);
     webView->page()->setLinkDelegationPolicy(QWebPage::DelegateAllLinks);
     connect(webView, &QWebView::linkClicked, this, &PublishDialog::linkClicked);
     webLayout->addWidget(webView);
@@ -83,7 +83,7 @@ PublishDialog::PublishDialog(QWidget* parent)
     networkManager->setCookieJar(cookieJar);
 
     // A new attempt starts without the last one's notice (connected first: it runs first).
-    connect(ui->btnLogin, &QPushButton::clicked, this, [this] { m_Notice.clear(); });
+    connect(ui->btnLogin, &QPushButton::clicked, this, [this] { notice.clear(); });
     connect(ui->btnLogin, &QPushButton::clicked, this, &PublishDialog::OnLoginPressed);
     connect(ui->btnUpload, &QPushButton::clicked, this, &PublishDialog::OnUploadPressed);
     connect(ui->btnCancel, &QPushButton::clicked, this, &PublishDialog::OnCancelPressed);
@@ -363,7 +363,7 @@ void PublishDialog::DispatchReply(QNetworkReply* reply)
 
 void PublishDialog::OnNetworkFailure(const QString& message)
 {
-    m_Notice = message;
+    notice = message;
 }
 
 bool PublishDialog::RequireKeys(const QStringList& values)
@@ -371,7 +371,7 @@ bool PublishDialog::RequireKeys(const QStringList& values)
     for (const QString& value : values) {
         if (!value.trimmed().isEmpty())
             continue;
-        m_Notice = publishText("Publishing to %1 is not set up: the application key or secret of %1 is missing.")
+        notice = publishText("Publishing to %1 is not set up: the application key or secret of %1 is missing.")
                        .arg(serviceName);
         return false;
     }
@@ -380,14 +380,14 @@ bool PublishDialog::RequireKeys(const QStringList& values)
 
 QString PublishDialog::LoginStatusText(bool failed) const
 {
-    if (!m_Notice.isEmpty())
-        return m_Notice;
+    if (!notice.isEmpty())
+        return notice;
     return failed ? publishText("An error occurred!") : publishText("Press 'Login' to log in %1").arg(serviceName);
 }
 
 void PublishDialog::AddLocalAnswer(const QString& prefix)
 {
-    m_Manager->addLocalAnswer(prefix);
+    manager->addLocalAnswer(prefix);
 }
 
 bool PublishDialog::IsWebLink(const QString& link)

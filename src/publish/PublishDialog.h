@@ -121,7 +121,7 @@ protected:
     // The status line of the sign-in state: what the base keeps to say (a failure of the
     // network, a missing key), else "An error occurred!" after a failure, else the prompt.
     QString LoginStatusText(bool failed) const;
-    const QString& Notice() const { return m_Notice; }
+    const QString& Notice() const { return notice; }
 
     // Opens a link of a reply in the system's browser, only when it is http(s) with a host.
     static bool OpenExternalLink(const QString& link);
@@ -157,8 +157,8 @@ private:
     // The message for a reply that could not be made, empty for any other.
     QString NetworkFailureText(QNetworkReply* reply) const;
 
-    PublishNetworkManager* m_Manager = nullptr;
-    QString m_Notice;
+    PublishNetworkManager* manager = nullptr;
+    QString notice;
 };
 
 } // namespace Publish

@@ -29,7 +29,7 @@ SaveThread::SaveThread(QIODevice* device, const QString& format, const DataStora
     }
     {
         QSettings store;
-        hadValue_ = store.contains(settingKey);
+        hadValue = store.contains(settingKey);
         savedValue = format == QLatin1String("png") ? Document::FileFormat::FileSaveOptionsPNG::StoredCompression(store)
                                                     : Document::FileFormat::FileSaveOptionsJpeg::StoredQuality(store);
         if (savedValue != uploadValue)
@@ -44,7 +44,7 @@ SaveThread::~SaveThread()
     saveOptions = nullptr;
     delete formatManager;
     QSettings store;
-    if (!hadValue_)
+    if (!hadValue)
         store.remove(settingKey);
     else if (savedValue != uploadValue)
         store.setValue(settingKey, savedValue);
@@ -53,9 +53,9 @@ SaveThread::~SaveThread()
 void SaveThread::run()
 {
     try {
-        saved_ = formatManager->Save(saveOptions, &progress);
+        saved = formatManager->Save(saveOptions, &progress);
     } catch (const std::exception&) {
-        saved_ = false;
+        saved = false;
     }
 }
 

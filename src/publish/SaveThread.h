@@ -37,7 +37,7 @@ public:
 
     DataStorage::ProgressData progress;
     // True once run has written the image without failure.
-    bool succeeded() const { return saved_.load(); }
+    bool succeeded() const { return saved.load(); }
 
 protected:
     void run() override;
@@ -48,8 +48,8 @@ private:
     QString settingKey;
     Document::FileFormat::FileFormatManager* formatManager = nullptr;
     Tavno::SmartPtr<Document::FileFormat::FileSaveOptionsBase> saveOptions;
-    bool hadValue_ = false;
-    std::atomic<bool> saved_{false};
+    bool hadValue = false;
+    std::atomic<bool> saved{false};
 };
 
 } // namespace Publish

@@ -3,7 +3,7 @@
 // layer visitors the load uses. Pixels are checked against independent decoders (QImage) or
 // values stated by construction; the Lab copy against the same conversion run on this thread.
 #include "Gate.h"
-#include "TavnoTestSupport.h"
+#include "native/TavnoTestSupport.h"
 
 #include "app/ClassifyLayers.h"
 #include "app/EnumerateLayers.h"

@@ -201,7 +201,7 @@ protected:
                 ASSERT_TRUE(TestSupport::waitForQueued());
             EXPECT_EQ(window.jobState.owner(), job);
             EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-            EXPECT_FALSE(window.modalMode);
+            EXPECT_FALSE(window.modalMode());
             EXPECT_EQ(window.mainView->Tool(), nullptr);
         }
         // The refusals were said.

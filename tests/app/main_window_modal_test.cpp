@@ -128,7 +128,7 @@ bool AllBytes(const std::vector<std::uint8_t>& v, std::uint8_t value)
 void ExpectLocked(PluginUI& w, const char* when, const Tavno::DataView::AbstractTool* pageTool = nullptr)
 {
     SCOPED_TRACE(when);
-    EXPECT_TRUE(w.modalMode);
+    EXPECT_TRUE(w.modalMode());
     EXPECT_FALSE(w.toolsPanel->isVisibleTo(&w));
     EXPECT_FALSE(w.serviceTopPanel->isEnabled());
     EXPECT_FALSE(w.acceptDrops());
@@ -141,7 +141,7 @@ void ExpectLocked(PluginUI& w, const char* when, const Tavno::DataView::Abstract
 void ExpectUnlocked(PluginUI& w, const char* when)
 {
     SCOPED_TRACE(when);
-    EXPECT_FALSE(w.modalMode);
+    EXPECT_FALSE(w.modalMode());
     EXPECT_TRUE(w.toolsPanel->isVisibleTo(&w));
     EXPECT_TRUE(w.serviceTopPanel->isEnabled());
     EXPECT_TRUE(w.acceptDrops());
@@ -325,7 +325,7 @@ TEST_F(ModalWindow, without_a_document_print_does_nothing_and_the_panels_open_an
 {
     w().actionSet()->printAction()->setEnabled(true);
     w().actionSet()->printAction()->trigger();
-    EXPECT_FALSE(w().modalMode);
+    EXPECT_FALSE(w().modalMode());
     EXPECT_EQ(w().printFilter, nullptr);
     EXPECT_EQ(w().stackedParams->currentWidget(), w().pageParams);
 

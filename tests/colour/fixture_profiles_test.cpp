@@ -7,6 +7,7 @@
 #include "ProfileTestSupport.h"
 #include "TestSupport.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 
 #include <lcms2.h>

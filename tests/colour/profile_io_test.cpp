@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QDataStream>
+#include <QDateTime>
 #include <QTemporaryDir>
 
 using namespace Tavno::CMM;

@@ -5,6 +5,8 @@
 
 #include "TestSupport.h"
 
+#include <QDateTime>
+
 #include <lcms2.h>
 
 using namespace Tavno::CMM;

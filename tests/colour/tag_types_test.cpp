@@ -5,6 +5,8 @@
 #include "ProfileTestSupport.h"
 #include "TestSupport.h"
 
+#include <QDateTime>
+
 using namespace Tavno::CMM;
 using namespace ColourTest;
 

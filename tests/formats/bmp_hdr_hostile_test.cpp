@@ -2,7 +2,7 @@
 // point, and forged sizes: no fault, no endless work, no large allocation; a damaged file fails
 // with a message. A program of its own, which watches the size of every heap request.
 
-#include "BmpTestSupport.h"
+#include "bmp/BmpTestSupport.h"
 #include "LargestAllocation.h"
 
 #include "document/MetaData.h"

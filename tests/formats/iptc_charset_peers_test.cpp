@@ -4,7 +4,7 @@
 // nothing in the saved file that it does not find in the source. Text of the document that
 // Latin-1 cannot hold reaches exiftool as written.
 
-#include "TiffTestSupport.h"
+#include "tiff/TiffTestSupport.h"
 
 #include "document/MetaData.h"
 #include "formats/registry/FileFormatManager.h"

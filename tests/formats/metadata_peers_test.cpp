@@ -3,7 +3,7 @@
 // file that it does not find in the source, every tag that is kept has the source's value
 // (the IPTC time with its zone), and libtiff reads the TIFF without a warning.
 
-#include "TiffTestSupport.h"
+#include "tiff/TiffTestSupport.h"
 
 #include "document/MetaData.h"
 #include "formats/registry/FileFormatManager.h"

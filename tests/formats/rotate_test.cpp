@@ -4,7 +4,7 @@
 #include "FormatsTestSupport.h"
 
 #include "core/tasks/TaskScheduler.h"
-#include "formats/CameraSensor.h"
+#include "formats/OrientPlane.h"
 
 using namespace FormatsTest;
 
@@ -70,7 +70,7 @@ void everyCodeFollowsTheRule()
     for (int code = 1; code <= 8; ++code) {
         SCOPED_TRACE(code);
         DS::PixelPlane p = source;
-        FF::CameraSensor::Rotate(p, static_cast<unsigned short>(code));
+        FF::orientPlane(p, static_cast<unsigned short>(code));
         const bool swap = code >= 5;
         EXPECT_EQ(p.width(), swap ? h : w);
         EXPECT_EQ(p.height(), swap ? w : h);
@@ -110,8 +110,8 @@ TEST_F(Rotate, turning_back_gives_the_plane_again)
     for (const auto& pair : pairs) {
         SCOPED_TRACE(pair[0] * 10 + pair[1]);
         DS::PixelPlane p = source;
-        FF::CameraSensor::Rotate(p, static_cast<unsigned short>(pair[0]));
-        FF::CameraSensor::Rotate(p, static_cast<unsigned short>(pair[1]));
+        FF::orientPlane(p, static_cast<unsigned short>(pair[0]));
+        FF::orientPlane(p, static_cast<unsigned short>(pair[1]));
         ASSERT_EQ(p.width(), 150);
         EXPECT_TRUE(flat<std::uint16_t>(p) == in);
     }
@@ -125,7 +125,7 @@ TEST_F(Rotate, six_sends_the_top_left_corner_to_the_top_right_and_eight_to_the_b
     const DS::ChannelSet gray = DS::ChannelSet::standardChannels(DS::CS_Gray, false);
     for (int code : {6, 8}) {
         DS::PixelPlane p = planeFrom<std::uint8_t>(gray, DS::CT_UInt8, w, h, v);
-        FF::CameraSensor::Rotate(p, static_cast<unsigned short>(code));
+        FF::orientPlane(p, static_cast<unsigned short>(code));
         const std::vector<std::uint8_t> out = samplesOf<std::uint8_t>(p, gray, DS::CT_UInt8);
         const int at = code == 6 ? (h - 1) : (w - 1) * h; // top-right of an h x w plane, or bottom-left
         for (int i = 0; i < w * h; ++i)
@@ -142,7 +142,7 @@ TEST_F(Rotate, uniform_areas_stay_uniform_without_a_per_element_copy)
     p.channelWriteOnly(DS::Gray)->fillRect(p.rect(), &nine);
     for (int code = 2; code <= 8; ++code) {
         DS::PixelPlane q = p;
-        FF::CameraSensor::Rotate(q, static_cast<unsigned short>(code));
+        FF::orientPlane(q, static_cast<unsigned short>(code));
         std::uint8_t v = 0;
         EXPECT_TRUE(q.channelReadOnly(DS::Gray)->isMonotone(&v));
         EXPECT_EQ(v, 9);
@@ -151,7 +151,7 @@ TEST_F(Rotate, uniform_areas_stay_uniform_without_a_per_element_copy)
     p.channelReadWrite(DS::Gray)->fillRect(RectT<int>(64, 128, 128, 192), &five);
     for (int code = 2; code <= 8; ++code) {
         DS::PixelPlane q = p;
-        FF::CameraSensor::Rotate(q, static_cast<unsigned short>(code));
+        FF::orientPlane(q, static_cast<unsigned short>(code));
         const DS::DataChannel* c = q.channelReadOnly(DS::Gray);
         int fives = 0;
         for (int t = 0; t < c->tileCount(); ++t) {
@@ -169,11 +169,11 @@ TEST_F(Rotate, code_one_leaves_the_plane_and_unknown_codes_copy_it)
     const DS::PixelPlane source = numbered<std::uint8_t>(70, 66);
     DS::PixelPlane same = source;
     const DS::DataChannel* before = same.channelReadOnly(DS::Gray);
-    FF::CameraSensor::Rotate(same, 1);
+    FF::orientPlane(same, 1);
     EXPECT_EQ(same.channelReadOnly(DS::Gray), before);
     for (unsigned short code : {0, 9, 65535}) {
         DS::PixelPlane copy = source;
-        FF::CameraSensor::Rotate(copy, code);
+        FF::orientPlane(copy, code);
         EXPECT_EQ(copy.size(), source.size());
         EXPECT_TRUE(flat<std::uint8_t>(copy) == flat<std::uint8_t>(source));
     }
@@ -186,7 +186,7 @@ TEST_F(Rotate, the_same_bytes_on_one_thread_and_on_many)
     for (int threads : {1, 3, 8}) {
         Tavno::Tasks::ScopedThreadCount guard(threads);
         DS::PixelPlane p = source;
-        FF::CameraSensor::Rotate(p, 7);
+        FF::orientPlane(p, 7);
         if (first.empty())
             first = flat<float>(p);
         else

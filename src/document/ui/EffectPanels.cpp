@@ -130,9 +130,9 @@ void EffectPanel::accept(bool ok)
 
 void EffectPanel::OnBlendModeChanged(int index)
 {
-    if (index < 0 || !cbBlendMode_)
+    if (index < 0 || !cbBlendMode)
         return;
-    const int mode = cbBlendMode_->itemData(index).toInt();
+    const int mode = cbBlendMode->itemData(index).toInt();
     change<LayerEffect>([mode](const LayerEffect& e) { return int(e.ResultCombiner()->Mode()) == mode; },
                         [mode](LayerEffect& e) {
                             e.rwResultCombiner().ExclusiveData();
@@ -142,9 +142,9 @@ void EffectPanel::OnBlendModeChanged(int index)
 
 void EffectPanel::OnOpacityChanged(int value)
 {
-    if (!slOpacity_)
+    if (!slOpacity)
         return;
-    const float v = std::clamp(float(value) / float(slOpacity_->maximum()), 0.0f, 1.0f);
+    const float v = std::clamp(float(value) / float(slOpacity->maximum()), 0.0f, 1.0f);
     change<LayerEffect>([v](const LayerEffect& e) { return e.ResultCombiner()->OpacityCoeff() == v; },
                         [v](LayerEffect& e) {
                             e.rwResultCombiner().ExclusiveData();
@@ -154,7 +154,7 @@ void EffectPanel::OnOpacityChanged(int value)
 
 void EffectPanel::bindBlendMode(QComboBox* box)
 {
-    cbBlendMode_ = box;
+    cbBlendMode = box;
     const LayerEffect* e = presentEffect();
     const shared_ptr<LayerCombiner> c = e ? e->ResultCombiner() : shared_ptr<LayerCombiner>();
     LayerCombiner::ModesToComboBox(box, false, true, c ? c->Mode() : LayerCombiner::Normal);
@@ -163,7 +163,7 @@ void EffectPanel::bindBlendMode(QComboBox* box)
 
 void EffectPanel::bindOpacity(Param* slider, bool deferred)
 {
-    slOpacity_ = slider;
+    slOpacity = slider;
     const LayerEffect* e = presentEffect();
     const float o = e ? e->ResultCombiner()->OpacityCoeff() : 1.0f;
     if (deferred)

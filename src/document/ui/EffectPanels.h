@@ -74,8 +74,8 @@ protected:
     // The colour overlay's panel leaves the rebuild to the next change notification.
     bool sendChanges = true;
 
-    QComboBox* cbBlendMode_ = nullptr;
-    Tavno::GUI::Param* slOpacity_ = nullptr;
+    QComboBox* cbBlendMode = nullptr;
+    Tavno::GUI::Param* slOpacity = nullptr;
 
 private:
     bool open() const;

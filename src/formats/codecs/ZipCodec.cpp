@@ -11,7 +11,7 @@
 namespace Tavno::Document::FileFormat::Codecs {
 
 ZipCodec::ZipCodec(BaseReadWrite* stream)
-    : BaseCodec(stream), zlib_(new ZlibStream(stream, false, false, Z_DEFAULT_COMPRESSION))
+    : BaseCodec(stream), zlib(new ZlibStream(stream, false, false, Z_DEFAULT_COMPRESSION))
 { }
 
 ZipCodec::~ZipCodec()
@@ -26,17 +26,17 @@ ZipCodec::~ZipCodec()
 
 long long ZipCodec::FlushData()
 {
-    return zlib_->flush();
+    return zlib->flush();
 }
 
 long long ZipCodec::inflateBytes(unsigned char* out, long long n)
 {
-    return zlib_->inflateBytes(out, n);
+    return zlib->inflateBytes(out, n);
 }
 
 long long ZipCodec::deflateBytes(const unsigned char* in, long long n)
 {
-    return zlib_->deflateBytes(in, n);
+    return zlib->deflateBytes(in, n);
 }
 
 long long ZipCodec::deflateWords(const std::uint16_t* row, long long n)

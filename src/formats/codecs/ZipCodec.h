@@ -47,7 +47,7 @@ protected:
     std::vector<std::uint32_t> scratch32;
 
 private:
-    std::unique_ptr<ZlibStream> zlib_;
+    std::unique_ptr<ZlibStream> zlib;
 };
 
 } // namespace Tavno::Document::FileFormat::Codecs

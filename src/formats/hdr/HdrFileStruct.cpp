@@ -169,13 +169,13 @@ void HdrFileStruct::SetCodec()
     boost::shared_ptr<Codecs::BaseCodec> made;
     if (left == std::uint64_t(width) * height * 4) {
         made.reset(new Codecs::BaseCodec(this));
-        encoding_ = Encoding::Plain;
+        encoding = Encoding::Plain;
     } else if (device && device->peek(2) == QByteArrayLiteral("\x02\x02")) {
         made.reset(new Codecs::NewRleCodec(this));
-        encoding_ = Encoding::RunLength;
+        encoding = Encoding::RunLength;
     } else {
         made.reset(new Codecs::OldRleCodec(this));
-        encoding_ = Encoding::Old;
+        encoding = Encoding::Old;
     }
     BaseReadWrite::SetCodec(made);
 }

@@ -97,7 +97,7 @@ private:
     void ReadPlanes(Tavno::DataStorage::PixelPlane& plane, unsigned scale, Tavno::DataStorage::PixelPlane* reduced,
                     unsigned reducedFactor, Tavno::DataStorage::ProgressData* progress);
 
-    Encoding encoding_ = Encoding::Plain;
+    Encoding encoding = Encoding::Plain;
 };
 
 } // namespace Tavno::Document::FileFormat

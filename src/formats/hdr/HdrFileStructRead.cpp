@@ -4,7 +4,7 @@
 
 #include "core/channels/ChannelSet.h"
 #include "core/pixel/PixelPlane.h"
-#include "formats/CameraSensor.h"
+#include "formats/OrientPlane.h"
 #include "formats/FileFormatError.h"
 #include "formats/hdr/HdrCorrection.h"
 #include "formats/io/RowBands.h"
@@ -154,7 +154,7 @@ void HdrFileStruct::CheckRows(std::uint64_t rows)
     const std::uint64_t at = Position();
     const std::uint64_t left = size > at ? size - at : 0;
     const std::uint64_t perRow =
-        encoding_ == Encoding::RunLength ? Codecs::NewRleCodec::MinimumRowBytes(length) : length * 4;
+        encoding == Encoding::RunLength ? Codecs::NewRleCodec::MinimumRowBytes(length) : length * 4;
     if (rows > left / perRow)
         ThrowFormatError("Read error!");
 }
@@ -249,7 +249,7 @@ void HdrFileStruct::ReadPlanes(PixelPlane& plane, unsigned scale, PixelPlane* re
     for (int k = 0; k < n; ++k) {
         if (exposure.apply)
             Correction(*planes[k], exposure.low, exposure.middle, exposure.high);
-        CameraSensor::Rotate(*planes[k], orientation);
+        orientPlane(*planes[k], orientation);
         fillAlpha(*planes[k]);
     }
 }

@@ -10,10 +10,10 @@
 #include "core/pixel/PixelPlane.h"
 #include "core/tasks/TaskScheduler.h"
 #include "document/StoredUnits.h"
-#include "formats/CameraSensor.h"
 #include "formats/FileFormatError.h"
 #include "formats/ImageInfoStruct.h"
 #include "formats/jpeg/JpegSourceManagers.h"
+#include "formats/OrientPlane.h"
 #include "formats/ProgressHelper.h"
 
 #include <QSettings>
@@ -203,7 +203,7 @@ void JpegFileStruct::ReadScaledImage(PixelPlane& target, unsigned int denominato
         FinishDecompress();
     // Codes outside 2 to 8 leave the content as it is.
     if (orientation >= 2 && orientation <= 8)
-        CameraSensor::Rotate(target, static_cast<unsigned short>(orientation));
+        orientPlane(target, static_cast<unsigned short>(orientation));
 }
 
 void JpegFileStruct::ReadImage(PixelPlane& target, unsigned int orientation, ProgressData* progress)

@@ -143,14 +143,14 @@ private:
     std::uint64_t CheckImageDataSize();
     // The filtered image data's byte count: every row of every pass with its filter byte.
     std::uint64_t FilteredBytes() const;
-    // Inflates the filtered image data whole from the IDAT chunks into inflated_: true when they
+    // Inflates the filtered image data whole from the IDAT chunks into inflated: true when they
     // hold one sound zlib stream of exactly FilteredBytes (and it is small enough to hold).
     bool InflateWhole(std::uint64_t present);
     // The IDAT payloads (present bytes) into joined when the chunks are whole and follow one
     // another: 1 when done, -1 for a chunk whose type or checksum is wrong, 0 for a layout
     // left to the chunk by chunk walk.
     int JoinImageData(unsigned char* joined, std::uint64_t present);
-    // The next filtered row of the given length with its filter byte, from inflated_ or else
+    // The next filtered row of the given length with its filter byte, from inflated or else
     // through the codec; null when the data ends first.
     unsigned char* NextFilteredRow(std::size_t bytes);
     std::vector<std::uint64_t> IdatPositions() const;
@@ -164,11 +164,11 @@ private:
     void WriteChunk(const char* type, const unsigned char* data, std::size_t n);
 
     // The image data of the current read when it was inflated whole, and the next row's offset.
-    std::unique_ptr<unsigned char[]> inflated_;
-    std::size_t inflatedSize_ = 0;
-    std::size_t inflatedAt_ = 0;
+    std::unique_ptr<unsigned char[]> inflated;
+    std::size_t inflatedSize = 0;
+    std::size_t inflatedAt = 0;
     // Its rows' filters already reversed (in the stored byte order): rows are only copied out.
-    bool unfilteredWhole_ = false;
+    bool unfilteredWhole = false;
 };
 
 } // namespace Tavno::Document::FileFormat

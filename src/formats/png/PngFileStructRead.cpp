@@ -366,12 +366,12 @@ unsigned PngFileStruct::ReductionFactor(std::uint32_t w, std::uint32_t h, unsign
 
 unsigned char* PngFileStruct::NextFilteredRow(std::size_t bytes)
 {
-    if (inflated_) {
+    if (inflated) {
         // Straight from the image data inflated whole.
-        if (inflatedSize_ - inflatedAt_ < bytes)
+        if (inflatedSize - inflatedAt < bytes)
             return nullptr;
-        unsigned char* at = inflated_.get() + inflatedAt_;
-        inflatedAt_ += bytes;
+        unsigned char* at = inflated.get() + inflatedAt;
+        inflatedAt += bytes;
         return at;
     }
     if (rowBuffer.size() < bytes)
@@ -388,7 +388,7 @@ bool PngFileStruct::ReadScanLine(unsigned char* row, unsigned int n)
         return false;
     if (previousRow.size() < std::size_t(n) + 1)
         previousRow.resize(std::size_t(n) + 1);
-    if (unfilteredWhole_) {
+    if (unfilteredWhole) {
         std::memcpy(row, filtered + 1, n);
         if (isCgBI && n > 2)
             swapRedBlue(row, n);
@@ -417,7 +417,7 @@ bool PngFileStruct::ReadScanLine(unsigned short* row, unsigned int n)
     // the same result, since the filters look back by whole pixels (an even number of bytes).
     // Each filtered row is read once, so it is swapped where it lies.
     unsigned char* raw = filtered + 1;
-    if (unfilteredWhole_) {
+    if (unfilteredWhole) {
         auto* out = reinterpret_cast<unsigned char*>(row);
         for (std::size_t i = 0; i + 1 < bytes; i += 2) {
             out[i] = raw[i + kHostLittleEndian];
@@ -525,8 +525,8 @@ int PngFileStruct::JoinImageData(unsigned char* joined, std::uint64_t present)
 
 bool PngFileStruct::InflateWhole(std::uint64_t present)
 {
-    inflated_.reset();
-    inflatedSize_ = inflatedAt_ = 0;
+    inflated.reset();
+    inflatedSize = inflatedAt = 0;
     const std::uint64_t filtered = FilteredBytes();
     if (filtered == 0 || filtered > wholeDataLimit || present == 0 || present > wholeDataLimit)
         return false;
@@ -557,8 +557,8 @@ bool PngFileStruct::InflateWhole(std::uint64_t present)
     std::unique_ptr<unsigned char[]> rows = touchedBuffer(std::size_t(filtered));
     if (!Codecs::inflateWholeBuffer(joined.get(), got, rows.get(), std::size_t(filtered), isCgBI))
         return false;
-    inflated_ = std::move(rows);
-    inflatedSize_ = std::size_t(filtered);
+    inflated = std::move(rows);
+    inflatedSize = std::size_t(filtered);
     return true;
 }
 
@@ -613,9 +613,9 @@ void PngFileStruct::ReadPlanes(PixelPlane* plane, unsigned planeFactor, PixelPla
         ~CodecGuard()
         {
             self->SetCodec(boost::shared_ptr<Codecs::BaseCodec>(new Codecs::BaseCodec(self)));
-            self->inflated_.reset();
-            self->inflatedSize_ = self->inflatedAt_ = 0;
-            self->unfilteredWhole_ = false;
+            self->inflated.reset();
+            self->inflatedSize = self->inflatedAt = 0;
+            self->unfilteredWhole = false;
         }
     } guard{this};
     // The whole image data decodes in one call when it is a sound stream of exactly the filtered
@@ -626,9 +626,9 @@ void PngFileStruct::ReadPlanes(PixelPlane* plane, unsigned planeFactor, PixelPla
     if (firstPassesOnly || !InflateWhole(present)) {
         SetCodec(boost::shared_ptr<Codecs::BaseCodec>(new Codecs::PngZipCodec(&proxy, isCgBI, -1)));
     } else if (interlaceMethod == 0) {
-        unfilterWhole(inflated_.get(), height, std::size_t(RowBytes(width)),
+        unfilterWhole(inflated.get(), height, std::size_t(RowBytes(width)),
                       std::max(1u, unsigned(bitDepth) * samplesPerPixel / 8));
-        unfilteredWhole_ = true;
+        unfilteredWhole = true;
     }
 
     const ChannelSet channels = ChannelSet::standardChannels(colorSpace, true);

@@ -11,7 +11,7 @@
 #include "core/qimage/Thumbnails.h"
 #include "document/MetaData.h"
 #include "document/MetaDataSection.h"
-#include "formats/CameraSensor.h"
+#include "formats/raw/development/CameraSensor.h"
 #include "formats/CheckMonotone.h"
 #include "formats/FileFormatError.h"
 #include "formats/registry/FormatCatalogue.h"
@@ -130,6 +130,28 @@ bool ProbeTiffMaker(QIODevice* device, QString& lastError, const QByteArray& mak
     if (maker && makerNote)
         return true;
     lastError = FormatText("Bad File Format");
+    return false;
+}
+
+bool Ifd0HoldsTag(QIODevice* device, unsigned short wanted)
+{
+    try {
+        TagsFileStruct tags(device, 0x4949);
+        const unsigned short order = tags.ReadFormat();
+        if ((order != 0x4949 && order != 0x4D4D) || tags.ReadWord() != 42)
+            return false;
+        if (!tags.Seek(tags.ReadLong()))
+            return false;
+        // Reads past the end throw: a cut directory is no match.
+        const unsigned int count = tags.ReadWord();
+        for (unsigned int e = 0; e < count; ++e) {
+            if (tags.ReadWord() == wanted)
+                return true;
+            tags.Skip(10);
+        }
+    } catch (...) {
+        // A probe only answers: it runs before the entry points' handlers, so nothing may leave it.
+    }
     return false;
 }
 

@@ -72,6 +72,9 @@ bool OpenForProbe(QIODevice* device, QString& lastError);
 // the value offset of IFD0's Make entry equal make (whatever its type and count, so a value
 // held in the entry's own field never matches), and the EXIF directory lists a MakerNote.
 bool ProbeTiffMaker(QIODevice* device, QString& lastError, const QByteArray& make);
+// Whether IFD0 of a TIFF-structured device holds an entry of this tag (the KDC and MOS probes);
+// false for anything that does not read as such a header and directory.
+bool Ifd0HoldsTag(QIODevice* device, unsigned short tag);
 
 // A camera RAW format: read-only, developed into 16-bit RGB with an opaque Alpha, the default
 // RGB profile, the file's metadata with the development parameters, and a small preview.

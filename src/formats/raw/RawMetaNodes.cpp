@@ -1,7 +1,7 @@
 // Metadata-tree helpers shared by the camera readers.
 #include "formats/raw/RawMetaNodes.h"
 
-#include "formats/CameraSensor.h"
+#include "formats/raw/development/CameraSensor.h"
 #include "formats/FileFormatError.h"
 #include "formats/MetaDataNodes.h"
 #include "formats/tags/TagsFileStruct.h"

@@ -4,7 +4,7 @@
 #include "core/channels/ChannelSet.h"
 #include "core/pixel/PixelPlane.h"
 #include "formats/io/BaseReadWrite.h"
-#include "formats/CameraSensor.h"
+#include "formats/raw/development/CameraSensor.h"
 #include "formats/ImageInfoStruct.h"
 #include "formats/ProgressHelper.h"
 #include "formats/raw/MosaicRowStore.h"

@@ -14,6 +14,7 @@
 #include "formats/tiff/TiffFileStruct.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QImage>
 #include <QSettings>
 

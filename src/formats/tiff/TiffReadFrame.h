@@ -25,7 +25,6 @@
 #include "core/progress/ProgressData.h"
 #include "core/tasks/ParallelProgress.h"
 #include "core/tasks/TaskScheduler.h"
-#include "formats/CameraSensor.h"
 #include "formats/ProgressHelper.h"
 #include "formats/codecs/WholeBufferDeflate.h"
 #include "formats/codecs/WholeBufferLzw.h"

@@ -4,7 +4,7 @@
 #include "formats/tiff/TiffReadLayouts.h"
 
 #include "core/pixel/PixelPlane.h"
-#include "formats/CameraSensor.h"
+#include "formats/OrientPlane.h"
 
 #include <tiffio.h>
 
@@ -131,7 +131,7 @@ void TiffFileStruct::ReadScaledImage(PixelPlane& plane, unsigned int scale, unsi
         using Tag = decltype(tag);
         Processing<typename Tag::T, typename Tag::L>(space, plane, scale, progress);
     });
-    CameraSensor::Rotate(plane, orientation);
+    orientPlane(plane, orientation);
 }
 
 void TiffFileStruct::ReadImage(PixelPlane& plane, ProgressData* progress)
@@ -159,8 +159,8 @@ void TiffFileStruct::ReadImage(PixelPlane& image, PixelPlane& thumbnail, unsigne
         using Tag = decltype(tag);
         Processing<typename Tag::T, typename Tag::L>(space, image, thumbnail, thumbnailSize, progress);
     });
-    CameraSensor::Rotate(image, orientation);
-    CameraSensor::Rotate(thumbnail, orientation);
+    orientPlane(image, orientation);
+    orientPlane(thumbnail, orientation);
 }
 
 } // namespace Tavno::Document::FileFormat

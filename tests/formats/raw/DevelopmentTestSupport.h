@@ -9,7 +9,7 @@
 #include "core/pixel/PixelFormat.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/progress/ProgressData.h"
-#include "formats/CameraSensor.h"
+#include "formats/raw/development/CameraSensor.h"
 #include "formats/FileFormatError.h"
 
 #include <gtest/gtest.h>

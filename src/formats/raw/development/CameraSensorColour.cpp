@@ -1,4 +1,4 @@
-#include "formats/CameraSensor.h"
+#include "formats/raw/development/CameraSensor.h"
 
 #include "core/matrix/MatrixOperations.h"
 #include "formats/FileFormatError.h"

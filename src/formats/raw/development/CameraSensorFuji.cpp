@@ -5,7 +5,7 @@
 // measured rows around it, every intermediate row its output depends on, by the whole-picture
 // definition: its result does not depend on where the bands are cut or on the thread count.
 // Bands read the source plane and write a copy (or a new plane) that is swapped in at the end.
-#include "formats/CameraSensor.h"
+#include "formats/raw/development/CameraSensor.h"
 
 #include "core/channels/ChannelSet.h"
 #include "core/pixel/DataExchange.h"

@@ -1,4 +1,4 @@
-#include "formats/CameraSensor.h"
+#include "formats/raw/development/CameraSensor.h"
 
 #include "core/pixel/DataExchange.h"
 #include "core/pixel/PixelPlane.h"

@@ -233,15 +233,15 @@ void CrwFileStruct::GetCiffTag(PDataNode node, int start)
 
 bool CrwFileStruct::ReadIFD(PContainerNode parent, const QByteArray& name, unsigned int start, unsigned int length)
 {
-    heapPath.clear();
-    recordsLeft = kRecordBudget;
+    m_HeapPath.clear();
+    m_RecordsLeft = kRecordBudget;
     return readHeap(parent, name, start, length);
 }
 
 bool CrwFileStruct::readHeap(PContainerNode parent, const QByteArray& name, unsigned int start, unsigned int length)
 {
     // A heap already on the path would repeat the walk endlessly; nesting is bounded too.
-    if (heapPath.size() >= kMaxDepth || std::find(heapPath.begin(), heapPath.end(), std::make_pair(start, length)) != heapPath.end())
+    if (m_HeapPath.size() >= kMaxDepth || std::find(m_HeapPath.begin(), m_HeapPath.end(), std::make_pair(start, length)) != m_HeapPath.end())
         return false;
     const unsigned long long back = Position();
     struct Restore {
@@ -250,19 +250,19 @@ bool CrwFileStruct::readHeap(PContainerNode parent, const QByteArray& name, unsi
         ~Restore()
         {
             self.Seek(pos);
-            self.heapPath.pop_back();
+            self.m_HeapPath.pop_back();
         }
     };
-    heapPath.emplace_back(start, length);
+    m_HeapPath.emplace_back(start, length);
     Restore restore{*this, back};
 
     Seek(start + length - 4u);
     const unsigned int directory = start + ReadLong();
     Seek(directory);
     const unsigned int count = ReadWord();
-    if (count > 100 || count > recordsLeft)
+    if (count > 100 || count > m_RecordsLeft)
         return false;
-    recordsLeft -= count;
+    m_RecordsLeft -= count;
     if (count == 0)
         return true;
     PContainerNode heap = parent.GetSubContainer(name);

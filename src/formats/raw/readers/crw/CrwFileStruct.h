@@ -1,7 +1,7 @@
 #pragma once
 
 #include "formats/io/BaseReadWrite.h"
-#include "formats/CameraSensor.h"
+#include "formats/raw/development/CameraSensor.h"
 #include "formats/ImageInfoStruct.h"
 #include "formats/MetaDataNodes.h"
 
@@ -77,8 +77,8 @@ private:
     // The minima, the automatic balance and, for four colours, the measured multipliers.
     void Statistics(const unsigned int expected[4], unsigned int channels, bool fourColours);
     // The heaps (start, length) on the path of the walk.
-    std::vector<std::pair<unsigned int, unsigned int>> heapPath;
-    unsigned int recordsLeft = kRecordBudget;
+    std::vector<std::pair<unsigned int, unsigned int>> m_HeapPath;
+    unsigned int m_RecordsLeft = kRecordBudget;
 };
 
 } // namespace Tavno::Document::FileFormat

@@ -3,7 +3,7 @@
 #include "formats/raw/readers/crw/CrwFileStruct.h"
 
 #include "formats/FileFormatError.h"
-#include "formats/raw/readers/cr2/Cr2FileStruct.h"
+#include "formats/raw/CanonLensTypes.h"
 #include "formats/raw/RawMetaNodes.h"
 
 #include <QIODevice>
@@ -182,7 +182,7 @@ bool CrwFileStruct::ReadMetaData(PContainerNode root)
             const PDataNode lens =
                 exif.GetSubContainer(QByteArrayLiteral("CameraSettings")).GetDataNode(QByteArrayLiteral("LensType"));
             if (present(lens))
-                LensInfo = Cr2FileStruct::GetLensType(lens.GetUIntValue(0));
+                LensInfo = canonLensType(lens.GetUIntValue(0));
             if (present(node("DecoderTable"))) {
                 m_DecoderTable = node("DecoderTable").GetUIntValue(0);
                 m_RawDataOffset += at(node("DecoderTable"), 2);

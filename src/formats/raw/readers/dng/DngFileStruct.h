@@ -2,7 +2,7 @@
 
 #include "core/channels/ChannelSet.h"
 #include "core/tasks/FunctionRef.h"
-#include "formats/CameraSensor.h"
+#include "formats/raw/development/CameraSensor.h"
 #include "formats/ImageInfoStruct.h"
 #include "formats/tiff/TiffFileStruct.h"
 #include "formats/raw/readers/dng/DngOpcodes.h"

@@ -23,28 +23,6 @@ FileFormatKdc::FileFormatKdc() : FileFormatRaw(kKdcRow) { }
 
 FileFormatKdc::~FileFormatKdc() = default;
 
-bool Ifd0HoldsTag(QIODevice* device, unsigned short wanted)
-{
-    try {
-        TagsFileStruct tags(device, 0x4949);
-        const unsigned short order = tags.ReadFormat();
-        if ((order != 0x4949 && order != 0x4D4D) || tags.ReadWord() != 42)
-            return false;
-        if (!tags.Seek(tags.ReadLong()))
-            return false;
-        // Reads past the end throw: a cut directory is no match.
-        const unsigned int count = tags.ReadWord();
-        for (unsigned int e = 0; e < count; ++e) {
-            if (tags.ReadWord() == wanted)
-                return true;
-            tags.Skip(10);
-        }
-    } catch (...) {
-        // A probe only answers: it runs before the entry points' handlers, so nothing may leave it.
-    }
-    return false;
-}
-
 bool CanLoadKdc(QIODevice* device, QString& lastError)
 {
     if (!OpenForProbe(device, lastError))

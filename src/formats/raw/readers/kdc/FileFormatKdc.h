@@ -15,8 +15,4 @@ public:
 // sets lastError as the other RAW probes do.
 bool CanLoadKdc(QIODevice* device, QString& lastError);
 
-// Whether IFD0 of a TIFF-structured device holds an entry of this tag; false for anything
-// that does not read as such a header and directory.
-bool Ifd0HoldsTag(QIODevice* device, unsigned short tag);
-
 } // namespace Tavno::Document::FileFormat

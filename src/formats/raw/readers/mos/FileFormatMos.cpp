@@ -2,7 +2,6 @@
 #include "formats/raw/readers/mos/FileFormatMos.h"
 
 #include "formats/registry/FormatCatalogue.h"
-#include "formats/raw/readers/kdc/FileFormatKdc.h"
 #include "formats/raw/readers/mos/MosFileStruct.h"
 #include "formats/raw/RawReaderAdapter.h"
 

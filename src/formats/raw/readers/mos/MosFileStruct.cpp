@@ -308,7 +308,7 @@ bool MosFileStruct::ReadMetaData(PContainerNode root)
     RowsData = 0;
     CFARepeatPatternDIM[0] = CFARepeatPatternDIM[1] = 2;
     MosaicType = 5;
-    dataStart = 0;
+    DataStart = 0;
 
     const PContainerNode ifd0 = root.FindContainer(QByteArrayLiteral("/TMP/IFD0"));
     if (!ifd0.IsEmpty()) {
@@ -326,7 +326,7 @@ bool MosFileStruct::ReadMetaData(PContainerNode root)
         if (present(ifd0.GetDataNode(QByteArrayLiteral("ImageLength"))))
             RawHeight = ifd0.GetDataNode(QByteArrayLiteral("ImageLength")).GetUIntValue(0);
         if (present(ifd0.GetDataNode(QByteArrayLiteral("TileOffsets"))))
-            dataStart = ifd0.GetDataNode(QByteArrayLiteral("TileOffsets")).GetUIntValue(0);
+            DataStart = ifd0.GetDataNode(QByteArrayLiteral("TileOffsets")).GetUIntValue(0);
         if (present(ifd0.GetDataNode(QByteArrayLiteral("Compression"))))
             Compression = static_cast<unsigned short>(ifd0.GetDataNode(QByteArrayLiteral("Compression")).GetUIntValue(0));
     }
@@ -434,7 +434,7 @@ bool MosFileStruct::ReadMetaData(PContainerNode root)
     // The margins stay 0 here, so the sizes cannot wrap.
     OutputHeight = RawHeight - TopBorder - BottomBorder;
     OutputWidth = RawWidth - LeftBorder - RightBorder;
-    Seek(dataStart);
+    Seek(DataStart);
     return true;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "formats/CameraSensor.h"
+#include "formats/raw/development/CameraSensor.h"
 #include "formats/ImageInfoStruct.h"
 #include "formats/tags/TagsFileStruct.h"
 
@@ -71,7 +71,7 @@ private:
     bool dataIsRecords(unsigned long long data, unsigned int size);
     QByteArray readBytes(unsigned long long data, unsigned int size);
 
-    unsigned long long dataStart = 0;
+    unsigned long long DataStart = 0;
 };
 
 } // namespace Tavno::Document::FileFormat

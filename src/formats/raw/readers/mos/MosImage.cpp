@@ -58,7 +58,7 @@ void MosFileStruct::ReadImage(PixelPlane& plane, ProgressData* progress)
     const unsigned long long samples = (unsigned long long)RawWidth * OutputHeight;
     const unsigned long long bits = Compression == 1 ? 16 : 1;
     const unsigned long long size = Size();
-    const unsigned long long available = dataStart < size ? size - dataStart : 0;
+    const unsigned long long available = DataStart < size ? size - DataStart : 0;
     if (OutputWidth == 0 || OutputHeight == 0 || OutputWidth > RawWidth || OutputWidth > unsigned(INT_MAX) ||
         OutputHeight > unsigned(INT_MAX) || CFAPattern.size() < 16 || available * 8ull * 4ull < samples * bits)
         ThrowFormatError("Damaged file!");

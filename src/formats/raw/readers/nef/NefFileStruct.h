@@ -1,6 +1,6 @@
 #pragma once
 
-#include "formats/CameraSensor.h"
+#include "formats/raw/development/CameraSensor.h"
 #include "formats/ImageInfoStruct.h"
 #include "formats/tiff/TiffFileStruct.h"
 
@@ -101,7 +101,7 @@ private:
     void ReadColorBalance(QByteArray block, unsigned int serialKey, bool counted, unsigned int shutterCount);
 
     // The IFD0 model while the maker note is read, for the serial-number key.
-    QString noteModel_;
+    QString NoteModel;
 
     // Orientation, stored size and resolution of the raw directory.
     void ReadRawGeometry(const PContainerNode& raw);

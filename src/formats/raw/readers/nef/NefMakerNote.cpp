@@ -137,7 +137,7 @@ void NefFileStruct::SetMakerNoteDescription(PDataNode node)
         const QByteArray text = node.GetStringValue(0).toLocal8Bit();
         node.SetAttribute(QByteArrayLiteral("Type"), 4);
         node.SetAttribute(QByteArrayLiteral("Length"), 1);
-        node.SetValue(SerialKey(text, noteModel_));
+        node.SetValue(SerialKey(text, NoteModel));
     }
 }
 
@@ -151,7 +151,7 @@ void NefFileStruct::ReadMakerNote(PContainerNode root, unsigned int offset, unsi
     });
     // IFD0 is read before the EXIF directory that holds the note.
     const PDataNode model = root.FindContainer(QByteArrayLiteral("/TMP/IFD0")).GetDataNode(QByteArrayLiteral("Model"));
-    noteModel_ = model.IsEmpty() ? QString() : model.GetStringValue(0).trimmed();
+    NoteModel = model.IsEmpty() ? QString() : model.GetStringValue(0).trimmed();
     try {
         Seek(offset);
         char head[5] = {};

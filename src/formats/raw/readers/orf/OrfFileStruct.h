@@ -1,6 +1,6 @@
 #pragma once
 
-#include "formats/CameraSensor.h"
+#include "formats/raw/development/CameraSensor.h"
 #include "formats/ImageInfoStruct.h"
 #include "formats/tags/TagsFileStruct.h"
 

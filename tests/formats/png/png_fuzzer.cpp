@@ -1,0 +1,16 @@
+// libFuzzer entry over the PNG reader: every entry point on one input held in memory. Built
+// only on request with clang (MATTECORE_FUZZ); the seeded corruption test runs in CI instead.
+//   build-fuzz/tests/formats/png_fuzzer -max_total_time=60 corpus/
+#include "../FuzzEntry.h"
+
+#include "formats/png/FileFormatPNG.h"
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    return FuzzEntry::initialize(argc, argv);
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    return FuzzEntry::readEverything(Tavno::Document::FileFormat::FileFormatPNG(), data, size, false);
+}

@@ -18,32 +18,34 @@ public:
     // The largest arc or region count the indices can hold beside the two marks.
     static constexpr std::uint64_t kMaxCount = 0xfffffff0u;
 
-    // The twin beside the capacity: a push lowers the one and raises the other, and the twin of
-    // an edge on a path is then in the line the walk up the tree has just read.
+    // An arc holds its twin's residual beside its own: a scan of a keep region's chain, or a
+    // walk up the drop tree, reads the flow's direction across a pair from the arc it is at
+    // instead of from the twin, far away. A push writes both copies, in the two arcs' lines it
+    // changes anyway.
     struct Arc {
-        float capacity;
         std::uint32_t far; // kNone: no far region
         std::uint32_t twin;
+        float capacity;
+        float back; // the twin's capacity
     };
-    // The walks up a tree read only these, eight bytes a region.
-    struct Up {
+    // The walks up a tree and the checks of parent chains read only these, 16 bytes a region.
+    struct alignas(16) Up {
         std::uint32_t arc;    // parent edge, kNone for a root or an orphan
         std::uint32_t parent; // its far region
-    };
-    // 32 bytes: a region never straddles two cache lines.
-    struct alignas(32) Region {
-        std::uint32_t next; // queue link
         std::uint32_t check;
+        std::int8_t parentKind;
+        std::uint8_t parentSet; // the search set the parent
+    };
+    // The queue's and the terminal link's fields, 16 bytes a region.
+    struct alignas(16) Region {
+        std::uint32_t next; // queue link
         std::uint32_t scanFrom; // kNone: from the start
         float terminalCapacity;
         std::int8_t terminal;
-        std::int8_t parentKind;
         std::uint8_t queued;
         std::uint8_t persistent;
-        std::uint8_t touched; // kParentSet | kWasQueued
+        std::uint8_t wasQueued;
     };
-    static constexpr std::uint8_t kParentSet = 1;
-    static constexpr std::uint8_t kWasQueued = 2;
 
     static bool isNull(NodeRef n) { return n == kNone; }
     static NodeRef noNode() { return kNone; }
@@ -55,10 +57,36 @@ public:
     NodeRef far(ArcRef a) const { return arcs[a].far; }
     ArcRef twin(ArcRef a) const { return arcs[a].twin; }
     float capacity(ArcRef a) const { return arcs[a].capacity; }
-    void setCapacity(ArcRef a, float c) { arcs[a].capacity = c; }
+    float twinCapacity(ArcRef a) const { return arcs[a].back; }
+    // Both copies: the arc's own and its twin's.
+    void setCapacity(ArcRef a, float c)
+    {
+        Arc& arc = arcs[a];
+        arc.capacity = c;
+        arcs[arc.twin].back = c;
+    }
+    // Pushes f along a: the twin's residual rises by f first, then a's falls by f, to 0 when
+    // it is used up; whether it was.
+    bool lower(ArcRef a, float f)
+    {
+        Arc& arc = arcs[a];
+        Arc& back = arcs[arc.twin];
+        const float raised = back.capacity + f;
+        back.capacity = raised;
+        arc.back = raised;
+        float c = arc.capacity - f;
+        const bool saturated = !(c > 0.0f);
+        if (saturated)
+            c = 0.0f;
+        arc.capacity = c;
+        back.back = c;
+        return saturated;
+    }
+    // The twin's line is asked for ahead of a push along the arc.
+    void prefetchTwin(ArcRef a) const { __builtin_prefetch(&arcs[arcs[a].twin], 1); }
 
     std::int8_t& tree(NodeRef n) { return trees[n]; }
-    std::int32_t parentKind(NodeRef n) const { return regions[n].parentKind; }
+    std::int32_t parentKind(NodeRef n) const { return ups[n].parentKind; }
     ArcRef parentArc(NodeRef n) const { return ups[n].arc; }
     NodeRef parent(NodeRef n) const { return ups[n].parent; }
     // parentKind 0 goes with a parent edge, 1 and 2 without one (regions the search never
@@ -66,20 +94,21 @@ public:
     bool linked(NodeRef n) const { return ups[n].arc != kNone; }
     void setParent(NodeRef n, std::int32_t kind, ArcRef a)
     {
-        Region& r = regions[n];
-        r.parentKind = std::int8_t(kind);
-        r.touched |= kParentSet;
-        ups[n] = {a, a == kNone ? kNone : arcs[a].far};
+        Up& u = ups[n];
+        u.arc = a;
+        u.parent = a == kNone ? kNone : arcs[a].far;
+        u.parentKind = std::int8_t(kind);
+        u.parentSet = 1;
     }
     std::int8_t& terminal(NodeRef n) { return regions[n].terminal; }
     float& terminalCapacity(NodeRef n) { return regions[n].terminalCapacity; }
     bool persistent(NodeRef n) const { return regions[n].persistent != 0; }
 
-    std::uint32_t& chainCheck(NodeRef n) { return regions[n].check; }
+    std::uint32_t& chainCheck(NodeRef n) { return ups[n].check; }
     void clearChecks()
     {
         for (std::uint32_t n = 0; n < count; ++n)
-            regions[n].check = 0;
+            ups[n].check = 0;
     }
 
     ArcRef scanStart(NodeRef n) const
@@ -110,7 +139,7 @@ public:
         if (tail_ == kNone)
             tail_ = n;
         r.queued = 1;
-        r.touched |= kWasQueued;
+        r.wasQueued = 1;
     }
     void pushBack(NodeRef n)
     {
@@ -122,7 +151,7 @@ public:
             head_ = n;
         tail_ = n;
         r.queued = 1;
-        r.touched |= kWasQueued;
+        r.wasQueued = 1;
     }
     void pushFrontUnlessQueued(NodeRef n)
     {

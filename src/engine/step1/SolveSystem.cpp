@@ -68,6 +68,20 @@ public:
         if (a)
             a->capacity = c;
     }
+    float twinCapacity(ArcRef a) const { return capacity(twin(a)); }
+    bool lower(ArcRef a, float f)
+    {
+        const ArcRef back = twin(a);
+        setCapacity(back, capacity(back) + f);
+        const float c = capacity(a) - f;
+        if (c > 0.0f) {
+            setCapacity(a, c);
+            return false;
+        }
+        setCapacity(a, 0.0f);
+        return true;
+    }
+    static void prefetchTwin(ArcRef) {}
 
     std::int32_t& tree(NodeRef n) { return n->tree; }
     std::int32_t parentKind(NodeRef n) const { return n->parentKind; }
@@ -250,11 +264,14 @@ private:
     }
 
     // The arc that carries tree t's flow across the pair of e, an arc from a region of tree t:
-    // e itself in tree 1 (out of the region), its twin in tree 2 (into it).
+    // e itself in tree 1 (out of the region), its twin in tree 2 (into it); and its residual.
     A across(A e, int t) const { return t == 1 ? e : g_.twin(e); }
+    float residualAcross(A e, int t) const { return t == 1 ? g_.capacity(e) : g_.twinCapacity(e); }
     // The arc that carries tree t's flow between a member and its parent, given the member's
-    // parent edge (from the member to the parent): down from the parent in tree 1, up in tree 2.
+    // parent edge (from the member to the parent): down from the parent in tree 1, up in tree 2;
+    // and its residual.
     A alongParent(A pe, int t) const { return t == 1 ? g_.twin(pe) : pe; }
+    float residualAlongParent(A pe, int t) const { return t == 1 ? g_.twinCapacity(pe) : g_.capacity(pe); }
 
     // The first qualifying neighbour that can be x's parent, and x's edge to it; none when none.
     A findParent(N x)
@@ -264,7 +281,7 @@ private:
         const A end = g_.end(x);
         for (A e = g_.begin(x); e != end; e = g_.next(e)) {
             const N y = g_.far(e);
-            if (G::isNull(y) || g_.tree(y) != t || !(g_.capacity(alongParent(e, t)) > 0.0f))
+            if (G::isNull(y) || g_.tree(y) != t || !(residualAlongParent(e, t) > 0.0f))
                 continue;
             if (g_.parentKind(y) == 2 || (g_.linked(y) && reachesRootAvoiding(y, x)))
                 return e;
@@ -302,27 +319,17 @@ private:
         while (g_.linked(p)) {
             const A e = g_.parentArc(p);
             path.push_back(e);
-            f = std::min(f, g_.capacity(alongParent(e, t)));
+            g_.prefetchTwin(e); // the push writes both arcs of the pair
+            f = std::min(f, residualAlongParent(e, t));
             p = g_.parent(p);
         }
         f = std::min(f, g_.terminalCapacity(p));
         return p;
     }
 
-    // Pushes f along an arc: its residual falls by f, its twin's rises by f; whether that
+    // Pushes f along an arc: its twin's residual rises by f, its own falls by f; whether that
     // saturated the arc (it is then 0).
-    bool lowerArc(A a, float f)
-    {
-        const A back = g_.twin(a);
-        g_.setCapacity(back, g_.capacity(back) + f);
-        const float c = g_.capacity(a) - f;
-        if (c > 0.0f) {
-            g_.setCapacity(a, c);
-            return false;
-        }
-        g_.setCapacity(a, 0.0f);
-        return true;
-    }
+    bool lowerArc(A a, float f) { return g_.lower(a, f); }
 
     // Pushes f along the path from p to its root in tree t; a saturated arc cuts its child off,
     // a saturated (non-stroked) root loses its terminal. The path was taken before:
@@ -367,7 +374,7 @@ private:
             const A end = g_.end(a);
             for (A e = g_.scanStart(a); e != end; e = g_.next(e)) {
                 const N b = g_.far(e);
-                if (G::isNull(b) || g_.tree(b) == treeA || !(g_.capacity(across(e, treeA)) > 0.0f))
+                if (G::isNull(b) || g_.tree(b) == treeA || !(residualAcross(e, treeA) > 0.0f))
                     continue;
                 if (g_.tree(b) == 0) {
                     g_.setParent(b, 0, g_.twin(e));
@@ -478,30 +485,34 @@ bool copyIn(CompactGraph& g, MattecoreStep1::RegionList& regions, const RegionBl
             g.nodes[i] = &n;
             n.holeMark = std::int32_t(i);
             C::Region& r = g.regions[i];
-            r.check = 0;
+            C::Up& u = g.ups[i];
             r.scanFrom = C::kNone;
             r.terminalCapacity = n.terminalCapacity;
             r.terminal = std::int8_t(n.terminal);
             r.persistent = n.persistent;
-            g.ups[i] = {C::kNone, C::kNone};
+            u.arc = C::kNone;
+            u.parent = C::kNone;
+            u.check = 0;
             // Regions with a terminal enter their tree and the queue (at the front, in list
             // order) when the solve starts; no other region is in a tree.
             if ((n.terminal == 0 && n.tree != 0) || r.terminal != n.terminal)
                 ok = false;
             if (n.terminal != 0) {
                 g.trees[i] = n.terminal == 1 ? 1 : 2;
-                r.parentKind = 2;
+                u.parentKind = 2;
+                u.parentSet = 1;
                 r.queued = 1;
-                r.touched = C::kParentSet | C::kWasQueued;
+                r.wasQueued = 1;
                 r.next = lastLinked[k];
                 if (firstLinked[k] == C::kNone)
                     firstLinked[k] = i;
                 lastLinked[k] = i;
             } else {
                 g.trees[i] = 0;
-                r.parentKind = 1;
+                u.parentKind = 1;
+                u.parentSet = 0;
                 r.queued = 0;
-                r.touched = 0;
+                r.wasQueued = 0;
                 r.next = C::kNone;
             }
             at[chasing] = n.edges;
@@ -531,7 +542,8 @@ bool copyIn(CompactGraph& g, MattecoreStep1::RegionList& regions, const RegionBl
     g.arcs.reset(new C::Arc[arcCount]);
     g.edges.reset(new Edge*[arcCount]);
 
-    // Edges: each keeps its arc's index in its capacity until the twins have found theirs.
+    // Edges: each keeps its arc's index in its capacity until the twins have found theirs (and
+    // their capacities, in the arcs).
     blocks.run([&](std::size_t k, MattecoreStep1::RegionList::iterator it, MattecoreStep1::RegionList::iterator end) {
         std::uint32_t i = std::uint32_t(k * RegionBlocks::kRegionsPerBlock);
         std::uint32_t a = std::uint32_t(blockArcs[k]);
@@ -589,6 +601,7 @@ bool copyIn(CompactGraph& g, MattecoreStep1::RegionList& regions, const RegionBl
                 ok = false;
             }
             g.arcs[a].twin = at;
+            g.arcs[a].back = at == C::kNone ? 0.0f : g.arcs[at].capacity;
         }
         if (!ok)
             fits.store(false, std::memory_order_relaxed);
@@ -611,20 +624,21 @@ void copyOut(const CompactGraph& g, const RegionBlocks& blocks)
         for (; it != end; ++it, ++i) {
             Node& n = *it;
             const C::Region& r = g.regions[i];
+            const C::Up& u = g.ups[i];
             n.tree = g.trees[i];
             n.terminal = r.terminal;
             n.terminalCapacity = r.terminalCapacity;
             n.queued = 0;
-            if (r.touched & C::kParentSet) {
-                n.parentKind = r.parentKind;
-                n.parentEdge = g.ups[i].arc == C::kNone ? nullptr : g.edges[g.ups[i].arc];
+            if (u.parentSet) {
+                n.parentKind = u.parentKind;
+                n.parentEdge = u.arc == C::kNone ? nullptr : g.edges[u.arc];
             }
-            if (r.touched & C::kWasQueued)
+            if (r.wasQueued)
                 n.next = nullptr;
             n.scanFrom = r.scanFrom == C::kNone       ? nullptr
                          : r.scanFrom == C::kScanDone ? &g_chainDone
                                                       : g.edges[r.scanFrom];
-            std::memcpy(&n.holeMark, &r.check, sizeof r.check);
+            std::memcpy(&n.holeMark, &u.check, sizeof u.check);
             for (std::uint32_t a = g.first[i]; a < g.first[i + 1]; ++a)
                 g.edges[a]->capacity = g.arcs[a].capacity;
         }

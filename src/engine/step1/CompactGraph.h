@@ -28,10 +28,16 @@ public:
         float capacity;
         float back; // the twin's capacity
     };
-    // The walks up a tree and the checks of parent chains read only these, 16 bytes a region.
-    struct alignas(16) Up {
+    // The walks up a tree, the pushes along it and the checks of parent chains read only these,
+    // one line a region. While a region has a parent, the residuals of the pair (both
+    // directions) live here, not in the arcs: a path is followed and pushed along without
+    // touching an arc. They go back into the arcs when the region's parent changes, and into all
+    // of them after the search (flushLinks).
+    struct alignas(32) Up {
         std::uint32_t arc;    // parent edge, kNone for a root or an orphan
         std::uint32_t parent; // its far region
+        float up;             // residual of the parent edge while there is one
+        float down;           // residual of its twin
         std::uint32_t check;
         std::int8_t parentKind;
         std::uint8_t parentSet; // the search set the parent
@@ -82,8 +88,20 @@ public:
         back.back = c;
         return saturated;
     }
-    // The twin's line is asked for ahead of a push along the arc.
-    void prefetchTwin(ArcRef a) const { __builtin_prefetch(&arcs[arcs[a].twin], 1); }
+private:
+    void putBack(const Up& u)
+    {
+        Arc& arc = arcs[u.arc];
+        Arc& twin = arcs[arc.twin];
+        arc.capacity = u.up;
+        arc.back = u.down;
+        twin.capacity = u.down;
+        twin.back = u.up;
+    }
+
+public:
+    // A prefetch the compiler keeps (it drops some of its own where the line is read later).
+    static void touch(const void* p) { asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p))); }
 
     std::int8_t& tree(NodeRef n) { return trees[n]; }
     std::int32_t parentKind(NodeRef n) const { return ups[n].parentKind; }
@@ -95,10 +113,54 @@ public:
     void setParent(NodeRef n, std::int32_t kind, ArcRef a)
     {
         Up& u = ups[n];
+        if (u.arc != kNone)
+            putBack(u);
         u.arc = a;
-        u.parent = a == kNone ? kNone : arcs[a].far;
         u.parentKind = std::int8_t(kind);
         u.parentSet = 1;
+        if (a == kNone) {
+            u.parent = kNone;
+            return;
+        }
+        const Arc& arc = arcs[a];
+        u.parent = arc.far;
+        u.up = arc.capacity;
+        u.down = arc.back;
+    }
+    // The residual of tree t's flow between a linked region and its parent: down from the
+    // parent in tree 1, up in tree 2.
+    float linkResidual(NodeRef n, int t) const { return t == 1 ? ups[n].down : ups[n].up; }
+    // Pushes f that way, as lower does on the arc.
+    bool lowerLink(NodeRef n, int t, float f)
+    {
+        Up& u = ups[n];
+        float& raised = t == 1 ? u.up : u.down;
+        float& lowered = t == 1 ? u.down : u.up;
+        raised = raised + f;
+        float c = lowered - f;
+        const bool saturated = !(c > 0.0f);
+        if (saturated)
+            c = 0.0f;
+        lowered = c;
+        return saturated;
+    }
+    // The residual that carries tree t's flow between x and y (of tree t), for e from x to y:
+    // the twin's in tree 1, e's in tree 2. The pair may be y's link (x had its own put back).
+    float pairResidual(ArcRef e, NodeRef y, int t) const
+    {
+        const Arc& arc = arcs[e];
+        const Up& u = ups[y];
+        if (u.arc == arc.twin)
+            return t == 1 ? u.up : u.down;
+        return t == 1 ? arc.back : arc.capacity;
+    }
+    // The residuals of every linked region's pair back into the arcs, for the regions [from,
+    // to); a pair is the link of one region at most.
+    void flushLinks(NodeRef from, NodeRef to)
+    {
+        for (NodeRef n = from; n < to; ++n)
+            if (ups[n].arc != kNone)
+                putBack(ups[n]);
     }
     std::int8_t& terminal(NodeRef n) { return regions[n].terminal; }
     float& terminalCapacity(NodeRef n) { return regions[n].terminalCapacity; }
@@ -120,6 +182,16 @@ public:
     void scannedTo(NodeRef n, ArcRef meeting) { regions[n].scanFrom = meeting == kNone ? kScanDone : meeting; }
 
     bool empty() const { return head_ == kNone; }
+    // The first arc the next scan of the queue's front will read, and its tree, are asked for
+    // while the region before it scans: the first arc of a chain is a miss in a large graph.
+    void prefetchFront() const
+    {
+        const std::uint32_t n = head_;
+        if (n == kNone)
+            return;
+        touch(&trees[n]);
+        touch(&arcs[scanStart(n)]);
+    }
     NodeRef popFront()
     {
         const std::uint32_t n = head_;

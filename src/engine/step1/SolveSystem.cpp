@@ -81,7 +81,12 @@ public:
         setCapacity(a, 0.0f);
         return true;
     }
-    static void prefetchTwin(ArcRef) {}
+    float linkResidual(NodeRef n, int t) const
+    {
+        return t == 1 ? capacity(twin(n->parentEdge)) : capacity(n->parentEdge);
+    }
+    bool lowerLink(NodeRef n, int t, float f) { return lower(t == 1 ? twin(n->parentEdge) : n->parentEdge, f); }
+    float pairResidual(ArcRef e, NodeRef, int t) const { return t == 1 ? capacity(twin(e)) : capacity(e); }
 
     std::int32_t& tree(NodeRef n) { return n->tree; }
     std::int32_t parentKind(NodeRef n) const { return n->parentKind; }
@@ -117,6 +122,7 @@ public:
     void scannedTo(NodeRef n, ArcRef meeting) { n->scanFrom = meeting ? meeting : &g_chainDone; }
 
     bool empty() const { return queue_.empty(); }
+    static void prefetchFront() {}
     NodeRef popFront() { return queue_.popFront(); }
     void pushFront(NodeRef n) { queue_.pushFront(n); }
     void pushFrontUnlessQueued(NodeRef n) { queue_.pushFrontUnlessQueued(n); }
@@ -267,11 +273,8 @@ private:
     // e itself in tree 1 (out of the region), its twin in tree 2 (into it); and its residual.
     A across(A e, int t) const { return t == 1 ? e : g_.twin(e); }
     float residualAcross(A e, int t) const { return t == 1 ? g_.capacity(e) : g_.twinCapacity(e); }
-    // The arc that carries tree t's flow between a member and its parent, given the member's
-    // parent edge (from the member to the parent): down from the parent in tree 1, up in tree 2;
-    // and its residual.
-    A alongParent(A pe, int t) const { return t == 1 ? g_.twin(pe) : pe; }
-    float residualAlongParent(A pe, int t) const { return t == 1 ? g_.twinCapacity(pe) : g_.capacity(pe); }
+    // Between a member and its parent, tree t's flow goes down from the parent in tree 1 and up
+    // in tree 2 (G::linkResidual, G::lowerLink, G::pairResidual).
 
     // The first qualifying neighbour that can be x's parent, and x's edge to it; none when none.
     A findParent(N x)
@@ -281,7 +284,7 @@ private:
         const A end = g_.end(x);
         for (A e = g_.begin(x); e != end; e = g_.next(e)) {
             const N y = g_.far(e);
-            if (G::isNull(y) || g_.tree(y) != t || !(residualAlongParent(e, t) > 0.0f))
+            if (G::isNull(y) || g_.tree(y) != t || !(g_.pairResidual(e, y, t) > 0.0f))
                 continue;
             if (g_.parentKind(y) == 2 || (g_.linked(y) && reachesRootAvoiding(y, x)))
                 return e;
@@ -310,20 +313,19 @@ private:
 
     bool isChildOf(N y, N x) const { return g_.linked(y) && g_.tree(y) != 0 && parentOf(y) == x; }
 
-    // The path from p up to its root in tree t: the parent edges on the way, in order, and the
-    // root; f becomes its minimum with the residual of the flow's direction across every edge on
-    // the way, in that order, and then with the root's link.
-    N pathToRoot(N p, int t, std::vector<A>& path, float& f) const
+    // The path from p up to its root in tree t: the regions below their parents on the way, in
+    // order, and the root; f becomes its minimum with the residual of the flow's direction
+    // between every one and its parent, in that order, and then with the root's link.
+    N pathToRoot(N p, int t, std::vector<N>& path, float& f) const
     {
         path.clear();
+        float m = f;
         while (g_.linked(p)) {
-            const A e = g_.parentArc(p);
-            path.push_back(e);
-            g_.prefetchTwin(e); // the push writes both arcs of the pair
-            f = std::min(f, residualAlongParent(e, t));
+            path.push_back(p);
+            m = std::min(m, g_.linkResidual(p, t));
             p = g_.parent(p);
         }
-        f = std::min(f, g_.terminalCapacity(p));
+        f = std::min(m, g_.terminalCapacity(p));
         return p;
     }
 
@@ -335,15 +337,11 @@ private:
     // a saturated (non-stroked) root loses its terminal. The path was taken before:
     // re-attaching a region changes only that region and the regions below it, never the
     // regions further up the path, nor the other tree.
-    void pushAlong(N p, int t, const std::vector<A>& path, N root, float f)
+    void pushAlong(const std::vector<N>& path, int t, N root, float f)
     {
-        N x = p;
-        for (const A e : path) {
-            const N next = g_.far(e); // taken before Reparent changes x's parent
-            if (lowerArc(alongParent(e, t), f))
+        for (const N x : path)
+            if (g_.lowerLink(x, t, f))
                 reparent(x);
-            x = next;
-        }
         if (!g_.persistent(root)) {
             float& t = g_.terminalCapacity(root);
             t -= f;
@@ -367,6 +365,7 @@ private:
     {
         while (!g_.empty()) {
             const N a = g_.popFront();
+            g_.prefetchFront();
             const auto treeA = g_.tree(a);
             if (treeA == 0)
                 continue;
@@ -403,8 +402,8 @@ private:
                 g_.pushFrontUnlessQueued(p1);
                 g_.pushFrontUnlessQueued(p2);
             }
-            pushAlong(p1, 1, path1_, root1, f);
-            pushAlong(p2, 2, path2_, root2, f);
+            pushAlong(path1_, 1, root1, f);
+            pushAlong(path2_, 2, root2, f);
         }
     }
 
@@ -415,7 +414,7 @@ private:
 
     G& g_;
     std::uint32_t stamp_ = 0;
-    std::vector<A> path1_, path2_;
+    std::vector<N> path1_, path2_;
     std::vector<Frame> stack_;
 };
 
@@ -492,6 +491,8 @@ bool copyIn(CompactGraph& g, MattecoreStep1::RegionList& regions, const RegionBl
             r.persistent = n.persistent;
             u.arc = C::kNone;
             u.parent = C::kNone;
+            u.up = 0.0f;
+            u.down = 0.0f;
             u.check = 0;
             // Regions with a terminal enter their tree and the queue (at the front, in list
             // order) when the solve starts; no other region is in a tree.
@@ -616,9 +617,14 @@ bool copyIn(CompactGraph& g, MattecoreStep1::RegionList& regions, const RegionBl
 }
 
 // Writes the solve's results back: every field the search sets, every residual capacity.
-void copyOut(const CompactGraph& g, const RegionBlocks& blocks)
+void copyOut(CompactGraph& g, const RegionBlocks& blocks)
 {
     using C = CompactGraph;
+    // The linked regions' residuals first: an arc's may be kept by the region at either end.
+    blocks.run([&](std::size_t k, MattecoreStep1::RegionList::iterator, MattecoreStep1::RegionList::iterator) {
+        const std::uint64_t from = std::uint64_t(k) * RegionBlocks::kRegionsPerBlock;
+        g.flushLinks(C::NodeRef(from), C::NodeRef(std::min<std::uint64_t>(from + RegionBlocks::kRegionsPerBlock, g.count)));
+    });
     blocks.run([&](std::size_t k, MattecoreStep1::RegionList::iterator it, MattecoreStep1::RegionList::iterator end) {
         std::uint32_t i = std::uint32_t(k * RegionBlocks::kRegionsPerBlock);
         for (; it != end; ++it, ++i) {

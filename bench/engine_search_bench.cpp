@@ -3,7 +3,7 @@
 // graphs of the sample photographs with the pipeline test's strokes and of the masking
 // benchmark's photographic composite at 12 megapixels. The time is that of the search alone
 // (from the "step1.search" stage to "step1.copyback"); the whole solve, with the copies on
-// either side, is a counter. Every iteration starts from the same graph, and the labels of both
+// either side, is a counter, and so is the search's time on its thread's own clock. Every iteration starts from the same graph, and the labels of both
 // searches are checked equal before the timings are trusted.
 #include "ReferenceSearch.h"
 #include "SearchGraphs.h"
@@ -15,12 +15,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <string>
+#include <time.h>
+#include <vector>
 
 using namespace Step1Test;
 
@@ -28,22 +31,35 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The time from the search's stage to the next one.
+double threadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+// The time from the search's stage to the next one, on the clock and on the thread's own (which
+// a shared machine's other work inflates less).
 class SearchTimer : public Tavno::IEngineStageObserver {
 public:
     SearchTimer() { Tavno::SetEngineStageObserver(this); }
     ~SearchTimer() override { Tavno::SetEngineStageObserver(nullptr); }
     void stageBegins(const char* name) override
     {
-        if (std::strcmp(name, "step1.search") == 0)
+        if (std::strcmp(name, "step1.search") == 0) {
             begin_ = Clock::now();
-        else if (std::strcmp(name, "step1.copyback") == 0)
+            beginCpu_ = threadSeconds();
+        } else if (std::strcmp(name, "step1.copyback") == 0) {
             seconds = std::chrono::duration<double>(Clock::now() - begin_).count();
+            cpuSeconds = threadSeconds() - beginCpu_;
+        }
     }
     double seconds = 0.0;
+    double cpuSeconds = 0.0;
 
 private:
     Clock::time_point begin_;
+    double beginCpu_ = 0.0;
 };
 
 struct Prepared {
@@ -116,7 +132,7 @@ void BM_Search(benchmark::State& state, const std::string& name)
     }
     Tavno::Tasks::ScopedThreadCount one(1);
     SearchTimer timer;
-    double solveSeconds = 0.0;
+    double solveSeconds = 0.0, cpuSeconds = 0.0;
     for (auto _ : state) {
         p.start->restore();
         const Clock::time_point begin = Clock::now();
@@ -126,11 +142,20 @@ void BM_Search(benchmark::State& state, const std::string& name)
             benchmark::DoNotOptimize(MattecoreStep1::SolveSystem(p.graph->regions));
         solveSeconds += std::chrono::duration<double>(Clock::now() - begin).count();
         state.SetIterationTime(timer.seconds);
+        cpuSeconds += timer.cpuSeconds;
     }
     p.start->restore();
     state.counters["regions"] = double(p.start->regionCount());
     state.counters["arcs"] = double(p.start->edgeCount());
     state.counters["solve_ms"] = benchmark::Counter(1e3 * solveSeconds / double(state.iterations()));
+    state.counters["search_cpu_ms"] = benchmark::Counter(1e3 * cpuSeconds / double(state.iterations()));
+}
+
+// With --benchmark_repetitions: the least of the repetitions, the one the machine's other work
+// disturbed least.
+double least(const std::vector<double>& v)
+{
+    return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end());
 }
 
 void registerAll()
@@ -141,12 +166,14 @@ void registerAll()
                                      [n = std::string(name)](benchmark::State& s) { BM_Search<false>(s, n); })
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
-            ->Iterations(iterations);
+            ->Iterations(iterations)
+            ->ComputeStatistics("min", least);
         benchmark::RegisterBenchmark((std::string("BM_Search/reference/") + name).c_str(),
                                      [n = std::string(name)](benchmark::State& s) { BM_Search<true>(s, n); })
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
-            ->Iterations(iterations);
+            ->Iterations(iterations)
+            ->ComputeStatistics("min", least);
     }
 }
 

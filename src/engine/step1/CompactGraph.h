@@ -28,19 +28,21 @@ public:
         float capacity;
         float back; // the twin's capacity
     };
-    // The walks up a tree, the pushes along it and the checks of parent chains read only these,
-    // one line a region. While a region has a parent, the residuals of the pair (both
-    // directions) live here, not in the arcs: a path is followed and pushed along without
-    // touching an arc. They go back into the arcs when the region's parent changes, and into all
-    // of them after the search (flushLinks).
-    struct alignas(32) Up {
+    // The walks up a tree and the checks of parent chains read only these, 16 bytes a region.
+    struct alignas(16) Up {
         std::uint32_t arc;    // parent edge, kNone for a root or an orphan
         std::uint32_t parent; // its far region
-        float up;             // residual of the parent edge while there is one
-        float down;           // residual of its twin
         std::uint32_t check;
         std::int8_t parentKind;
         std::uint8_t parentSet; // the search set the parent
+    };
+    // While a region has a parent, the residuals of the pair (both directions) live here, not
+    // in the arcs: a path is followed and pushed along without touching an arc. They go back
+    // into the arcs when the region's parent changes, and into all of them after the search
+    // (flushLinks).
+    struct Link {
+        float up;   // residual of the parent edge
+        float down; // residual of its twin
     };
     // The queue's and the terminal link's fields, 16 bytes a region.
     struct alignas(16) Region {
@@ -89,9 +91,9 @@ public:
         return saturated;
     }
 private:
-    void putBack(const Up& u)
+    void putBack(ArcRef a, const Link& u)
     {
-        Arc& arc = arcs[u.arc];
+        Arc& arc = arcs[a];
         Arc& twin = arcs[arc.twin];
         arc.capacity = u.up;
         arc.back = u.down;
@@ -114,7 +116,7 @@ public:
     {
         Up& u = ups[n];
         if (u.arc != kNone)
-            putBack(u);
+            putBack(u.arc, links[n]);
         u.arc = a;
         u.parentKind = std::int8_t(kind);
         u.parentSet = 1;
@@ -124,16 +126,15 @@ public:
         }
         const Arc& arc = arcs[a];
         u.parent = arc.far;
-        u.up = arc.capacity;
-        u.down = arc.back;
+        links[n] = {arc.capacity, arc.back};
     }
     // The residual of tree t's flow between a linked region and its parent: down from the
     // parent in tree 1, up in tree 2.
-    float linkResidual(NodeRef n, int t) const { return t == 1 ? ups[n].down : ups[n].up; }
+    float linkResidual(NodeRef n, int t) const { return t == 1 ? links[n].down : links[n].up; }
     // Pushes f that way, as lower does on the arc.
     bool lowerLink(NodeRef n, int t, float f)
     {
-        Up& u = ups[n];
+        Link& u = links[n];
         float& raised = t == 1 ? u.up : u.down;
         float& lowered = t == 1 ? u.down : u.up;
         raised = raised + f;
@@ -149,9 +150,8 @@ public:
     float pairResidual(ArcRef e, NodeRef y, int t) const
     {
         const Arc& arc = arcs[e];
-        const Up& u = ups[y];
-        if (u.arc == arc.twin)
-            return t == 1 ? u.up : u.down;
+        if (ups[y].arc == arc.twin)
+            return t == 1 ? links[y].up : links[y].down;
         return t == 1 ? arc.back : arc.capacity;
     }
     // The residuals of every linked region's pair back into the arcs, for the regions [from,
@@ -160,7 +160,7 @@ public:
     {
         for (NodeRef n = from; n < to; ++n)
             if (ups[n].arc != kNone)
-                putBack(ups[n]);
+                putBack(ups[n].arc, links[n]);
     }
     std::int8_t& terminal(NodeRef n) { return regions[n].terminal; }
     float& terminalCapacity(NodeRef n) { return regions[n].terminalCapacity; }
@@ -248,6 +248,7 @@ public:
     std::unique_ptr<std::uint32_t[]> first; // count + 1
     std::unique_ptr<Region[]> regions;
     std::unique_ptr<Up[]> ups;
+    std::unique_ptr<Link[]> links;
     std::unique_ptr<std::int8_t[]> trees;
     std::unique_ptr<MattecoreStep1::SegmentNode*[]> nodes;
     std::uint64_t arcCount = 0;
@@ -274,6 +275,7 @@ public:
         release(first, std::uint64_t(count) + 1);
         release(regions, count);
         release(ups, count);
+        release(links, count);
         release(trees, count);
         release(nodes, count);
         release(arcs, arcCount);

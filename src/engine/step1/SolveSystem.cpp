@@ -439,6 +439,7 @@ bool copyIn(CompactGraph& g, MattecoreStep1::RegionList& regions, const RegionBl
     g.first.reset(new std::uint32_t[count + 1]);
     g.regions.reset(new C::Region[count]);
     g.ups.reset(new C::Up[count]);
+    g.links.reset(new C::Link[count]);
     g.trees.reset(new std::int8_t[count]);
     g.nodes.reset(new Node*[count]);
     std::vector<std::uint64_t> blockArcs(blockCount + 1, 0);
@@ -491,8 +492,7 @@ bool copyIn(CompactGraph& g, MattecoreStep1::RegionList& regions, const RegionBl
             r.persistent = n.persistent;
             u.arc = C::kNone;
             u.parent = C::kNone;
-            u.up = 0.0f;
-            u.down = 0.0f;
+            g.links[i] = {0.0f, 0.0f};
             u.check = 0;
             // Regions with a terminal enter their tree and the queue (at the front, in list
             // order) when the solve starts; no other region is in a tree.

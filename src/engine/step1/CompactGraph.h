@@ -7,6 +7,19 @@
 #include <cstdint>
 #include <memory>
 
+// The deleter of the compact copy's arrays: a mapping of their own (bytes) or new[] (0).
+struct CompactGraphUnmap {
+    std::size_t bytes = 0;
+    template <class T>
+    void operator()(T* p) const
+    {
+        if (bytes)
+            Tavno::unmapLargeBlock(p, bytes);
+        else
+            delete[] p;
+    }
+};
+
 // The compact copy: regions by their place in the list, each region's edges (arcs) one after
 // the other in chain order.
 class CompactGraph {
@@ -52,8 +65,13 @@ public:
         std::int8_t terminal;
         std::uint8_t queued;
         std::uint8_t persistent;
-        std::uint8_t wasQueued;
+        std::uint8_t flags; // kWasQueued, kInterior
     };
+    static constexpr std::uint8_t kWasQueued = 1;
+    // Every neighbour in the region's own tree, as at the start: no region here or next to it has
+    // left its tree since (leaving makes both scan from the start again). A scan of the chain
+    // would pass every edge, so it is not made.
+    static constexpr std::uint8_t kInterior = 2;
 
     static bool isNull(NodeRef n) { return n == kNone; }
     static NodeRef noNode() { return kNone; }
@@ -178,7 +196,13 @@ public:
         const std::uint32_t s = regions[n].scanFrom;
         return s == kNone ? first[n] : s == kScanDone ? first[n + 1] : s;
     }
-    void rescanFromStart(NodeRef n) { regions[n].scanFrom = kNone; }
+    void rescanFromStart(NodeRef n)
+    {
+        Region& r = regions[n];
+        r.scanFrom = kNone;
+        r.flags &= std::uint8_t(~kInterior);
+    }
+    bool interior(NodeRef n) const { return (regions[n].flags & kInterior) != 0; }
     void scannedTo(NodeRef n, ArcRef meeting) { regions[n].scanFrom = meeting == kNone ? kScanDone : meeting; }
 
     bool empty() const { return head_ == kNone; }
@@ -211,7 +235,7 @@ public:
         if (tail_ == kNone)
             tail_ = n;
         r.queued = 1;
-        r.wasQueued = 1;
+        r.flags |= kWasQueued;
     }
     void pushBack(NodeRef n)
     {
@@ -223,7 +247,7 @@ public:
             head_ = n;
         tail_ = n;
         r.queued = 1;
-        r.wasQueued = 1;
+        r.flags |= kWasQueued;
     }
     void pushFrontUnlessQueued(NodeRef n)
     {
@@ -243,17 +267,35 @@ public:
     std::uint32_t head_ = kNone;
     std::uint32_t tail_ = kNone;
 
+    using Unmap = CompactGraphUnmap;
+    // An array of the copy. A large one is a mapping of its own on large pages: the search's
+    // reads are scattered over hundreds of megabytes, and on small pages most of them missed
+    // the address cache as well.
+    template <class T>
+    using Array = std::unique_ptr<T[], CompactGraphUnmap>;
+    template <class T>
+    static Array<T> makeArray(std::size_t n)
+    {
+        const std::size_t bytes = n * sizeof(T);
+        if (bytes >= Tavno::kParallelReleaseBytes)
+            if (void* p = Tavno::mapLargeBlock(bytes)) {
+                Tavno::adviseLargePages(p, bytes);
+                return Array<T>(static_cast<T*>(p), Unmap{bytes});
+            }
+        return Array<T>(new T[n], Unmap{});
+    }
+
     // Filled by the copy (arrays left uninitialised: the parallel copy touches them first).
     std::uint32_t count = 0;
-    std::unique_ptr<std::uint32_t[]> first; // count + 1
-    std::unique_ptr<Region[]> regions;
-    std::unique_ptr<Up[]> ups;
-    std::unique_ptr<Link[]> links;
-    std::unique_ptr<std::int8_t[]> trees;
-    std::unique_ptr<MattecoreStep1::SegmentNode*[]> nodes;
+    Array<std::uint32_t> first; // count + 1
+    Array<Region> regions;
+    Array<Up> ups;
+    Array<Link> links;
+    Array<std::int8_t> trees;
+    Array<MattecoreStep1::SegmentNode*> nodes;
     std::uint64_t arcCount = 0;
-    std::unique_ptr<Arc[]> arcs;
-    std::unique_ptr<MattecoreStep1::SegmentEdge*[]> edges; // the edge of every arc
+    Array<Arc> arcs;
+    Array<MattecoreStep1::SegmentEdge*> edges; // the edge of every arc
 
     // Whether this is a copy of that list as it stands.
     bool describes(const MattecoreStep1::RegionList& regions) const

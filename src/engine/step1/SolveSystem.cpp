@@ -123,6 +123,7 @@ public:
 
     bool empty() const { return queue_.empty(); }
     static void prefetchFront() {}
+    static bool interior(NodeRef) { return false; }
     NodeRef popFront() { return queue_.popFront(); }
     void pushFront(NodeRef n) { queue_.pushFront(n); }
     void pushFrontUnlessQueued(NodeRef n) { queue_.pushFrontUnlessQueued(n); }
@@ -369,6 +370,10 @@ private:
             const auto treeA = g_.tree(a);
             if (treeA == 0)
                 continue;
+            if (g_.interior(a)) {
+                g_.scannedTo(a, G::noArc()); // the scan would pass every edge
+                continue;
+            }
             A meeting = G::noArc();
             const A end = g_.end(a);
             for (A e = g_.scanStart(a); e != end; e = g_.next(e)) {
@@ -436,12 +441,12 @@ bool copyIn(CompactGraph& g, MattecoreStep1::RegionList& regions, const RegionBl
     if (blockCount > count) // not blocks of this list (and a bound the allocations below can see)
         return false;
     g.count = std::uint32_t(count);
-    g.first.reset(new std::uint32_t[count + 1]);
-    g.regions.reset(new C::Region[count]);
-    g.ups.reset(new C::Up[count]);
-    g.links.reset(new C::Link[count]);
-    g.trees.reset(new std::int8_t[count]);
-    g.nodes.reset(new Node*[count]);
+    g.first = C::makeArray<std::uint32_t>(count + 1);
+    g.regions = C::makeArray<C::Region>(count);
+    g.ups = C::makeArray<C::Up>(count);
+    g.links = C::makeArray<C::Link>(count);
+    g.trees = C::makeArray<std::int8_t>(count);
+    g.nodes = C::makeArray<Node*>(count);
     std::vector<std::uint64_t> blockArcs(blockCount + 1, 0);
     // Each block's edges in chain order: the chains are followed once, pointer by pointer; the
     // copy then reads the edges without waiting for one to learn the next.
@@ -503,7 +508,7 @@ bool copyIn(CompactGraph& g, MattecoreStep1::RegionList& regions, const RegionBl
                 u.parentKind = 2;
                 u.parentSet = 1;
                 r.queued = 1;
-                r.wasQueued = 1;
+                r.flags = C::kWasQueued;
                 r.next = lastLinked[k];
                 if (firstLinked[k] == C::kNone)
                     firstLinked[k] = i;
@@ -513,7 +518,7 @@ bool copyIn(CompactGraph& g, MattecoreStep1::RegionList& regions, const RegionBl
                 u.parentKind = 1;
                 u.parentSet = 0;
                 r.queued = 0;
-                r.wasQueued = 0;
+                r.flags = 0;
                 r.next = C::kNone;
             }
             at[chasing] = n.edges;
@@ -540,8 +545,8 @@ bool copyIn(CompactGraph& g, MattecoreStep1::RegionList& regions, const RegionBl
         return false;
     g.first[count] = std::uint32_t(arcCount);
     g.arcCount = arcCount;
-    g.arcs.reset(new C::Arc[arcCount]);
-    g.edges.reset(new Edge*[arcCount]);
+    g.arcs = C::makeArray<C::Arc>(arcCount);
+    g.edges = C::makeArray<Edge*>(arcCount);
 
     // Edges: each keeps its arc's index in its capacity until the twins have found theirs (and
     // their capacities, in the arcs).
@@ -582,27 +587,40 @@ bool copyIn(CompactGraph& g, MattecoreStep1::RegionList& regions, const RegionBl
         if (!ok)
             fits.store(false, std::memory_order_relaxed);
     });
+    // Twins, and the regions whose neighbours all start in their own tree (see kInterior): a
+    // region's arcs, and their twins back to it, are all known here.
     blocks.run([&](std::size_t k, MattecoreStep1::RegionList::iterator, MattecoreStep1::RegionList::iterator) {
         bool ok = true;
         const std::uint64_t stop = blockArcs[k + 1];
-        for (std::uint64_t a = blockArcs[k]; a < stop; ++a) {
-            if (a + 16 < stop)
-                __builtin_prefetch(g.edges[a + 16]);
-            if (a + 8 < stop)
-                if (const Edge* t = g.edges[a + 8]->twin)
-                    __builtin_prefetch(&t->capacity);
-            std::uint32_t at = C::kNone;
-            if (const Edge* t = g.edges[a]->twin) {
-                std::memcpy(&at, &t->capacity, sizeof at);
-                if (at >= arcCount || g.edges[at] != t) {
-                    at = C::kNone;
+        const std::uint32_t from = std::uint32_t(k * RegionBlocks::kRegionsPerBlock);
+        const std::uint32_t to = std::uint32_t(std::min<std::uint64_t>(from + RegionBlocks::kRegionsPerBlock, count));
+        for (std::uint32_t i = from; i < to; ++i) {
+            const std::int8_t tree = g.trees[i];
+            bool interior = tree != 0;
+            for (std::uint64_t a = g.first[i]; a < g.first[i + 1]; ++a) {
+                if (a + 16 < stop)
+                    __builtin_prefetch(g.edges[a + 16]);
+                if (a + 8 < stop)
+                    if (const Edge* t = g.edges[a + 8]->twin)
+                        __builtin_prefetch(&t->capacity);
+                std::uint32_t at = C::kNone;
+                if (const Edge* t = g.edges[a]->twin) {
+                    std::memcpy(&at, &t->capacity, sizeof at);
+                    if (at >= arcCount || g.edges[at] != t) {
+                        at = C::kNone;
+                        ok = false;
+                    }
+                } else {
                     ok = false;
                 }
-            } else {
-                ok = false;
+                C::Arc& arc = g.arcs[a];
+                arc.twin = at;
+                arc.back = at == C::kNone ? 0.0f : g.arcs[at].capacity;
+                if (arc.far != C::kNone && (g.trees[arc.far] != tree || at == C::kNone || g.arcs[at].far != i))
+                    interior = false;
             }
-            g.arcs[a].twin = at;
-            g.arcs[a].back = at == C::kNone ? 0.0f : g.arcs[at].capacity;
+            if (interior)
+                g.regions[i].flags |= C::kInterior;
         }
         if (!ok)
             fits.store(false, std::memory_order_relaxed);
@@ -639,7 +657,7 @@ void copyOut(CompactGraph& g, const RegionBlocks& blocks)
                 n.parentKind = u.parentKind;
                 n.parentEdge = u.arc == C::kNone ? nullptr : g.edges[u.arc];
             }
-            if (r.wasQueued)
+            if (r.flags & C::kWasQueued)
                 n.next = nullptr;
             n.scanFrom = r.scanFrom == C::kNone       ? nullptr
                          : r.scanFrom == C::kScanDone ? &g_chainDone

@@ -41,21 +41,19 @@ public:
         float capacity;
         float back; // the twin's capacity
     };
-    // The walks up a tree and the checks of parent chains read only these, 16 bytes a region.
-    struct alignas(16) Up {
+    // The walks up a tree, the pushes along it and the checks of parent chains read only these,
+    // one line a region. While a region has a parent, the residuals of the pair (both
+    // directions) live here, not in the arcs: a path is followed and pushed along without
+    // touching an arc. They go back into the arcs when the region's parent changes, and into all
+    // of them after the search (flushLinks).
+    struct alignas(32) Up {
         std::uint32_t arc;    // parent edge, kNone for a root or an orphan
         std::uint32_t parent; // its far region
+        float up;             // residual of the parent edge while there is one
+        float down;           // residual of its twin
         std::uint32_t check;
         std::int8_t parentKind;
         std::uint8_t parentSet; // the search set the parent
-    };
-    // While a region has a parent, the residuals of the pair (both directions) live here, not
-    // in the arcs: a path is followed and pushed along without touching an arc. They go back
-    // into the arcs when the region's parent changes, and into all of them after the search
-    // (flushLinks).
-    struct Link {
-        float up;   // residual of the parent edge
-        float down; // residual of its twin
     };
     // The queue's and the terminal link's fields, 16 bytes a region.
     struct alignas(16) Region {
@@ -109,7 +107,7 @@ public:
         return saturated;
     }
 private:
-    void putBack(ArcRef a, const Link& u)
+    void putBack(ArcRef a, const Up& u)
     {
         Arc& arc = arcs[a];
         Arc& twin = arcs[arc.twin];
@@ -134,7 +132,7 @@ public:
     {
         Up& u = ups[n];
         if (u.arc != kNone)
-            putBack(u.arc, links[n]);
+            putBack(u.arc, u);
         u.arc = a;
         u.parentKind = std::int8_t(kind);
         u.parentSet = 1;
@@ -144,15 +142,16 @@ public:
         }
         const Arc& arc = arcs[a];
         u.parent = arc.far;
-        links[n] = {arc.capacity, arc.back};
+        u.up = arc.capacity;
+        u.down = arc.back;
     }
     // The residual of tree t's flow between a linked region and its parent: down from the
     // parent in tree 1, up in tree 2.
-    float linkResidual(NodeRef n, int t) const { return t == 1 ? links[n].down : links[n].up; }
+    float linkResidual(NodeRef n, int t) const { return t == 1 ? ups[n].down : ups[n].up; }
     // Pushes f that way, as lower does on the arc.
     bool lowerLink(NodeRef n, int t, float f)
     {
-        Link& u = links[n];
+        Up& u = ups[n];
         float& raised = t == 1 ? u.up : u.down;
         float& lowered = t == 1 ? u.down : u.up;
         raised = raised + f;
@@ -169,7 +168,7 @@ public:
     {
         const Arc& arc = arcs[e];
         if (ups[y].arc == arc.twin)
-            return t == 1 ? links[y].up : links[y].down;
+            return t == 1 ? ups[y].up : ups[y].down;
         return t == 1 ? arc.back : arc.capacity;
     }
     // The residuals of every linked region's pair back into the arcs, for the regions [from,
@@ -178,7 +177,7 @@ public:
     {
         for (NodeRef n = from; n < to; ++n)
             if (ups[n].arc != kNone)
-                putBack(ups[n].arc, links[n]);
+                putBack(ups[n].arc, ups[n]);
     }
     std::int8_t& terminal(NodeRef n) { return regions[n].terminal; }
     float& terminalCapacity(NodeRef n) { return regions[n].terminalCapacity; }
@@ -206,15 +205,16 @@ public:
     void scannedTo(NodeRef n, ArcRef meeting) { regions[n].scanFrom = meeting == kNone ? kScanDone : meeting; }
 
     bool empty() const { return head_ == kNone; }
-    // The first arc the next scan of the queue's front will read, and its tree, are asked for
-    // while the region before it scans: the first arc of a chain is a miss in a large graph.
+    // The queue's front is asked for while the region before it scans: in a large graph the
+    // regions are popped in no order the caches can follow.
     void prefetchFront() const
     {
         const std::uint32_t n = head_;
         if (n == kNone)
             return;
+        touch(&regions[n]);
         touch(&trees[n]);
-        touch(&arcs[scanStart(n)]);
+        touch(&first[n]);
     }
     NodeRef popFront()
     {
@@ -290,7 +290,6 @@ public:
     Array<std::uint32_t> first; // count + 1
     Array<Region> regions;
     Array<Up> ups;
-    Array<Link> links;
     Array<std::int8_t> trees;
     Array<MattecoreStep1::SegmentNode*> nodes;
     std::uint64_t arcCount = 0;
@@ -317,7 +316,6 @@ public:
         release(first, std::uint64_t(count) + 1);
         release(regions, count);
         release(ups, count);
-        release(links, count);
         release(trees, count);
         release(nodes, count);
         release(arcs, arcCount);

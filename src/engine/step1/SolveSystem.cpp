@@ -444,7 +444,6 @@ bool copyIn(CompactGraph& g, MattecoreStep1::RegionList& regions, const RegionBl
     g.first = C::makeArray<std::uint32_t>(count + 1);
     g.regions = C::makeArray<C::Region>(count);
     g.ups = C::makeArray<C::Up>(count);
-    g.links = C::makeArray<C::Link>(count);
     g.trees = C::makeArray<std::int8_t>(count);
     g.nodes = C::makeArray<Node*>(count);
     std::vector<std::uint64_t> blockArcs(blockCount + 1, 0);
@@ -497,7 +496,8 @@ bool copyIn(CompactGraph& g, MattecoreStep1::RegionList& regions, const RegionBl
             r.persistent = n.persistent;
             u.arc = C::kNone;
             u.parent = C::kNone;
-            g.links[i] = {0.0f, 0.0f};
+            u.up = 0.0f;
+            u.down = 0.0f;
             u.check = 0;
             // Regions with a terminal enter their tree and the queue (at the front, in list
             // order) when the solve starts; no other region is in a tree.

@@ -3,6 +3,7 @@
 #include "core/matrix/ZeroedAllocator.h"
 #include "engine/step1/MattecoreStep1.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -273,15 +274,20 @@ public:
     // the address cache as well.
     template <class T>
     using Array = std::unique_ptr<T[], CompactGraphUnmap>;
+    static constexpr std::size_t kLargePage = std::size_t(2) << 20;
     template <class T>
     static Array<T> makeArray(std::size_t n)
     {
+        // Arrays of a few large pages are mapped as if larger (for the advice): the pages past
+        // their end are never touched.
         const std::size_t bytes = n * sizeof(T);
-        if (bytes >= Tavno::kParallelReleaseBytes)
-            if (void* p = Tavno::mapLargeBlock(bytes)) {
-                Tavno::adviseLargePages(p, bytes);
-                return Array<T>(static_cast<T*>(p), Unmap{bytes});
+        if (bytes >= kLargePage) {
+            const std::size_t mapped = std::max(bytes, Tavno::kParallelReleaseBytes);
+            if (void* p = Tavno::mapLargeBlock(mapped)) {
+                Tavno::adviseLargePages(p, mapped);
+                return Array<T>(static_cast<T*>(p), Unmap{mapped});
             }
+        }
         return Array<T>(new T[n], Unmap{});
     }
 

@@ -3,23 +3,9 @@
 #include "core/matrix/ZeroedAllocator.h"
 #include "engine/step1/MattecoreStep1.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-
-// The deleter of the compact copy's arrays: a mapping of their own (bytes) or new[] (0).
-struct CompactGraphUnmap {
-    std::size_t bytes = 0;
-    template <class T>
-    void operator()(T* p) const
-    {
-        if (bytes)
-            Tavno::unmapLargeBlock(p, bytes);
-        else
-            delete[] p;
-    }
-};
 
 // The compact copy: regions by their place in the list, each region's edges (arcs) one after
 // the other in chain order.
@@ -268,27 +254,12 @@ public:
     std::uint32_t head_ = kNone;
     std::uint32_t tail_ = kNone;
 
-    using Unmap = CompactGraphUnmap;
-    // An array of the copy. A large one is a mapping of its own on large pages: the search's
-    // reads are scattered over hundreds of megabytes, and on small pages most of them missed
-    // the address cache as well.
     template <class T>
-    using Array = std::unique_ptr<T[], CompactGraphUnmap>;
-    static constexpr std::size_t kLargePage = std::size_t(2) << 20;
+    using Array = std::unique_ptr<T[]>;
     template <class T>
     static Array<T> makeArray(std::size_t n)
     {
-        // Arrays of a few large pages are mapped as if larger (for the advice): the pages past
-        // their end are never touched.
-        const std::size_t bytes = n * sizeof(T);
-        if (bytes >= kLargePage) {
-            const std::size_t mapped = std::max(bytes, Tavno::kParallelReleaseBytes);
-            if (void* p = Tavno::mapLargeBlock(mapped)) {
-                Tavno::adviseLargePages(p, mapped);
-                return Array<T>(static_cast<T*>(p), Unmap{mapped});
-            }
-        }
-        return Array<T>(new T[n], Unmap{});
+        return Array<T>(new T[n]);
     }
 
     // Filled by the copy (arrays left uninitialised: the parallel copy touches them first).

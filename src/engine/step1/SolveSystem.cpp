@@ -603,6 +603,15 @@ bool copyIn(CompactGraph& g, MattecoreStep1::RegionList& regions, const RegionBl
                 if (a + 8 < stop)
                     if (const Edge* t = g.edges[a + 8]->twin)
                         __builtin_prefetch(&t->capacity);
+                // The twin's arc, whose capacity is copied beside this one's, once its index
+                // has come in.
+                if (a + 4 < stop)
+                    if (const Edge* t = g.edges[a + 4]->twin) {
+                        std::uint32_t ahead;
+                        std::memcpy(&ahead, &t->capacity, sizeof ahead);
+                        if (ahead < arcCount)
+                            __builtin_prefetch(&g.arcs[ahead]);
+                    }
                 std::uint32_t at = C::kNone;
                 if (const Edge* t = g.edges[a]->twin) {
                     std::memcpy(&at, &t->capacity, sizeof at);

@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,21 @@ inline Rgb loadPhoto(const std::string& name)
             img.set(x, y, line[x] & 0xFFFFFFu);
     }
     return img;
+}
+
+// Drop strokes along the border, keep strokes across the middle.
+inline std::vector<std::uint8_t> borderAndCrossStrokes(int w, int h)
+{
+    std::vector<std::uint8_t> s(std::size_t(w) * h, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (x < 4 || y < 4 || x >= w - 4)
+                s[std::size_t(y) * w + x] = 1;
+            else if ((std::abs(x - w / 2) < 3 && y > h / 3 && y < h - h / 5) ||
+                     (std::abs(y - h / 2) < 3 && x > w / 3 && x < w - w / 3))
+                s[std::size_t(y) * w + x] = 2;
+        }
+    return s;
 }
 
 // A calculation thread that records the messages instead of showing them.

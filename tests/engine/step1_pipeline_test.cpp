@@ -20,24 +20,9 @@ using Edge = MattecoreStep1::SegmentEdge;
 
 namespace {
 
-// Drop strokes along the border, keep strokes across the middle.
-std::vector<std::uint8_t> drawStrokes(int w, int h)
-{
-    std::vector<std::uint8_t> s(std::size_t(w) * h, 0);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            if (x < 4 || y < 4 || x >= w - 4)
-                s[std::size_t(y) * w + x] = 1;
-            else if ((std::abs(x - w / 2) < 3 && y > h / 3 && y < h - h / 5) ||
-                     (std::abs(y - h / 2) < 3 && x > w / 3 && x < w - w / 3))
-                s[std::size_t(y) * w + x] = 2;
-        }
-    return s;
-}
-
 struct Pipeline {
     explicit Pipeline(const Rgb& img) : plane(makePlane(img)), strokes(makeChannel(img.width, img.height,
-                                                                                     drawStrokes(img.width, img.height)))
+                                                                                     borderAndCrossStrokes(img.width, img.height)))
     {
     }
     // Runs the stages in the run's order; the index of the first that failed, or -1.
@@ -98,7 +83,7 @@ TEST(Step1Pipeline, a_photograph_with_strokes_is_cut_along_them_at_the_minimum_e
         ASSERT_EQ(p.run(false), -1) << name;
         EXPECT_TRUE(t.messages.empty());
 
-        const std::vector<std::uint8_t> stroke = drawStrokes(img.width, img.height);
+        const std::vector<std::uint8_t> stroke = borderAndCrossStrokes(img.width, img.height);
         const std::vector<std::uint8_t> mask = readChannel(p.mask);
         std::size_t undecided = 0;
         for (const Node& n : p.regions)

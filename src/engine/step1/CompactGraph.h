@@ -18,32 +18,45 @@ public:
     // The largest arc or region count the indices can hold beside the two marks.
     static constexpr std::uint64_t kMaxCount = 0xfffffff0u;
 
-    // The twin beside the capacity: a push lowers the one and raises the other, and the twin of
-    // an edge on a path is then in the line the walk up the tree has just read.
+    // An arc holds its twin's residual beside its own: a scan of a keep region's chain, or a
+    // walk up the drop tree, reads the flow's direction across a pair from the arc it is at
+    // instead of from the twin, far away. A push writes both copies, in the two arcs' lines it
+    // changes anyway.
     struct Arc {
-        float capacity;
         std::uint32_t far; // kNone: no far region
         std::uint32_t twin;
+        float capacity;
+        float back; // the twin's capacity
     };
-    // The walks up a tree read only these, eight bytes a region.
-    struct Up {
+    // The walks up a tree, the pushes along it and the checks of parent chains read only these,
+    // one line a region. While a region has a parent, the residuals of the pair (both
+    // directions) live here, not in the arcs: a path is followed and pushed along without
+    // touching an arc. They go back into the arcs when the region's parent changes, and into all
+    // of them after the search (flushLinks).
+    struct alignas(32) Up {
         std::uint32_t arc;    // parent edge, kNone for a root or an orphan
         std::uint32_t parent; // its far region
-    };
-    // 32 bytes: a region never straddles two cache lines.
-    struct alignas(32) Region {
-        std::uint32_t next; // queue link
+        float up;             // residual of the parent edge while there is one
+        float down;           // residual of its twin
         std::uint32_t check;
+        std::int8_t parentKind;
+        std::uint8_t parentSet; // the search set the parent
+    };
+    // The queue's and the terminal link's fields, 16 bytes a region.
+    struct alignas(16) Region {
+        std::uint32_t next; // queue link
         std::uint32_t scanFrom; // kNone: from the start
         float terminalCapacity;
         std::int8_t terminal;
-        std::int8_t parentKind;
         std::uint8_t queued;
         std::uint8_t persistent;
-        std::uint8_t touched; // kParentSet | kWasQueued
+        std::uint8_t flags; // kWasQueued, kInterior
     };
-    static constexpr std::uint8_t kParentSet = 1;
-    static constexpr std::uint8_t kWasQueued = 2;
+    static constexpr std::uint8_t kWasQueued = 1;
+    // Every neighbour in the region's own tree, as at the start: no region here or next to it has
+    // left its tree since (leaving makes both scan from the start again). A scan of the chain
+    // would pass every edge, so it is not made.
+    static constexpr std::uint8_t kInterior = 2;
 
     static bool isNull(NodeRef n) { return n == kNone; }
     static NodeRef noNode() { return kNone; }
@@ -55,10 +68,48 @@ public:
     NodeRef far(ArcRef a) const { return arcs[a].far; }
     ArcRef twin(ArcRef a) const { return arcs[a].twin; }
     float capacity(ArcRef a) const { return arcs[a].capacity; }
-    void setCapacity(ArcRef a, float c) { arcs[a].capacity = c; }
+    float twinCapacity(ArcRef a) const { return arcs[a].back; }
+    // Both copies: the arc's own and its twin's.
+    void setCapacity(ArcRef a, float c)
+    {
+        Arc& arc = arcs[a];
+        arc.capacity = c;
+        arcs[arc.twin].back = c;
+    }
+    // Pushes f along a: the twin's residual rises by f first, then a's falls by f, to 0 when
+    // it is used up; whether it was.
+    bool lower(ArcRef a, float f)
+    {
+        Arc& arc = arcs[a];
+        Arc& back = arcs[arc.twin];
+        const float raised = back.capacity + f;
+        back.capacity = raised;
+        arc.back = raised;
+        float c = arc.capacity - f;
+        const bool saturated = !(c > 0.0f);
+        if (saturated)
+            c = 0.0f;
+        arc.capacity = c;
+        back.back = c;
+        return saturated;
+    }
+private:
+    void putBack(ArcRef a, const Up& u)
+    {
+        Arc& arc = arcs[a];
+        Arc& twin = arcs[arc.twin];
+        arc.capacity = u.up;
+        arc.back = u.down;
+        twin.capacity = u.down;
+        twin.back = u.up;
+    }
+
+public:
+    // A prefetch the compiler keeps (it drops some of its own where the line is read later).
+    static void touch(const void* p) { asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p))); }
 
     std::int8_t& tree(NodeRef n) { return trees[n]; }
-    std::int32_t parentKind(NodeRef n) const { return regions[n].parentKind; }
+    std::int32_t parentKind(NodeRef n) const { return ups[n].parentKind; }
     ArcRef parentArc(NodeRef n) const { return ups[n].arc; }
     NodeRef parent(NodeRef n) const { return ups[n].parent; }
     // parentKind 0 goes with a parent edge, 1 and 2 without one (regions the search never
@@ -66,20 +117,64 @@ public:
     bool linked(NodeRef n) const { return ups[n].arc != kNone; }
     void setParent(NodeRef n, std::int32_t kind, ArcRef a)
     {
-        Region& r = regions[n];
-        r.parentKind = std::int8_t(kind);
-        r.touched |= kParentSet;
-        ups[n] = {a, a == kNone ? kNone : arcs[a].far};
+        Up& u = ups[n];
+        if (u.arc != kNone)
+            putBack(u.arc, u);
+        u.arc = a;
+        u.parentKind = std::int8_t(kind);
+        u.parentSet = 1;
+        if (a == kNone) {
+            u.parent = kNone;
+            return;
+        }
+        const Arc& arc = arcs[a];
+        u.parent = arc.far;
+        u.up = arc.capacity;
+        u.down = arc.back;
+    }
+    // The residual of tree t's flow between a linked region and its parent: down from the
+    // parent in tree 1, up in tree 2.
+    float linkResidual(NodeRef n, int t) const { return t == 1 ? ups[n].down : ups[n].up; }
+    // Pushes f that way, as lower does on the arc.
+    bool lowerLink(NodeRef n, int t, float f)
+    {
+        Up& u = ups[n];
+        float& raised = t == 1 ? u.up : u.down;
+        float& lowered = t == 1 ? u.down : u.up;
+        raised = raised + f;
+        float c = lowered - f;
+        const bool saturated = !(c > 0.0f);
+        if (saturated)
+            c = 0.0f;
+        lowered = c;
+        return saturated;
+    }
+    // The residual that carries tree t's flow between x and y (of tree t), for e from x to y:
+    // the twin's in tree 1, e's in tree 2. The pair may be y's link (x had its own put back).
+    float pairResidual(ArcRef e, NodeRef y, int t) const
+    {
+        const Arc& arc = arcs[e];
+        if (ups[y].arc == arc.twin)
+            return t == 1 ? ups[y].up : ups[y].down;
+        return t == 1 ? arc.back : arc.capacity;
+    }
+    // The residuals of every linked region's pair back into the arcs, for the regions [from,
+    // to); a pair is the link of one region at most.
+    void flushLinks(NodeRef from, NodeRef to)
+    {
+        for (NodeRef n = from; n < to; ++n)
+            if (ups[n].arc != kNone)
+                putBack(ups[n].arc, ups[n]);
     }
     std::int8_t& terminal(NodeRef n) { return regions[n].terminal; }
     float& terminalCapacity(NodeRef n) { return regions[n].terminalCapacity; }
     bool persistent(NodeRef n) const { return regions[n].persistent != 0; }
 
-    std::uint32_t& chainCheck(NodeRef n) { return regions[n].check; }
+    std::uint32_t& chainCheck(NodeRef n) { return ups[n].check; }
     void clearChecks()
     {
         for (std::uint32_t n = 0; n < count; ++n)
-            regions[n].check = 0;
+            ups[n].check = 0;
     }
 
     ArcRef scanStart(NodeRef n) const
@@ -87,10 +182,27 @@ public:
         const std::uint32_t s = regions[n].scanFrom;
         return s == kNone ? first[n] : s == kScanDone ? first[n + 1] : s;
     }
-    void rescanFromStart(NodeRef n) { regions[n].scanFrom = kNone; }
+    void rescanFromStart(NodeRef n)
+    {
+        Region& r = regions[n];
+        r.scanFrom = kNone;
+        r.flags &= std::uint8_t(~kInterior);
+    }
+    bool interior(NodeRef n) const { return (regions[n].flags & kInterior) != 0; }
     void scannedTo(NodeRef n, ArcRef meeting) { regions[n].scanFrom = meeting == kNone ? kScanDone : meeting; }
 
     bool empty() const { return head_ == kNone; }
+    // The queue's front is asked for while the region before it scans: in a large graph the
+    // regions are popped in no order the caches can follow.
+    void prefetchFront() const
+    {
+        const std::uint32_t n = head_;
+        if (n == kNone)
+            return;
+        touch(&regions[n]);
+        touch(&trees[n]);
+        touch(&first[n]);
+    }
     NodeRef popFront()
     {
         const std::uint32_t n = head_;
@@ -110,7 +222,7 @@ public:
         if (tail_ == kNone)
             tail_ = n;
         r.queued = 1;
-        r.touched |= kWasQueued;
+        r.flags |= kWasQueued;
     }
     void pushBack(NodeRef n)
     {
@@ -122,7 +234,7 @@ public:
             head_ = n;
         tail_ = n;
         r.queued = 1;
-        r.touched |= kWasQueued;
+        r.flags |= kWasQueued;
     }
     void pushFrontUnlessQueued(NodeRef n)
     {
@@ -142,16 +254,24 @@ public:
     std::uint32_t head_ = kNone;
     std::uint32_t tail_ = kNone;
 
+    template <class T>
+    using Array = std::unique_ptr<T[]>;
+    template <class T>
+    static Array<T> makeArray(std::size_t n)
+    {
+        return Array<T>(new T[n]);
+    }
+
     // Filled by the copy (arrays left uninitialised: the parallel copy touches them first).
     std::uint32_t count = 0;
-    std::unique_ptr<std::uint32_t[]> first; // count + 1
-    std::unique_ptr<Region[]> regions;
-    std::unique_ptr<Up[]> ups;
-    std::unique_ptr<std::int8_t[]> trees;
-    std::unique_ptr<MattecoreStep1::SegmentNode*[]> nodes;
+    Array<std::uint32_t> first; // count + 1
+    Array<Region> regions;
+    Array<Up> ups;
+    Array<std::int8_t> trees;
+    Array<MattecoreStep1::SegmentNode*> nodes;
     std::uint64_t arcCount = 0;
-    std::unique_ptr<Arc[]> arcs;
-    std::unique_ptr<MattecoreStep1::SegmentEdge*[]> edges; // the edge of every arc
+    Array<Arc> arcs;
+    Array<MattecoreStep1::SegmentEdge*> edges; // the edge of every arc
 
     // Whether this is a copy of that list as it stands.
     bool describes(const MattecoreStep1::RegionList& regions) const

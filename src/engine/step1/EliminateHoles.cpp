@@ -114,13 +114,13 @@ public:
     bool clean(Ref n) const
     {
         const C::Region& r = g_.regions[n];
-        if (g_.trees[n] == 0 || r.parentKind == 1 || r.queued || g_.first[n] == g_.first[n + 1])
+        const C::Up& u = g_.ups[n];
+        if (g_.trees[n] == 0 || u.parentKind == 1 || r.queued || g_.first[n] == g_.first[n + 1])
             return false;
-        if (r.persistent && r.parentKind != 2)
+        if (r.persistent && u.parentKind != 2)
             return false;
-        const std::uint32_t up = g_.ups[n].arc;
-        const bool toRegion = up != C::kNone && g_.arcs[up].far != C::kNone;
-        return r.parentKind == 0 ? toRegion : !toRegion;
+        const bool toRegion = u.arc != C::kNone && g_.arcs[u.arc].far != C::kNone;
+        return u.parentKind == 0 ? toRegion : !toRegion;
     }
     std::int32_t tree(Ref n) const { return g_.trees[n]; }
     void setTree(Ref n, std::int32_t t) { g_.trees[n] = std::int8_t(t); }

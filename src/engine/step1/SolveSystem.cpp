@@ -68,6 +68,25 @@ public:
         if (a)
             a->capacity = c;
     }
+    float twinCapacity(ArcRef a) const { return capacity(twin(a)); }
+    bool lower(ArcRef a, float f)
+    {
+        const ArcRef back = twin(a);
+        setCapacity(back, capacity(back) + f);
+        const float c = capacity(a) - f;
+        if (c > 0.0f) {
+            setCapacity(a, c);
+            return false;
+        }
+        setCapacity(a, 0.0f);
+        return true;
+    }
+    float linkResidual(NodeRef n, int t) const
+    {
+        return t == 1 ? capacity(twin(n->parentEdge)) : capacity(n->parentEdge);
+    }
+    bool lowerLink(NodeRef n, int t, float f) { return lower(t == 1 ? twin(n->parentEdge) : n->parentEdge, f); }
+    float pairResidual(ArcRef e, NodeRef, int t) const { return t == 1 ? capacity(twin(e)) : capacity(e); }
 
     std::int32_t& tree(NodeRef n) { return n->tree; }
     std::int32_t parentKind(NodeRef n) const { return n->parentKind; }
@@ -103,6 +122,8 @@ public:
     void scannedTo(NodeRef n, ArcRef meeting) { n->scanFrom = meeting ? meeting : &g_chainDone; }
 
     bool empty() const { return queue_.empty(); }
+    static void prefetchFront() {}
+    static bool interior(NodeRef) { return false; }
     NodeRef popFront() { return queue_.popFront(); }
     void pushFront(NodeRef n) { queue_.pushFront(n); }
     void pushFrontUnlessQueued(NodeRef n) { queue_.pushFrontUnlessQueued(n); }
@@ -250,11 +271,11 @@ private:
     }
 
     // The arc that carries tree t's flow across the pair of e, an arc from a region of tree t:
-    // e itself in tree 1 (out of the region), its twin in tree 2 (into it).
+    // e itself in tree 1 (out of the region), its twin in tree 2 (into it); and its residual.
     A across(A e, int t) const { return t == 1 ? e : g_.twin(e); }
-    // The arc that carries tree t's flow between a member and its parent, given the member's
-    // parent edge (from the member to the parent): down from the parent in tree 1, up in tree 2.
-    A alongParent(A pe, int t) const { return t == 1 ? g_.twin(pe) : pe; }
+    float residualAcross(A e, int t) const { return t == 1 ? g_.capacity(e) : g_.twinCapacity(e); }
+    // Between a member and its parent, tree t's flow goes down from the parent in tree 1 and up
+    // in tree 2 (G::linkResidual, G::lowerLink, G::pairResidual).
 
     // The first qualifying neighbour that can be x's parent, and x's edge to it; none when none.
     A findParent(N x)
@@ -264,7 +285,7 @@ private:
         const A end = g_.end(x);
         for (A e = g_.begin(x); e != end; e = g_.next(e)) {
             const N y = g_.far(e);
-            if (G::isNull(y) || g_.tree(y) != t || !(g_.capacity(alongParent(e, t)) > 0.0f))
+            if (G::isNull(y) || g_.tree(y) != t || !(g_.pairResidual(e, y, t) > 0.0f))
                 continue;
             if (g_.parentKind(y) == 2 || (g_.linked(y) && reachesRootAvoiding(y, x)))
                 return e;
@@ -293,50 +314,35 @@ private:
 
     bool isChildOf(N y, N x) const { return g_.linked(y) && g_.tree(y) != 0 && parentOf(y) == x; }
 
-    // The path from p up to its root in tree t: the parent edges on the way, in order, and the
-    // root; f becomes its minimum with the residual of the flow's direction across every edge on
-    // the way, in that order, and then with the root's link.
-    N pathToRoot(N p, int t, std::vector<A>& path, float& f) const
+    // The path from p up to its root in tree t: the regions below their parents on the way, in
+    // order, and the root; f becomes its minimum with the residual of the flow's direction
+    // between every one and its parent, in that order, and then with the root's link.
+    N pathToRoot(N p, int t, std::vector<N>& path, float& f) const
     {
         path.clear();
+        float m = f;
         while (g_.linked(p)) {
-            const A e = g_.parentArc(p);
-            path.push_back(e);
-            f = std::min(f, g_.capacity(alongParent(e, t)));
+            path.push_back(p);
+            m = std::min(m, g_.linkResidual(p, t));
             p = g_.parent(p);
         }
-        f = std::min(f, g_.terminalCapacity(p));
+        f = std::min(m, g_.terminalCapacity(p));
         return p;
     }
 
-    // Pushes f along an arc: its residual falls by f, its twin's rises by f; whether that
+    // Pushes f along an arc: its twin's residual rises by f, its own falls by f; whether that
     // saturated the arc (it is then 0).
-    bool lowerArc(A a, float f)
-    {
-        const A back = g_.twin(a);
-        g_.setCapacity(back, g_.capacity(back) + f);
-        const float c = g_.capacity(a) - f;
-        if (c > 0.0f) {
-            g_.setCapacity(a, c);
-            return false;
-        }
-        g_.setCapacity(a, 0.0f);
-        return true;
-    }
+    bool lowerArc(A a, float f) { return g_.lower(a, f); }
 
     // Pushes f along the path from p to its root in tree t; a saturated arc cuts its child off,
     // a saturated (non-stroked) root loses its terminal. The path was taken before:
     // re-attaching a region changes only that region and the regions below it, never the
     // regions further up the path, nor the other tree.
-    void pushAlong(N p, int t, const std::vector<A>& path, N root, float f)
+    void pushAlong(const std::vector<N>& path, int t, N root, float f)
     {
-        N x = p;
-        for (const A e : path) {
-            const N next = g_.far(e); // taken before Reparent changes x's parent
-            if (lowerArc(alongParent(e, t), f))
+        for (const N x : path)
+            if (g_.lowerLink(x, t, f))
                 reparent(x);
-            x = next;
-        }
         if (!g_.persistent(root)) {
             float& t = g_.terminalCapacity(root);
             t -= f;
@@ -360,14 +366,19 @@ private:
     {
         while (!g_.empty()) {
             const N a = g_.popFront();
+            g_.prefetchFront();
             const auto treeA = g_.tree(a);
             if (treeA == 0)
                 continue;
+            if (g_.interior(a)) {
+                g_.scannedTo(a, G::noArc()); // the scan would pass every edge
+                continue;
+            }
             A meeting = G::noArc();
             const A end = g_.end(a);
             for (A e = g_.scanStart(a); e != end; e = g_.next(e)) {
                 const N b = g_.far(e);
-                if (G::isNull(b) || g_.tree(b) == treeA || !(g_.capacity(across(e, treeA)) > 0.0f))
+                if (G::isNull(b) || g_.tree(b) == treeA || !(residualAcross(e, treeA) > 0.0f))
                     continue;
                 if (g_.tree(b) == 0) {
                     g_.setParent(b, 0, g_.twin(e));
@@ -396,8 +407,8 @@ private:
                 g_.pushFrontUnlessQueued(p1);
                 g_.pushFrontUnlessQueued(p2);
             }
-            pushAlong(p1, 1, path1_, root1, f);
-            pushAlong(p2, 2, path2_, root2, f);
+            pushAlong(path1_, 1, root1, f);
+            pushAlong(path2_, 2, root2, f);
         }
     }
 
@@ -408,7 +419,7 @@ private:
 
     G& g_;
     std::uint32_t stamp_ = 0;
-    std::vector<A> path1_, path2_;
+    std::vector<N> path1_, path2_;
     std::vector<Frame> stack_;
 };
 
@@ -430,11 +441,11 @@ bool copyIn(CompactGraph& g, MattecoreStep1::RegionList& regions, const RegionBl
     if (blockCount > count) // not blocks of this list (and a bound the allocations below can see)
         return false;
     g.count = std::uint32_t(count);
-    g.first.reset(new std::uint32_t[count + 1]);
-    g.regions.reset(new C::Region[count]);
-    g.ups.reset(new C::Up[count]);
-    g.trees.reset(new std::int8_t[count]);
-    g.nodes.reset(new Node*[count]);
+    g.first = C::makeArray<std::uint32_t>(count + 1);
+    g.regions = C::makeArray<C::Region>(count);
+    g.ups = C::makeArray<C::Up>(count);
+    g.trees = C::makeArray<std::int8_t>(count);
+    g.nodes = C::makeArray<Node*>(count);
     std::vector<std::uint64_t> blockArcs(blockCount + 1, 0);
     // Each block's edges in chain order: the chains are followed once, pointer by pointer; the
     // copy then reads the edges without waiting for one to learn the next.
@@ -478,30 +489,36 @@ bool copyIn(CompactGraph& g, MattecoreStep1::RegionList& regions, const RegionBl
             g.nodes[i] = &n;
             n.holeMark = std::int32_t(i);
             C::Region& r = g.regions[i];
-            r.check = 0;
+            C::Up& u = g.ups[i];
             r.scanFrom = C::kNone;
             r.terminalCapacity = n.terminalCapacity;
             r.terminal = std::int8_t(n.terminal);
             r.persistent = n.persistent;
-            g.ups[i] = {C::kNone, C::kNone};
+            u.arc = C::kNone;
+            u.parent = C::kNone;
+            u.up = 0.0f;
+            u.down = 0.0f;
+            u.check = 0;
             // Regions with a terminal enter their tree and the queue (at the front, in list
             // order) when the solve starts; no other region is in a tree.
             if ((n.terminal == 0 && n.tree != 0) || r.terminal != n.terminal)
                 ok = false;
             if (n.terminal != 0) {
                 g.trees[i] = n.terminal == 1 ? 1 : 2;
-                r.parentKind = 2;
+                u.parentKind = 2;
+                u.parentSet = 1;
                 r.queued = 1;
-                r.touched = C::kParentSet | C::kWasQueued;
+                r.flags = C::kWasQueued;
                 r.next = lastLinked[k];
                 if (firstLinked[k] == C::kNone)
                     firstLinked[k] = i;
                 lastLinked[k] = i;
             } else {
                 g.trees[i] = 0;
-                r.parentKind = 1;
+                u.parentKind = 1;
+                u.parentSet = 0;
                 r.queued = 0;
-                r.touched = 0;
+                r.flags = 0;
                 r.next = C::kNone;
             }
             at[chasing] = n.edges;
@@ -528,10 +545,11 @@ bool copyIn(CompactGraph& g, MattecoreStep1::RegionList& regions, const RegionBl
         return false;
     g.first[count] = std::uint32_t(arcCount);
     g.arcCount = arcCount;
-    g.arcs.reset(new C::Arc[arcCount]);
-    g.edges.reset(new Edge*[arcCount]);
+    g.arcs = C::makeArray<C::Arc>(arcCount);
+    g.edges = C::makeArray<Edge*>(arcCount);
 
-    // Edges: each keeps its arc's index in its capacity until the twins have found theirs.
+    // Edges: each keeps its arc's index in its capacity until the twins have found theirs (and
+    // their capacities, in the arcs).
     blocks.run([&](std::size_t k, MattecoreStep1::RegionList::iterator it, MattecoreStep1::RegionList::iterator end) {
         std::uint32_t i = std::uint32_t(k * RegionBlocks::kRegionsPerBlock);
         std::uint32_t a = std::uint32_t(blockArcs[k]);
@@ -569,26 +587,49 @@ bool copyIn(CompactGraph& g, MattecoreStep1::RegionList& regions, const RegionBl
         if (!ok)
             fits.store(false, std::memory_order_relaxed);
     });
+    // Twins, and the regions whose neighbours all start in their own tree (see kInterior): a
+    // region's arcs, and their twins back to it, are all known here.
     blocks.run([&](std::size_t k, MattecoreStep1::RegionList::iterator, MattecoreStep1::RegionList::iterator) {
         bool ok = true;
         const std::uint64_t stop = blockArcs[k + 1];
-        for (std::uint64_t a = blockArcs[k]; a < stop; ++a) {
-            if (a + 16 < stop)
-                __builtin_prefetch(g.edges[a + 16]);
-            if (a + 8 < stop)
-                if (const Edge* t = g.edges[a + 8]->twin)
-                    __builtin_prefetch(&t->capacity);
-            std::uint32_t at = C::kNone;
-            if (const Edge* t = g.edges[a]->twin) {
-                std::memcpy(&at, &t->capacity, sizeof at);
-                if (at >= arcCount || g.edges[at] != t) {
-                    at = C::kNone;
+        const std::uint32_t from = std::uint32_t(k * RegionBlocks::kRegionsPerBlock);
+        const std::uint32_t to = std::uint32_t(std::min<std::uint64_t>(from + RegionBlocks::kRegionsPerBlock, count));
+        for (std::uint32_t i = from; i < to; ++i) {
+            const std::int8_t tree = g.trees[i];
+            bool interior = tree != 0;
+            for (std::uint64_t a = g.first[i]; a < g.first[i + 1]; ++a) {
+                if (a + 16 < stop)
+                    __builtin_prefetch(g.edges[a + 16]);
+                if (a + 8 < stop)
+                    if (const Edge* t = g.edges[a + 8]->twin)
+                        __builtin_prefetch(&t->capacity);
+                // The twin's arc, whose capacity is copied beside this one's, once its index
+                // has come in.
+                if (a + 4 < stop)
+                    if (const Edge* t = g.edges[a + 4]->twin) {
+                        std::uint32_t ahead;
+                        std::memcpy(&ahead, &t->capacity, sizeof ahead);
+                        if (ahead < arcCount)
+                            __builtin_prefetch(&g.arcs[ahead]);
+                    }
+                std::uint32_t at = C::kNone;
+                if (const Edge* t = g.edges[a]->twin) {
+                    std::memcpy(&at, &t->capacity, sizeof at);
+                    if (at >= arcCount || g.edges[at] != t) {
+                        at = C::kNone;
+                        ok = false;
+                    }
+                } else {
                     ok = false;
                 }
-            } else {
-                ok = false;
+                C::Arc& arc = g.arcs[a];
+                arc.twin = at;
+                arc.back = at == C::kNone ? 0.0f : g.arcs[at].capacity;
+                if (arc.far != C::kNone && (g.trees[arc.far] != tree || at == C::kNone || g.arcs[at].far != i))
+                    interior = false;
             }
-            g.arcs[a].twin = at;
+            if (interior)
+                g.regions[i].flags |= C::kInterior;
         }
         if (!ok)
             fits.store(false, std::memory_order_relaxed);
@@ -603,28 +644,34 @@ bool copyIn(CompactGraph& g, MattecoreStep1::RegionList& regions, const RegionBl
 }
 
 // Writes the solve's results back: every field the search sets, every residual capacity.
-void copyOut(const CompactGraph& g, const RegionBlocks& blocks)
+void copyOut(CompactGraph& g, const RegionBlocks& blocks)
 {
     using C = CompactGraph;
+    // The linked regions' residuals first: an arc's may be kept by the region at either end.
+    blocks.run([&](std::size_t k, MattecoreStep1::RegionList::iterator, MattecoreStep1::RegionList::iterator) {
+        const std::uint64_t from = std::uint64_t(k) * RegionBlocks::kRegionsPerBlock;
+        g.flushLinks(C::NodeRef(from), C::NodeRef(std::min<std::uint64_t>(from + RegionBlocks::kRegionsPerBlock, g.count)));
+    });
     blocks.run([&](std::size_t k, MattecoreStep1::RegionList::iterator it, MattecoreStep1::RegionList::iterator end) {
         std::uint32_t i = std::uint32_t(k * RegionBlocks::kRegionsPerBlock);
         for (; it != end; ++it, ++i) {
             Node& n = *it;
             const C::Region& r = g.regions[i];
+            const C::Up& u = g.ups[i];
             n.tree = g.trees[i];
             n.terminal = r.terminal;
             n.terminalCapacity = r.terminalCapacity;
             n.queued = 0;
-            if (r.touched & C::kParentSet) {
-                n.parentKind = r.parentKind;
-                n.parentEdge = g.ups[i].arc == C::kNone ? nullptr : g.edges[g.ups[i].arc];
+            if (u.parentSet) {
+                n.parentKind = u.parentKind;
+                n.parentEdge = u.arc == C::kNone ? nullptr : g.edges[u.arc];
             }
-            if (r.touched & C::kWasQueued)
+            if (r.flags & C::kWasQueued)
                 n.next = nullptr;
             n.scanFrom = r.scanFrom == C::kNone       ? nullptr
                          : r.scanFrom == C::kScanDone ? &g_chainDone
                                                       : g.edges[r.scanFrom];
-            std::memcpy(&n.holeMark, &r.check, sizeof r.check);
+            std::memcpy(&n.holeMark, &u.check, sizeof u.check);
             for (std::uint32_t a = g.first[i]; a < g.first[i + 1]; ++a)
                 g.edges[a]->capacity = g.arcs[a].capacity;
         }

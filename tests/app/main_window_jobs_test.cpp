@@ -4,6 +4,7 @@
 // job alone would leave it.
 #include "DiscScene.h"
 #include "ScriptedSaveDialog.h"
+#include "StageGate.h"
 #include "WindowFixture.h"
 #include "app/FileLoadThread.h"
 #include "app/FileSaveThread.h"
@@ -43,29 +44,6 @@ namespace {
 
 namespace DS = Tavno::DataStorage;
 namespace Doc = Tavno::Document;
-
-// Holds the worker at the first stage of the given name until the test lets it go.
-class StageGate : public Tavno::IEngineStageObserver {
-public:
-    explicit StageGate(const char* stage) : stage_(stage) { Tavno::SetEngineStageObserver(this); }
-    ~StageGate() override
-    {
-        gate_.open();
-        Tavno::SetEngineStageObserver(nullptr);
-    }
-    void stageBegins(const char* name) override
-    {
-        if (stage_ == name && !reached_.exchange(true))
-            gate_.wait();
-    }
-    bool reached() const { return reached_.load(); }
-    void open() { gate_.open(); }
-
-private:
-    const std::string stage_;
-    std::atomic<bool> reached_{false};
-    TestSupport::Gate gate_;
-};
 
 int historyLength(const Doc::WorkSpace& ws)
 {

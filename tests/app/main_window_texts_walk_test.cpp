@@ -9,6 +9,7 @@
 #include "DngFixtures.h"
 #include "Gate.h"
 #include "WhenShown.h"
+#include "StageGate.h"
 #include "WindowFixture.h"
 #include "WindowTexts.h"
 #include "WaitFor.h"
@@ -85,28 +86,6 @@ private:
     std::string code_;
     QTranslator app_, lib_;
     bool loaded_ = false;
-};
-
-// Holds the engine's worker at the first stage of the given name until it is let go.
-class StageGate : public Tavno::IEngineStageObserver {
-public:
-    explicit StageGate(const char* stage) : stage_(stage) { Tavno::SetEngineStageObserver(this); }
-    ~StageGate() override
-    {
-        gate_.open();
-        Tavno::SetEngineStageObserver(nullptr);
-    }
-    void stageBegins(const char* name) override
-    {
-        if (stage_ == name && !reached_.exchange(true))
-            gate_.wait();
-    }
-    bool reached() const { return reached_.load(); }
-
-private:
-    const std::string stage_;
-    std::atomic<bool> reached_{false};
-    TestSupport::Gate gate_;
 };
 
 // A 16-bit linear RGB DNG (three samples per pixel, no mosaic) of the given size.

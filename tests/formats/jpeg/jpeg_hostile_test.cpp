@@ -4,6 +4,7 @@
 
 #include "../JpegTestSupport.h"
 #include "../LargestAllocation.h"
+#include "../MutateBytes.h"
 
 #include "core/pixel/DataExchange.h"
 #include "core/progress/ProgressData.h"
@@ -123,20 +124,7 @@ TEST_F(JpegHostile, seeded_byte_changes_never_fault_or_allocate_much)
                 // Most changes fall into the header, where the sizes and lengths are.
                 const int limit = random() % 2 ? std::min(int(mutant.size()), 700) : int(mutant.size());
                 const int at = int(random() % unsigned(limit));
-                switch (random() % 4) {
-                case 0:
-                    mutant[at] = char(random() & 0xFF);
-                    break;
-                case 1:
-                    mutant[at] = char(std::uint8_t(mutant[at]) ^ (1u << (random() % 8)));
-                    break;
-                case 2:
-                    mutant[at] = char(0xFF);
-                    break;
-                default:
-                    mutant.remove(at, int(random() % 16));
-                    break;
-                }
+                mutateAt(mutant, at, random);
             }
             readEverything(mutant);
         }

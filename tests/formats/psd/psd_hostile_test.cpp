@@ -5,6 +5,7 @@
 
 #include "PsdTestSupport.h"
 #include "../LargestAllocation.h"
+#include "../MutateBytes.h"
 #include "PsdDocumentBuilder.h"
 #include "PsdLayerBuilder.h"
 
@@ -233,20 +234,7 @@ TEST_F(PsdHostile, seeded_byte_changes_never_fault_or_allocate_much)
                 const int at = int(random() % unsigned(std::max(1, span)));
                 if (at >= mutant.size())
                     continue;
-                switch (random() % 4) {
-                case 0:
-                    mutant[at] = char(random() & 0xFF);
-                    break;
-                case 1:
-                    mutant[at] = char(std::uint8_t(mutant[at]) ^ (1u << (random() % 8)));
-                    break;
-                case 2:
-                    mutant[at] = char(0xFF);
-                    break;
-                default:
-                    mutant.remove(at, int(random() % 16));
-                    break;
-                }
+                mutateAt(mutant, at, random);
             }
             readEverything(mutant);
         }

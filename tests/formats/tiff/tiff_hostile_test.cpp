@@ -6,6 +6,7 @@
 #include "../LargestAllocation.h"
 
 #include "../formats/TiffBytes.h"
+#include "../MutateBytes.h"
 
 #include "document/MetaData.h"
 #include "document/Snapshots.h"
@@ -225,20 +226,7 @@ TEST_F(TiffHostile, seeded_byte_changes_never_fault_or_allocate_much)
                 const bool directories = random() % 2;
                 const int from = directories ? std::max(0, int(mutant.size()) - 900) : 0;
                 const int at = from + int(random() % unsigned(std::max(1, int(mutant.size()) - from)));
-                switch (random() % 4) {
-                case 0:
-                    mutant[at] = char(random() & 0xFF);
-                    break;
-                case 1:
-                    mutant[at] = char(std::uint8_t(mutant[at]) ^ (1u << (random() % 8)));
-                    break;
-                case 2:
-                    mutant[at] = char(0xFF);
-                    break;
-                default:
-                    mutant.remove(at, int(random() % 16));
-                    break;
-                }
+                mutateAt(mutant, at, random);
             }
             readEverything(mutant);
         }

@@ -1,10 +1,14 @@
 // The masking run beside GEGL's Levin matting on photographic composites of 1, 12 and 24
 // megapixels:
 //
-//   mattecore_bench_mask [--sizes=1,12,24] [--threads=N] [--no-gegl] [--keep=DIR]
+//   mattecore_bench_mask [--sizes=1,12,24] [--threads=N[,M...]] [--no-gegl] [--keep=DIR]
 //                        [--scene=composite|upscaled] [--repeat=R]
 //
 // With MATTECORE_BENCH_LOAD=half the runs go beside busy-loop processes on half of the cores.
+// Beside each thread count's run the program times the machine's ceiling there: private compute
+// (a chain of integer multiplications in registers, nothing shared) in 256 blocks through the
+// task scheduler. Its speed-up is what any parallel work on this machine, under this load, can
+// be held to; the last column gives the run's speed-up as a share of it.
 //
 // --scene=upscaled takes a smooth photograph enlarged from one megapixel instead (python3-
 // skimage's coffee cup, strokes at the same relative places at every size; no known alpha):
@@ -27,6 +31,7 @@
 #include "PhotoComposite.h"
 #include "UpscaledScene.h"
 #include "CompetingLoad.h"
+#include "core/tasks/TaskScheduler.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -39,8 +44,10 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -56,6 +63,24 @@ using BenchChild::stageMs;
 Outcome runChild(const QString& program, const QStringList& arguments, const QString& log)
 {
     return BenchChild::run(program, arguments, log);
+}
+
+// The ceiling loop on the given number of threads, in milliseconds.
+double ceilingMs(int threads)
+{
+    const Tavno::Tasks::ScopedThreadCount count(threads);
+    std::vector<std::uint64_t> results(256);
+    const auto start = std::chrono::steady_clock::now();
+    Tavno::Tasks::parallelForEach(std::int64_t(results.size()), [&](std::int64_t k) {
+        std::uint64_t x = std::uint64_t(k) + 1;
+        for (int i = 0; i < (1 << 20); ++i)
+            x = x * 6364136223846793005ull + 1442695040888963407ull;
+        results[std::size_t(k)] = x;
+    });
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    volatile std::uint64_t keep = results[0];
+    (void)keep;
+    return ms;
 }
 
 // Sum of absolute differences to the known alpha, in thousands; alpha from the image's alpha
@@ -132,11 +157,14 @@ QSize sizeFor(int megapixels)
     }
 }
 
-void printRow(const char* who, int threads, const Outcome& o, double runMs, double s, double speedUp)
+void printRow(const char* who, int threads, const Outcome& o, double runMs, double s, double speedUp,
+              double ofCeiling)
 {
     std::printf("  %-24s %7d %10.0f %10.0f %9.0f %8.1f", who, threads, o.wallMs, runMs, o.peakMiB, s);
     if (speedUp > 0)
         std::printf(" %8.1fx", speedUp);
+    if (ofCeiling > 0)
+        std::printf(" %9.2f", ofCeiling);
     std::printf("%s\n", o.ok ? "" : "   (failed)");
 }
 
@@ -151,8 +179,9 @@ int main(int argc, char** argv)
     parser.addHelpOption();
     const QCommandLineOption sizesOption(QStringLiteral("sizes"), QStringLiteral("Megapixel sizes, comma-separated."),
                                          QStringLiteral("list"), QStringLiteral("1,12,24"));
-    const QCommandLineOption threadsOption(QStringLiteral("threads"), QStringLiteral("Threads of the many-thread run."),
-                                           QStringLiteral("n"));
+    const QCommandLineOption threadsOption(
+        QStringLiteral("threads"), QStringLiteral("Threads of the many-thread runs, comma-separated (1 always runs)."),
+        QStringLiteral("list"));
     const QCommandLineOption noGegl(QStringLiteral("no-gegl"), QStringLiteral("Leave GEGL out."));
     const QCommandLineOption keep(QStringLiteral("keep"), QStringLiteral("Keep the images and results in this folder."),
                                   QStringLiteral("dir"));
@@ -166,8 +195,17 @@ int main(int argc, char** argv)
     parser.process(app);
 
     const int repeat = std::clamp(parser.value(repeatOption).toInt(), 1, 100);
-    const int many = parser.isSet(threadsOption) ? parser.value(threadsOption).toInt()
-                                                 : int(std::max(1u, std::thread::hardware_concurrency()));
+    // One machine's runs scatter by a tenth and more; alternating the counts lets a change in the
+    // machine's load reach them alike.
+    std::vector<int> counts{1};
+    if (parser.isSet(threadsOption)) {
+        for (const QString& n : parser.value(threadsOption).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            if (const int t = std::clamp(n.toInt(), 1, 1024); std::find(counts.begin(), counts.end(), t) == counts.end())
+                counts.push_back(t);
+    } else if (const int all = int(std::max(1u, std::thread::hardware_concurrency())); all != 1) {
+        counts.push_back(all);
+    }
+    const int many = counts.back();
     const QString tool = findProgram(QStringLiteral("mattecore_mask"));
     const QString gegl = parser.isSet(noGegl) ? QString() : QStandardPaths::findExecutable(QStringLiteral("gegl"));
     if (tool.isEmpty()) {
@@ -217,8 +255,8 @@ int main(int argc, char** argv)
         }
         std::printf("\n%dx%d (%.1f MP), strokes %.1f %% of the pixels\n", c.width, c.height,
                     c.width * double(c.height) / 1e6, 100.0 * c.strokeShare);
-        std::printf("  %-24s %7s %10s %10s %9s %8s %9s\n", "", "threads", "wall", "run", "peak",
-                    upscaled ? "off 1MP" : "SAD", "speed-up");
+        std::printf("  %-24s %7s %10s %10s %9s %8s %9s %9s\n", "", "threads", "wall", "run", "peak",
+                    upscaled ? "off 1MP" : "SAD", "speed-up", "/ceiling");
         // SAD against the known alpha, or the share off the tool's own 1-MP mask.
         auto score = [&](const QString& who, const QString& out) {
             if (!upscaled)
@@ -231,12 +269,8 @@ int main(int argc, char** argv)
             return errorAgainstOne(m, oneMegapixel[who]);
         };
 
-        // One machine's runs scatter by a tenth and more; alternating the two counts lets a
-        // change in the machine's load reach both alike.
-        std::vector<int> counts{1};
-        if (many != 1)
-            counts.push_back(many);
         std::map<int, std::vector<std::pair<double, Outcome>>> runs;
+        std::map<int, std::vector<double>> ceilings;
         for (int round = 0; round < repeat; ++round)
             for (const int threads : counts) {
                 const QString out = base + QStringLiteral("-ours%1.png").arg(threads);
@@ -246,8 +280,15 @@ int main(int argc, char** argv)
                 if (!o.ok)
                     std::fprintf(stderr, "%s", qPrintable(o.output));
                 runs[threads].emplace_back(stageMs(o.output, QStringLiteral("masking run")), o);
+                ceilings[threads].push_back(ceilingMs(threads));
             }
         std::map<int, double> run;
+        std::map<int, double> ceiling;
+        for (const int threads : counts) {
+            std::vector<double>& c = ceilings[threads];
+            std::sort(c.begin(), c.end());
+            ceiling[threads] = c[(c.size() - 1) / 2];
+        }
         for (const int threads : counts) {
             std::vector<std::pair<double, Outcome>>& all = runs[threads];
             std::stable_sort(all.begin(), all.end(),
@@ -256,8 +297,11 @@ int main(int argc, char** argv)
             run[threads] = ms;
             // The mask is the last run's; every run gives the same bytes.
             const QString out = base + QStringLiteral("-ours%1.png").arg(threads);
-            printRow("mattecore", threads, o, ms, o.ok ? score(QStringLiteral("ours"), out) : -1.0,
-                     threads != 1 && run[1] > 0 && ms > 0 ? run[1] / ms : 0.0);
+            const double speedUp = threads != 1 && run[1] > 0 && ms > 0 ? run[1] / ms : 0.0;
+            const double ceilingUp = ceiling[threads] > 0 ? ceiling[1] / ceiling[threads] : 0.0;
+            printRow("mattecore", threads, o, ms, o.ok ? score(QStringLiteral("ours"), out) : -1.0, speedUp,
+                     speedUp > 0 && ceilingUp > 0 ? speedUp / ceilingUp : 0.0);
+            std::printf("      %-22s %10.1f ms, speed-up %.2f\n", "ceiling loop", ceiling[threads], ceilingUp);
             if (repeat > 1)
                 std::printf("      %-22s %10.1f to %.1f ms over %d runs\n", "masking run", all.front().first,
                             all.back().first, repeat);
@@ -278,7 +322,7 @@ int main(int argc, char** argv)
                                         QStringLiteral("gegl:load"), QStringLiteral("path=%1").arg(trimap),
                                         QStringLiteral("]")},
                                        base + QStringLiteral("-gegl.log"));
-            printRow("gegl:matting-levin", many, o, -1.0, o.ok ? score(QStringLiteral("gegl"), out) : -1.0, 0.0);
+            printRow("gegl:matting-levin", many, o, -1.0, o.ok ? score(QStringLiteral("gegl"), out) : -1.0, 0.0, 0.0);
         }
     }
     return 0;

@@ -217,6 +217,26 @@ void tapProducts(const float* sample, const int* taps, const float* weights, int
 }
 
 // The bicubic stage over the remaining channels; false when cancelled.
+// Runs rowBlock(channel index, first row) over every band of rows of every channel, the bands of
+// all channels side by side; false once one returns false (a cancel), the others then ending at
+// their next band.
+template <typename RowBlock>
+bool forEachRowBlock(int blocksPerChannel, std::size_t channels, std::atomic<bool>& stopped, const RowBlock& rowBlock)
+{
+    Tasks::parallelFor(0, std::int64_t(blocksPerChannel) * std::int64_t(channels), 1,
+                       [&](std::int64_t firstBlock, std::int64_t lastBlock) {
+                           for (std::int64_t k = firstBlock; k < lastBlock; ++k) {
+                               if (stopped.load(std::memory_order_relaxed))
+                                   return;
+                               if (!rowBlock(size_t(k / blocksPerChannel), kTile * int(k % blocksPerChannel))) {
+                                   stopped = true;
+                                   return;
+                               }
+                           }
+                       });
+    return !stopped;
+}
+
 template <typename T>
 bool bicubicStage(const PixelPlane& src, PixelPlane& dst, const std::vector<int>& ids, ProgressData* progress, bool clamp)
 {
@@ -326,18 +346,7 @@ bool bicubicStage(const PixelPlane& src, PixelPlane& dst, const std::vector<int>
             setData(*output(c), RectT<int>{0, y0, dw, y1}, block.data(), unsigned(size_t(wide) * sizeof(T)));
             return true;
         };
-        Tasks::parallelFor(0, std::int64_t(blocksPerChannel) * std::int64_t(ids.size()), 1,
-                           [&](std::int64_t firstBlock, std::int64_t lastBlock) {
-                               for (std::int64_t k = firstBlock; k < lastBlock; ++k) {
-                                   if (stopped.load(std::memory_order_relaxed))
-                                       return;
-                                   if (!rowBlock(size_t(k / blocksPerChannel), kTile * int(k % blocksPerChannel))) {
-                                       stopped = true;
-                                       return;
-                                   }
-                               }
-                           });
-        return !stopped;
+        return forEachRowBlock(blocksPerChannel, ids.size(), stopped, rowBlock);
     }
 #endif
 
@@ -397,18 +406,7 @@ bool bicubicStage(const PixelPlane& src, PixelPlane& dst, const std::vector<int>
         setData(*output(c), written, block.data(), unsigned(dw * sizeof(T)));
         return true;
     };
-    Tasks::parallelFor(0, std::int64_t(blocksPerChannel) * std::int64_t(ids.size()), 1,
-                       [&](std::int64_t firstBlock, std::int64_t lastBlock) {
-                           for (std::int64_t k = firstBlock; k < lastBlock; ++k) {
-                               if (stopped.load(std::memory_order_relaxed))
-                                   return;
-                               if (!rowBlock(size_t(k / blocksPerChannel), kTile * int(k % blocksPerChannel))) {
-                                   stopped = true;
-                                   return;
-                               }
-                           }
-                       });
-    return !stopped;
+    return forEachRowBlock(blocksPerChannel, ids.size(), stopped, rowBlock);
 }
 
 } // namespace

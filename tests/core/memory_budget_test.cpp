@@ -167,7 +167,7 @@ TEST(MemoryBudget, the_run_watch_makes_the_tiles_give_way_and_says_when_a_run_ou
     const auto waitFor = [](const std::function<bool()>& condition) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!condition() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5)); // the poll's interval
+            std::this_thread::yield();
         return condition();
     };
     {

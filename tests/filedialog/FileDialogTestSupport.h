@@ -106,7 +106,7 @@ inline void runFor(std::chrono::milliseconds span)
     const auto until = std::chrono::steady_clock::now() + span;
     while (std::chrono::steady_clock::now() < until) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(1ms); // the poll's interval
+        std::this_thread::yield();
     }
 }
 

@@ -33,8 +33,9 @@ bool waitUntil(Condition condition, int boundMs = kWaitMs)
             return condition();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        // Poll interval of a condition another thread may set without posting an event.
-        QThread::usleep(500);
+        // A condition another thread may set without posting an event: the core goes to
+        // whoever needs it before the next look.
+        QThread::yieldCurrentThread();
     }
     return true;
 }

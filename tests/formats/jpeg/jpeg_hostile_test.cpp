@@ -5,6 +5,7 @@
 #include "../JpegTestSupport.h"
 #include "../LargestAllocation.h"
 #include "../MutateBytes.h"
+#include "../ReadEverything.h"
 
 #include "core/pixel/DataExchange.h"
 #include "core/progress/ProgressData.h"
@@ -81,24 +82,8 @@ protected:
     // Every read-side entry point over the bytes; failures must leave a message.
     void readEverything(const QByteArray& data)
     {
-        QByteArray bytes = data;
-        QBuffer buffer(&bytes);
-        format.lastError.clear();
-        DS::PixelPlane plane;
-        FF::ProfileRef profile;
-        FF::MetaDataRef meta(new Doc::MetaData);
-        QImage preview;
-        if (!format.LoadPlane(&buffer, plane, profile, meta, &preview, nullptr)) {
-            EXPECT_FALSE(format.lastError.isEmpty());
+        if (!::readEverything(format, data))
             ++failures;
-        }
-        FF::ImageInfoStruct info;
-        format.GetImageInfo(&buffer, info);
-        FF::MetaDataRef metaOnly(new Doc::MetaData);
-        format.LoadMetaInfo(&buffer, metaOnly);
-        format.GetThumbnailSizes(&buffer);
-        QImage thumbnail;
-        format.LoadThumbnail(&buffer, thumbnail, 64, nullptr);
     }
 
     QTemporaryDir dir;

@@ -9,6 +9,7 @@
 #include "Step1TestSupport.h"
 
 #include "core/tasks/TaskScheduler.h"
+#include "engine/step1/CompactGraph.h"
 #include "engine/step1/RegionBlocks.h"
 #include "engine/step1/Side.h"
 
@@ -498,6 +499,62 @@ TEST(SolveSystem, any_thread_count_leaves_every_field_the_same)
             expectSameState(solvedWith(3, make, true), one, what + ", 3 threads, blocks given");
             expectSameState(solvedWith(16, make, true), one, what + ", 16 threads, blocks given");
         }
+}
+
+// A run hands its edges to the solve: they go once copied (the list empty, its pool's blocks
+// given back, no region left with a chain or a parent edge), and the sides, and what hole removal
+// then does on the copy, are those of a solve that keeps them, on any thread count. Hole removal
+// takes only graphs without ties or lone regions; the lone ones are joined to a neighbour here.
+TEST(SolveSystem, edges_handed_over_go_once_copied_and_the_sides_stay)
+{
+    const auto make = [](unsigned seed, const Draw& d) {
+        std::unique_ptr<Graph> g = randomGraph(seed, d);
+        for (int i = 0; i < int(g->nodes.size()); ++i)
+            if (!(*g)[i].edges && g->nodes.size() > 1)
+                g->join(i, i > 0 ? i - 1 : 1, 0.5f);
+        return g;
+    };
+    unsigned seed = 9090;
+    int removed = 0;
+    for (const Draw& d : kDraws)
+        for (const bool holes : {false, true})
+            for (const int threads : {1, 16}) {
+                const std::string what = std::string(d.name) + (holes ? ", holes" : "") + ", " +
+                                         std::to_string(threads) + " threads, seed " + std::to_string(seed);
+                Tavno::Tasks::ScopedThreadCount guard(threads);
+                std::vector<int> sides, filled;
+                bool done = false;
+                {
+                    std::unique_ptr<Graph> g = make(seed, d);
+                    std::unique_ptr<CompactGraph> solved;
+                    ASSERT_TRUE(MattecoreStep1::SolveSystem(g->regions, nullptr, holes ? &solved : nullptr)) << what;
+                    sides = g->trees();
+                    if (holes) {
+                        done = MattecoreStep1::EliminateHoles(g->regions, nullptr, solved.get());
+                        filled = g->trees();
+                    }
+                }
+                std::unique_ptr<Graph> g = make(seed, d);
+                ASSERT_GT(MattecoreStep1::EdgeList::allocator().blockCount(), 0u) << what;
+                std::unique_ptr<CompactGraph> solved;
+                ASSERT_TRUE(
+                    MattecoreStep1::SolveSystem(g->regions, nullptr, holes ? &solved : nullptr, &g->edges))
+                    << what;
+                EXPECT_TRUE(g->edges.empty()) << what;
+                EXPECT_EQ(MattecoreStep1::EdgeList::allocator().blockCount(), 0u) << what;
+                for (const Node* n : g->nodes) {
+                    ASSERT_EQ(n->edges, nullptr) << what;
+                    ASSERT_EQ(n->parentEdge, nullptr) << what;
+                }
+                EXPECT_EQ(g->trees(), sides) << what;
+                if (holes) {
+                    EXPECT_EQ(MattecoreStep1::EliminateHoles(g->regions, nullptr, solved.get()), done) << what;
+                    EXPECT_EQ(g->trees(), filled) << what;
+                    removed += done && filled != sides;
+                }
+                ++seed;
+            }
+    EXPECT_GT(removed, 0) << "hole removal changed sides in some of the graphs";
 }
 
 // Edges that stand for nothing in the cut are passed over and left as they were: an edge to no

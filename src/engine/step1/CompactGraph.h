@@ -56,6 +56,8 @@ public:
     Array<Arc> arcs;
     // The edge of every arc, while the copy is made (null after).
     Array<MattecoreStep1::SegmentEdge*> edges;
+    // The regions' edges went after the copy: this is the only graph of them left.
+    bool onlyGraph = false;
 
     // Whether this is a copy of that list as it stands.
     bool describes(const MattecoreStep1::RegionList& list) const

@@ -285,7 +285,9 @@ bool MattecoreStep1::EliminateHoles(RegionList& regions, const RegionBlocks* kno
         try {
             compact.emplace(*solved);
         } catch (const std::bad_alloc&) {
-            // The regions themselves need no memory of their own.
+            // The regions themselves need no memory of their own, while they have their chains.
+            if (solved->onlyGraph)
+                throw;
         }
     }
     if (!compact) {

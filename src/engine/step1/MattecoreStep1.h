@@ -124,9 +124,13 @@ public:
     // the side, 0 for a region a minimum cut may put on either; parentKind and parentEdge its
     // place in a tree of its side. The same on any thread count and in any order of the regions
     // and chains. With `solved`, the solve hands over the compact copy of the graph it searched;
-    // hole removal given that copy works on it (nothing may change the regions between).
+    // hole removal given that copy works on it (nothing may change the regions between). With
+    // `edges`, the list that holds the regions' edges, the edges go once the copy is made: the
+    // list is emptied, the blocks of its pool go back to the system (on the release thread) and
+    // every region's chain and parent edge is null, so that the search runs without the largest
+    // of the step's buffers beside it. Precondition: no other edge list holds nodes.
     static bool SolveSystem(RegionList& regions, const RegionBlocks* blocks = nullptr,
-                            std::unique_ptr<CompactGraph>* solved = nullptr);
+                            std::unique_ptr<CompactGraph>* solved = nullptr, EdgeList* edges = nullptr);
     static bool EliminateHoles(RegionList& regions, const RegionBlocks* blocks = nullptr,
                                CompactGraph* solved = nullptr);
     static bool DrawMask(Tavno::DataStorage::DataChannel& mask, const RegionMap& regionMap);

@@ -1,6 +1,7 @@
 #include "engine/step1/MattecoreStep1.h"
 #include "engine/step1/SegmentGraph.h"
 
+#include "core/tasks/ReleaseLater.h"
 #include "core/tasks/TaskScheduler.h"
 #include "engine/common/EngineStages.h"
 #include "engine/step1/CompactGraph.h"
@@ -198,8 +199,8 @@ void restoreCapacities(CompactGraph& g, const RegionBlocks& blocks, const CopyBl
 // is not in the list, or whose twin is in no chain or does not name it back, stands for nothing
 // in the copy. Each region's place in the list is kept in its holeMark while the edges find it
 // (cleared after), each edge's arc index in its capacity while the twins find theirs (the
-// capacities are back before the copy returns).
-void copyIn(CompactGraph& g, MattecoreStep1::RegionList& regions, const RegionBlocks& blocks)
+// capacities are back before the copy returns, unless the edges are about to go).
+void copyIn(CompactGraph& g, MattecoreStep1::RegionList& regions, const RegionBlocks& blocks, bool edgesGo)
 {
     const std::size_t count = regions.size();
     if (count >= C::kMaxCount)
@@ -228,9 +229,25 @@ void copyIn(CompactGraph& g, MattecoreStep1::RegionList& regions, const RegionBl
 
     copyArcs(g, blocks, copy);
     linkTwins(g, blocks, copy);
-    restoreCapacities(g, blocks, copy);
+    if (!edgesGo)
+        restoreCapacities(g, blocks, copy);
     Tavno::releaseBlockPages(g.edges.get(), std::size_t(arcCount) * sizeof(Edge*));
     g.edges.reset();
+}
+
+// The regions lose their chains and the edges go back to the system on the release thread, the
+// pool's hundreds of megabytes before the search takes its own.
+void releaseEdges(CompactGraph& g, const RegionBlocks& blocks, MattecoreStep1::EdgeList& edges)
+{
+    blocks.run([&](std::size_t, MattecoreStep1::RegionList::iterator it, MattecoreStep1::RegionList::iterator end) {
+        for (; it != end; ++it) {
+            it->edges = nullptr;
+            it->parentEdge = nullptr;
+        }
+    });
+    edges.abandon();
+    Tavno::Tasks::releaseLater(MattecoreStep1::EdgeList::allocator().detach());
+    g.onlyGraph = true;
 }
 
 // Every region's side of the exact cut.
@@ -340,7 +357,7 @@ void plantTrees(CompactGraph& g)
 }
 
 // Writes the solve's results back: trees, parents (the parent arc's edge found along the
-// chain: most regions are roots), no region queued.
+// chain: most regions are roots; none once the chains are gone), no region queued.
 void copyOut(const CompactGraph& g, const RegionBlocks& blocks)
 {
     blocks.run([&](std::size_t k, MattecoreStep1::RegionList::iterator it, MattecoreStep1::RegionList::iterator end) {
@@ -351,7 +368,7 @@ void copyOut(const CompactGraph& g, const RegionBlocks& blocks)
             n.tree = valueOf(r.tree);
             n.parentKind = valueOf(r.parentKind);
             Edge* parent = nullptr;
-            if (r.parent != C::kNone) {
+            if (r.parent != C::kNone && !g.onlyGraph) {
                 parent = n.edges;
                 for (std::uint32_t a = g.first[i]; a < r.parent; ++a)
                     parent = parent->nextEdge;
@@ -364,7 +381,8 @@ void copyOut(const CompactGraph& g, const RegionBlocks& blocks)
 
 } // namespace
 
-bool MattecoreStep1::SolveSystem(RegionList& regions, const RegionBlocks* known, std::unique_ptr<CompactGraph>* solved)
+bool MattecoreStep1::SolveSystem(RegionList& regions, const RegionBlocks* known, std::unique_ptr<CompactGraph>* solved,
+                                 EdgeList* edges)
 {
     if (solved)
         solved->reset();
@@ -373,7 +391,9 @@ bool MattecoreStep1::SolveSystem(RegionList& regions, const RegionBlocks* known,
     passStart(regions.size());
     {
         auto g = std::make_unique<CompactGraph>();
-        copyIn(*g, regions, blocks);
+        copyIn(*g, regions, blocks, edges != nullptr);
+        if (edges)
+            releaseEdges(*g, blocks, *edges);
         Tavno::EngineStage("step1.search");
         decide(*g);
         plantTrees(*g);

@@ -234,8 +234,11 @@ void MattecoreStep1::cImplSolveStep1::run()
             return;
         Tavno::EngineStage("step1.solve");
         // Hole removal works on the solve's compact copy when there is one; it goes with it.
+        // Nothing after the solve reads the edges: they go once copied, and with them the
+        // preparation.
         std::unique_ptr<CompactGraph> solved;
-        if (!MattecoreStep1::SolveSystem(regions, &blocks, Options.eliminateHoles ? &solved : nullptr))
+        flags &= ~std::uint32_t(Prepared);
+        if (!MattecoreStep1::SolveSystem(regions, &blocks, Options.eliminateHoles ? &solved : nullptr, &edges))
             return;
         if (Options.eliminateHoles) {
             Tavno::EngineStage("step1.holes");

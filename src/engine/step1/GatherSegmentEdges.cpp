@@ -415,6 +415,10 @@ bool MattecoreStep1::GatherSegmentEdges(EdgeList& edges, const RegionMap& region
             if (steps.cancelled())
                 return false;
         }
+        // The pair tables and the lists' outgrown copies, tens of megabytes freed in pieces in
+        // the threads' heaps, go back to the system while the pairs are classified, before the
+        // edges are taken beside them.
+        Tavno::Tasks::returnFreedHeapLater();
 
         // Owners: runs of consecutive bands of about equal numbers of pairs, a few a thread.
         std::size_t total = 0;

@@ -200,6 +200,10 @@ bool MattecoreStep1::cImplSolveStep1::Preprocess(Tavno::DataUtils* utils)
         else if (!regionsTaken.exchange(true))
             makeRegions();
     });
+    // The colour models' samples and the bands' pair lists go on the release thread, hundreds
+    // of megabytes freed in the threads' heaps: those pages go back to the system too, while
+    // the energy is made, so that the solve's copy does not find them beside it.
+    Tavno::Tasks::returnFreedHeapLater();
     if (!made || cancelled()) {
         models.release();
         return false;

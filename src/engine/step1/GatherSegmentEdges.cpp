@@ -136,6 +136,12 @@ public:
             }
             leftAbove_.swap(leftHere_);
         }
+        // The lists stay until the edges are linked, beside them: without the room they grew
+        // into (a third more at 24 MP), and without the band's row scratch.
+        pairs.shrink_to_fit();
+        lengths.shrink_to_fit();
+        std::vector<std::uint32_t>().swap(leftAbove_);
+        std::vector<std::uint32_t>().swap(leftHere_);
     }
 
     // Once every band is scanned: which pairs a band above may have met (the others need no

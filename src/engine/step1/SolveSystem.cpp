@@ -145,9 +145,10 @@ void copyArcs(CompactGraph& g, const RegionBlocks& blocks, CopyBlocks& copy)
     });
 }
 
-// The third pass: each arc's twin and the twin's residual; the regions' hole marks are cleared.
-// A twin stands only when it goes back to the region and names the edge as its twin.
-void linkTwins(CompactGraph& g, const RegionBlocks& blocks, const CopyBlocks& copy)
+// The third pass: each arc's twin and the twin's residual; the regions' hole marks are cleared,
+// and their chains when the edges are about to go (the passes before have read them). A twin
+// stands only when it goes back to the region and names the edge as its twin.
+void linkTwins(CompactGraph& g, const RegionBlocks& blocks, const CopyBlocks& copy, bool edgesGo)
 {
     const std::uint64_t arcCount = g.arcCount;
     blocks.run([&](std::size_t k, MattecoreStep1::RegionList::iterator it, MattecoreStep1::RegionList::iterator end) {
@@ -155,6 +156,8 @@ void linkTwins(CompactGraph& g, const RegionBlocks& blocks, const CopyBlocks& co
         std::uint32_t i = std::uint32_t(k * RegionBlocks::kRegionsPerBlock);
         for (; it != end; ++it, ++i) {
             it->holeMark = 0;
+            if (edgesGo)
+                it->edges = nullptr;
             for (std::uint64_t a = g.first[i]; a < g.first[i + 1]; ++a) {
                 if (a + 16 < stop)
                     __builtin_prefetch(g.edges[a + 16]);
@@ -199,7 +202,8 @@ void restoreCapacities(CompactGraph& g, const RegionBlocks& blocks, const CopyBl
 // is not in the list, or whose twin is in no chain or does not name it back, stands for nothing
 // in the copy. Each region's place in the list is kept in its holeMark while the edges find it
 // (cleared after), each edge's arc index in its capacity while the twins find theirs (the
-// capacities are back before the copy returns, unless the edges are about to go).
+// capacities are back before the copy returns, unless the edges are about to go: the regions'
+// chains are then null).
 void copyIn(CompactGraph& g, MattecoreStep1::RegionList& regions, const RegionBlocks& blocks, bool edgesGo)
 {
     const std::size_t count = regions.size();
@@ -228,23 +232,18 @@ void copyIn(CompactGraph& g, MattecoreStep1::RegionList& regions, const RegionBl
     g.edges = C::makeArray<Edge*>(arcCount);
 
     copyArcs(g, blocks, copy);
-    linkTwins(g, blocks, copy);
+    linkTwins(g, blocks, copy, edgesGo);
     if (!edgesGo)
         restoreCapacities(g, blocks, copy);
     Tavno::releaseBlockPages(g.edges.get(), std::size_t(arcCount) * sizeof(Edge*));
     g.edges.reset();
 }
 
-// The regions lose their chains and the edges go back to the system on the release thread, the
-// pool's hundreds of megabytes before the search takes its own.
-void releaseEdges(CompactGraph& g, const RegionBlocks& blocks, MattecoreStep1::EdgeList& edges)
+// The edges go back to the system on the release thread, the pool's hundreds of megabytes before
+// the search takes its own (the copy has left no chain to them; the copy back leaves no parent
+// edge).
+void releaseEdges(CompactGraph& g, MattecoreStep1::EdgeList& edges)
 {
-    blocks.run([&](std::size_t, MattecoreStep1::RegionList::iterator it, MattecoreStep1::RegionList::iterator end) {
-        for (; it != end; ++it) {
-            it->edges = nullptr;
-            it->parentEdge = nullptr;
-        }
-    });
     edges.abandon();
     Tavno::Tasks::releaseLater(MattecoreStep1::EdgeList::allocator().detach());
     g.onlyGraph = true;
@@ -393,7 +392,7 @@ bool MattecoreStep1::SolveSystem(RegionList& regions, const RegionBlocks* known,
         auto g = std::make_unique<CompactGraph>();
         copyIn(*g, regions, blocks, edges != nullptr);
         if (edges)
-            releaseEdges(*g, blocks, *edges);
+            releaseEdges(*g, *edges);
         Tavno::EngineStage("step1.search");
         decide(*g);
         plantTrees(*g);

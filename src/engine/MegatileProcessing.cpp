@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <vector>
 #include <type_traits>
 
@@ -54,6 +55,27 @@ void inBands(const RectT<int>& r, F&& f)
             f(RectT<int>(r.left, std::max(r.top, int(k) * kTileRows), r.right,
                          std::min(r.bottom, int(k + 1) * kTileRows)));
     });
+}
+
+// The tiles of the plane (64 x 64) that a megatile covers alone, and the rest of it around them,
+// which it shares with the megatiles beside it within the rectangle processed.
+struct Interior {
+    RectT<int> rect;
+    RectT<int> rim[4];
+};
+
+Interior interiorOf(const RectT<int>& tile, const RectT<int>& all)
+{
+    constexpr int kTile = 64;
+    auto up = [](int v) { return (v + kTile - 1) / kTile * kTile; };
+    auto down = [](int v) { return v / kTile * kTile; };
+    const int l = tile.left == all.left ? tile.left : std::min(up(tile.left), tile.right);
+    const int r = tile.right == all.right ? tile.right : std::max(down(tile.right), l);
+    const int t = tile.top == all.top ? tile.top : std::min(up(tile.top), tile.bottom);
+    const int b = tile.bottom == all.bottom ? tile.bottom : std::max(down(tile.bottom), t);
+    return {RectT<int>(l, t, r, b),
+            {RectT<int>(tile.left, tile.top, tile.right, t), RectT<int>(tile.left, b, tile.right, tile.bottom),
+             RectT<int>(tile.left, t, l, b), RectT<int>(r, t, tile.right, b)}};
 }
 
 int pieceLength(int n)
@@ -106,6 +128,7 @@ bool MegatileProcessing<S, D>::process(RectT<int> rect, DS::ProgressData* progre
     const std::size_t dstSize = n * std::size_t(tw) * std::size_t(th);
     Tasks::ParallelProgress pp(progress);
     std::atomic<bool> stopped{false};
+    std::mutex sharedTiles;
 
     Tasks::runTasks(count, slots, [&](std::int64_t k, Tasks::TaskStarter& starter) {
         if (stopped.load(std::memory_order_relaxed) || pp.cancelled()) {
@@ -134,11 +157,26 @@ bool MegatileProcessing<S, D>::process(RectT<int> rect, DS::ProgressData* progre
             stopped.store(true, std::memory_order_relaxed);
             return;
         }
-        inBands(tile, [&](const RectT<int>& band) {
-            DS::setData(*destination_, band,
-                        b.destination.get() + std::size_t(band.top - tile.top) * dstRow / sizeof(D), dstRow,
-                        dstFormat);
-        });
+        auto write = [&](const RectT<int>& part) {
+            DS::setData(*destination_, part,
+                        b.destination.get() +
+                            (std::size_t(part.top - tile.top) * dstRow + std::size_t(part.left - tile.left) *
+                                                                              std::size_t(dstFormat.pixelSize())) /
+                                sizeof(D),
+                        dstRow, dstFormat);
+        };
+        // No two writers at once in one tile of the plane: a writer that finds a tile uniform
+        // when it ends may replace it while another writes into it. The tiles inside the
+        // megatile are its own; those it shares with its neighbours go one megatile at a time.
+        const Interior inner = interiorOf(tile, rect);
+        if (!inner.rect.isEmpty())
+            inBands(inner.rect, write);
+        {
+            const std::lock_guard<std::mutex> lock(sharedTiles);
+            for (const RectT<int>& part : inner.rim)
+                if (!part.isEmpty())
+                    write(part);
+        }
         pp.step();
         if (k + slots < count)
             starter.start(k + slots);

@@ -413,30 +413,38 @@ void verticalPlanes(const std::uint8_t* const src[3], const std::uint8_t* const 
 
 namespace {
 
-// Rows of a strip kept at once: the 13 a vertical window reads, rounded up to a power of two.
-constexpr int kRingRows = 16;
+// Rows of a strip held at once; when they are used up the last few, which the windows still to
+// come read, move to the front.
+constexpr int kWindowRows = 128;
 
 // One strip of a three-channel megatile: the tile's columns xa .. xb (in the source
 // rectangle's coordinates) of every tile row, written interleaved into out (the tile's row
 // `outStride` bytes apart, at the strip's first column). Each source row is split into planes
-// and averaged along itself as the vertical pass first needs it, into rings of kRingRows rows
-// held twice over, so that the 13 rows of any window follow each other at one stride.
+// and averaged along itself as the vertical pass first needs it, into kWindowRows rows of
+// scratch, so that the 13 rows of a window follow each other at one stride.
 void filterStrip(const std::uint8_t* src, int sw, int sh, int xa, int xb, int y0, int th, int reach, const int* cost,
                  int limit, std::uint8_t* out, std::ptrdiff_t outStride, std::vector<std::uint8_t>& scratch)
 {
-    // Only the strip's columns and their margins are read; the second copy of a row holds only
-    // the strip's columns, which the vertical pass reads.
+    // Only the strip's columns and their margins are read.
     const int ca = std::max(0, xa - reach);
     const int w = std::min(sw, xb + reach) - ca;
-    const std::size_t plane = std::size_t(2 * kRingRows) * std::size_t(w);
+    const std::size_t plane = std::size_t(kWindowRows) * std::size_t(w);
     scratch.resize(6 * plane);
     std::uint8_t* const in[3] = {scratch.data(), scratch.data() + plane, scratch.data() + 2 * plane};
     std::uint8_t* const across[3] = {scratch.data() + 3 * plane, scratch.data() + 4 * plane, scratch.data() + 5 * plane};
     const std::uint8_t* const inRead[3] = {in[0], in[1], in[2]};
     const std::uint8_t* const acrossRead[3] = {across[0], across[1], across[2]};
-    int next = 0; // the next source row to take in
+    int next = 0;  // the next source row to take in
+    int first = 0; // the source row in the scratch's first row
     auto takeRow = [&](int y) {
-        const std::ptrdiff_t at = std::ptrdiff_t(y % kRingRows) * w;
+        if (y - first == kWindowRows) {
+            // The windows to come begin at y - 2 * reach at the earliest.
+            const int keep = 2 * reach;
+            for (std::uint8_t* p : {in[0], in[1], in[2], across[0], across[1], across[2]})
+                std::memmove(p, p + std::ptrdiff_t(y - keep - first) * w, std::size_t(keep) * std::size_t(w));
+            first = y - keep;
+        }
+        const std::ptrdiff_t at = std::ptrdiff_t(y - first) * w;
         const std::uint8_t* p = src + (std::ptrdiff_t(y) * sw + ca) * 3;
         for (int x = 0; x < w; ++x) {
             in[0][at + x] = p[3 * x];
@@ -446,20 +454,13 @@ void filterStrip(const std::uint8_t* src, int sw, int sh, int xa, int xb, int y0
         const std::uint8_t* const row[3] = {in[0] + at, in[1] + at, in[2] + at};
         std::uint8_t* const averaged[3] = {across[0] + at, across[1] + at, across[2] + at};
         horizontalPlanes(row, averaged, w, xa - ca, xb - ca, reach, cost, limit);
-        const std::ptrdiff_t again = at + std::ptrdiff_t(kRingRows) * w;
-        for (int k = 0; k < 3; ++k) {
-            std::memcpy(in[k] + again + (xa - ca), in[k] + at + (xa - ca), std::size_t(xb - xa));
-            std::memcpy(across[k] + again + (xa - ca), across[k] + at + (xa - ca), std::size_t(xb - xa));
-        }
     };
     for (int r = 0; r < th; ++r) {
         const int y = y0 + r;
         const int d0 = std::max(-reach, -y), d1 = std::min(reach, sh - 1 - y);
         while (next <= y + d1)
             takeRow(next++);
-        // Row y + d sits at ring row centre + d, for d from -reach to reach.
-        const int centre = y >= reach ? (y - reach) % kRingRows + reach : y;
-        verticalPlanes(inRead, acrossRead, w, centre, xa - ca, xb - xa, d0, d1, cost, limit,
+        verticalPlanes(inRead, acrossRead, w, y - first, xa - ca, xb - xa, d0, d1, cost, limit,
                        out + std::ptrdiff_t(r) * outStride);
     }
 }

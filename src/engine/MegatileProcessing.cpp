@@ -13,8 +13,8 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
-#include <vector>
 #include <type_traits>
+#include <vector>
 
 namespace Tavno {
 

@@ -9,8 +9,12 @@
 #include "core/tasks/TaskScheduler.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <type_traits>
+#include <vector>
 
 namespace Tavno {
 
@@ -21,11 +25,6 @@ namespace {
 
 // Rows of a megatile pass per parallel block.
 constexpr std::int64_t kRowsPerBlock = 8;
-
-bool cancelled(const DS::ProgressData* progress)
-{
-    return progress && progress->isCancelled();
-}
 
 // The rows 0 .. count of one pass of a megatile in parallel blocks; each row is checked for the
 // cancel flag before it runs and counts one step after. False when cancelled.
@@ -58,6 +57,27 @@ void inBands(const RectT<int>& r, F&& f)
     });
 }
 
+// The tiles of the plane (64 x 64) that a megatile covers alone, and the rest of it around them,
+// which it shares with the megatiles beside it within the rectangle processed.
+struct Interior {
+    RectT<int> rect;
+    RectT<int> rim[4];
+};
+
+Interior interiorOf(const RectT<int>& tile, const RectT<int>& all)
+{
+    constexpr int kTile = 64;
+    auto up = [](int v) { return (v + kTile - 1) / kTile * kTile; };
+    auto down = [](int v) { return v / kTile * kTile; };
+    const int l = tile.left == all.left ? tile.left : std::min(up(tile.left), tile.right);
+    const int r = tile.right == all.right ? tile.right : std::max(down(tile.right), l);
+    const int t = tile.top == all.top ? tile.top : std::min(up(tile.top), tile.bottom);
+    const int b = tile.bottom == all.bottom ? tile.bottom : std::max(down(tile.bottom), t);
+    return {RectT<int>(l, t, r, b),
+            {RectT<int>(tile.left, tile.top, tile.right, t), RectT<int>(tile.left, b, tile.right, tile.bottom),
+             RectT<int>(tile.left, t, l, b), RectT<int>(r, t, tile.right, b)}};
+}
+
 int pieceLength(int n)
 {
     const int pieces = std::max(1, (n + 512) / 1024);
@@ -88,41 +108,81 @@ bool MegatileProcessing<S, D>::process(RectT<int> rect, DS::ProgressData* progre
 
     const int tw = pieceLength(rect.width());
     const int th = pieceLength(rect.height());
-    const DS::ProgressStage stage(progress);
+    const int across = (rect.width() + tw - 1) / tw;
+    const std::int64_t count = std::int64_t(across) * ((rect.height() + th - 1) / th);
+    const DS::ProgressStage stage(progress, int(count));
 
     const DS::PixelFormat srcFormat(channels_, DS::ChannelType(source_->dataType()));
     const DS::PixelFormat dstFormat(channels_, DS::ChannelType(destination_->dataType()));
     const std::size_t n = std::size_t(channelCount_);
-    std::vector<S> srcBuffer(n * std::size_t(kBufferSide) * std::size_t(kBufferSide));
-    std::vector<D> dstBuffer(std::size_t(tw) * std::size_t(th) * n);
-    const double total = double(rect.width()) * double(rect.height());
+    // Megatile k uses the buffers of slot k % slots, which megatile k - slots has left: each
+    // megatile starts the one that takes its buffers next, so the megatiles begin in order.
+    const int slots = int(std::min<std::int64_t>(count, kMegatilesAtOnce));
+    struct Buffers {
+        std::unique_ptr<S[]> source;
+        std::unique_ptr<D[]> destination;
+    };
+    std::vector<Buffers> buffers(static_cast<std::size_t>(slots));
+    // Every megatile's source fits a buffer of the largest one's size, its margins included.
+    const std::size_t srcSize = n * std::size_t(std::min(tw + 2 * kMargin, W)) * std::size_t(std::min(th + 2 * kMargin, H));
+    const std::size_t dstSize = n * std::size_t(tw) * std::size_t(th);
+    Tasks::ParallelProgress pp(progress);
+    std::atomic<bool> stopped{false};
+    std::mutex sharedTiles;
 
-    for (int y = rect.top; y < rect.bottom; y += th) {
-        for (int x = rect.left; x < rect.right; x += tw) {
-            const RectT<int> tile(x, y, std::min(x + tw, rect.right), std::min(y + th, rect.bottom));
-            const RectT<int> src = RectT<int>(tile.left - kMargin, tile.top - kMargin, tile.right + kMargin,
-                                              tile.bottom + kMargin) &
-                                   RectT<int>(0, 0, W, H);
-            stage.share(double(tile.width()) * double(tile.height()) / total);
-            const unsigned srcRow = unsigned(src.width() * srcFormat.pixelSize());
-            const unsigned dstRow = unsigned(tile.width() * dstFormat.pixelSize());
-            inBands(src, [&](const RectT<int>& band) {
-                DS::getData(*source_, band, srcBuffer.data() + std::size_t(band.top - src.top) * srcRow / sizeof(S),
-                            srcRow, srcFormat);
-            });
-            if (cancelled(progress))
-                return false;
-            if (!processTile(src, srcBuffer.data(), tile, dstBuffer.data(), progress))
-                return false;
-            inBands(tile, [&](const RectT<int>& band) {
-                DS::setData(*destination_, band, dstBuffer.data() + std::size_t(band.top - tile.top) * dstRow / sizeof(D),
-                            dstRow, dstFormat);
-            });
-            if (cancelled(progress))
-                return false;
+    Tasks::runTasks(count, slots, [&](std::int64_t k, Tasks::TaskStarter& starter) {
+        if (stopped.load(std::memory_order_relaxed) || pp.cancelled()) {
+            stopped.store(true, std::memory_order_relaxed);
+            return;
         }
-    }
-    return true;
+        const int x = rect.left + int(k % across) * tw;
+        const int y = rect.top + int(k / across) * th;
+        const RectT<int> tile(x, y, std::min(x + tw, rect.right), std::min(y + th, rect.bottom));
+        const RectT<int> src = RectT<int>(tile.left - kMargin, tile.top - kMargin, tile.right + kMargin,
+                                          tile.bottom + kMargin) &
+                               RectT<int>(0, 0, W, H);
+        Buffers& b = buffers[std::size_t(k % slots)];
+        // Not zeroed: every element is written before it is read.
+        if (!b.source)
+            b.source.reset(new S[srcSize]);
+        if (!b.destination)
+            b.destination.reset(new D[dstSize]);
+        const unsigned srcRow = unsigned(src.width() * srcFormat.pixelSize());
+        const unsigned dstRow = unsigned(tile.width() * dstFormat.pixelSize());
+        inBands(src, [&](const RectT<int>& band) {
+            DS::getData(*source_, band, b.source.get() + std::size_t(band.top - src.top) * srcRow / sizeof(S), srcRow,
+                        srcFormat);
+        });
+        if (!processTile(src, b.source.get(), tile, b.destination.get(), nullptr)) {
+            stopped.store(true, std::memory_order_relaxed);
+            return;
+        }
+        auto write = [&](const RectT<int>& part) {
+            DS::setData(*destination_, part,
+                        b.destination.get() +
+                            (std::size_t(part.top - tile.top) * dstRow + std::size_t(part.left - tile.left) *
+                                                                              std::size_t(dstFormat.pixelSize())) /
+                                sizeof(D),
+                        dstRow, dstFormat);
+        };
+        // No two writers at once in one tile of the plane: a writer that finds a tile uniform
+        // when it ends may replace it while another writes into it. The tiles inside the
+        // megatile are its own; those it shares with its neighbours go one megatile at a time.
+        const Interior inner = interiorOf(tile, rect);
+        if (!inner.rect.isEmpty())
+            inBands(inner.rect, write);
+        {
+            const std::lock_guard<std::mutex> lock(sharedTiles);
+            for (const RectT<int>& part : inner.rim)
+                if (!part.isEmpty())
+                    write(part);
+        }
+        pp.step();
+        if (k + slots < count)
+            starter.start(k + slots);
+    });
+    pp.finish();
+    return !stopped.load(std::memory_order_relaxed) && !pp.cancelled();
 }
 
 template <typename T, int Threshold>
@@ -289,23 +349,23 @@ TRUNCATED_INLINE void meanOfLanes(const std::uint8_t* const p[3], const std::uin
     out[2] = roundedMean(s2, count);
 }
 
-// One row of the horizontal pass on planes: sw pixels of the row's planes `in` into `out`.
-// cost is indexed by the offset (cost[-reach] .. cost[reach]).
+// One row of the horizontal pass on planes: the pixels from .. to of a row `width` pixels long,
+// of the row's planes `in` into `out`. cost is indexed by the offset (cost[-reach] .. cost[reach]).
 TRUNCATED_LANES TRUNCATED_NO_COMMONING
-void horizontalPlanes(const std::uint8_t* const in[3], std::uint8_t* const out[3], int sw, int reach, const int* cost,
-                      int limit)
+void horizontalPlanes(const std::uint8_t* const in[3], std::uint8_t* const out[3], int width, int from, int to,
+                      int reach, const int* cost, int limit)
 {
     auto one = [&](int x) {
         const std::uint8_t* p[3] = {in[0] + x, in[1] + x, in[2] + x};
         int v[3];
-        meanOfOne(p, p, 1, std::max(-reach, -x), std::min(reach, sw - 1 - x), cost, limit, v);
+        meanOfOne(p, p, 1, std::max(-reach, -x), std::min(reach, width - 1 - x), cost, limit, v);
         for (int k = 0; k < 3; ++k)
             out[k][x] = std::uint8_t(v[k]);
     };
-    int x = 0;
-    for (; x < std::min(reach, sw); ++x)
+    int x = from;
+    for (; x < std::min(reach, to); ++x)
         one(x);
-    for (; x + kLanes <= sw - reach; x += kLanes) {
+    for (; x + kLanes <= std::min(to, width - reach); x += kLanes) {
         const std::uint8_t* p[3] = {in[0] + x, in[1] + x, in[2] + x};
         IntLane v[3];
         meanOfLanes(p, p, 1, -reach, reach, cost, limit, v);
@@ -314,7 +374,7 @@ void horizontalPlanes(const std::uint8_t* const in[3], std::uint8_t* const out[3
             std::memcpy(out[k] + x, &b, sizeof b);
         }
     }
-    for (; x < sw; ++x)
+    for (; x < to; ++x)
         one(x);
 }
 
@@ -351,6 +411,62 @@ void verticalPlanes(const std::uint8_t* const src[3], const std::uint8_t* const 
 
 } // namespace
 
+namespace {
+
+// Rows of a strip held at once; when they are used up the last few, which the windows still to
+// come read, move to the front.
+constexpr int kWindowRows = 128;
+
+// One strip of a three-channel megatile: the tile's columns xa .. xb (in the source
+// rectangle's coordinates) of every tile row, written interleaved into out (the tile's row
+// `outStride` bytes apart, at the strip's first column). Each source row is split into planes
+// and averaged along itself as the vertical pass first needs it, into kWindowRows rows of
+// scratch, so that the 13 rows of a window follow each other at one stride.
+void filterStrip(const std::uint8_t* src, int sw, int sh, int xa, int xb, int y0, int th, int reach, const int* cost,
+                 int limit, std::uint8_t* out, std::ptrdiff_t outStride, std::vector<std::uint8_t>& scratch)
+{
+    // Only the strip's columns and their margins are read.
+    const int ca = std::max(0, xa - reach);
+    const int w = std::min(sw, xb + reach) - ca;
+    const std::size_t plane = std::size_t(kWindowRows) * std::size_t(w);
+    scratch.resize(6 * plane);
+    std::uint8_t* const in[3] = {scratch.data(), scratch.data() + plane, scratch.data() + 2 * plane};
+    std::uint8_t* const across[3] = {scratch.data() + 3 * plane, scratch.data() + 4 * plane, scratch.data() + 5 * plane};
+    const std::uint8_t* const inRead[3] = {in[0], in[1], in[2]};
+    const std::uint8_t* const acrossRead[3] = {across[0], across[1], across[2]};
+    int next = 0;  // the next source row to take in
+    int first = 0; // the source row in the scratch's first row
+    auto takeRow = [&](int y) {
+        if (y - first == kWindowRows) {
+            // The windows to come begin at y - 2 * reach at the earliest.
+            const int keep = 2 * reach;
+            for (std::uint8_t* p : {in[0], in[1], in[2], across[0], across[1], across[2]})
+                std::memmove(p, p + std::ptrdiff_t(y - keep - first) * w, std::size_t(keep) * std::size_t(w));
+            first = y - keep;
+        }
+        const std::ptrdiff_t at = std::ptrdiff_t(y - first) * w;
+        const std::uint8_t* p = src + (std::ptrdiff_t(y) * sw + ca) * 3;
+        for (int x = 0; x < w; ++x) {
+            in[0][at + x] = p[3 * x];
+            in[1][at + x] = p[3 * x + 1];
+            in[2][at + x] = p[3 * x + 2];
+        }
+        const std::uint8_t* const row[3] = {in[0] + at, in[1] + at, in[2] + at};
+        std::uint8_t* const averaged[3] = {across[0] + at, across[1] + at, across[2] + at};
+        horizontalPlanes(row, averaged, w, xa - ca, xb - ca, reach, cost, limit);
+    };
+    for (int r = 0; r < th; ++r) {
+        const int y = y0 + r;
+        const int d0 = std::max(-reach, -y), d1 = std::min(reach, sh - 1 - y);
+        while (next <= y + d1)
+            takeRow(next++);
+        verticalPlanes(inRead, acrossRead, w, y - first, xa - ca, xb - xa, d0, d1, cost, limit,
+                       out + std::ptrdiff_t(r) * outStride);
+    }
+}
+
+} // namespace
+
 template <typename T, int Threshold>
 bool Transcate_PP<T, Threshold>::processThree(const RectT<int>& srcRect, const T* src, const RectT<int>& tileRect,
                                               T* dst, DS::ProgressData* progress, const int* cost)
@@ -360,39 +476,22 @@ bool Transcate_PP<T, Threshold>::processThree(const RectT<int>& srcRect, const T
     const int sh = srcRect.height();
     const int tw = tileRect.width();
     const int th = tileRect.height();
-    const std::size_t plane = std::size_t(sw) * std::size_t(sh);
-    // The source's planes, then the horizontal pass's (its values fit the source's bytes).
-    if (planes_.size() < 6 * plane)
-        planes_.resize(6 * plane);
-    std::uint8_t* const in[3] = {planes_.data(), planes_.data() + plane, planes_.data() + 2 * plane};
-    std::uint8_t* const across[3] = {planes_.data() + 3 * plane, planes_.data() + 4 * plane, planes_.data() + 5 * plane};
-    const std::uint8_t* const inRead[3] = {in[0], in[1], in[2]};
-    const std::uint8_t* const acrossRead[3] = {across[0], across[1], across[2]};
-    const int* centred = cost + kReach;
-    const int limit = Threshold * Threshold;
     const int x0 = tileRect.left - srcRect.left;
-    auto rows = [progress](int count, auto&& row) { return passRows(count, progress, row); };
-    // Horizontal pass: each row split into its planes, then averaged along itself.
-    if (!rows(sh, [&](int y) {
-            const std::ptrdiff_t at = std::ptrdiff_t(y) * sw;
-            const T* p = src + at * 3;
-            for (int x = 0; x < sw; ++x) {
-                in[0][at + x] = p[3 * x];
-                in[1][at + x] = p[3 * x + 1];
-                in[2][at + x] = p[3 * x + 2];
-            }
-            const std::uint8_t* const row[3] = {in[0] + at, in[1] + at, in[2] + at};
-            std::uint8_t* const out[3] = {across[0] + at, across[1] + at, across[2] + at};
-            horizontalPlanes(row, out, sw, kReach, centred, limit);
-        }))
-        return false;
-    // Vertical pass over the tile, deciding on the source colours, averaging the horizontal
-    // results.
-    return rows(th, [&](int r) {
-        const int y = tileRect.top - srcRect.top + r;
-        verticalPlanes(inRead, acrossRead, sw, y, x0, tw, std::max(-kReach, -y), std::min(kReach, sh - 1 - y), centred,
-                       limit, dst + std::ptrdiff_t(r) * tw * 3);
+    const int y0 = tileRect.top - srcRect.top;
+    const int strips = (tw + kStripColumns - 1) / kStripColumns;
+    Tasks::ParallelProgress pp(progress);
+    Tasks::parallelFor(0, strips, 1, [&](std::int64_t b, std::int64_t e) {
+        std::vector<std::uint8_t> scratch;
+        for (std::int64_t k = b; k < e && !pp.cancelled(); ++k) {
+            const int xa = x0 + int(k) * kStripColumns;
+            const int xb = std::min(x0 + tw, xa + kStripColumns);
+            filterStrip(src, sw, sh, xa, xb, y0, th, kReach, cost + kReach, Threshold * Threshold,
+                        dst + std::ptrdiff_t(xa - x0) * 3, std::ptrdiff_t(tw) * 3, scratch);
+            pp.step();
+        }
     });
+    pp.finish();
+    return !pp.cancelled();
 }
 
 template <typename T, int Threshold>
@@ -405,21 +504,20 @@ bool Transcate_PP<T, Threshold>::processTile(const RectT<int>& srcRect, const T*
     const int sh = srcRect.height();
     const int tw = tileRect.width();
     const int th = tileRect.height();
-    const DS::ProgressStage stage(progress, sh + th);
+    const bool three = std::is_same_v<T, std::uint8_t> && n == 3;
+    // One step per strip of three channels, else one per row of each pass.
+    const DS::ProgressStage stage(progress, three ? (tw + kStripColumns - 1) / kStripColumns : sh + th);
 
     // Offsets d count n * d^2 towards the distance.
     int cost[2 * kReach + 1];
     for (int d = -kReach; d <= kReach; ++d)
         cost[d + kReach] = n * d * d;
-    if constexpr (std::is_same_v<T, std::uint8_t>) {
-        if (n == 3)
-            return processThree(srcRect, src, tileRect, dst, progress, cost);
-    }
+    if (three)
+        return processThree(srcRect, src, tileRect, dst, progress, cost);
     const std::ptrdiff_t stride = std::ptrdiff_t(sw) * n;
-    const std::size_t side = std::size_t(MegatileProcessing<T, T>::kBufferSide);
-    if (intermediate_.size() < std::size_t(n) * side * side)
-        intermediate_.resize(std::size_t(n) * side * side);
-    std::int32_t* inter = intermediate_.data();
+    // The call's own: megatiles may be filtered side by side.
+    std::vector<std::int32_t> intermediate(std::size_t(sh) * std::size_t(stride));
+    std::int32_t* inter = intermediate.data();
     const int x0 = tileRect.left - srcRect.left;
 
     // The passes with the channel count known at compile time for the usual planes. Rows are

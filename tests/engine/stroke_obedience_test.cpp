@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -91,6 +92,41 @@ TEST(StrokeObedience, only_the_pixels_both_channels_hold)
             const std::size_t i = std::size_t(y) * f.W + x;
             EXPECT_EQ(out[i], x < w && y < h ? 0 : f.mask[i]) << x << "," << y;
         }
+}
+
+// Tiles of one value in either channel (most of a real stroke channel is one), beside tiles of
+// many, in every pairing: a mask tile of one value under a stroke tile of one code, of many
+// codes, and the reverse, and a part tile at the edges.
+TEST(StrokeObedience, holds_tiles_of_one_value_to_tiles_of_one_code)
+{
+    const int W = 5 * 64 + 20, H = 4 * 64 + 9;
+    std::vector<std::uint8_t> values(std::size_t(W) * H), codes(values.size());
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const int tx = x / 64, ty = y / 64;
+            const std::size_t i = std::size_t(y) * W + x;
+            // Mask tiles: one value (200, 50, 128) or a ramp, by column of tiles.
+            static const int kinds[] = {200, 50, -1, 128, -1, 200};
+            values[i] = std::uint8_t(kinds[tx] >= 0 ? kinds[tx] : (x * 5 + y * 3) % 256);
+            // Stroke tiles: one code (0 to 3) or a pattern of all four, by row of tiles.
+            codes[i] = std::uint8_t(ty < 4 ? ty : (x / 3 + y) % 4);
+            if (ty == 2 && tx % 2 == 1)
+                codes[i] = std::uint8_t((x + y / 2) % 4);
+        }
+    for (const int threads : {1, 16}) {
+        Tavno::Tasks::ScopedThreadCount count(threads);
+        DS::DataChannel mask = channelOf(W, H, values);
+        Tavno::obeyStrokes(mask, channelOf(W, H, codes), 100, 150);
+        const std::vector<std::uint8_t> out = bytes(mask);
+        int changed = 0;
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            const int v = values[i];
+            const int want = codes[i] == 1 ? std::min(v, 100) : codes[i] == 2 ? std::max(v, 150) : v;
+            ASSERT_EQ(out[i], want) << "pixel " << i << ", " << threads << " threads";
+            changed += want != v;
+        }
+        EXPECT_GT(changed, 0);
+    }
 }
 
 TEST(StrokeObedience, gives_the_same_bytes_on_any_thread_count)

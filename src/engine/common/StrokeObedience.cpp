@@ -4,7 +4,7 @@
 #include "core/tasks/TaskScheduler.h"
 
 #include <algorithm>
-#include <vector>
+#include <cstdint>
 
 namespace DS = Tavno::DataStorage;
 using Tavno::Detail::RectT;
@@ -18,32 +18,48 @@ void obeyStrokes(DS::DataChannel& mask, const DS::DataChannel& strokes, std::uin
     const RectT<int> rect = mask.rect() & strokes.rect();
     if (rect.isEmpty())
         return;
-    const int W = rect.width();
-    // Bands of whole tiles' rows, so that no two threads write one tile.
-    constexpr int kBandRows = 64;
-    const int first = rect.top / kBandRows, last = (rect.bottom - 1) / kBandRows;
+    constexpr int kTile = 64;
+    auto held = [dropMost, keepLeast](std::uint8_t c, std::uint8_t v) {
+        return c == 1 ? std::min(v, dropMost) : c == 2 ? std::max(v, keepLeast) : v;
+    };
+    // Tile by tile, rows of tiles side by side, so that no two threads write one tile: most
+    // stroke tiles hold no stroke (one value, read without their pixels), and only a mask tile
+    // that changes is written.
+    const int first = rect.top / kTile, last = (rect.bottom - 1) / kTile;
     Tavno::Tasks::parallelFor(first, last + 1, 1, [&](std::int64_t b, std::int64_t e) {
-        const std::size_t n = std::size_t(W);
-        std::vector<std::uint8_t> codes(n), values(n);
-        for (std::int64_t band = b; band < e; ++band) {
-            const int y0 = std::max(rect.top, int(band) * kBandRows);
-            const int y1 = std::min(rect.bottom, int(band + 1) * kBandRows);
-            for (int y = y0; y < y1; ++y) {
-                const RectT<int> line(rect.left, y, rect.right, y + 1);
-                DS::getData(strokes, line, codes.data(), unsigned(W));
-                if (std::none_of(codes.begin(), codes.end(), [](std::uint8_t c) { return c == 1 || c == 2; }))
+        DS::DataChannel::TileReadOnly code(&strokes, -1);
+        DS::DataChannel::TileReadOnly value(&mask, -1);
+        for (std::int64_t ty = b; ty < e; ++ty) {
+            const int y0 = std::max(rect.top, int(ty) * kTile), y1 = std::min(rect.bottom, int(ty + 1) * kTile);
+            for (int tx = rect.left / kTile; tx * kTile < rect.right; ++tx) {
+                const int x0 = std::max(rect.left, tx * kTile), x1 = std::min(rect.right, (tx + 1) * kTile);
+                std::uint8_t uniformCode = 0;
+                const bool oneCode = code.switchToUnlessUniform(int(ty) * strokes.tilesAcross() + tx, &uniformCode);
+                if (oneCode && uniformCode != 1 && uniformCode != 2)
                     continue;
-                DS::getData(mask, line, values.data(), unsigned(W));
-                bool changed = false;
-                for (int x = 0; x < W; ++x) {
-                    const std::uint8_t c = codes[std::size_t(x)];
-                    std::uint8_t& v = values[std::size_t(x)];
-                    const std::uint8_t held = c == 1 ? std::min(v, dropMost) : c == 2 ? std::max(v, keepLeast) : v;
-                    changed = changed || held != v;
-                    v = held;
-                }
-                if (changed)
-                    DS::setData(mask, line, values.data(), unsigned(W));
+                const std::uint8_t* codes = oneCode ? nullptr : static_cast<const std::uint8_t*>(code.data());
+                auto codeAt = [&](int i) { return codes ? codes[i] : uniformCode; };
+                const int tile = int(ty) * mask.tilesAcross() + tx;
+                std::uint8_t uniformValue = 0;
+                const bool oneValue = value.switchToUnlessUniform(tile, &uniformValue);
+                const std::uint8_t* values = oneValue ? nullptr : static_cast<const std::uint8_t*>(value.data());
+                bool changes = false;
+                for (int y = y0; y < y1 && !changes; ++y)
+                    for (int x = x0, i = (y % kTile) * kTile + x0 % kTile; x < x1; ++x, ++i) {
+                        const std::uint8_t v = values ? values[i] : uniformValue;
+                        if (held(codeAt(i), v) != v) {
+                            changes = true;
+                            break;
+                        }
+                    }
+                value.switchTo(-1);
+                if (!changes)
+                    continue;
+                DS::DataChannel::TileReadWrite out(&mask, tile, DS::DataChannel::TileReadWrite::CheckNow);
+                std::uint8_t* data = static_cast<std::uint8_t*>(out.data());
+                for (int y = y0; y < y1; ++y)
+                    for (int x = x0, i = (y % kTile) * kTile + x0 % kTile; x < x1; ++x, ++i)
+                        data[i] = held(codeAt(i), data[i]);
             }
         }
     });

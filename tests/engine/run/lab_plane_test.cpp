@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <mutex>
 #include <new>
 #include <ostream>
 #include <random>
@@ -96,19 +97,35 @@ std::vector<std::uint8_t> filtered(const DS::PixelPlane& source, const RectT<int
     return interleaved(destination);
 }
 
-// Records the megatiles it is given.
+// Records the megatiles it is given, from whichever thread, in the order of their places.
 class MegatileRecorder : public Tavno::MegatileProcessing<unsigned char, unsigned char> {
 public:
     using MegatileProcessing::MegatileProcessing;
     bool processTile(const RectT<int>& srcRect, const unsigned char*, const RectT<int>& tileRect, unsigned char*,
                      DS::ProgressData*) override
     {
-        sources.push_back(srcRect);
-        tiles.push_back(tileRect);
+        const std::lock_guard<std::mutex> lock(mutex_);
+        given_.emplace_back(tileRect, srcRect);
         return true;
+    }
+    void sort()
+    {
+        std::sort(given_.begin(), given_.end(), [](const auto& a, const auto& b) {
+            return std::make_pair(a.first.top, a.first.left) < std::make_pair(b.first.top, b.first.left);
+        });
+        tiles.clear();
+        sources.clear();
+        for (const auto& g : given_) {
+            tiles.push_back(g.first);
+            sources.push_back(g.second);
+        }
     }
     std::vector<RectT<int>> sources;
     std::vector<RectT<int>> tiles;
+
+private:
+    std::mutex mutex_;
+    std::vector<std::pair<RectT<int>, RectT<int>>> given_;
 };
 
 struct SplitCase {
@@ -125,6 +142,7 @@ TEST_P(Megatiles, split_a_width_into_columns_of_at_most_1535_pixels)
     DS::PixelPlane destination(source);
     MegatileRecorder recorder(&source, &destination, source.channelSet(DS::CF_Color));
     ASSERT_TRUE(recorder.process(source.rect(), nullptr));
+    recorder.sort();
     std::vector<int> widths;
     int x = 0;
     for (std::size_t i = 0; i < recorder.tiles.size(); ++i) {
@@ -167,6 +185,52 @@ TEST(TruncatedAverage, agrees_with_the_whole_image_average_across_megatile_borde
     const std::vector<std::uint8_t> src = interleaved(source);
     const std::vector<std::uint8_t> want = truncatedAverage(src, w, h, 3);
     for (const int threads : {1, 16}) {
+        Tavno::Tasks::ScopedThreadCount count(threads);
+        EXPECT_EQ(filtered(source, source.rect()), want) << threads;
+    }
+}
+
+TEST(Megatiles, cover_a_plane_of_several_rows_and_columns_once_each_on_many_threads)
+{
+    // 3100 x 1600: three columns of 1034 (the last 1032), two rows of 800.
+    DS::PixelPlane source = rgbPlane(3100, 1600, [](int, int) { return 0x102030u; });
+    DS::PixelPlane destination(source);
+    Tavno::Tasks::ScopedThreadCount count(16);
+    MegatileRecorder recorder(&source, &destination, source.channelSet(DS::CF_Color));
+    DS::ProgressData progress;
+    ASSERT_TRUE(recorder.process(source.rect(), &progress));
+    EXPECT_EQ(progress.isolationDepth(), 0);
+    recorder.sort();
+    ASSERT_EQ(recorder.tiles.size(), 6u);
+    long long area = 0;
+    for (std::size_t i = 0; i < recorder.tiles.size(); ++i) {
+        const RectT<int>& t = recorder.tiles[i];
+        EXPECT_EQ(t.left, int(i % 3) * 1034);
+        EXPECT_EQ(t.top, int(i / 3) * 800);
+        EXPECT_EQ(t.height(), 800);
+        area += (long long)t.width() * t.height();
+        EXPECT_EQ(recorder.sources[i], (RectT<int>(t.left - 6, t.top - 6, t.right + 6, t.bottom + 6) &
+                                        RectT<int>(0, 0, 3100, 1600)));
+    }
+    EXPECT_EQ(area, 3100ll * 1600);
+}
+
+// Megatiles in both directions, run side by side, each filtered in strips whose last is
+// narrower than a sixteen-pixel step: the same as the whole-image average on any thread count.
+TEST(TruncatedAverage, agrees_with_the_whole_image_average_over_megatile_rows_and_columns_on_any_thread_count)
+{
+    std::mt19937 random(19);
+    std::uniform_int_distribution<int> noise(-30, 30);
+    // 1540 x 1560: two columns of 770 (twelve strips of 64 and one of 2), two rows of 780.
+    const int w = 1540;
+    const int h = 1560;
+    const DS::PixelPlane source = rgbPlane(w, h, [&](int x, int y) {
+        const int base = (x / 23 + y / 17) % 2 ? 190 : 50;
+        auto ch = [&](int v) { return std::uint32_t(std::min(255, std::max(0, v + noise(random)))); };
+        return (ch(base) << 16) | (ch(base / 2 + y % 40) << 8) | ch(255 - base);
+    });
+    const std::vector<std::uint8_t> want = truncatedAverage(interleaved(source), w, h, 3);
+    for (const int threads : {1, 4, 16}) {
         Tavno::Tasks::ScopedThreadCount count(threads);
         EXPECT_EQ(filtered(source, source.rect()), want) << threads;
     }

@@ -573,6 +573,10 @@ constexpr std::int64_t kInterleavedTilesPerBlock = 128;
 // read).
 class ByteTiles {
 public:
+    // Pieces whose tiles are open at once: each thread's open tiles keep their chunks from
+    // being evicted, and the smallest tile memory (32 chunks) has to serve every thread.
+    static constexpr std::int64_t kOpenPieces = 32;
+
     ByteTiles(const DataChannel* const* channels, int n) : channels_(channels), n_(n) {}
 
     // Pieces [b, e) into the buffer (its origin the corner of rect); a piece that a channel
@@ -580,6 +584,19 @@ public:
     template <class Other>
     void read(const Pieces& pieces, std::int64_t b, std::int64_t e, const RectT<int>& rect, unsigned char* out,
               unsigned int stride, bool stream, Other&& other)
+    {
+        for (std::int64_t run = b; run < e; run += kOpenPieces) {
+            readRun(pieces, run, std::min(e, run + kOpenPieces), rect, out, stride, stream, other);
+            if (stream)
+                finishStreaming();
+            sets_.clear();
+        }
+    }
+
+private:
+    template <class Other>
+    void readRun(const Pieces& pieces, std::int64_t b, std::int64_t e, const RectT<int>& rect, unsigned char* out,
+                 unsigned int stride, bool stream, Other& other)
     {
         open(pieces, b, e);
         for (std::int64_t k = b; k < e; ++k) {
@@ -602,7 +619,6 @@ public:
         }
     }
 
-private:
     // One piece's tiles: each plane's tile data at element 0, or a row of a uniform tile's
     // value (stride 0).
     struct Set {
@@ -825,8 +841,6 @@ void tGetData(const X& src, const Detail::RectT<int>& rect, void* buffer, unsign
     TileBlocks::forBlocks(pieces.g, [&](std::int64_t b, std::int64_t e) {
         if (bytes) {
             ByteTiles(channels, n).read(pieces, b, e, rect, out, stride, stream, readPiece);
-            if (stream)
-                finishStreaming();
             return;
         }
         for (std::int64_t k = b; k < e; ++k)

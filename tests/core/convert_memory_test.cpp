@@ -30,6 +30,23 @@ constexpr int kF32 = -3;
 constexpr int kF64 = -4;
 constexpr unsigned char kGuard = 0xEE;
 
+// Every interleave kernel of this processor, and the entry that checks its arguments and picks one.
+struct InterleaveRoutine {
+    std::string name;
+    Tavno::DataStorage::InterleaveBytesKernel kernel;
+    bool checks;
+};
+
+std::vector<InterleaveRoutine> interleaveRoutinesAndEntry()
+{
+    std::vector<InterleaveRoutine> all;
+    for (const auto& routine : Tavno::DataStorage::interleaveBytesRoutines())
+        all.push_back({routine.name, routine.kernel, false});
+    const Tavno::DataStorage::InterleaveBytesKernel entry = &Tavno::DataStorage::interleaveBytes;
+    all.push_back({"interleaveBytes", entry, true});
+    return all;
+}
+
 int sizeOf(int type)
 {
     return type < 0 ? 1 << (-type - 1) : type;
@@ -783,6 +800,13 @@ TEST(ConvertMemory, every_third_byte_is_gathered_without_reading_outside_the_sam
 // last plane's rows ending at the last byte before a page the process may not read: every
 // pixel takes its planes' samples in order, the gaps keep their bytes, and nothing past a
 // plane's row is read.
+TEST(ConvertMemory, the_interleave_list_runs_anywhere_at_its_end)
+{
+    const auto routines = Tavno::DataStorage::interleaveBytesRoutines();
+    ASSERT_FALSE(routines.empty());
+    EXPECT_EQ(std::string(routines.back().name), "scalar");
+}
+
 TEST(ConvertMemory, planes_interleave_into_whole_pixels_and_leave_the_row_gaps)
 {
     const long page = sysconf(_SC_PAGESIZE);
@@ -797,8 +821,11 @@ TEST(ConvertMemory, planes_interleave_into_whole_pixels_and_leave_the_row_gaps)
     for (auto& b : others)
         b = static_cast<unsigned char>(rng());
     const int rows = 3;
+    for (const InterleaveRoutine& routine : interleaveRoutinesAndEntry())
     for (int count = 1; count <= 4; ++count)
-        for (int width : {0, 1, 2, 15, 16, 17, 31, 32, 33, 47, 48, 49, 63, 64, 65, 70, 100}) {
+        for (int width : {0, 1, 2, 15, 16, 17, 31, 32, 33, 47, 48, 49, 63, 64, 65, 70, 100, 127, 128, 129, 200}) {
+            if (width == 0 && !routine.checks)
+                continue;
             const unsigned char* planes[4];
             std::ptrdiff_t strides[4];
             for (int c = 0; c < count; ++c) {
@@ -810,18 +837,18 @@ TEST(ConvertMemory, planes_interleave_into_whole_pixels_and_leave_the_row_gaps)
             planes[last] = area + page - width - (last == 1 ? 0 : (rows - 1) * strides[last]);
             const std::ptrdiff_t stride = std::ptrdiff_t(count) * width + 5;
             auto out = guarded(size_t(stride * rows));
-            Tavno::DataStorage::interleaveBytes(out.data(), stride, planes, strides, count, width, rows);
+            routine.kernel(out.data(), stride, planes, strides, count, width, rows, nullptr, false);
             for (int y = 0; y < rows; ++y)
                 for (std::ptrdiff_t b = 0; b < stride; ++b) {
                     const unsigned char got = out[size_t(y * stride + b)];
                     if (b >= std::ptrdiff_t(count) * width) {
-                        ASSERT_EQ(got, kGuard) << "planes " << count << " width " << width << " row " << y;
+                        ASSERT_EQ(got, kGuard) << routine.name << " planes " << count << " width " << width << " row " << y;
                         continue;
                     }
                     const int x = int(b / count);
                     const int c = int(b % count);
                     ASSERT_EQ(got, planes[c][y * strides[c] + x])
-                        << "planes " << count << " width " << width << " row " << y << " pixel " << x;
+                        << routine.name << " planes " << count << " width " << width << " row " << y << " pixel " << x;
                 }
         }
     munmap(area, size_t(2 * page));
@@ -843,9 +870,10 @@ TEST(ConvertMemory, streamed_rows_and_requested_blocks_give_every_pixel_its_plan
         b = static_cast<unsigned char>(rng());
     const std::vector<unsigned char> nextBefore = next;
     const int rows = 5;
+    for (const InterleaveRoutine& routine : interleaveRoutinesAndEntry())
     for (int count = 1; count <= 4; ++count)
-        for (int width : {1, 15, 16, 17, 21, 32, 48, 63, 64})
-            for (int offset : {0, 1, 16, 32, 48})
+        for (int width : {1, 15, 16, 17, 21, 32, 48, 63, 64, 65, 128, 150})
+            for (int offset : {0, 1, 16, 32, 48, 63})
                 for (bool stream : {false, true})
                     for (bool ahead : {false, true}) {
                         const unsigned char* planes[4];
@@ -867,11 +895,11 @@ TEST(ConvertMemory, streamed_rows_and_requested_blocks_give_every_pixel_its_plan
                                 for (int c = 0; c < count; ++c)
                                     expected[std::size_t(offset + y * stride + x * count + c)] =
                                         planes[c][y * strides[c] + x];
-                        Tavno::DataStorage::interleaveBytes(area + offset, stride, planes, strides, count, width, rows,
-                                                            ahead ? blocks : nullptr, stream);
+                        routine.kernel(area + offset, stride, planes, strides, count, width, rows,
+                                       ahead ? blocks : nullptr, stream);
                         Tavno::DataStorage::finishStreaming();
                         for (std::size_t b = 0; b < bytes; ++b)
-                            ASSERT_EQ(area[b], expected[b]) << "planes " << count << " width " << width << " offset "
+                            ASSERT_EQ(area[b], expected[b]) << routine.name << " planes " << count << " width " << width << " offset "
                                                             << offset << " stream " << stream << " byte " << b;
                         std::free(area);
                     }

@@ -660,20 +660,13 @@ void interleaveBytes(unsigned char* destination, std::ptrdiff_t destinationStrid
     interleaveBytes(destination, destinationStride, planes, planeStrides, planeCount, width, height, nullptr, false);
 }
 
-void interleaveBytes(unsigned char* destination, std::ptrdiff_t destinationStride, const unsigned char* const* planes,
-                     const std::ptrdiff_t* planeStrides, int planeCount, int width, int height,
-                     const unsigned char* const* ahead, bool stream)
+namespace {
+
+// Any processor: a pixel at a time, through the caches.
+void interleaveBytesScalar(unsigned char* destination, std::ptrdiff_t destinationStride,
+                           const unsigned char* const* planes, const std::ptrdiff_t* planeStrides, int planeCount,
+                           int width, int height, const unsigned char* const*, bool)
 {
-    if (width < 1 || height < 1 || planeCount < 1 || planeCount > 4)
-        return;
-#ifdef TAVNO_BYTE_SHUFFLES
-    if (hasSsse3()) {
-        interleaveRowsFor(planeCount, stream)(destination, destinationStride, planes, planeStrides, width, height,
-                                              ahead);
-        return;
-    }
-#endif
-    // Any other processor: a pixel at a time, through the caches.
     const unsigned char* rows[4] = {};
     for (int c = 0; c < planeCount; ++c)
         rows[c] = planes[c];
@@ -682,6 +675,47 @@ void interleaveBytes(unsigned char* destination, std::ptrdiff_t destinationStrid
         for (int c = 0; c < planeCount; ++c)
             rows[c] += planeStrides[c];
     }
+}
+
+#ifdef TAVNO_BYTE_SHUFFLES
+void interleaveBytesSsse3(unsigned char* destination, std::ptrdiff_t destinationStride,
+                          const unsigned char* const* planes, const std::ptrdiff_t* planeStrides, int planeCount,
+                          int width, int height, const unsigned char* const* ahead, bool stream)
+{
+    interleaveRowsFor(planeCount, stream)(destination, destinationStride, planes, planeStrides, width, height, ahead);
+}
+#endif
+
+} // namespace
+
+void interleaveBytesVbmi(unsigned char* destination, std::ptrdiff_t destinationStride,
+                         const unsigned char* const* planes, const std::ptrdiff_t* planeStrides, int planeCount,
+                         int width, int height, const unsigned char* const* ahead, bool stream);
+
+std::vector<InterleaveBytesRoutine> interleaveBytesRoutines()
+{
+    std::vector<InterleaveBytesRoutine> routines;
+#ifdef TAVNO_BYTE_SHUFFLES
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+        __builtin_cpu_supports("avx512vbmi"))
+        routines.push_back({"avx512vbmi", &interleaveBytesVbmi});
+    if (hasSsse3())
+        routines.push_back({"ssse3", &interleaveBytesSsse3});
+#endif
+    routines.push_back({"scalar", &interleaveBytesScalar});
+    return routines;
+}
+
+void interleaveBytes(unsigned char* destination, std::ptrdiff_t destinationStride, const unsigned char* const* planes,
+                     const std::ptrdiff_t* planeStrides, int planeCount, int width, int height,
+                     const unsigned char* const* ahead, bool stream)
+{
+    if (width < 1 || height < 1 || planeCount < 1 || planeCount > 4)
+        return;
+    // Chosen once: the processor does not change while the program runs.
+    static const InterleaveBytesKernel kernel = interleaveBytesRoutines().front().kernel;
+    kernel(destination, destinationStride, planes, planeStrides, planeCount, width, height, ahead, stream);
 }
 
 } // namespace Tavno::DataStorage

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 namespace Tavno::DataStorage {
 
@@ -40,6 +41,19 @@ constexpr std::ptrdiff_t kInterleaveAheadBytes = 4096;
 void interleaveBytes(unsigned char* destination, std::ptrdiff_t destinationStride, const unsigned char* const* planes,
                      const std::ptrdiff_t* planeStrides, int planeCount, int width, int height,
                      const unsigned char* const* ahead, bool stream);
+
+// The kernels behind interleaveBytes that this processor runs, widest first ("scalar", which
+// runs anywhere, last); interleaveBytes uses the first. Each takes arguments already checked
+// (1 to 4 planes, width and height at least 1) and writes the same bytes.
+using InterleaveBytesKernel = void (*)(unsigned char* destination, std::ptrdiff_t destinationStride,
+                                       const unsigned char* const* planes, const std::ptrdiff_t* planeStrides,
+                                       int planeCount, int width, int height, const unsigned char* const* ahead,
+                                       bool stream);
+struct InterleaveBytesRoutine {
+    const char* name;
+    InterleaveBytesKernel kernel;
+};
+std::vector<InterleaveBytesRoutine> interleaveBytesRoutines();
 
 // Whether the pair of types converts (what the conversions above refuse, without a message).
 bool canConvertMemory(int destinationType, int sourceType);

@@ -564,21 +564,20 @@ inline bool interleavesBytes(const PixelFormat& format, const int* ids, const Da
 // handed to threads for less work than the hand-over costs.
 constexpr std::int64_t kInterleavedTilesPerBlock = 128;
 
-// The tiles of up to four 8-bit channels for a run of pieces of a block and for the run after
-// it, open at once, so that each piece's planes are requested while the piece before it is
-// interleaved: the processor follows no stream of lines onto the page of another tile by
-// itself (on one thread that wait is a third of a large read). Tiles are opened a run at a
-// time because the first lock taken after a piece's streamed stores waits for all of them.
+// The tiles of up to four 8-bit channels for every piece of a block, opened all at once before
+// any is interleaved and let go together after the last: each opening is a few atomic steps,
+// and the first such step after streamed stores waits for all of them, so that opening a
+// piece's tiles between pieces would stall the stores piece after piece. While a piece is
+// interleaved the next one's planes are requested: the processor follows no stream of lines
+// onto the page of another tile by itself (on one thread that wait is a third of a large
+// read).
 class ByteTiles {
 public:
-    static constexpr int kRun = 4;
+    // Pieces whose tiles are open at once: each thread's open tiles keep their chunks from
+    // being evicted, and the smallest tile memory (32 chunks) has to serve every thread.
+    static constexpr std::int64_t kOpenPieces = 32;
 
-    ByteTiles(const DataChannel* const* channels, int n)
-        : channels_(channels), n_(n),
-          sets_{Set(channels, n), Set(channels, n), Set(channels, n), Set(channels, n),
-                Set(channels, n), Set(channels, n), Set(channels, n), Set(channels, n)}
-    {
-    }
+    ByteTiles(const DataChannel* const* channels, int n) : channels_(channels), n_(n) {}
 
     // Pieces [b, e) into the buffer (its origin the corner of rect); a piece that a channel
     // does not cover goes to other(k) instead. stream: as interleaveBytes.
@@ -586,39 +585,40 @@ public:
     void read(const Pieces& pieces, std::int64_t b, std::int64_t e, const RectT<int>& rect, unsigned char* out,
               unsigned int stride, bool stream, Other&& other)
     {
-        int group = 0;
-        open(pieces, b, std::min(e, b + kRun), group);
-        for (std::int64_t run = b; run < e; run += kRun) {
-            const std::int64_t end = std::min(e, run + kRun);
-            const std::int64_t following = std::min(e, end + kRun);
-            open(pieces, end, following, 1 - group);
-            for (std::int64_t k = run; k < end; ++k) {
-                const Set& set = sets_[group * kRun + int(k - run)];
-                if (!set.covered) {
-                    other(k);
-                    continue;
-                }
-                const RectT<int> piece = pieces.piece(k);
-                // The next piece, in this run or the next one (already open).
-                const Set* next = k + 1 < end ? &sets_[group * kRun + int(k + 1 - run)]
-                                  : k + 1 < following ? &sets_[(1 - group) * kRun]
-                                                      : nullptr;
-                const bool requests = next && next->covered;
-                const unsigned char* ahead[4] = {};
-                for (int i = 0; requests && i < n_; ++i)
-                    ahead[i] = next->strides[i] ? next->planes[i] : nullptr;
-                const unsigned char* planes[4];
-                for (int i = 0; i < n_; ++i)
-                    planes[i] = set.planes[i] + (set.strides[i] ? elementNumber(piece.left, piece.top) : 0);
-                interleaveBytes(out + bufferOffset(rect, piece.left, piece.top, stride, n_), std::ptrdiff_t(stride),
-                                planes, set.strides, n_, piece.width(), piece.height(), requests ? ahead : nullptr,
-                                stream);
-            }
-            group = 1 - group;
+        for (std::int64_t run = b; run < e; run += kOpenPieces) {
+            readRun(pieces, run, std::min(e, run + kOpenPieces), rect, out, stride, stream, other);
+            if (stream)
+                finishStreaming();
+            sets_.clear();
         }
     }
 
 private:
+    template <class Other>
+    void readRun(const Pieces& pieces, std::int64_t b, std::int64_t e, const RectT<int>& rect, unsigned char* out,
+                 unsigned int stride, bool stream, Other& other)
+    {
+        open(pieces, b, e);
+        for (std::int64_t k = b; k < e; ++k) {
+            const Set& set = sets_[std::size_t(k - b)];
+            if (!set.covered) {
+                other(k);
+                continue;
+            }
+            const RectT<int> piece = pieces.piece(k);
+            const Set* next = k + 1 < e ? &sets_[std::size_t(k + 1 - b)] : nullptr;
+            const bool requests = next && next->covered;
+            const unsigned char* ahead[4] = {};
+            for (int i = 0; requests && i < n_; ++i)
+                ahead[i] = next->strides[i] ? next->planes[i] : nullptr;
+            const unsigned char* planes[4];
+            for (int i = 0; i < n_; ++i)
+                planes[i] = set.planes[i] + (set.strides[i] ? elementNumber(piece.left, piece.top) : 0);
+            interleaveBytes(out + bufferOffset(rect, piece.left, piece.top, stride, n_), std::ptrdiff_t(stride), planes,
+                            set.strides, n_, piece.width(), piece.height(), requests ? ahead : nullptr, stream);
+        }
+    }
+
     // One piece's tiles: each plane's tile data at element 0, or a row of a uniform tile's
     // value (stride 0).
     struct Set {
@@ -635,11 +635,20 @@ private:
         }
     };
 
-    // Opens the tiles of pieces [b, e) in the sets of group.
-    void open(const Pieces& pieces, std::int64_t b, std::int64_t e, int group)
+    // Opens the tiles of pieces [b, e), their records asked for first.
+    void open(const Pieces& pieces, std::int64_t b, std::int64_t e)
     {
+        sets_.reserve(std::size_t(e - b)); // no set moves: its accessors hold their tiles
+        for (int i = 0; i < n_; ++i) {
+            const int across = channels_[i]->tilesAcross();
+            const int first = pieces.g.ty(b) * across + pieces.g.tx(b);
+            const int last = pieces.g.ty(e - 1) * across + pieces.g.tx(e - 1) + 1;
+            // Only when the block's tiles lie together in the slots (the read spans whole rows).
+            if (last - first <= 2 * (e - b))
+                channels_[i]->requestTiles(first, last);
+        }
         for (std::int64_t k = b; k < e; ++k) {
-            Set& set = sets_[group * kRun + int(k - b)];
+            Set& set = sets_.emplace_back(channels_, n_);
             const RectT<int> piece = pieces.piece(k);
             set.covered = true;
             for (int i = 0; i < n_ && set.covered; ++i)
@@ -663,7 +672,7 @@ private:
 
     const DataChannel* const* channels_;
     int n_;
-    Set sets_[2 * kRun];
+    std::vector<Set> sets_;
 };
 
 // The tiles of up to four 8-bit channels under one tile row of a write, open at once, so that
@@ -832,8 +841,6 @@ void tGetData(const X& src, const Detail::RectT<int>& rect, void* buffer, unsign
     TileBlocks::forBlocks(pieces.g, [&](std::int64_t b, std::int64_t e) {
         if (bytes) {
             ByteTiles(channels, n).read(pieces, b, e, rect, out, stride, stream, readPiece);
-            if (stream)
-                finishStreaming();
             return;
         }
         for (std::int64_t k = b; k < e; ++k)

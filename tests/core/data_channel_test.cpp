@@ -147,6 +147,47 @@ TEST(DataChannel, only_the_last_of_two_writers_examines_the_tile)
 }
 
 
+// A second writer that opens the tile while the first one ends it, after the first one's last
+// write: the first must not swap the tile for the cached tile of its uniform value, or the
+// second's write is lost. Both a full check (CheckNow) and an edge tile (only its part inside
+// the channel counts) swap, so both are tried many times.
+TEST(DataChannel, a_writer_opening_while_another_ends_the_tile_keeps_its_write)
+{
+    struct Case {
+        const char* name;
+        Tavno::Detail::SizeT<int> size;
+        int strategy;
+    };
+    const Case cases[] = {
+        {"full check", {64, 64}, DataChannel::TileReadWrite::CheckNow},
+        {"edge tile", {40, 40}, DataChannel::TileReadWrite::ProbeLater},
+    };
+    for (const Case& c : cases) {
+        int lost = 0;
+        for (int round = 0; round < 1000 && lost == 0; ++round) {
+            DataChannel ch(c.size, CT_UInt8);
+            std::atomic<bool> filled{false};
+            std::thread first([&] {
+                DataChannel::TileReadWrite a(&ch, 0, c.strategy);
+                std::memset(a.data(), 5, 4096);
+                filled.store(true);
+                a.done();
+            });
+            // Opens after the first writer's last write, as the first writer ends the tile.
+            while (!filled.load())
+                std::this_thread::yield();
+            {
+                DataChannel::TileReadWrite b(&ch, 0, DataChannel::TileReadWrite::KnownMixed);
+                static_cast<unsigned char*>(b.data())[65] = 7;
+            }
+            first.join();
+            lost += pixel<unsigned char>(ch, 1, 1) == 7 ? 0 : 1;
+        }
+        EXPECT_EQ(lost, 0) << c.name;
+    }
+}
+
+
 // A writer that saw two values decides the tile: no look at the data follows, so even bytes
 // that a check would find uniform (here on purpose) leave a private tile read as not uniform,
 // where the full check shares the cached tile of the value.

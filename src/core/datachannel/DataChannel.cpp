@@ -652,6 +652,13 @@ void DataChannel::TileReadWrite::switchToOverwrite(int tile, FreshTiles& fresh, 
     open(true, &fresh, more);
 }
 
+// Under the slot's lock: opening a tile for writing takes that lock, so while it is held no
+// writer can join this one, and the values looked at are the values the slot keeps.
+bool DataChannel::TileReadWrite::soleWriter(const TileDescriptor* d) const
+{
+    return d->writeLocks() == 1 && channel_->tiles_[std::size_t(tile_)].get() == d;
+}
+
 void DataChannel::TileReadWrite::done()
 {
     TileDescriptor* d = descriptor_;
@@ -683,30 +690,34 @@ void DataChannel::TileReadWrite::done()
             // tile the cached tile of that value.
             const Detail::RectT<int> inside{col * kTile, row * kTile, std::min(col * kTile + kTile, ch->width()),
                                             std::min(row * kTile + kTile, ch->height())};
-            if (d->checkMonotone(e, inside)) {
-                unsigned char value[256];
-                std::memcpy(value, d->data(), e);
-                TileRef uniform;
-                MonotoneCache::getMonotone(uniform, int(e), value);
-                SlotGuard guard(ch, tile_);
+            SlotGuard guard(ch, tile_);
+            if (!soleWriter(d) || !d->checkMonotone(e, inside)) {
                 d->unlock(TileDescriptor::WriteLock);
-                d = nullptr;
-                TileRefBatch::assign(ch->tiles_[std::size_t(tile_)], std::move(uniform));
                 return;
             }
+            unsigned char value[256];
+            std::memcpy(value, d->data(), e);
+            TileRef uniform;
+            MonotoneCache::getMonotone(uniform, int(e), value);
             d->unlock(TileDescriptor::WriteLock);
+            d = nullptr;
+            TileRefBatch::assign(ch->tiles_[std::size_t(tile_)], std::move(uniform));
             return;
         }
         if (strategy_ == CheckNow) {
-            d->setUniformState(2);
-            if (d->checkMonotone(e)) {
-                SlotGuard guard(ch, tile_);
+            SlotGuard guard(ch, tile_);
+            if (!soleWriter(d)) {
                 d->unlock(TileDescriptor::WriteLock);
-                d = nullptr;
-                MonotoneCache::cacheMonotone(ch->tiles_[std::size_t(tile_)], int(e));
+                return;
+            }
+            d->setUniformState(2);
+            if (!d->checkMonotone(e)) {
+                d->unlock(TileDescriptor::WriteLock);
                 return;
             }
             d->unlock(TileDescriptor::WriteLock);
+            d = nullptr;
+            MonotoneCache::cacheMonotone(ch->tiles_[std::size_t(tile_)], int(e));
             return;
         }
         // Quick probe: the first and last k elements against element 4096 - k.

@@ -173,6 +173,7 @@ public:
         void open(bool overwrite = false, FreshTiles* fresh = nullptr, std::size_t more = 1);
         // Precondition: d is the slot's descriptor and write-locked by this accessor.
         void startWrite(TileDescriptor* d);
+        bool soleWriter(const TileDescriptor* d) const;
 
         DataChannel* channel_;
         void* data_ = nullptr;

@@ -23,6 +23,7 @@
 // or transposed copy, turned back, differs from the mask; "strokes" counts the pixels under
 // drop strokes above 127 and under keep strokes below 128, over all the runs of the row. A row
 // that misses its floor, disobeys a stroke or turns by more than 0.05 % is marked "!".
+// "worstTurn" is the worst score of those copies, each turned back.
 // --step1 sets step 1's named options for our runs in this process (energyLambda,
 // eliminateHoles, alphaBlur, alphaContrast): alphaBlur=0 gives step 1's hard mask alone.
 // --keep writes every row's picture, strokes, true alpha and our mask into the folder.
@@ -641,8 +642,8 @@ int main(int argc, char** argv)
     addScenes(cases);
     addComposites(cases, parser.value(casesFolder), megapixels);
 
-    std::printf("%-11s %-52s %7s %7s %-7s %7s %7s %7s %7s %7s\n", "kind", "case", "ours", "floor", "from", "grabCut",
-                "levin", "turned%", "strokes", "s");
+    std::printf("%-11s %-52s %7s %7s %-7s %7s %7s %7s %7s %7s %9s\n", "kind", "case", "ours", "floor", "from",
+                "grabCut", "levin", "turned%", "strokes", "s", "worstTurn");
     int missed = 0, rows = 0;
     for (Case& c : cases) {
         if (parser.isSet(only) && !filter.match(QString::fromStdString(c.kind + " " + c.name)).hasMatch())
@@ -667,6 +668,9 @@ int main(int argc, char** argv)
         const double score = scoreOf(c, mask);
         long long disobeyed = strokesDisobeyed(c.picture, mask);
         double worstTurn = kNone;
+        // The worst score among the turned copies, each turned back: a figure that only one
+        // orientation reaches is no floor.
+        double worstTurnScore = kNone;
         if (!parser.isSet(noTurns) && !mask.empty()) {
             worstTurn = 0.0;
             for (const SceneTransform t : {SceneTransform::MirrorX, SceneTransform::MirrorY, SceneTransform::Transpose}) {
@@ -682,6 +686,9 @@ int main(int argc, char** argv)
                 for (std::size_t i = 0; i < mask.size(); ++i)
                     differ += (mask[i] > 127) != (back[i] > 127);
                 worstTurn = std::max(worstTurn, 100.0 * double(differ) / double(mask.size()));
+                const double turnScore = scoreOf(c, back);
+                if (std::isnan(worstTurnScore) || (c.sad ? turnScore > worstTurnScore : turnScore < worstTurnScore))
+                    worstTurnScore = turnScore;
             }
         }
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -702,10 +709,11 @@ int main(int argc, char** argv)
         const bool bad = below || disobeyed > 0 || (!std::isnan(worstTurn) && worstTurn > 0.05);
         missed += bad;
         const int decimals = c.sad ? 2 : 4;
-        std::printf("%-11s %-52s %s %s %-7s %s %s %s %7lld %7.1f%s\n", c.kind.c_str(), c.name.c_str(),
+        std::printf("%-11s %-52s %s %s %-7s %s %s %s %7lld %7.1f %s%s\n", c.kind.c_str(), c.name.c_str(),
                     qPrintable(cellOf(score, decimals, 7)), qPrintable(cellOf(floor, decimals, 7)), c.floorFrom.c_str(),
                     qPrintable(cellOf(grab, decimals, 7)), qPrintable(cellOf(levin, decimals, 7)),
-                    qPrintable(cellOf(worstTurn, 3, 7)), disobeyed, seconds, bad ? "  !" : "");
+                    qPrintable(cellOf(worstTurn, 3, 7)), disobeyed, seconds, qPrintable(cellOf(worstTurnScore, decimals, 9)),
+                    bad ? "  !" : "");
         std::fflush(stdout);
     }
     std::printf("%d of %d rows miss a floor, disobey a stroke or depend on the orientation\n", missed, rows);

@@ -322,7 +322,7 @@ bool MattecoreStep1::Segmentation(RegionList& regions, RegionMap& regionMap, con
     // 1. Gradient map, kept as the walk keys of the walks' cells.
     if (progress)
         progress->setComplexity(0.3);
-    auto walksHeld = std::make_unique<RegionWalks>(W, H, RegionWalks::bandsFor(W, H, Tavno::Tasks::threadCount()));
+    auto walksHeld = std::make_unique<RegionWalks>(W, H);
     RegionWalks& walks = *walksHeld;
     {
         cPP_Gradient gp(plane, walks, GradientStep(W, H));

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <deque>
 #include <limits>
 
 namespace {
@@ -151,21 +150,27 @@ void RegionWalks::prepare()
     });
 }
 
-// Every pixel's parent: the lowest of its neighbours below it (the first in the order up, left,
-// right, down among equal ones); a flattened pixel, and one without a lower neighbour and
-// without a neighbour of its own key, its own; one beside its own key without a lower
-// neighbour is left for the walks over equal keys.
-bool RegionWalks::link(Tavno::Tasks::ParallelProgress& steps)
+// Every pixel's parent: the lowest of its neighbours below it; of several of that key, the one
+// whose own neighbours' keys sum lowest, and where that ties too, all of them are joined
+// afterwards (`ties`), as no rule that does not look at directions tells them apart. A
+// flattened pixel, and one without a lower neighbour and without a neighbour of its own key,
+// is its own parent; one beside its own key without a lower neighbour is left for the walks
+// over equal keys.
+bool RegionWalks::link(Tavno::Tasks::ParallelProgress& steps, std::vector<std::vector<Tie>>& ties)
 {
     std::uint64_t* cells = cells_.data();
     const std::size_t P = stride_;
+    const std::int64_t blocks = (height_ + kRowsPerBlock - 1) / kRowsPerBlock;
+    ties.assign(std::size_t(std::max<std::int64_t>(blocks, 0)), {});
     std::atomic<bool> stopped{false};
-    Tavno::Tasks::parallelFor(0, height_, kRowsPerBlock, [&](std::int64_t b, std::int64_t e) {
+    Tavno::Tasks::parallelForEach(blocks, [&](std::int64_t block) {
         if (steps.cancelled()) {
             stopped.store(true, std::memory_order_relaxed);
             return;
         }
-        for (std::int64_t y = b; y < e; ++y) {
+        std::vector<Tie>& found = ties[std::size_t(block)];
+        const std::int64_t y0 = block * kRowsPerBlock, y1 = std::min<std::int64_t>(height_, y0 + kRowsPerBlock);
+        for (std::int64_t y = y0; y < y1; ++y) {
             const std::size_t first = (std::size_t(y) + 1) * P + 1;
             for (int x = 0; x < width_; ++x) {
                 const std::size_t i = first + std::size_t(x);
@@ -174,31 +179,35 @@ bool RegionWalks::link(Tavno::Tasks::ParallelProgress& steps)
                 std::uint64_t label = i + 1;
                 if (!flattened(k)) {
                     const std::size_t around[4] = {i - P, i - 1, i + 1, i + P};
+                    std::uint64_t keys[4];
                     std::uint64_t best = k;
-                    std::uint64_t bestAround = 0;
                     bool equal = false;
-                    for (const std::size_t o : around) {
-                        const std::uint64_t ko = keyOf(load(cells, o));
-                        equal = equal || ko == k;
-                        if (ko > best)
-                            continue;
-                        if (ko == best) {
-                            // Two lower neighbours of one key: the one whose own neighbours lie
-                            // lower, which does not depend on where they are.
-                            if (best == k)
-                                continue;
-                            const std::uint64_t a = keysAround(cells, o, P);
-                            if (a >= bestAround)
-                                continue;
-                            bestAround = a;
-                        } else {
-                            bestAround = keysAround(cells, o, P);
-                        }
-                        best = ko;
-                        label = o + 1;
+                    for (int d = 0; d < 4; ++d) {
+                        keys[d] = keyOf(load(cells, around[d]));
+                        equal = equal || keys[d] == k;
+                        best = std::min(best, keys[d]);
                     }
-                    if (best == k && equal)
+                    if (best < k) {
+                        std::uint64_t sums[4] = {0, 0, 0, 0};
+                        std::uint64_t least = std::numeric_limits<std::uint64_t>::max();
+                        for (int d = 0; d < 4; ++d)
+                            if (keys[d] == best) {
+                                sums[d] = keysAround(cells, around[d], P);
+                                least = std::min(least, sums[d]);
+                            }
+                        bool chosen = false;
+                        for (int d = 0; d < 4; ++d) {
+                            if (keys[d] != best || sums[d] != least)
+                                continue;
+                            if (!chosen)
+                                label = around[d] + 1;
+                            else
+                                found.push_back({i, around[d]});
+                            chosen = true;
+                        }
+                    } else if (equal) {
                         label = 0;
+                    }
                 }
                 store(cells, i, withLabel(c, label));
             }
@@ -231,8 +240,10 @@ void RegionWalks::joinFlatAreas()
 
 // The pixels beside their own key without a lower neighbour: each goes, over pixels of its key,
 // to the nearest of that key that has a lower neighbour (a walk outwards from all of those at
-// once, in the order of the scan); the pixels of a key that none reaches are one region.
-void RegionWalks::walkLevelAreas()
+// once, a step at a time); a pixel as near to several is joined with all of them (`ties`), so
+// that the order in which the walk meets them does not matter. The pixels of a key that none
+// reaches are one region.
+void RegionWalks::walkLevelAreas(std::vector<Tie>& ties)
 {
     std::uint64_t* cells = cells_.data();
     const std::size_t P = stride_;
@@ -253,38 +264,71 @@ void RegionWalks::walkLevelAreas()
     found.clear();
     if (waiting.empty())
         return;
-    // 1: queued as a start; the waiting pixels are told by their label 0.
-    std::vector<std::uint8_t> queued(cells_.size(), 0);
-    std::deque<std::size_t> queue;
+    // The step at which the walk reached each waiting pixel (in the order of `waiting`, which
+    // is the scan's); 0: not yet. The pixels it starts from are at step 0 and are not waiting.
+    std::vector<std::uint32_t> reached(waiting.size(), 0);
+    auto stepOf = [&](std::size_t cell) -> std::int64_t {
+        const auto it = std::lower_bound(waiting.begin(), waiting.end(), cell);
+        if (it == waiting.end() || *it != cell)
+            return labelOf(cells[cell]) != 0 ? 0 : -1; // a start, or not of this walk
+        const std::uint32_t r = reached[std::size_t(it - waiting.begin())];
+        return r ? std::int64_t(r) : -1;
+    };
+    auto mark = [&](std::size_t cell, std::uint32_t step) {
+        const auto it = std::lower_bound(waiting.begin(), waiting.end(), cell);
+        reached[std::size_t(it - waiting.begin())] = step;
+    };
+    std::vector<std::size_t> front, next;
     for (const std::size_t i : waiting) {
         const std::uint64_t k = keyOf(cells[i]);
         for (const std::size_t o : {i - P, i - 1, i + 1, i + P})
-            if (keyOf(cells[o]) == k && labelOf(cells[o]) != 0 && !queued[o]) {
-                queued[o] = 1;
-                queue.push_back(o);
+            if (keyOf(cells[o]) == k && labelOf(cells[o]) != 0) {
+                front.push_back(i);
+                break;
             }
     }
-    while (!queue.empty()) {
-        const std::size_t i = queue.front();
-        queue.pop_front();
+    // Step 1: the waiting pixels beside a start take the first start as parent.
+    for (const std::size_t i : front) {
         const std::uint64_t k = keyOf(cells[i]);
         for (const std::size_t o : {i - P, i - 1, i + 1, i + P})
-            if (keyOf(cells[o]) == k && labelOf(cells[o]) == 0) {
-                cells[o] = withLabel(cells[o], i + 1);
-                queue.push_back(o);
+            if (keyOf(cells[o]) == k && stepOf(o) == 0) {
+                cells[i] = withLabel(cells[i], o + 1);
+                break;
             }
+        mark(i, 1);
+    }
+    for (std::uint32_t step = 1; !front.empty(); ++step) {
+        // Every other neighbour one step nearer is as near: joined.
+        for (const std::size_t i : front) {
+            const std::uint64_t k = keyOf(cells[i]);
+            const std::size_t parent = std::size_t(labelOf(cells[i]) - 1);
+            for (const std::size_t o : {i - P, i - 1, i + 1, i + P})
+                if (o != parent && keyOf(cells[o]) == k && stepOf(o) == std::int64_t(step) - 1)
+                    ties.push_back({i, o});
+        }
+        next.clear();
+        for (const std::size_t i : front) {
+            const std::uint64_t k = keyOf(cells[i]);
+            for (const std::size_t o : {i - P, i - 1, i + 1, i + P})
+                if (keyOf(cells[o]) == k && labelOf(cells[o]) == 0) {
+                    cells[o] = withLabel(cells[o], i + 1);
+                    mark(o, step + 1);
+                    next.push_back(o);
+                }
+        }
+        front.swap(next);
     }
     // Pixels of one key that lead nowhere lower: one tree each.
     std::vector<std::size_t> bottoms;
     for (const std::size_t i : waiting)
         if (labelOf(cells[i]) == 0) {
             cells[i] = withLabel(cells[i], i + 1);
-            queued[i] = 2;
             bottoms.push_back(i);
         }
+    std::sort(bottoms.begin(), bottoms.end());
     for (const std::size_t i : bottoms)
         for (const std::size_t o : {i - P, i - 1})
-            if (queued[o] == 2 && keyOf(cells[o]) == keyOf(cells[i]))
+            if (keyOf(cells[o]) == keyOf(cells[i]) && std::binary_search(bottoms.begin(), bottoms.end(), o))
                 join(cells, i, o);
 }
 
@@ -402,10 +446,16 @@ bool RegionWalks::run(Tavno::Tasks::ParallelProgress& steps)
     regions_ = 0;
     if (width_ == 0 || height_ == 0)
         return true;
-    if (!link(steps))
+    std::vector<std::vector<Tie>> ties;
+    if (!link(steps, ties))
         return false;
     joinFlatAreas();
-    walkLevelAreas();
+    std::vector<Tie> level;
+    walkLevelAreas(level);
+    ties.push_back(std::move(level));
+    for (const std::vector<Tie>& t : ties)
+        for (const Tie& tie : t)
+            join(cells_.data(), tie.pixel, tie.other);
     if (!resolve(steps))
         return false;
     number();

@@ -51,9 +51,13 @@ public:
     void regionsOfRow(int y, std::int64_t* out, std::uint8_t* flat = nullptr) const;
 
 private:
-    bool link(Tavno::Tasks::ParallelProgress& steps);
+    struct Tie {
+        std::size_t pixel;
+        std::size_t other; // a neighbour as good as its parent: the two are one region
+    };
+    bool link(Tavno::Tasks::ParallelProgress& steps, std::vector<std::vector<Tie>>& ties);
     void joinFlatAreas();
-    void walkLevelAreas();
+    void walkLevelAreas(std::vector<Tie>& ties);
     bool resolve(Tavno::Tasks::ParallelProgress& steps);
     void number();
 

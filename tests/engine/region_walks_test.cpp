@@ -7,11 +7,12 @@
 #include "core/tasks/TaskScheduler.h"
 #include "engine/step1/RegionWalks.h"
 
+#include "WalkReference.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <numeric>
@@ -68,171 +69,9 @@ Result walk(const Gradients& m)
     return r;
 }
 
-// What the rule's cases were met, so that the table is seen to reach them.
-struct Reached {
-    int flattened = 0;    // pixels of flattened areas of more than one pixel
-    int tiedBelow = 0;    // two lower neighbours of the lowest key
-    int tiedAround = 0;   // ... whose neighbours' keys add up alike too: the first in the order
-    int walkedOver = 0;   // pixels that go over their own key to one that leads lower
-    int levelBottoms = 0; // pixels of one key that lead nowhere lower, more than one
-};
-
-// The rule written plainly: every pixel's parent, then the regions by their first pixels.
-std::vector<std::int64_t> reference(const Gradients& m, Reached* reached = nullptr)
+std::vector<std::int64_t> reference(const Gradients& m, WalkTest::Reached* reached = nullptr)
 {
-    Reached ignored;
-    Reached& seen = reached ? *reached : ignored;
-    const int W = m.width, H = m.height;
-    const std::size_t n = m.g.size();
-    std::vector<std::uint64_t> key(n);
-    for (std::size_t i = 0; i < n; ++i)
-        key[i] = RegionWalks::key(m.g[i]);
-    const std::uint64_t frame = ~std::uint64_t(0);
-    auto keyAt = [&](int x, int y) { return x < 0 || y < 0 || x >= W || y >= H ? frame : key[std::size_t(y) * W + x]; };
-    auto around = [&](int x, int y) {
-        // The frame's key is the walks' highest, 2^24 - 1.
-        std::uint64_t s = 0;
-        const int dx[4] = {0, -1, 1, 0}, dy[4] = {-1, 0, 0, 1};
-        for (int d = 0; d < 4; ++d) {
-            const std::uint64_t k = keyAt(x + dx[d], y + dy[d]);
-            s += k == frame ? (std::uint64_t(1) << 24) - 1 : k;
-        }
-        return s;
-    };
-    const int dx[4] = {0, -1, 1, 0}, dy[4] = {-1, 0, 0, 1}; // up, left, right, down
-    constexpr std::int64_t kWaiting = -1;
-    std::vector<std::int64_t> parent(n, kWaiting);
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) {
-            const std::size_t i = std::size_t(y) * W + x;
-            const std::uint64_t k = key[i];
-            if (k < 16) {
-                parent[i] = std::int64_t(i);
-                continue;
-            }
-            std::uint64_t best = k, bestAround = 0;
-            std::int64_t choice = -1;
-            bool equal = false;
-            int lowest = 0;
-            for (int d = 0; d < 4; ++d) {
-                const int nx = x + dx[d], ny = y + dy[d];
-                const std::uint64_t kn = keyAt(nx, ny);
-                equal = equal || kn == k;
-                if (kn == frame || kn >= k)
-                    continue;
-                const std::uint64_t a = around(nx, ny);
-                if (kn < best) {
-                    best = kn;
-                    bestAround = a;
-                    choice = std::int64_t(ny) * W + nx;
-                    lowest = 1;
-                } else if (kn == best) {
-                    ++lowest;
-                    seen.tiedAround += a == bestAround;
-                    if (a < bestAround) {
-                        bestAround = a;
-                        choice = std::int64_t(ny) * W + nx;
-                    }
-                }
-            }
-            seen.tiedBelow += lowest > 1;
-            if (choice >= 0)
-                parent[i] = choice;
-            else if (!equal)
-                parent[i] = std::int64_t(i);
-        }
-    // Over equal keys from every pixel that leads lower, nearest first, in the order of the scan.
-    std::deque<std::size_t> queue;
-    std::vector<std::uint8_t> queued(n, 0);
-    for (std::size_t i = 0; i < n; ++i) {
-        if (parent[i] != kWaiting)
-            continue;
-        const int x = int(i % W), y = int(i / W);
-        for (int d = 0; d < 4; ++d) {
-            const int nx = x + dx[d], ny = y + dy[d];
-            if (keyAt(nx, ny) != key[i])
-                continue;
-            const std::size_t o = std::size_t(ny) * W + nx;
-            if (parent[o] != kWaiting && !queued[o]) {
-                queued[o] = 1;
-                queue.push_back(o);
-            }
-        }
-    }
-    while (!queue.empty()) {
-        const std::size_t i = queue.front();
-        queue.pop_front();
-        const int x = int(i % W), y = int(i / W);
-        for (int d = 0; d < 4; ++d) {
-            const int nx = x + dx[d], ny = y + dy[d];
-            if (keyAt(nx, ny) != key[i])
-                continue;
-            const std::size_t o = std::size_t(ny) * W + nx;
-            if (parent[o] == kWaiting) {
-                parent[o] = std::int64_t(i);
-                ++seen.walkedOver;
-                queue.push_back(o);
-            }
-        }
-    }
-    // Components: flattened areas, and the pixels of one key left waiting.
-    std::vector<std::int64_t> root(n, -1);
-    auto flood = [&](std::size_t start, auto&& member) {
-        std::vector<std::size_t> stack{start}, all;
-        root[start] = std::int64_t(start);
-        while (!stack.empty()) {
-            const std::size_t i = stack.back();
-            stack.pop_back();
-            all.push_back(i);
-            const int x = int(i % W), y = int(i / W);
-            for (int d = 0; d < 4; ++d) {
-                const int nx = x + dx[d], ny = y + dy[d];
-                if (nx < 0 || ny < 0 || nx >= W || ny >= H)
-                    continue;
-                const std::size_t o = std::size_t(ny) * W + nx;
-                if (root[o] < 0 && member(o, i)) {
-                    root[o] = std::int64_t(start);
-                    stack.push_back(o);
-                }
-            }
-        }
-        return all.size();
-    };
-    for (std::size_t i = 0; i < n; ++i) {
-        if (root[i] >= 0)
-            continue;
-        if (key[i] < 16) {
-            const std::size_t size = flood(i, [&](std::size_t o, std::size_t) { return key[o] < 16; });
-            seen.flattened += size > 1 ? int(size) : 0;
-        } else if (parent[i] == kWaiting) {
-            const std::size_t size = flood(i, [&](std::size_t o, std::size_t from) {
-                return parent[o] == kWaiting && key[o] == key[from];
-            });
-            seen.levelBottoms += size > 1 ? int(size) : 0;
-        }
-    }
-    // Every pixel's region: the component its parents lead to, else the pixel it stops at.
-    std::vector<std::int64_t> bottom(n, -1);
-    for (std::size_t i = 0; i < n; ++i) {
-        std::size_t at = i;
-        for (;;) {
-            if (root[at] >= 0) {
-                at = std::size_t(root[at]);
-                break;
-            }
-            if (parent[at] == std::int64_t(at))
-                break;
-            at = std::size_t(parent[at]);
-        }
-        bottom[i] = std::int64_t(at);
-    }
-    std::map<std::int64_t, std::int64_t> number;
-    std::vector<std::int64_t> out(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto [it, added] = number.emplace(bottom[i], std::int64_t(number.size()));
-        out[i] = it->second;
-    }
-    return out;
+    return WalkTest::walkRegions(m.width, m.height, m.g, reached);
 }
 
 // Bowls with their bottoms flattened: walks run many rows down into each.
@@ -276,7 +115,7 @@ const std::vector<Case>& cases()
 
 TEST(RegionWalks, regions_follow_the_rule_on_any_thread_count)
 {
-    Reached reached;
+    WalkTest::Reached reached;
     for (const Case& c : cases())
         for (unsigned seed : {1u, 2u}) {
             const Gradients m = make(c.width, c.height, seed, c.gradient);
@@ -296,6 +135,7 @@ TEST(RegionWalks, regions_follow_the_rule_on_any_thread_count)
     EXPECT_GT(reached.tiedBelow, 0);
     EXPECT_GT(reached.tiedAround, 0);
     EXPECT_GT(reached.walkedOver, 0);
+    EXPECT_GT(reached.tiedLevel, 0);
     EXPECT_GT(reached.levelBottoms, 0);
 }
 
@@ -311,50 +151,93 @@ TEST(RegionWalks, regions_are_numbered_by_their_first_pixels)
     EXPECT_EQ(std::uint64_t(next), r.count);
 }
 
-// Where no pixel has two lower neighbours of one key nor lies as far from two ways lower, the
-// order of the scan plays no part: a map of distinct keys with flattened areas in it gives the
-// regions of its mirror images and its transpose, turned back.
-TEST(RegionWalks, turned_maps_give_the_turned_regions)
+// Two pixels are in one region exactly when their turned pixels are.
+bool samePartition(const std::vector<std::int64_t>& a, const std::vector<std::int64_t>& b)
 {
-    const int W = 57, H = 43;
-    std::vector<int> keys(std::size_t(W) * H);
-    std::iota(keys.begin(), keys.end(), 11);
-    std::mt19937 rng(9);
-    std::shuffle(keys.begin(), keys.end(), rng);
-    Gradients m{W, H, keys};
-    // Flattened areas of several shapes.
+    std::map<std::int64_t, std::int64_t> ab, ba;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (ab.emplace(a[i], b[i]).first->second != b[i] || ba.emplace(b[i], a[i]).first->second != a[i])
+            return false;
+    return true;
+}
+
+// The regions of the map mirrored (t = 0), upside down (1) or transposed (2), turned back.
+Result turnedBack(const Gradients& m, int t)
+{
+    const int W = m.width, H = m.height;
+    Gradients turned{t == 2 ? H : W, t == 2 ? W : H, std::vector<int>(m.g.size())};
+    auto to = [&](int x, int y) {
+        return t == 0 ? std::size_t(y) * W + std::size_t(W - 1 - x)
+                      : t == 1 ? std::size_t(H - 1 - y) * W + std::size_t(x) : std::size_t(x) * H + std::size_t(y);
+    };
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x)
-            if ((x - 12) * (x - 12) + (y - 10) * (y - 10) < 30 || (x > 35 && x < 50 && y > 25 && y < 29) ||
-                (x > 40 && y < 8 && (3 * x + 5 * y) % 13 != 0))
-                m.g[std::size_t(y) * W + x] = int((x * 7 + y * 3) % 11);
-    const Result base = walk(m);
-    // Two pixels are in one region exactly when their turned pixels are.
-    auto samePartition = [](const std::vector<std::int64_t>& a, const std::vector<std::int64_t>& b) {
-        std::map<std::int64_t, std::int64_t> ab, ba;
-        for (std::size_t i = 0; i < a.size(); ++i) {
-            if (ab.emplace(a[i], b[i]).first->second != b[i] || ba.emplace(b[i], a[i]).first->second != a[i])
-                return false;
+            turned.g[to(x, y)] = m.at(x, y);
+    const Result r = walk(turned);
+    Result back{std::vector<std::int64_t>(m.g.size()), r.count};
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            back.regions[std::size_t(y) * W + std::size_t(x)] = r.regions[to(x, y)];
+    return back;
+}
+
+// The order of the scan plays no part, ties included: every map of the table, mirrored, upside
+// down or transposed, gives its regions turned.
+TEST(RegionWalks, turned_maps_give_the_turned_regions)
+{
+    for (const Case& c : cases())
+        for (unsigned seed : {1u, 2u}) {
+            const Gradients m = make(c.width, c.height, seed, c.gradient);
+            const Result base = walk(m);
+            for (int t = 0; t < 3; ++t) {
+                const Result back = turnedBack(m, t);
+                EXPECT_EQ(back.count, base.count) << c.name << ", seed " << seed << ", transform " << t;
+                EXPECT_TRUE(samePartition(base.regions, back.regions)) << c.name << ", seed " << seed << ", transform " << t;
+            }
         }
-        return true;
+}
+
+// Small maps where a choice ties and taking the first in an order of directions gave regions
+// that depend on the orientation: a pixel between two lower neighbours alike, a pixel between
+// two ways lower as far from both, and an area of one key whose middle is as far from both
+// ends. A tied pixel joins both sides; where what lies around the lower neighbours tells them
+// apart, it goes with one. Either way the regions are the same in every orientation.
+TEST(RegionWalks, a_tie_joins_both_sides_in_every_orientation)
+{
+    struct Fixture {
+        const char* name;
+        int width, height;
+        std::vector<int> g;
+        std::uint64_t regions;
     };
-    for (int t = 0; t < 3; ++t) {
-        const int tw = t == 2 ? H : W, th = t == 2 ? W : H;
-        Gradients turned{tw, th, std::vector<int>(m.g.size())};
-        auto to = [&](int x, int y) {
-            return t == 0 ? std::size_t(y) * W + (W - 1 - x)
-                          : t == 1 ? std::size_t(H - 1 - y) * W + x : std::size_t(x) * H + y;
-        };
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x)
-                turned.g[to(x, y)] = m.at(x, y);
-        const Result r = walk(turned);
-        std::vector<std::int64_t> back(m.g.size());
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x)
-                back[std::size_t(y) * W + x] = r.regions[to(x, y)];
-        EXPECT_EQ(r.count, base.count) << "transform " << t;
-        EXPECT_TRUE(samePartition(base.regions, back)) << "transform " << t;
+    const Fixture fixtures[] = {
+        {"between two lower alike", 3, 1, {20, 40, 20}, 1},
+        // Lower alike, but the picture's edge beside one of them: it goes with the other.
+        {"between two lower alike, one at the edge", 5, 1, {20, 40, 20, 60, 30}, 3},
+        {"as far from two ways lower", 5, 1, {20, 30, 30, 30, 20}, 1},
+        {"an area of one key between two bottoms", 5, 3,
+         {60, 60, 60, 60, 60,
+          20, 50, 50, 50, 20,
+          60, 60, 60, 60, 60},
+         1},
+        // The lower neighbours of the middle pixel tie in key but not in what surrounds them:
+        // it goes with the lower surroundings only.
+        {"lower alike, surroundings apart", 5, 3,
+         {90, 11, 90, 90, 90,
+          11, 20, 40, 20, 90,
+          90, 11, 90, 90, 90},
+         2},
+    };
+    for (const Fixture& f : fixtures) {
+        const Gradients m{f.width, f.height, f.g};
+        const Result base = walk(m);
+        EXPECT_EQ(base.count, f.regions) << f.name;
+        EXPECT_TRUE(base.regions == reference(m)) << f.name;
+        for (int t = 0; t < 3; ++t) {
+            const Result back = turnedBack(m, t);
+            EXPECT_EQ(back.count, f.regions) << f.name << ", transform " << t;
+            EXPECT_TRUE(samePartition(base.regions, back.regions)) << f.name << ", transform " << t;
+        }
     }
 }
 

@@ -10,10 +10,10 @@
 namespace {
 
 // A cell: the pixel's walk key in the kKeyBits low bits, its label above them. The key orders
-// pixels as the walks compare them: the flattened level (gradients up to 10 count as 0) above 4
-// bits that hold the gradient itself on level 0, so that keys below 16 are the flattened level.
-// The largest key, 390150 * 16, fits 23 bits; the frame's key is above every pixel's and is never
-// taken.
+// pixels as the walks compare them: above the flattened level the gradient times 16, on it
+// (gradients up to 10) the gradient's steps of kFlatStep, so that keys below 16 are the
+// flattened level. The largest key, 390150 * 16, fits 23 bits; the frame's key is above every
+// pixel's and is never taken.
 //
 // Labels: 0 not yet linked; otherwise the cell index of the pixel's parent + 1 (a region's bottom
 // is its own parent). Once linked, every pixel's parent is the bottom of its region, whose label
@@ -28,6 +28,12 @@ constexpr std::uint64_t kFirst = std::uint64_t(1) << 37;
 constexpr std::uint64_t kValue = kFirst - 1;
 
 constexpr std::int64_t kRowsPerBlock = 16;
+
+// On the flattened level a near-uniform area is parted where its faint gradient rises by a step
+// of this many: its regions' means then stay near the colours at their borders (one region for
+// a whole shaded area has a mean that its edges are far from), while noise of a level or so does
+// not cut it up.
+constexpr int kFlatStep = 2;
 
 std::uint64_t load(const std::uint64_t* cells, std::size_t i)
 {
@@ -70,8 +76,7 @@ std::size_t parentOf(const std::uint64_t* cells, std::size_t i)
     return std::size_t((labelOf(load(cells, i)) & kValue) - 1);
 }
 
-// The bottom of a linked pixel's tree; parents always lie at lower indices than their
-// children in the flattened areas and the equal keys' bottoms (links go to the least index).
+// The bottom of a linked pixel's tree.
 std::size_t bottomOf(const std::uint64_t* cells, std::size_t i)
 {
     for (;;) {
@@ -133,7 +138,7 @@ RegionWalks::~RegionWalks() = default;
 
 std::uint64_t RegionWalks::key(int g)
 {
-    return g <= 10 ? std::uint64_t(g) : std::uint64_t(g) << 4;
+    return g <= 10 ? std::uint64_t(g / kFlatStep) : std::uint64_t(g) << 4;
 }
 
 void RegionWalks::prepare()
@@ -152,10 +157,9 @@ void RegionWalks::prepare()
 
 // Every pixel's parent: the lowest of its neighbours below it; of several of that key, the one
 // whose own neighbours' keys sum lowest, and where that ties too, all of them are joined
-// afterwards (`ties`), as no rule that does not look at directions tells them apart. A
-// flattened pixel, and one without a lower neighbour and without a neighbour of its own key,
-// is its own parent; one beside its own key without a lower neighbour is left for the walks
-// over equal keys.
+// afterwards (`ties`), as no rule that does not look at directions tells them apart. A pixel
+// without a lower neighbour and without a neighbour of its own key is its own parent; one
+// beside its own key without a lower neighbour is left for the walks over equal keys.
 bool RegionWalks::link(Tavno::Tasks::ParallelProgress& steps, std::vector<std::vector<Tie>>& ties)
 {
     std::uint64_t* cells = cells_.data();
@@ -177,65 +181,41 @@ bool RegionWalks::link(Tavno::Tasks::ParallelProgress& steps, std::vector<std::v
                 const std::uint64_t c = load(cells, i);
                 const std::uint64_t k = keyOf(c);
                 std::uint64_t label = i + 1;
-                if (!flattened(k)) {
-                    const std::size_t around[4] = {i - P, i - 1, i + 1, i + P};
-                    std::uint64_t keys[4];
-                    std::uint64_t best = k;
-                    bool equal = false;
-                    for (int d = 0; d < 4; ++d) {
-                        keys[d] = keyOf(load(cells, around[d]));
-                        equal = equal || keys[d] == k;
-                        best = std::min(best, keys[d]);
-                    }
-                    if (best < k) {
-                        std::uint64_t sums[4] = {0, 0, 0, 0};
-                        std::uint64_t least = std::numeric_limits<std::uint64_t>::max();
-                        for (int d = 0; d < 4; ++d)
-                            if (keys[d] == best) {
-                                sums[d] = keysAround(cells, around[d], P);
-                                least = std::min(least, sums[d]);
-                            }
-                        bool chosen = false;
-                        for (int d = 0; d < 4; ++d) {
-                            if (keys[d] != best || sums[d] != least)
-                                continue;
-                            if (!chosen)
-                                label = around[d] + 1;
-                            else
-                                found.push_back({i, around[d]});
-                            chosen = true;
+                const std::size_t around[4] = {i - P, i - 1, i + 1, i + P};
+                std::uint64_t keys[4];
+                std::uint64_t best = k;
+                bool equal = false;
+                for (int d = 0; d < 4; ++d) {
+                    keys[d] = keyOf(load(cells, around[d]));
+                    equal = equal || keys[d] == k;
+                    best = std::min(best, keys[d]);
+                }
+                if (best < k) {
+                    std::uint64_t sums[4] = {0, 0, 0, 0};
+                    std::uint64_t least = std::numeric_limits<std::uint64_t>::max();
+                    for (int d = 0; d < 4; ++d)
+                        if (keys[d] == best) {
+                            sums[d] = keysAround(cells, around[d], P);
+                            least = std::min(least, sums[d]);
                         }
-                    } else if (equal) {
-                        label = 0;
+                    bool chosen = false;
+                    for (int d = 0; d < 4; ++d) {
+                        if (keys[d] != best || sums[d] != least)
+                            continue;
+                        if (!chosen)
+                            label = around[d] + 1;
+                        else
+                            found.push_back({i, around[d]});
+                        chosen = true;
                     }
+                } else if (equal) {
+                    label = 0;
                 }
                 store(cells, i, withLabel(c, label));
             }
         }
     });
     return !stopped.load() && !steps.cancelled();
-}
-
-// Every flattened area one tree: each flattened pixel joined with its flattened neighbours on
-// the left and above.
-void RegionWalks::joinFlatAreas()
-{
-    std::uint64_t* cells = cells_.data();
-    const std::size_t P = stride_;
-    Tavno::Tasks::parallelFor(0, height_, kRowsPerBlock, [&](std::int64_t b, std::int64_t e) {
-        for (std::int64_t y = b; y < e; ++y) {
-            const std::size_t first = (std::size_t(y) + 1) * P + 1;
-            for (int x = 0; x < width_; ++x) {
-                const std::size_t i = first + std::size_t(x);
-                if (!flattened(keyOf(load(cells, i))))
-                    continue;
-                if (flattened(keyOf(load(cells, i - 1))) && parentOf(cells, i - 1) != parentOf(cells, i))
-                    join(cells, i, i - 1);
-                if (flattened(keyOf(load(cells, i - P))))
-                    join(cells, i, i - P);
-            }
-        }
-    });
 }
 
 // The pixels beside their own key without a lower neighbour: each goes, over pixels of its key,
@@ -264,55 +244,45 @@ void RegionWalks::walkLevelAreas(std::vector<Tie>& ties)
     found.clear();
     if (waiting.empty())
         return;
-    // The step at which the walk reached each waiting pixel (in the order of `waiting`, which
-    // is the scan's); 0: not yet. The pixels it starts from are at step 0 and are not waiting.
-    std::vector<std::uint32_t> reached(waiting.size(), 0);
-    auto stepOf = [&](std::size_t cell) -> std::int64_t {
-        const auto it = std::lower_bound(waiting.begin(), waiting.end(), cell);
-        if (it == waiting.end() || *it != cell)
-            return labelOf(cells[cell]) != 0 ? 0 : -1; // a start, or not of this walk
-        const std::uint32_t r = reached[std::size_t(it - waiting.begin())];
-        return r ? std::int64_t(r) : -1;
-    };
-    auto mark = [&](std::size_t cell, std::uint32_t step) {
-        const auto it = std::lower_bound(waiting.begin(), waiting.end(), cell);
-        reached[std::size_t(it - waiting.begin())] = step;
-    };
+    // The step at which the walk reached each pixel, modulo 3 (neighbours are at most a step
+    // apart, so that tells them apart): 0 a pixel it starts from (step 0) or one of no concern,
+    // kUnreached a waiting pixel not yet reached, else 1 + (step - 1) % 3.
+    constexpr std::uint8_t kUnreached = 4;
+    std::vector<std::uint8_t> stamp(cells_.size(), 0);
+    for (const std::size_t i : waiting)
+        stamp[i] = kUnreached;
+    auto stampOf = [](std::uint32_t step) { return step == 0 ? std::uint8_t(0) : std::uint8_t(1 + (step - 1) % 3); };
     std::vector<std::size_t> front, next;
     for (const std::size_t i : waiting) {
         const std::uint64_t k = keyOf(cells[i]);
         for (const std::size_t o : {i - P, i - 1, i + 1, i + P})
-            if (keyOf(cells[o]) == k && labelOf(cells[o]) != 0) {
+            if (keyOf(cells[o]) == k && stamp[o] == 0) {
+                // The first such neighbour is its parent; the others are joined below.
+                cells[i] = withLabel(cells[i], o + 1);
                 front.push_back(i);
                 break;
             }
     }
-    // Step 1: the waiting pixels beside a start take the first start as parent.
-    for (const std::size_t i : front) {
-        const std::uint64_t k = keyOf(cells[i]);
-        for (const std::size_t o : {i - P, i - 1, i + 1, i + P})
-            if (keyOf(cells[o]) == k && stepOf(o) == 0) {
-                cells[i] = withLabel(cells[i], o + 1);
-                break;
-            }
-        mark(i, 1);
-    }
+    for (const std::size_t i : front)
+        stamp[i] = stampOf(1);
     for (std::uint32_t step = 1; !front.empty(); ++step) {
         // Every other neighbour one step nearer is as near: joined.
+        const std::uint8_t nearer = stampOf(step - 1);
         for (const std::size_t i : front) {
             const std::uint64_t k = keyOf(cells[i]);
             const std::size_t parent = std::size_t(labelOf(cells[i]) - 1);
             for (const std::size_t o : {i - P, i - 1, i + 1, i + P})
-                if (o != parent && keyOf(cells[o]) == k && stepOf(o) == std::int64_t(step) - 1)
+                if (o != parent && stamp[o] == nearer && keyOf(cells[o]) == k)
                     ties.push_back({i, o});
         }
         next.clear();
+        const std::uint8_t reached = stampOf(step + 1);
         for (const std::size_t i : front) {
             const std::uint64_t k = keyOf(cells[i]);
             for (const std::size_t o : {i - P, i - 1, i + 1, i + P})
-                if (keyOf(cells[o]) == k && labelOf(cells[o]) == 0) {
+                if (stamp[o] == kUnreached && keyOf(cells[o]) == k) {
                     cells[o] = withLabel(cells[o], i + 1);
-                    mark(o, step + 1);
+                    stamp[o] = reached;
                     next.push_back(o);
                 }
         }
@@ -321,14 +291,13 @@ void RegionWalks::walkLevelAreas(std::vector<Tie>& ties)
     // Pixels of one key that lead nowhere lower: one tree each.
     std::vector<std::size_t> bottoms;
     for (const std::size_t i : waiting)
-        if (labelOf(cells[i]) == 0) {
+        if (stamp[i] == kUnreached) {
             cells[i] = withLabel(cells[i], i + 1);
             bottoms.push_back(i);
         }
-    std::sort(bottoms.begin(), bottoms.end());
     for (const std::size_t i : bottoms)
         for (const std::size_t o : {i - P, i - 1})
-            if (keyOf(cells[o]) == keyOf(cells[i]) && std::binary_search(bottoms.begin(), bottoms.end(), o))
+            if (stamp[o] == kUnreached && keyOf(cells[o]) == keyOf(cells[i]))
                 join(cells, i, o);
 }
 
@@ -449,7 +418,6 @@ bool RegionWalks::run(Tavno::Tasks::ParallelProgress& steps)
     std::vector<std::vector<Tie>> ties;
     if (!link(steps, ties))
         return false;
-    joinFlatAreas();
     std::vector<Tie> level;
     walkLevelAreas(level);
     ties.push_back(std::move(level));

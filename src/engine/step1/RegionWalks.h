@@ -11,20 +11,18 @@ class ParallelProgress;
 }
 
 // The walks that cut the gradient map into regions, and the cells they run on. Every pixel's
-// cell holds its walk key (the gradient, flattened) and later its label. From every pixel a
-// walk descends the gradient to the lowest of its four neighbours below it; the pixels whose
-// walks end in one place form a region. Where a walk meets no lower neighbour:
-// - a flattened pixel (gradient up to 10) is part of its flattened area, the connected pixels
-//   of that level, and every flattened area is one region: a near-uniform area is not cut by
-//   how its pixels happen to be scanned;
-// - a pixel beside others of its own key goes on over them to the nearest that has a lower
-//   neighbour (the pixels of one key around a pixel that has none are one region);
-// - any other pixel is a region's bottom.
+// cell holds its walk key (the gradient; on the flattened level, gradients up to 10, only its
+// coarse steps) and later its label. From every pixel a walk descends to the lowest of its four
+// neighbours below it; the pixels whose walks end in one place form a region. Where a choice
+// ties or a walk meets no lower neighbour:
+// - of lower neighbours of one key, it takes the one whose own neighbours' keys add up lowest,
+//   and joins all of them when those sums tie too;
+// - a pixel beside others of its own key, none lower, goes on over them to the nearest that has
+//   a lower neighbour, joining every one as near;
+// - any other pixel is a region's bottom, and pixels of one key that lead nowhere lower are one.
 // Every rule looks at the keys around a pixel, never at the order in which pixels are met, so a
-// mirrored, upside-down or transposed map gives the same regions, turned, but where a pixel has
-// two lower neighbours of one key, or lies as far from two of its own key's pixels that lead
-// lower: there the first in the order up, left, right, down is taken. Regions are numbered in
-// the order of their first pixels, as one scan of the whole map from the top meets them; any
+// mirrored, upside-down or transposed map gives the same regions, turned. Regions are numbered
+// in the order of their first pixels, as one scan of the whole map from the top meets them; any
 // thread count gives the same numbers.
 class RegionWalks {
 public:
@@ -56,7 +54,6 @@ private:
         std::size_t other; // a neighbour as good as its parent: the two are one region
     };
     bool link(Tavno::Tasks::ParallelProgress& steps, std::vector<std::vector<Tie>>& ties);
-    void joinFlatAreas();
     void walkLevelAreas(std::vector<Tie>& ties);
     bool resolve(Tavno::Tasks::ParallelProgress& steps);
     void number();

@@ -418,11 +418,14 @@ TEST_P(MirroredHardScenes, give_the_mirrored_mask)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MirroredHardScenes,
-                         ::testing::Values(std::make_pair(kHard[2], SceneTransform::MirrorX),
+                         ::testing::Values(std::make_pair(kHard[0], SceneTransform::MirrorX),
+                                           std::make_pair(kHard[0], SceneTransform::Transpose),
+                                           std::make_pair(kHard[2], SceneTransform::MirrorX),
                                            std::make_pair(kHard[3], SceneTransform::MirrorY),
                                            std::make_pair(kHard[6], SceneTransform::MirrorX),
                                            std::make_pair(kHard[8], SceneTransform::Transpose),
-                                           std::make_pair(kHard[9], SceneTransform::Transpose)),
+                                           std::make_pair(kHard[9], SceneTransform::Transpose),
+                                           std::make_pair(kHard[10], SceneTransform::MirrorY)),
                          [](const ::testing::TestParamInfo<std::pair<HardCase, SceneTransform>>& info) {
                              const SceneTransform t = info.param.second;
                              return std::string(info.param.first.name) +
@@ -430,6 +433,62 @@ INSTANTIATE_TEST_SUITE_P(Table, MirroredHardScenes,
                                      : t == SceneTransform::MirrorY ? "_mirrored_top_bottom"
                                                                     : "_transposed");
                          });
+
+// A striped object over the same stripes turned, the strokes touching both colours: mirrored
+// both ways and transposed, each mask turned back is the scene's own but for 0.05 % of the pixels.
+TEST(MirroredCrossedStripes, give_the_mirrored_mask)
+{
+    Watchdog watchdog("mirrored crossed stripes");
+    ScenePattern pattern;
+    pattern.surface = S::SquareWave;
+    pattern.period = 16;
+    const SyntheticScene scene = makeScene(O::Blob, B::Crossed, K::Scribble, 1024, 768, false, pattern);
+    std::string failure;
+    const std::vector<std::uint8_t> mask = maskOfRun(scene, &failure);
+    ASSERT_EQ(mask.size(), scene.inside.size()) << failure;
+    for (const SceneTransform t : {SceneTransform::MirrorX, SceneTransform::MirrorY, SceneTransform::Transpose}) {
+        const SyntheticScene turned = transformed(scene, t);
+        const std::vector<std::uint8_t> turnedMask = maskOfRun(turned, &failure);
+        ASSERT_EQ(turnedMask.size(), scene.inside.size()) << failure;
+        EXPECT_LE(shareDiffering(mask, transformed(turnedMask, turned.width, turned.height, t)), 0.0005)
+            << "transform " << int(t);
+    }
+}
+
+// A composite of the shared cases whose background is its own object mirrored, at one
+// megapixel: mirrored both ways and transposed, each mask turned back is the composite's own
+// but for 0.05 % of the pixels.
+TEST(MirroredCaseComposite, gives_the_mirrored_mask)
+{
+    Watchdog watchdog("mirrored case composite");
+    const std::string folder = std::string(MATTECORE_CASES_DIR) + "/composites-1mp/chelsea-on-chelsea-mirrored-1mp-hard";
+    const QImage image = QImage(QString::fromStdString(folder + "/image.png")).convertToFormat(QImage::Format_RGB32);
+    const QImage strokes = QImage(QString::fromStdString(folder + "/strokes.png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(image.isNull()) << "cannot read " << folder;
+    ASSERT_EQ(image.size(), strokes.size());
+    SyntheticScene scene;
+    scene.width = image.width();
+    scene.height = image.height();
+    scene.pixels.resize(std::size_t(scene.width) * std::size_t(scene.height));
+    scene.strokes.assign(scene.pixels.size(), 0);
+    for (int y = 0; y < scene.height; ++y)
+        for (int x = 0; x < scene.width; ++x) {
+            scene.pixels[scene.at(x, y)] = image.pixel(x, y) | 0xFF000000u;
+            const QRgb m = strokes.pixel(x, y) & 0xFFFFFFu;
+            scene.strokes[scene.at(x, y)] = m == 0xFF0000u ? 1 : m == 0x0000FFu ? 2 : 0;
+        }
+    scene.inside.assign(scene.pixels.size(), 0);
+    std::string failure;
+    const std::vector<std::uint8_t> mask = maskOfRun(scene, &failure);
+    ASSERT_EQ(mask.size(), scene.pixels.size()) << failure;
+    for (const SceneTransform t : {SceneTransform::MirrorX, SceneTransform::MirrorY, SceneTransform::Transpose}) {
+        const SyntheticScene turned = transformed(scene, t);
+        const std::vector<std::uint8_t> turnedMask = maskOfRun(turned, &failure);
+        ASSERT_EQ(turnedMask.size(), scene.pixels.size()) << failure;
+        EXPECT_LE(shareDiffering(mask, transformed(turnedMask, turned.width, turned.height, t)), 0.0005)
+            << "transform " << int(t);
+    }
+}
 
 // The photographic composite of the benchmarks at four megapixels, mirrored both ways and
 // transposed: each mask, turned back, is the composite's own but for 0.05 % of the pixels.

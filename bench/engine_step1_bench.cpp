@@ -173,8 +173,9 @@ void BM_Denoise(benchmark::State& state)
     const int threads = threadsOf(state, 0);
     Tavno::Tasks::ScopedThreadCount count(threads);
     state.counters["threads"] = threads;
+    const PixelPlane& source = scene().plane;
     for (auto _ : state) {
-        PixelPlane plane = scene().plane;
+        PixelPlane plane = source;
         benchmark::DoNotOptimize(Tavno::exactDenoise(plane, nullptr));
     }
 }

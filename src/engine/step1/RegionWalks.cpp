@@ -295,10 +295,14 @@ void RegionWalks::walkLevelAreas(std::vector<Tie>& ties)
             cells[i] = withLabel(cells[i], i + 1);
             bottoms.push_back(i);
         }
-    for (const std::size_t i : bottoms)
-        for (const std::size_t o : {i - P, i - 1})
-            if (stamp[o] == kUnreached && keyOf(cells[o]) == keyOf(cells[i]))
-                join(cells, i, o);
+    Tavno::Tasks::parallelFor(0, std::int64_t(bottoms.size()), 4096, [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t n = b; n < e; ++n) {
+            const std::size_t i = bottoms[std::size_t(n)];
+            for (const std::size_t o : {i - P, i - 1})
+                if (stamp[o] == kUnreached && keyOf(load(cells, o)) == keyOf(load(cells, i)))
+                    join(cells, i, o);
+        }
+    });
 }
 
 // Every pixel's label becomes the bottom of its tree.
@@ -420,10 +424,16 @@ bool RegionWalks::run(Tavno::Tasks::ParallelProgress& steps)
         return false;
     std::vector<Tie> level;
     walkLevelAreas(level);
-    ties.push_back(std::move(level));
-    for (const std::vector<Tie>& t : ties)
-        for (const Tie& tie : t)
-            join(cells_.data(), tie.pixel, tie.other);
+    // Joins from any threads in any order end with the same bottoms.
+    std::uint64_t* cells = cells_.data();
+    Tavno::Tasks::parallelForEach(std::int64_t(ties.size()), [&](std::int64_t k) {
+        for (const Tie& tie : ties[std::size_t(k)])
+            join(cells, tie.pixel, tie.other);
+    });
+    Tavno::Tasks::parallelFor(0, std::int64_t(level.size()), 4096, [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t n = b; n < e; ++n)
+            join(cells, level[std::size_t(n)].pixel, level[std::size_t(n)].other);
+    });
     if (!resolve(steps))
         return false;
     number();

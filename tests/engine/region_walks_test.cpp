@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <numeric>
 #include <random>
 #include <string>
 #include <vector>

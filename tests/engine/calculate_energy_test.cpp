@@ -312,7 +312,8 @@ TEST_F(Energy, terminal_links_follow_the_model_densities)
 }
 
 // With the region map, a region's link weighs what the models say about each of its pixels
-// (against the Eigen densities), each pixel's say limited to 20 either way. A keep colour of a
+// (against the Eigen densities), each pixel's say limited to 20 either way and sharpened (weak
+// says count for less, strong ones for more, within the bound). A keep colour of a
 // narrow model is known when met; a purple that the keep model finds very unlikely would, without
 // the bound, outweigh twenty-fold as many keep colours.
 TEST_F(Energy, with_the_map_terminal_links_weigh_every_pixel_within_a_bound)
@@ -367,7 +368,10 @@ TEST_F(Energy, with_the_map_terminal_links_weigh_every_pixel_within_a_bound)
             const std::uint32_t c = img.get(x, y);
             const double d = referenceDistance(drop.set.classes[0], c) - referenceDistance(keep.set.classes[0], c);
             const int region = int(std::find(g.nodes.begin(), g.nodes.end(), map(x, y)) - g.nodes.begin());
-            sum[std::size_t(region)] += std::clamp(d, -20.0, 20.0);
+            // Limited to 20 either way and sharpened around 10: 10 * (|d| / 10)^3.
+            const double a = std::min(std::fabs(d), 20.0);
+            const double shaped = std::min(20.0, 10.0 * a * a * a / 1000.0);
+            sum[std::size_t(region)] += d > 0 ? shaped : d < 0 ? -shaped : 0.0;
             unbounded[std::size_t(region)] += d;
             if (region == 4)
                 pair.push_back(d);

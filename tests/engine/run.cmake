@@ -16,6 +16,7 @@ mattecore_add_test(NAME engine_run_tests
     run/upscaled_scene_test.cpp
     run/SyntheticScene.h
     run/synthetic_scenes_test.cpp
+    run/composite_figures_test.cpp
   LIBS mattecore_engine Qt5::Widgets)
 target_compile_definitions(engine_run_tests PRIVATE MATTECORE_CASES_DIR="${PROJECT_SOURCE_DIR}/../shared/cases")
 # The command-line masking tool of the benchmarks, when they are built.

@@ -203,7 +203,9 @@ using S = SceneSurface;
 
 // Every pattern over a flat, a mottled and a grainy background. The stripes of 6 px at 512 x 384
 // are the picture of a user's report (there the means of the stripe regions are colours that no
-// stripe has); faint mottling, and one straight stroke across every stripe, as reported too.
+// stripe has); faint mottling, and one straight stroke across every stripe, as reported too. A
+// keep stroke along one light stripe leaves the other colour to no stroke: it is kept with the
+// stripes around it, not given to the model that spreads wider.
 const PatternCase kPatterns[] = {
     {S::Stripes, 12, 0, B::Flat, K::ZigZag},           {S::Stripes, 12, 0, B::Mottled, K::ZigZag},
     {S::Stripes, 12, 0, B::Grain, K::ZigZag},          {S::Stripes, 12, 0, B::FaintMottled, K::ZigZag},
@@ -219,6 +221,8 @@ const PatternCase kPatterns[] = {
     {S::Checks, 80, 0, B::Grain, K::ZigZag},           {S::Checks, 48, 20, B::Mottled, K::Scribble},
     {S::Texture, 0, 0, B::Flat, K::ZigZag},            {S::Texture, 0, 0, B::Mottled, K::ZigZag},
     {S::Texture, 0, 0, B::Grain, K::ZigZag},
+    {S::Stripes, 24, 0, B::Mottled, K::Stripe},        {S::SquareWave, 24, 0, B::Flat, K::Stripe},
+    {S::Stripes, 48, 30, B::Grain, K::Stripe},
 };
 
 class PatternedScenes : public ::testing::TestWithParam<PatternCase> {};

@@ -31,6 +31,10 @@ struct RegionEvidence {
     // At most e^10 to one for one pixel.
     static constexpr float kMostEvidence = 20.0f;
     static constexpr double kKnee = 10.0;
+    // A pixel whose colour both models find less likely than this (e^-50, a class distance of
+    // 100) counts for neither side: an object's colour that no stroke touches is left to its
+    // neighbours, not to the model that happens to spread wider.
+    static constexpr float kFarFromBoth = 100.0f;
     static constexpr double kEvidenceUnit = 65536.0;
 
     // A pixel's share for d = D_drop - D_keep > 0 (the same, negated, for d < 0).

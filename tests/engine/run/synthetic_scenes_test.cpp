@@ -203,7 +203,9 @@ using S = SceneSurface;
 
 // Every pattern over a flat, a mottled and a grainy background. The stripes of 6 px at 512 x 384
 // are the picture of a user's report (there the means of the stripe regions are colours that no
-// stripe has); faint mottling, and one straight stroke across every stripe, as reported too.
+// stripe has); faint mottling, and one straight stroke across every stripe, as reported too. A
+// keep stroke along one light stripe leaves the other colour to no stroke: it is kept with the
+// stripes around it, not given to the model that spreads wider.
 const PatternCase kPatterns[] = {
     {S::Stripes, 12, 0, B::Flat, K::ZigZag},           {S::Stripes, 12, 0, B::Mottled, K::ZigZag},
     {S::Stripes, 12, 0, B::Grain, K::ZigZag},          {S::Stripes, 12, 0, B::FaintMottled, K::ZigZag},
@@ -219,6 +221,8 @@ const PatternCase kPatterns[] = {
     {S::Checks, 80, 0, B::Grain, K::ZigZag},           {S::Checks, 48, 20, B::Mottled, K::Scribble},
     {S::Texture, 0, 0, B::Flat, K::ZigZag},            {S::Texture, 0, 0, B::Mottled, K::ZigZag},
     {S::Texture, 0, 0, B::Grain, K::ZigZag},
+    {S::Stripes, 24, 0, B::Mottled, K::Stripe},        {S::SquareWave, 24, 0, B::Flat, K::Stripe},
+    {S::Stripes, 48, 30, B::Grain, K::Stripe},
 };
 
 class PatternedScenes : public ::testing::TestWithParam<PatternCase> {};
@@ -312,6 +316,7 @@ struct HardCase {
     double noise = 0.0;
     int jpeg = 0;
     bool found = true; // the object is found (IoU at least 0.98), else its strokes are obeyed only
+    double period = 24.0;
 };
 
 void PrintTo(const HardCase& c, std::ostream* os)
@@ -323,7 +328,7 @@ SyntheticScene makeHardScene(const HardCase& c)
 {
     ScenePattern pattern;
     pattern.surface = c.surface;
-    pattern.period = 24.0;
+    pattern.period = c.period;
     pattern.texture = &brickWall();
     pattern.continues = c.continues;
     pattern.moreDrops = c.moreDrops;
@@ -333,11 +338,13 @@ SyntheticScene makeHardScene(const HardCase& c)
 }
 
 // Where the object's flat colour goes on, the regions of that colour lie under both kinds of
-// strokes; the mask keeps a part of the bar or loses a part of the object, but no stroked pixel.
+// strokes and are cut along the drop loop. Where striped, each stripe of the bar is an area of
+// its own: the mask may lose a part of the object there, but no stroked pixel.
 const HardCase kHard[] = {
-    {"flat_colour_continues", O::Blob, S::Flat, B::Mottled, K::ZigZag, 1024, 768, true, false, 0.0, 0, false},
-    {"flat_colour_continues_more_drops", O::Blob, S::Flat, B::Mottled, K::ZigZag, 1024, 768, true, true, 0.0, 0,
-     false},
+    {"flat_colour_continues", O::Blob, S::Flat, B::Mottled, K::ZigZag, 1024, 768, true},
+    {"flat_colour_continues_more_drops", O::Blob, S::Flat, B::Mottled, K::ZigZag, 1024, 768, true, true},
+    {"striped_colour_continues", O::Blob, S::Stripes, B::Mottled, K::ZigZag, 1024, 768, true, false, 0.0, 0, false,
+     12.0},
     {"shaded_colour_continues", O::Blob, S::Shaded, B::Noise, K::Scribble, 1024, 768, true},
     {"thin_ring_on_mottling", O::Thin, S::Shaded, B::Mottled, K::Ring, 1155, 866},
     {"thin_ring_on_stripes", O::Thin, S::Shaded, B::Stripes, K::Ring, 1155, 866},
@@ -369,11 +376,13 @@ TEST_P(HardScenes, find_the_object_and_obey_every_stroke)
 INSTANTIATE_TEST_SUITE_P(Table, HardScenes, ::testing::ValuesIn(kHard),
                          [](const ::testing::TestParamInfo<HardCase>& info) { return std::string(info.param.name); });
 
+class MoreDrops : public ::testing::TestWithParam<HardCase> {};
+
 // Drop strokes painted on the bar of the object's colour leave the mask at least as good.
-TEST(ColourContinues, more_drop_strokes_never_make_the_mask_worse)
+TEST_P(MoreDrops, never_make_the_mask_worse)
 {
     Watchdog watchdog("more drops");
-    HardCase c = kHard[0];
+    HardCase c = GetParam();
     std::string failure;
     const SyntheticScene fewer = makeHardScene(c);
     const std::vector<std::uint8_t> fewerMask = maskOfRun(fewer, &failure);
@@ -383,6 +392,45 @@ TEST(ColourContinues, more_drop_strokes_never_make_the_mask_worse)
     const std::vector<std::uint8_t> moreMask = maskOfRun(more, &failure);
     ASSERT_EQ(moreMask.size(), more.inside.size()) << failure;
     EXPECT_GE(iou(more, moreMask), iou(fewer, fewerMask) - 0.001);
+}
+
+INSTANTIATE_TEST_SUITE_P(ColourContinues, MoreDrops, ::testing::Values(kHard[0], kHard[2]),
+                         [](const ::testing::TestParamInfo<HardCase>& info) { return std::string(info.param.name); });
+
+// The shared case of an orange blob whose bar runs to the picture's edge, the drop loop across
+// the bar: the blob is kept up to the loop (the true outline under the bar is not in the
+// picture, so the band between it and the loop is kept too), and every stroke is obeyed.
+TEST(ColourContinues, the_shared_case_is_cut_along_the_drop_loop)
+{
+    Watchdog watchdog("colour-continues case");
+    const std::string dir = std::string(MATTECORE_CASES_DIR) + "/colour-continues/";
+    const QImage image(QString::fromStdString(dir + "image.png"));
+    const QImage strokes(QString::fromStdString(dir + "strokes.png"));
+    const QImage alpha(QString::fromStdString(dir + "alpha.png"));
+    ASSERT_FALSE(image.isNull() || strokes.isNull() || alpha.isNull()) << "cannot read " << dir;
+    ASSERT_TRUE(image.size() == strokes.size() && image.size() == alpha.size());
+    SyntheticScene s;
+    s.width = image.width();
+    s.height = image.height();
+    const std::size_t n = std::size_t(s.width) * std::size_t(s.height);
+    s.pixels.resize(n);
+    s.inside.resize(n);
+    s.strokes.resize(n);
+    for (int y = 0; y < s.height; ++y)
+        for (int x = 0; x < s.width; ++x) {
+            const std::size_t i = std::size_t(y) * std::size_t(s.width) + std::size_t(x);
+            s.pixels[i] = 0xFF000000u | (image.pixel(x, y) & 0xFFFFFFu);
+            s.inside[i] = qGray(alpha.pixel(x, y)) > 127;
+            const QRgb c = strokes.pixel(x, y);
+            s.strokes[i] = qRed(c) > 127 && qBlue(c) < 128 ? 1 : qBlue(c) > 127 && qRed(c) < 128 ? 2 : 0;
+        }
+    std::string failure;
+    const std::vector<std::uint8_t> mask = maskOfRun(s, &failure);
+    ASSERT_EQ(mask.size(), n) << failure;
+    // The loop lies some 25 pixels outside the outline across the bar: what is kept beyond the
+    // outline is that band, about 5 % of the blob.
+    EXPECT_GE(iou(s, mask), 0.95);
+    EXPECT_EQ(strokesDisobeyed(s, mask), 0u);
 }
 
 // On a striped object over the same stripes turned, the keep and the drop strokes both touch
@@ -419,13 +467,14 @@ TEST_P(MirroredHardScenes, give_the_mirrored_mask)
 
 INSTANTIATE_TEST_SUITE_P(Table, MirroredHardScenes,
                          ::testing::Values(std::make_pair(kHard[0], SceneTransform::MirrorX),
+                                           std::make_pair(kHard[0], SceneTransform::MirrorY),
                                            std::make_pair(kHard[0], SceneTransform::Transpose),
-                                           std::make_pair(kHard[2], SceneTransform::MirrorX),
-                                           std::make_pair(kHard[3], SceneTransform::MirrorY),
-                                           std::make_pair(kHard[6], SceneTransform::MirrorX),
-                                           std::make_pair(kHard[8], SceneTransform::Transpose),
+                                           std::make_pair(kHard[3], SceneTransform::MirrorX),
+                                           std::make_pair(kHard[4], SceneTransform::MirrorY),
+                                           std::make_pair(kHard[7], SceneTransform::MirrorX),
                                            std::make_pair(kHard[9], SceneTransform::Transpose),
-                                           std::make_pair(kHard[10], SceneTransform::MirrorY)),
+                                           std::make_pair(kHard[10], SceneTransform::Transpose),
+                                           std::make_pair(kHard[11], SceneTransform::MirrorY)),
                          [](const ::testing::TestParamInfo<std::pair<HardCase, SceneTransform>>& info) {
                              const SceneTransform t = info.param.second;
                              return std::string(info.param.first.name) +

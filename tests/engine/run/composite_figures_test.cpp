@@ -107,11 +107,11 @@ void PrintTo(const FigureCase& c, std::ostream* os)
 
 const FigureCase kFigures[] = {
     {"astronaut-on-coffee-1mp", 19.39},
-    {"chelsea-on-rocket-1mp", 21.91},
+    {"chelsea-on-rocket-1mp", 17.55},
     {"coffee-on-hubble-1mp", 16.55},
-    {"astronaut-on-astronaut-mirrored-1mp-hard", 100.63},
-    {"chelsea-on-chelsea-mirrored-1mp-hard", 54.80},
-    {"coffee-on-coffee-mirrored-1mp-hard", 31.72},
+    {"astronaut-on-astronaut-mirrored-1mp-hard", 92.48},
+    {"chelsea-on-chelsea-mirrored-1mp-hard", 47.04},
+    {"coffee-on-coffee-mirrored-1mp-hard", 30.14},
 };
 
 class CompositeFigures : public ::testing::TestWithParam<FigureCase> {};

@@ -19,9 +19,12 @@
 
 #include <QImage>
 
+#include <algorithm>
+#include <map>
 #include <ostream>
 #include <string>
 #include <utility>
+#include <vector>
 
 using namespace RunTest;
 
@@ -427,9 +430,51 @@ TEST(ColourContinues, the_shared_case_is_cut_along_the_drop_loop)
     std::string failure;
     const std::vector<std::uint8_t> mask = maskOfRun(s, &failure);
     ASSERT_EQ(mask.size(), n) << failure;
-    // The loop lies some 25 pixels outside the outline across the bar: what is kept beyond the
-    // outline is that band, about 5 % of the blob.
-    EXPECT_GE(iou(s, mask), 0.95);
+    // The band: pixels of the blob's flat colour outside the outline that the picture's edge
+    // reaches only across a drop stroke.
+    std::vector<std::uint8_t> reached(n, 0);
+    std::vector<std::size_t> open;
+    for (int y = 0; y < s.height; ++y)
+        for (int x = 0; x < s.width; ++x)
+            if (x == 0 || y == 0 || x == s.width - 1 || y == s.height - 1) {
+                const std::size_t i = std::size_t(y) * std::size_t(s.width) + std::size_t(x);
+                reached[i] = 1;
+                open.push_back(i);
+            }
+    while (!open.empty()) {
+        const std::size_t i = open.back();
+        open.pop_back();
+        const int x = int(i % std::size_t(s.width)), y = int(i / std::size_t(s.width));
+        const std::pair<int, int> next[] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+        for (const auto& [nx, ny] : next) {
+            if (nx < 0 || ny < 0 || nx >= s.width || ny >= s.height)
+                continue;
+            const std::size_t j = std::size_t(ny) * std::size_t(s.width) + std::size_t(nx);
+            if (!reached[j] && s.strokes[j] != 1) {
+                reached[j] = 1;
+                open.push_back(j);
+            }
+        }
+    }
+    std::map<std::uint32_t, std::size_t> colours;
+    std::size_t blob = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        if (s.inside[i]) {
+            ++colours[s.pixels[i]];
+            ++blob;
+        }
+    const std::uint32_t flat =
+        std::max_element(colours.begin(), colours.end(), [](const auto& a, const auto& b) {
+            return a.second < b.second;
+        })->first;
+    std::size_t band = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        band += !s.inside[i] && !reached[i] && s.strokes[i] == 0 && s.pixels[i] == flat;
+    ASSERT_GT(band, blob / 100) << "the loop crosses the bar some way out";
+    // Kept up to the loop: the IoU of the blob with that band, but for the blended pixels of
+    // the outline.
+    const double upToTheLoop = double(blob) / double(blob + band);
+    EXPECT_GE(iou(s, mask), upToTheLoop - 0.002);
     EXPECT_EQ(strokesDisobeyed(s, mask), 0u);
 }
 

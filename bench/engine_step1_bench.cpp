@@ -1,5 +1,6 @@
 // Step 1's stages on a 24-megapixel photograph-like image (6000 x 4000) with drawn strokes:
-// segmentation, edge gathering, fitting of the two stroke models (beside OpenCV's
+// the denoise (beside OpenCV's Gaussian blur of the same deviation, a benchmark-only
+// reference), segmentation, edge gathering, fitting of the two stroke models (beside OpenCV's
 // expectation-maximisation on the same samples, a benchmark-only reference), region energy, the
 // graph solution with hole removal (the solve alone beside Boost's Boykov-Kolmogorov maximum
 // flow on the same region graph, a benchmark-only reference), and drawing the smoothed mask. Every stage runs on one
@@ -9,6 +10,8 @@
 #include "core/channels/ChannelSet.h"
 #include "core/datachannel/DataChannel.h"
 #include "core/pixel/PixelPlane.h"
+#include "core/pixel/DataExchange.h"
+#include "engine/common/ExactDenoise.h"
 #include "engine/step1/CompactGraph.h"
 #include "engine/step1/MattecoreStep1.h"
 #include "engine/step1/SegmentGraph.h"
@@ -23,6 +26,7 @@
 #include <boost/graph/adjacency_list.hpp>
 #include <boost/graph/boykov_kolmogorov_max_flow.hpp>
 #include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
 #include <opencv2/ml.hpp>
 
 #include <cmath>
@@ -163,6 +167,49 @@ void counters(benchmark::State& state)
     state.counters["regions"] = double(prepared().regions.size());
     state.counters["pairs"] = double(prepared().edges.size() / 2);
 }
+
+void BM_Denoise(benchmark::State& state)
+{
+    const int threads = threadsOf(state, 0);
+    Tavno::Tasks::ScopedThreadCount count(threads);
+    state.counters["threads"] = threads;
+    const PixelPlane& source = scene().plane;
+    for (auto _ : state) {
+        PixelPlane plane = source;
+        benchmark::DoNotOptimize(Tavno::exactDenoise(plane, nullptr));
+    }
+}
+BENCHMARK(BM_Denoise)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same blur by OpenCV: a 7-tap Gaussian of deviation 1 on the interleaved picture, edges
+// repeated.
+void BM_OpenCVGaussianBlur(benchmark::State& state)
+{
+    const int threads = threadsOf(state, 0);
+    state.counters["threads"] = threads;
+    const int previous = cv::getNumThreads();
+    cv::setNumThreads(threads);
+    cv::Mat image(H, W, CV_8UC3);
+    {
+        std::vector<std::uint8_t> c(std::size_t(W) * H);
+        const RectT<int> rect{0, 0, W, H};
+        int k = 0;
+        for (int id : {Red, Green, Blue}) {
+            getData(*scene().plane.channelReadOnly(id), rect, c.data(), unsigned(W));
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x)
+                    image.ptr<std::uint8_t>(y)[3 * x + k] = c[std::size_t(y) * W + std::size_t(x)];
+            ++k;
+        }
+    }
+    cv::Mat out;
+    for (auto _ : state) {
+        cv::GaussianBlur(image, out, cv::Size(7, 7), 1.0, 1.0, cv::BORDER_REPLICATE);
+        benchmark::DoNotOptimize(out.data);
+    }
+    cv::setNumThreads(previous);
+}
+BENCHMARK(BM_OpenCVGaussianBlur)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_Segmentation(benchmark::State& state)
 {

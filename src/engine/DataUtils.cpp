@@ -1,19 +1,16 @@
 #include "engine/DataUtils.h"
+#include "engine/common/ExactDenoise.h"
 
 #include "core/channels/Channel.h"
 #include "core/datachannel/DataChannel.h"
 #include "core/pixel/DataPalette.h"
 #include "core/progress/ProgressData.h"
 #include "core/progress/ProgressStage.h"
-#include "core/tasks/ReleaseLater.h"
-#include "core/tiles/TileDataAllocator.h"
 #include "document/DocumentData.h"
 #include "document/MetaData.h"
 #include "document/MetaDataSection.h"
 #include "document/workspace/WorkSpace.h"
 #include "engine/StrokesMetaType.h"
-#include "resample/BlurScratch.h"
-#include "resample/PlaneBoxBlur.h"
 
 #include <cstdint>
 
@@ -145,27 +142,8 @@ void DataUtils::Resize(const Detail::SizeT<int>& size)
 bool DataUtils::makeDenoise(DS::PixelPlane& plane, DS::ProgressData* progress)
 {
     const DS::ProgressStage stage(progress);
-    const DS::ChannelSet channels = plane.channelSet(DS::CF_Color | DS::CF_AlphaMask | DS::CF_User);
-    DS::Bluring_CLT<unsigned char, DS::PixelPlane, DS::PixelPlane>(
-        &plane, &plane, PointT<float>(1.0f, 1.0f), plane.rect(), channels, progress, true);
-    // The blur keeps its float scratch channels for the next blur of this size, four bytes a
-    // pixel each; the next is a run later. Their memory goes back to the system instead of
-    // lying beside step 1's regions and edges, the run's peak (the tile store keeps what it
-    // kept before), on the release thread: the page tables take a while.
-    struct ScratchRelease final : Tasks::Released {
-        std::size_t kept = DS::TileDataAllocator::keptCount();
-        ~ScratchRelease() override
-        {
-            DS::BlurScratch::releaseKept();
-            DS::TileDataAllocator::releaseUnused(kept);
-        }
-    };
-    try {
-        Tasks::releaseLater(std::unique_ptr<Tasks::Released>(new ScratchRelease));
-    } catch (const std::bad_alloc&) {
-        // Kept for the next blur, as without the hand-over.
-    }
-    return !(progress && progress->isCancelled());
+    // Exact integer sums: a turned picture gives the turned plane, and the regions follow.
+    return exactDenoise(plane, progress);
 }
 
 } // namespace Tavno

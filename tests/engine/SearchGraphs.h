@@ -11,7 +11,7 @@
 #include "engine/step1/SegmentGraph.h"
 #include "engine/step1/Step1Options.h"
 
-#include "resample/PlaneBoxBlur.h"
+#include "engine/common/ExactDenoise.h"
 
 #include <QImage>
 #include <QString>
@@ -30,8 +30,7 @@ inline Rgb denoised(const Rgb& img)
 {
     using namespace Tavno::DataStorage;
     PixelPlane plane = makePlane(img);
-    Bluring_CLT<unsigned char, PixelPlane, PixelPlane>(&plane, &plane, Tavno::Detail::PointT<float>(1.0f, 1.0f),
-                                                       plane.rect(), plane.channelSet(CF_Color), nullptr, true);
+    Tavno::exactDenoise(plane, nullptr);
     Rgb out(img.width, img.height);
     const RectT<int> rect{0, 0, img.width, img.height};
     getData(*plane.channelReadOnly(Red), rect, out.r.data(), unsigned(img.width));

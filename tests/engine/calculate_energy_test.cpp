@@ -312,7 +312,8 @@ TEST_F(Energy, terminal_links_follow_the_model_densities)
 }
 
 // With the region map, a region's link weighs what the models say about each of its pixels
-// (against the Eigen densities), each pixel's say limited to 20 either way. A keep colour of a
+// (against the Eigen densities), each pixel's say limited to 20 either way and sharpened (weak
+// says count for less, strong ones for more, within the bound). A keep colour of a
 // narrow model is known when met; a purple that the keep model finds very unlikely would, without
 // the bound, outweigh twenty-fold as many keep colours.
 TEST_F(Energy, with_the_map_terminal_links_weigh_every_pixel_within_a_bound)
@@ -362,17 +363,26 @@ TEST_F(Energy, with_the_map_terminal_links_weigh_every_pixel_within_a_bound)
     std::vector<double> sum(5, 0.0), unbounded(5, 0.0);
     std::vector<double> pair;
     double purple = 0.0;
+    bool purpleFar = false;
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
             const std::uint32_t c = img.get(x, y);
-            const double d = referenceDistance(drop.set.classes[0], c) - referenceDistance(keep.set.classes[0], c);
+            const double toDrop = referenceDistance(drop.set.classes[0], c);
+            const double toKeep = referenceDistance(keep.set.classes[0], c);
+            const double d = toDrop - toKeep;
             const int region = int(std::find(g.nodes.begin(), g.nodes.end(), map(x, y)) - g.nodes.begin());
-            sum[std::size_t(region)] += std::clamp(d, -20.0, 20.0);
+            // A colour far from both models counts for neither side; the rest is limited to 20
+            // either way and sharpened around 10: 10 * (|d| / 10)^3.
+            const double a = std::min(std::fabs(d), 20.0);
+            const double shaped = toDrop > 100.0 && toKeep > 100.0 ? 0.0 : std::min(20.0, 10.0 * a * a * a / 1000.0);
+            sum[std::size_t(region)] += d > 0 ? shaped : d < 0 ? -shaped : 0.0;
             unbounded[std::size_t(region)] += d;
             if (region == 4)
                 pair.push_back(d);
-            if ((c & 0xFFFFFFu) == 0xA028A0u)
+            if ((c & 0xFFFFFFu) == 0xA028A0u) {
                 purple = d;
+                purpleFar = toDrop > 100.0 && toKeep > 100.0;
+            }
         }
     const double scale = (1.0 - 0.4) / (3.0 * 255.0 * 255.0);
     for (int i = 0; i < 4; ++i) {
@@ -386,6 +396,8 @@ TEST_F(Energy, with_the_map_terminal_links_weigh_every_pixel_within_a_bound)
     EXPECT_LT(purple, -20.0);
     EXPECT_LT(unbounded[1], 0.0) << "without the bound the purples would decide";
     EXPECT_EQ(g[1].terminal, 2) << "20 purples among 730 keep colours";
+    // Far from both models, the purples count for neither side.
+    EXPECT_TRUE(purpleFar);
     // A link grows with the region: region 2 holds 749 keep colours (its last is region 4's), each
     // at the bound.
     EXPECT_NEAR(g[2].terminalCapacity, scale * 749 * 20, 1e-4 * g[2].terminalCapacity);

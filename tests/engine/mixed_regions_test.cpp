@@ -1,7 +1,8 @@
 // Flattened areas and regions under both kinds of strokes divided between them: each pixel goes
 // with the kind of stroke nearest to it inside the area, a pixel as near to both with the drop
-// strokes; the pieces take their own pixel counts and means; other regions stay whole; a
-// mirrored map is divided as the mirror image.
+// strokes; each side of a region is cut along the region's drop strokes, its runs that hold keep
+// strokes one piece with them; the pieces take their own pixel counts and means; other regions
+// stay whole; a mirrored map is divided as the mirror image.
 #include "Step1TestSupport.h"
 
 #include "engine/step1/MattecoreStep1.h"
@@ -71,17 +72,21 @@ TEST(MixedRegions, each_pixel_goes_with_the_nearest_stroke_inside_its_region)
     }
     Scene s(W, H, split, codesOf(W, H, drop, keep));
     ASSERT_TRUE(s.ok);
-    ASSERT_EQ(s.regions.size(), 3u);
-    // Columns up to 49 are nearer the drop strokes (x - 1 steps against 98 - x).
-    const Node* left = s.map(0, 0);
+    ASSERT_EQ(s.regions.size(), 4u);
+    // Columns up to 49 are nearer the drop strokes (x - 1 steps against 98 - x); the stroked
+    // columns are a piece of their own.
+    const Node* stroked = s.map(0, 0);
+    const Node* left = s.map(2, 0);
     const Node* right = s.map(W - 1, 0);
     EXPECT_NE(left, right);
+    EXPECT_NE(stroked, left);
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x)
-            ASSERT_EQ(s.map(x, y), y >= split ? s.bottom : x <= 49 ? left : right) << x << "," << y;
+            ASSERT_EQ(s.map(x, y), y >= split ? s.bottom : x <= 1 ? stroked : x <= 49 ? left : right) << x << "," << y;
     // The first piece in the order of the scan keeps the region's node.
-    EXPECT_EQ(left, s.top);
-    EXPECT_EQ(left->pixelCount, 50u * split);
+    EXPECT_EQ(stroked, s.top);
+    EXPECT_EQ(stroked->pixelCount, 2u * split);
+    EXPECT_EQ(left->pixelCount, 48u * split);
     EXPECT_EQ(right->pixelCount, 50u * split);
     EXPECT_EQ(left->color, 0xFF802010u);
     EXPECT_EQ(right->color, 0xFF1060A0u);
@@ -92,9 +97,54 @@ TEST(MixedRegions, a_pixel_as_near_to_both_goes_with_the_drop_strokes)
     const int W = 11, H = 1;
     Scene s(W, H, H, codesOf(W, H, {{0, 0}}, {{10, 0}}));
     ASSERT_TRUE(s.ok);
-    for (int x = 0; x < W; ++x)
-        EXPECT_EQ(s.map(x, 0), x <= 5 ? s.map(0, 0) : s.map(10, 0)) << x;
-    EXPECT_NE(s.map(0, 0), s.map(10, 0));
+    for (int x = 1; x < W; ++x)
+        EXPECT_EQ(s.map(x, 0), x <= 5 ? s.map(1, 0) : s.map(10, 0)) << x;
+    EXPECT_NE(s.map(1, 0), s.map(10, 0));
+    EXPECT_NE(s.map(0, 0), s.map(1, 0));
+}
+
+// A drop stroke across a region parts the runs of its side: the pixels beyond the stroke are a
+// piece of their own, which the cut may leave on either side of the stroke.
+TEST(MixedRegions, a_drop_stroke_across_a_region_parts_its_side)
+{
+    // 60 x 6, one region: keep strokes down column 5, drop strokes down column 40. Nearer the
+    // keep strokes: x up to 22 (x - 5 steps against 40 - x, a tie with the drop).
+    const int W = 60, H = 6;
+    std::vector<std::pair<int, int>> drop, keep;
+    for (int y = 0; y < H; ++y) {
+        drop.push_back({40, y});
+        keep.push_back({5, y});
+    }
+    Scene s(W, H, H, codesOf(W, H, drop, keep));
+    ASSERT_TRUE(s.ok);
+    const Node* kept = s.map(0, 0);
+    const Node* before = s.map(23, 0);
+    const Node* stroke = s.map(40, 0);
+    const Node* beyond = s.map(41, 0);
+    EXPECT_EQ(std::set<const Node*>({kept, before, stroke, beyond}).size(), 4u);
+    EXPECT_EQ(s.regions.size(), 5u); // with the bottom region, off the map
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            ASSERT_EQ(s.map(x, y), x <= 22 ? kept : x < 40 ? before : x == 40 ? stroke : beyond) << x << "," << y;
+    EXPECT_EQ(beyond->pixelCount, 19u * H);
+}
+
+// The runs of the keep side that hold keep strokes are one piece, wherever a drop stroke parts
+// them; the drop side's runs stay apart.
+TEST(MixedRegions, runs_that_hold_keep_strokes_are_one_piece)
+{
+    // One row: keep at 2 and 12, drop at 7. Keep side: x 0..4 and 10..14 (x = 5 is 3 steps from
+    // the keep stroke at 2 and 2 from the drop; x = 10 is 2 steps from 12 and 3 from 7).
+    const int W = 15, H = 1;
+    Scene s(W, H, H, codesOf(W, H, {{7, 0}}, {{2, 0}, {12, 0}}));
+    ASSERT_TRUE(s.ok);
+    const Node* kept = s.map(0, 0);
+    for (int x : {1, 2, 3, 4, 10, 11, 12, 13, 14})
+        EXPECT_EQ(s.map(x, 0), kept) << x;
+    EXPECT_EQ(s.map(5, 0), s.map(6, 0));
+    EXPECT_EQ(s.map(8, 0), s.map(9, 0));
+    EXPECT_EQ(std::set<const Node*>({kept, s.map(5, 0), s.map(7, 0), s.map(8, 0)}).size(), 4u);
+    EXPECT_EQ(kept->pixelCount, 10u);
 }
 
 TEST(MixedRegions, regions_under_one_kind_of_strokes_stay_whole)
@@ -102,8 +152,9 @@ TEST(MixedRegions, regions_under_one_kind_of_strokes_stay_whole)
     const int W = 40, H = 10;
     Scene s(W, H, 5, codesOf(W, H, {{0, 0}, {39, 9}}, {{20, 2}}));
     ASSERT_TRUE(s.ok);
-    // The top region holds a drop and a keep stroke, the bottom one a drop stroke only.
-    EXPECT_EQ(s.regions.size(), 3u);
+    // The top region holds a drop and a keep stroke (its drop-stroked pixel and its two sides),
+    // the bottom one a drop stroke only.
+    EXPECT_EQ(s.regions.size(), 4u);
     for (int y = 5; y < H; ++y)
         for (int x = 0; x < W; ++x)
             ASSERT_EQ(s.map(x, y), s.bottom);
@@ -137,7 +188,8 @@ TEST(MixedRegions, the_regions_of_one_flattened_area_are_divided_between_its_str
         }
     const PixelPlane plane = makePlane(img);
     ASSERT_TRUE(MattecoreStep1::SplitMixedRegions(regions, map, plane, makeChannel(W, H, codesOf(W, H, drop, keep))));
-    EXPECT_EQ(regions.size(), 5u);
+    // Each region's two sides, and the drop-stroked column of the top one.
+    EXPECT_EQ(regions.size(), 6u);
     std::set<const Node*> pieces;
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
@@ -147,11 +199,13 @@ TEST(MixedRegions, the_regions_of_one_flattened_area_are_divided_between_its_str
             // stroke: 59 - x (+ the rows down to the bottom region).
             const int toDrop = x + std::max(0, y - (split - 1)), toKeep = 59 - x + std::max(0, split - y);
             const bool keepSide = toKeep < toDrop;
-            const Node* expected = keepSide ? map(59, y < split ? 0 : H - 1) : map(0, y < split ? 0 : H - 1);
+            const Node* expected = y < split && x == 0 ? map(0, 0)
+                                   : keepSide          ? map(59, y < split ? 0 : H - 1)
+                                                       : map(1, y < split ? 0 : H - 1);
             ASSERT_EQ(n, expected) << x << "," << y;
             EXPECT_EQ(n->plateau, 1u);
         }
-    EXPECT_EQ(pieces.size(), 4u);
+    EXPECT_EQ(pieces.size(), 5u);
 }
 
 // Distances are taken inside the region: round the other regions, not across them.
@@ -175,9 +229,10 @@ TEST(MixedRegions, distances_go_round_the_other_regions)
     const PixelPlane plane = makePlane(img);
     const DataChannel strokes = makeChannel(W, H, codesOf(W, H, {{0, 0}}, {{13, 14}}));
     ASSERT_TRUE(MattecoreStep1::SplitMixedRegions(regions, map, plane, strokes));
-    const Node* dropSide = map(0, 0);
+    const Node* dropSide = map(1, 0);
     const Node* keepSide = map(13, 14);
     EXPECT_NE(dropSide, keepSide);
+    EXPECT_NE(map(0, 0), dropSide);
     EXPECT_EQ(map(9, 14), dropSide);
     EXPECT_EQ(map(0, 14), dropSide);
     EXPECT_EQ(map(29, 14), keepSide);
@@ -200,21 +255,23 @@ TEST(MixedRegions, a_mirrored_map_is_divided_as_the_mirror_image)
             p.first = W - 1 - p.first;
         return v;
     };
+    // A drop line parts the region too, so that the division has runs on both sides of it.
+    for (int y = 0; y < H; ++y)
+        drop.push_back({30, y});
     Scene a(W, H, H, codesOf(W, H, drop, keep));
     Scene b(W, H, H, codesOf(W, H, mirrored(drop), mirrored(keep)));
     ASSERT_TRUE(a.ok && b.ok);
-    std::map<const Node*, const Node*> same;
-    std::set<const Node*> pieces;
+    // The pieces of the one and of the mirror image correspond one to one.
+    std::map<const Node*, const Node*> same, back;
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
             const Node* p = a.map(x, y);
             const Node* q = b.map(W - 1 - x, y);
-            pieces.insert(p);
-            const auto it = same.emplace(p, q).first;
-            ASSERT_EQ(it->second, q) << x << "," << y;
+            ASSERT_EQ(same.emplace(p, q).first->second, q) << x << "," << y;
+            ASSERT_EQ(back.emplace(q, p).first->second, p) << x << "," << y;
         }
-    EXPECT_EQ(pieces.size(), 2u);
-    EXPECT_EQ(same.size(), 2u);
+    EXPECT_GE(same.size(), 4u);
+    EXPECT_EQ(a.regions.size(), b.regions.size());
 }
 
 } // namespace

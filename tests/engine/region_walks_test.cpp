@@ -1,16 +1,20 @@
-// The region walks in bands against one scan of the whole map: maps whose walks reach from
-// band to band in every way a band's repair has to handle.
+// The region walks against the rule written plainly, on maps that reach every case of it
+// (flattened areas, lower neighbours of one key, pixels beside their own key with and without a
+// way lower, the map's edges), on any thread count; the regions of a mirrored, upside-down or
+// transposed map are the regions of the map, turned.
 #include "core/progress/ProgressData.h"
 #include "core/tasks/ParallelProgress.h"
 #include "core/tasks/TaskScheduler.h"
 #include "engine/step1/RegionWalks.h"
 
+#include "WalkReference.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -40,12 +44,11 @@ Gradients make(int width, int height, unsigned seed, const Maker& f)
 struct Result {
     std::vector<std::int64_t> regions;
     std::uint64_t count = 0;
-    RegionWalks::Repairs repairs;
 };
 
-Result walk(const Gradients& m, const RegionWalks::Bands& bands)
+Result walk(const Gradients& m)
 {
-    RegionWalks walks(m.width, m.height, bands);
+    RegionWalks walks(m.width, m.height);
     for (int y = 0; y < m.height; ++y)
         for (int x = 0; x < m.width; ++x)
             walks.row(y)[x + 1] = RegionWalks::key(m.at(x, y));
@@ -54,9 +57,7 @@ Result walk(const Gradients& m, const RegionWalks::Bands& bands)
     Result r;
     EXPECT_TRUE(walks.run(steps));
     r.count = walks.regionCount();
-    r.repairs = walks.repairs();
-    // Rows are read side by side, from the bottom up: a row's pixels may lead through cells
-    // that other rows' reads are just then giving their numbers.
+    // Rows are read side by side, from the bottom up.
     r.regions.assign(m.g.size(), -2);
     Tavno::Tasks::parallelFor(0, m.height, 1, [&](std::int64_t b, std::int64_t e) {
         for (std::int64_t y = e - 1; y >= b; --y) {
@@ -64,14 +65,21 @@ Result walk(const Gradients& m, const RegionWalks::Bands& bands)
             walks.regionsOfRow(row, r.regions.data() + std::size_t(row) * std::size_t(m.width));
         }
     });
-    // A second read gives the same.
-    std::vector<std::int64_t> again(std::size_t(m.width));
-    for (int y = 0; y < m.height; ++y) {
-        walks.regionsOfRow(y, again.data());
-        EXPECT_TRUE(std::equal(again.begin(), again.end(), r.regions.begin() + std::ptrdiff_t(y) * m.width))
-            << "row " << y;
-    }
     return r;
+}
+
+std::vector<std::int64_t> reference(const Gradients& m, WalkTest::Reached* reached = nullptr)
+{
+    return WalkTest::walkRegions(m.width, m.height, m.g, reached);
+}
+
+// Bowls with their bottoms flattened: walks run many rows down into each.
+int bowls(int x, int y, int spacing, int scale)
+{
+    const int cx = (x / spacing) * spacing + spacing / 2;
+    const int cy = (y / spacing) * spacing + spacing / 2;
+    const int d = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+    return 11 + d * scale;
 }
 
 struct Case {
@@ -81,88 +89,59 @@ struct Case {
     Maker gradient;
 };
 
-// Bowls: walks run many rows down into the middle of each, across band borders.
-int bowls(int x, int y, int spacing, int scale)
-{
-    const int cx = (x / spacing) * spacing + spacing / 2;
-    const int cy = (y / spacing) * spacing + spacing / 2;
-    const int d = (x - cx) * (x - cx) + (y - cy) * (y - cy);
-    return 11 + d * scale;
-}
-
 const std::vector<Case>& cases()
 {
     static const std::vector<Case> all = {
         {"noise", 37, 120, [](int, int, std::mt19937& rng) { return int(rng() % 60); }},
         {"plateaus with noise", 41, 130,
          [](int x, int y, std::mt19937& rng) {
-             return ((x / 7 + y / 5) % 3 == 0) ? int(rng() % 11) : int(rng() % 40);
+             return ((x / 7 + y / 5) % 3 == 0) ? int(rng() % 11) : 11 + int(rng() % 40);
          }},
-        {"few values", 29, 110, [](int, int, std::mt19937& rng) { return int(rng() % 4) * 6; }},
+        {"few values", 29, 110, [](int, int, std::mt19937& rng) { return 11 + int(rng() % 4) * 6; }},
         {"small bowls", 40, 140, [](int x, int y, std::mt19937&) { return bowls(x, y, 9, 3); }},
         {"large bowls", 45, 160, [](int x, int y, std::mt19937&) { return bowls(x, y, 30, 1); }},
         {"bowls and noise", 50, 150,
          [](int x, int y, std::mt19937& rng) { return bowls(x, y, 14, 2) + int(rng() % 25); }},
-        // Every walk runs down to the bottom row.
         {"downhill", 23, 100, [](int x, int y, std::mt19937&) { return 11 + 4 * (100 - y) + (x % 3); }},
-        {"stripes", 33, 120, [](int x, int y, std::mt19937&) { return ((y / 3) % 2) ? 40 - (x % 5) : 5 + (x % 4); }},
-    };
-    return all;
-}
-
-const std::vector<RegionWalks::Bands>& layouts()
-{
-    static const std::vector<RegionWalks::Bands> all = {
-        {8, 3, 2, 2},
-        {10, 4, 4, 3},
-        {6, 6, 3, 3},
-        {12, 2, 8, 4},
-        {9, 9, 1, 1},
-        {4, 4, 1, 3},
-        {16, 8, 2, 2},
+        // Ramps of one key between the lines of the stripes, as a triangle wave gives them.
+        {"stripes", 33, 120, [](int, int y, std::mt19937&) { return y % 12 == 0 ? 3 : y % 12 == 6 ? 20 : 40; }},
+        {"terraces", 60, 60, [](int x, int y, std::mt19937&) { return 11 + 5 * ((x + y) / 9 % 5); }},
     };
     return all;
 }
 
 } // namespace
 
-TEST(RegionWalks, bands_give_the_regions_of_one_scan_on_any_thread_count)
+TEST(RegionWalks, regions_follow_the_rule_on_any_thread_count)
 {
-    RegionWalks::Repairs reached;
-    int oneScans = 0;
-    for (const Case& c : cases()) {
+    WalkTest::Reached reached;
+    for (const Case& c : cases())
         for (unsigned seed : {1u, 2u}) {
             const Gradients m = make(c.width, c.height, seed, c.gradient);
-            const Result expected = walk(m, RegionWalks::Bands());
-            ASSERT_EQ(expected.regions.size(), m.g.size());
-            ASSERT_TRUE(std::none_of(expected.regions.begin(), expected.regions.end(),
-                                     [](std::int64_t n) { return n < 0; }));
-            for (const RegionWalks::Bands& bands : layouts())
-                for (int threads : {1, 3, 16}) {
-                    Tavno::Tasks::ScopedThreadCount count(threads);
-                    const Result got = walk(m, bands);
-                    const std::string what = std::string(c.name) + ", seed " + std::to_string(seed) + ", bands of " +
-                                             std::to_string(bands.rows) + ", " + std::to_string(threads) + " threads";
-                    EXPECT_EQ(got.count, expected.count) << what;
-                    EXPECT_TRUE(got.regions == expected.regions) << what;
-                    reached.untouched += got.repairs.untouched;
-                    reached.firstRows += got.repairs.firstRows;
-                    reached.whole += got.repairs.whole;
-                    oneScans += got.repairs.oneScan;
-                }
+            const std::vector<std::int64_t> expected = reference(m, &reached);
+            const std::int64_t count = *std::max_element(expected.begin(), expected.end()) + 1;
+            for (int threads : {1, 3, 16}) {
+                Tavno::Tasks::ScopedThreadCount scoped(threads);
+                const Result got = walk(m);
+                const std::string what = std::string(c.name) + ", seed " + std::to_string(seed) + ", " +
+                                         std::to_string(threads) + " threads";
+                EXPECT_EQ(got.count, std::uint64_t(count)) << what;
+                EXPECT_TRUE(got.regions == expected) << what;
+            }
         }
-    }
-    // The table reaches every way a band is mended.
-    EXPECT_GT(reached.untouched, 0);
-    EXPECT_GT(reached.firstRows, 0);
-    EXPECT_GT(reached.whole, 0);
-    EXPECT_GT(oneScans, 0);
+    // The table reaches every case of the rule.
+    EXPECT_GT(reached.flattened, 0);
+    EXPECT_GT(reached.tiedBelow, 0);
+    EXPECT_GT(reached.tiedAround, 0);
+    EXPECT_GT(reached.walkedOver, 0);
+    EXPECT_GT(reached.tiedLevel, 0);
+    EXPECT_GT(reached.levelBottoms, 0);
 }
 
 TEST(RegionWalks, regions_are_numbered_by_their_first_pixels)
 {
     const Gradients m = make(40, 140, 3, cases()[5].gradient);
-    const Result r = walk(m, {8, 3, 2, 2});
+    const Result r = walk(m);
     std::int64_t next = 0;
     for (std::int64_t n : r.regions) {
         ASSERT_LE(n, next);
@@ -171,52 +150,116 @@ TEST(RegionWalks, regions_are_numbered_by_their_first_pixels)
     EXPECT_EQ(std::uint64_t(next), r.count);
 }
 
-TEST(RegionWalks, maps_too_small_for_bands_and_one_thread_are_walked_in_one_band)
+// Two pixels are in one region exactly when their turned pixels are.
+bool samePartition(const std::vector<std::int64_t>& a, const std::vector<std::int64_t>& b)
 {
-    EXPECT_EQ(RegionWalks::bandsFor(1000, 1000, 1).rows, 0);
-    EXPECT_EQ(RegionWalks::bandsFor(1000, 100, 16).rows, 0);
-    const RegionWalks::Bands b = RegionWalks::bandsFor(6000, 4000, 16);
-    ASSERT_GT(b.rows, 0);
-    // Every band holds the rows its repair walks again and the reach of the band above.
-    EXPECT_GE(b.rows, b.window + b.depth);
-    EXPECT_GE(b.rows, b.reach);
-    // A layout whose bands cannot hold that is one band: the result is still that of one scan.
-    const Gradients m = make(30, 100, 4, cases()[0].gradient);
-    const Result one = walk(m, RegionWalks::Bands());
-    const Result odd = walk(m, {5, 8, 4, 4});
-    EXPECT_TRUE(odd.regions == one.regions);
-    EXPECT_EQ(odd.repairs.untouched + odd.repairs.firstRows + odd.repairs.whole, 0);
+    std::map<std::int64_t, std::int64_t> ab, ba;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (ab.emplace(a[i], b[i]).first->second != b[i] || ba.emplace(b[i], a[i]).first->second != a[i])
+            return false;
+    return true;
+}
+
+// The regions of the map mirrored (t = 0), upside down (1) or transposed (2), turned back.
+Result turnedBack(const Gradients& m, int t)
+{
+    const int W = m.width, H = m.height;
+    Gradients turned{t == 2 ? H : W, t == 2 ? W : H, std::vector<int>(m.g.size())};
+    auto to = [&](int x, int y) {
+        return t == 0 ? std::size_t(y) * W + std::size_t(W - 1 - x)
+                      : t == 1 ? std::size_t(H - 1 - y) * W + std::size_t(x) : std::size_t(x) * H + std::size_t(y);
+    };
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            turned.g[to(x, y)] = m.at(x, y);
+    const Result r = walk(turned);
+    Result back{std::vector<std::int64_t>(m.g.size()), r.count};
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            back.regions[std::size_t(y) * W + std::size_t(x)] = r.regions[to(x, y)];
+    return back;
+}
+
+// The order of the scan plays no part, ties included: every map of the table, mirrored, upside
+// down or transposed, gives its regions turned.
+TEST(RegionWalks, turned_maps_give_the_turned_regions)
+{
+    for (const Case& c : cases())
+        for (unsigned seed : {1u, 2u}) {
+            const Gradients m = make(c.width, c.height, seed, c.gradient);
+            const Result base = walk(m);
+            for (int t = 0; t < 3; ++t) {
+                const Result back = turnedBack(m, t);
+                EXPECT_EQ(back.count, base.count) << c.name << ", seed " << seed << ", transform " << t;
+                EXPECT_TRUE(samePartition(base.regions, back.regions)) << c.name << ", seed " << seed << ", transform " << t;
+            }
+        }
+}
+
+// Small maps where a choice ties and taking the first in an order of directions gave regions
+// that depend on the orientation: a pixel between two lower neighbours alike, a pixel between
+// two ways lower as far from both, and an area of one key whose middle is as far from both
+// ends. A tied pixel joins both sides; where what lies around the lower neighbours tells them
+// apart, it goes with one. Either way the regions are the same in every orientation.
+TEST(RegionWalks, a_tie_joins_both_sides_in_every_orientation)
+{
+    struct Fixture {
+        const char* name;
+        int width, height;
+        std::vector<int> g;
+        std::uint64_t regions;
+    };
+    const Fixture fixtures[] = {
+        {"between two lower alike", 3, 1, {20, 40, 20}, 1},
+        // Lower alike, but the picture's edge beside one of them: it goes with the other.
+        {"between two lower alike, one at the edge", 5, 1, {20, 40, 20, 60, 30}, 3},
+        {"as far from two ways lower", 5, 1, {20, 30, 30, 30, 20}, 1},
+        {"an area of one key between two bottoms", 5, 3,
+         {60, 60, 60, 60, 60,
+          20, 50, 50, 50, 20,
+          60, 60, 60, 60, 60},
+         1},
+        // The lower neighbours of the middle pixel tie in key but not in what surrounds them:
+        // it goes with the lower surroundings only.
+        {"lower alike, surroundings apart", 5, 3,
+         {90, 11, 90, 90, 90,
+          11, 20, 40, 20, 90,
+          90, 11, 90, 90, 90},
+         2},
+    };
+    for (const Fixture& f : fixtures) {
+        const Gradients m{f.width, f.height, f.g};
+        const Result base = walk(m);
+        EXPECT_EQ(base.count, f.regions) << f.name;
+        EXPECT_TRUE(base.regions == reference(m)) << f.name;
+        for (int t = 0; t < 3; ++t) {
+            const Result back = turnedBack(m, t);
+            EXPECT_EQ(back.count, f.regions) << f.name << ", transform " << t;
+            EXPECT_TRUE(samePartition(base.regions, back.regions)) << f.name << ", transform " << t;
+        }
+    }
 }
 
 TEST(RegionWalks, a_cancelled_run_leaves_every_pixel_without_a_region)
 {
-    // Bands name their regions by pointers until the run numbers them; a cancel comes first.
     const Gradients m = make(40, 140, 5, cases()[3].gradient);
     for (int threads : {1, 16}) {
         Tavno::Tasks::ScopedThreadCount count(threads);
-        for (const RegionWalks::Bands& bands : {RegionWalks::Bands(), RegionWalks::Bands{8, 3, 2, 2}}) {
-            RegionWalks walks(m.width, m.height, bands);
-            for (int y = 0; y < m.height; ++y)
-                for (int x = 0; x < m.width; ++x)
-                    walks.row(y)[x + 1] = RegionWalks::key(m.at(x, y));
-            walks.prepare();
-            Tavno::DataStorage::ProgressData progress;
-            progress.cancel();
-            Tavno::Tasks::ParallelProgress steps(&progress);
-            EXPECT_FALSE(walks.run(steps));
-            std::vector<std::int64_t> regions(std::size_t(m.width));
-            std::int64_t labelled = 0;
-            for (int y = 0; y < m.height; ++y) {
-                walks.regionsOfRow(y, regions.data());
-                for (const std::int64_t n : regions) {
-                    // One band keeps the regions of the walks that ended: numbers below the count.
-                    EXPECT_TRUE(n == -1 || (n >= 0 && std::uint64_t(n) < walks.regionCount()))
-                        << "row " << y << ", " << threads << " threads";
-                    labelled += n >= 0;
-                }
-            }
-            if (bands.rows > 0)
-                EXPECT_EQ(labelled, 0);
+        RegionWalks walks(m.width, m.height);
+        for (int y = 0; y < m.height; ++y)
+            for (int x = 0; x < m.width; ++x)
+                walks.row(y)[x + 1] = RegionWalks::key(m.at(x, y));
+        walks.prepare();
+        Tavno::DataStorage::ProgressData progress;
+        progress.cancel();
+        Tavno::Tasks::ParallelProgress steps(&progress);
+        EXPECT_FALSE(walks.run(steps));
+        EXPECT_EQ(walks.regionCount(), 0u);
+        std::vector<std::int64_t> regions(std::size_t(m.width));
+        for (int y = 0; y < m.height; ++y) {
+            walks.regionsOfRow(y, regions.data());
+            EXPECT_TRUE(std::all_of(regions.begin(), regions.end(), [](std::int64_t n) { return n == -1; }))
+                << "row " << y << ", " << threads << " threads";
         }
     }
 }

@@ -16,7 +16,10 @@ mattecore_add_test(NAME engine_run_tests
     run/upscaled_scene_test.cpp
     run/SyntheticScene.h
     run/synthetic_scenes_test.cpp
+    run/composite_figures_test.cpp
   LIBS mattecore_engine Qt5::Widgets)
+# The cases that showed faults, beside the worktree.
+target_compile_definitions(engine_run_tests PRIVATE MATTECORE_CASES_DIR="${PROJECT_SOURCE_DIR}/../shared/cases")
 # The command-line masking tool of the benchmarks, when they are built.
 if(MATTECORE_BUILD_BENCH)
   target_sources(engine_run_tests PRIVATE run/mask_tool_test.cpp)

@@ -37,6 +37,9 @@ struct GraphCase {
     bool truncate = false;
     RunTest::SceneSurface surface = RunTest::SceneSurface::Shaded;
     RunTest::SceneTransform transform = RunTest::SceneTransform::None;
+    // Regions the graph has at least: every flattened area is one region, so a flat scene has
+    // few.
+    std::size_t fewest = 101;
 };
 
 void PrintTo(const GraphCase& c, std::ostream* os)
@@ -89,7 +92,7 @@ const GraphCase kCases[] = {
     {"chelsea_on_its_mirror_image", nullptr, "chelsea-on-chelsea-mirrored-1mp-hard"},
     {"coffee_on_its_mirror_image", nullptr, "coffee-on-coffee-mirrored-1mp-hard"},
     {"disc_stripes_ring_truncated", nullptr, nullptr, O::Disc, B::Stripes, K::Ring, 1600, 1200, true},
-    {"disc_flat_ring", nullptr, nullptr, O::Disc, B::Flat, K::Ring, 1600, 1200, true},
+    {"disc_flat_ring", nullptr, nullptr, O::Disc, B::Flat, K::Ring, 1600, 1200, true, S::Shaded, T::None, 2},
     {"square_noise_ring", nullptr, nullptr, O::Square, B::Noise, K::Ring, W1, H1},
     {"ellipse_waves_scribble", nullptr, nullptr, O::Ellipse, B::Waves, K::Scribble, W1, H1},
     {"crescent_checker_scribble", nullptr, nullptr, O::Crescent, B::Checker, K::Scribble, W1, H1},
@@ -122,8 +125,9 @@ TEST_P(SearchEquivalence, the_sides_are_the_reference_s_at_the_minimum_energy_on
         referenceSides = reference.trees();
         state.restore();
     }
-    // A graph worth the comparison: both sides reached, a few hundred regions at least.
-    EXPECT_GT(state.regionCount(), 100u);
+    // A graph worth the comparison: both sides reached, a few hundred regions at least but on
+    // a flat scene.
+    EXPECT_GE(state.regionCount(), c.fewest);
     EXPECT_NE(std::count(referenceSides.begin(), referenceSides.end(), 1), 0);
     EXPECT_NE(std::count(referenceSides.begin(), referenceSides.end(), 2), 0);
 

@@ -3,6 +3,7 @@
 // gradient and the walks.
 #include "MappingFlags.h"
 #include "Step1TestSupport.h"
+#include "WalkReference.h"
 
 #include "core/tasks/TaskScheduler.h"
 #include "engine/step1/RegionBlocks.h"
@@ -56,29 +57,17 @@ struct Segmented {
 };
 
 // Flat-array reference: the squared gradient (differences between the pixels `step` away on
-// either side, held inside the image), flattened at 10, and the walks with their tie rules
-// (neighbours of equal flattened level: the lower gradient, then the later direction); labels
-// in order of creation. `cases`, when given, counts the decisions that are easy to get wrong.
-struct WalkCases {
-    int pathRefused = 0;      // below or right, a pixel of the walk's own path that would qualify as a region's
-    int equalLaterWins = 0;   // equal level and equal gradient: the later direction replaces the best
-    int higherGradient = 0;   // equal level, higher gradient than the best so far: refused
-    int intoRegionEqual = 0;  // down or right on equal level into another region's pixel
-    int unlabelledEqual = 0;  // down or right on equal level into an unlabelled pixel: refused
-    int longWalks = 0;        // walks of three pixels or more
-};
-
-std::vector<int> referenceLabels(const Rgb& img, int step = 1, WalkCases* cases = nullptr,
+// either side, held inside the image) and the walks' rule written plainly (WalkReference.h);
+// labels in order of the regions' first pixels. `gradients`, when given, gets the gradient.
+std::vector<int> referenceLabels(const Rgb& img, int step = 1, WalkTest::Reached* reached = nullptr,
                                  std::vector<int>* gradients = nullptr)
 {
-    WalkCases ignored;
-    WalkCases& count = cases ? *cases : ignored;
     const int W = img.width, H = img.height;
     auto value = [&](int c, int x, int y) {
         const std::size_t i = img.at(x, y);
         return int(c == 0 ? img.r[i] : c == 1 ? img.g[i] : img.b[i]);
     };
-    std::vector<int> G(std::size_t(W) * H), raw(G.size());
+    std::vector<int> G(std::size_t(W) * H);
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
             int g = 0;
@@ -89,69 +78,12 @@ std::vector<int> referenceLabels(const Rgb& img, int step = 1, WalkCases* cases 
                 const int dy = value(c, x, y1) - value(c, x, y0);
                 g += dx * dx + dy * dy;
             }
-            raw[img.at(x, y)] = g;
-            G[img.at(x, y)] = g <= 10 ? 0 : g;
+            G[img.at(x, y)] = g;
         }
     if (gradients)
-        *gradients = raw;
-    std::vector<int> label(G.size(), -1);
-    std::vector<int> alive; // label -> still a region
-    for (int sy = 0; sy < H; ++sy)
-        for (int sx = 0; sx < W; ++sx) {
-            if (label[img.at(sx, sy)] >= 0)
-                continue;
-            const int R = int(alive.size());
-            alive.push_back(1);
-            std::vector<std::size_t> path;
-            int x = sx, y = sy;
-            for (;;) {
-                label[img.at(x, y)] = R;
-                path.push_back(img.at(x, y));
-                int best = G[img.at(x, y)], bestRaw = -1, cx = x, cy = y;
-                const int dxs[4] = {0, -1, 0, 1}, dys[4] = {-1, 0, 1, 0};
-                for (int d = 0; d < 4; ++d) {
-                    const int nx = x + dxs[d], ny = y + dys[d];
-                    if (nx < 0 || ny < 0 || nx >= W || ny >= H)
-                        continue;
-                    const int gn = G[img.at(nx, ny)];
-                    if (label[img.at(nx, ny)] == R) {
-                        count.pathRefused += d >= 2 && gn <= best;
-                        continue;
-                    }
-                    const bool labelled = label[img.at(nx, ny)] >= 0;
-                    const bool take = d < 2 ? gn <= best : (gn < best || (gn == best && labelled));
-                    if (d >= 2 && gn == best) {
-                        count.intoRegionEqual += labelled;
-                        count.unlabelledEqual += !labelled;
-                    }
-                    const int rn = raw[img.at(nx, ny)];
-                    if (take && gn == best && bestRaw >= 0) {
-                        count.equalLaterWins += rn == bestRaw;
-                        count.higherGradient += rn > bestRaw;
-                    }
-                    if (take && !(gn == best && bestRaw >= 0 && rn > bestRaw)) {
-                        best = gn;
-                        bestRaw = rn;
-                        cx = nx;
-                        cy = ny;
-                    }
-                }
-                count.longWalks += path.size() == 3;
-                if (cx == x && cy == y)
-                    break;
-                const int q = label[img.at(cx, cy)];
-                if (q < 0) {
-                    x = cx;
-                    y = cy;
-                    continue;
-                }
-                for (std::size_t p : path)
-                    label[p] = q;
-                alive.pop_back();
-                break;
-            }
-        }
-    return label;
+        *gradients = G;
+    const std::vector<std::int64_t> regions = WalkTest::walkRegions(W, H, G, reached);
+    return std::vector<int>(regions.begin(), regions.end());
 }
 
 // A grid of flat cells; neighbouring cells differ in every channel by at least 40.
@@ -263,24 +195,33 @@ TEST(Segmentation, an_image_of_one_colour_is_one_region_without_edges)
 TEST(Segmentation, gradients_up_to_ten_are_flat_and_eleven_is_not)
 {
     // A one-pixel-wide image (no horizontal difference) with a step between rows 3 and 4:
-    // both rows of the step get the squared step as gradient.
+    // both rows of the step get the squared step as gradient. Up to 10 the step is flattened:
+    // the halves lie on one flattened area and share its number, though the walks may part
+    // them where the faint gradient rises; from 11 on they are two areas and two regions.
     struct Case {
         std::uint32_t below;
         int gradient;
-        std::size_t regions;
+        bool oneArea;
     };
     const Case cases[] = {
-        {0x676464u, 9, 1},  // 3 in red
-        {0x656467u, 10, 1}, // 1 in red, 3 in blue
-        {0x656567u, 11, 2}, // 1 in red, 1 in green, 3 in blue
-        {0x686464u, 16, 2},
+        {0x656464u, 1, true},  // 1 in red
+        {0x676464u, 9, true},  // 3 in red
+        {0x656467u, 10, true}, // 1 in red, 3 in blue
+        {0x656567u, 11, false}, // 1 in red, 1 in green, 3 in blue
+        {0x686464u, 16, false},
     };
     for (const Case& c : cases) {
         Rgb img(1, 8);
         for (int y = 0; y < 8; ++y)
             img.set(0, y, y < 4 ? 0x646464u : c.below);
         Segmented s(img);
-        EXPECT_EQ(s.regions.size(), c.regions) << "gradient " << c.gradient;
+        ASSERT_TRUE(s.ok);
+        const Node* top = s.map(0, 0);
+        const Node* bottom = s.map(0, 7);
+        EXPECT_EQ(top->plateau == bottom->plateau, c.oneArea) << "gradient " << c.gradient;
+        if (!c.oneArea)
+            EXPECT_EQ(s.regions.size(), 2u) << "gradient " << c.gradient;
+        EXPECT_TRUE(s.labels() == referenceLabels(img)) << "gradient " << c.gradient;
     }
 }
 
@@ -368,8 +309,8 @@ TEST(Segmentation, the_gradient_step_grows_with_the_picture_from_thirteen_and_a_
 TEST(Segmentation, a_gentle_ramp_parts_its_sides_only_where_the_step_is_wide_enough)
 {
     // Two flat halves joined by a ramp of one level every two columns: over one-pixel steps its
-    // gradient is 3 (flat), over two-pixel steps 12. At 12 MP the whole picture is one flat
-    // region; at 14.4 MP the ramp parts the halves.
+    // gradient is 3 (flat), over two-pixel steps 12. At 12 MP the whole picture is one flattened
+    // area; at 14.4 MP the ramp parts the halves.
     struct Case {
         int width, height;
         bool parted;
@@ -385,9 +326,11 @@ TEST(Segmentation, a_gentle_ramp_parts_its_sides_only_where_the_step_is_wide_eno
         }
         Segmented s(img);
         ASSERT_TRUE(s.ok);
-        EXPECT_EQ(s.map(0, c.height / 2) != s.map(c.width - 1, c.height / 2), c.parted) << c.width << "x" << c.height;
-        if (!c.parted)
-            EXPECT_EQ(s.regions.size(), 1u);
+        const Node* left = s.map(0, c.height / 2);
+        const Node* right = s.map(c.width - 1, c.height / 2);
+        EXPECT_EQ(left->plateau != right->plateau, c.parted) << c.width << "x" << c.height;
+        if (c.parted)
+            EXPECT_NE(left, right) << c.width << "x" << c.height;
     }
 }
 
@@ -467,7 +410,7 @@ TEST(Segmentation, a_smooth_plateau_is_not_cut_into_rows)
 // The regions that touch through flattened pixels (both of a pair of neighbours flattened)
 // share the number of their flattened area: the least index among them, plus one. Computed
 // here by joining the reference's labels over every flattened pair, on a plateau that the walks
-// cut into many regions, a photograph and a grid of flat cells, on 1 and 16 threads.
+// part where its faint gradient rises and a photograph, on 1 and 16 threads.
 TEST(Segmentation, regions_of_one_flattened_area_share_its_number_on_any_thread_count)
 {
     Rgb ragged(400, 300);
@@ -514,7 +457,7 @@ TEST(Segmentation, regions_of_one_flattened_area_share_its_number_on_any_thread_
             expected[std::size_t(i)] = std::uint32_t(root(i) + 1);
             areas.insert(root(i));
         }
-        // The walks cut the plateau into many regions, which one number gathers again.
+        // The walks part the plateau into several regions, which one number gathers again.
         ASSERT_LT(areas.size(), std::size_t(count));
         for (const int threads : {1, 16}) {
             Tavno::Tasks::ScopedThreadCount scoped(threads);
@@ -528,10 +471,10 @@ TEST(Segmentation, regions_of_one_flattened_area_share_its_number_on_any_thread_
     }
 }
 
-// Small images of few distinct values: plateaus, flattened gradients of 1 to 10 beside each
-// other, equal levels with equal gradients, walks that meet their own path, the image's edges
-// and the one-pixel-wide and one-pixel-high shapes; the regions, their order and their means
-// must be those of the walks written plainly, on any thread count.
+// Small images of few distinct values: flattened areas, lower neighbours of one gradient and
+// their ties, areas of one gradient with and without a way lower, the image's edges and the
+// one-pixel-wide and one-pixel-high shapes; the regions, their order and their means must be
+// those of the walks' rule written plainly, on any thread count.
 TEST(Segmentation, small_images_of_few_values_match_the_plain_walks)
 {
     struct Case {
@@ -541,7 +484,7 @@ TEST(Segmentation, small_images_of_few_values_match_the_plain_walks)
     const Case table[] = {{1, 1, 4, 1},  {1, 37, 3, 2},  {41, 1, 3, 3},   {2, 2, 2, 4},   {7, 5, 2, 5},
                           {13, 9, 3, 6}, {64, 65, 2, 7}, {65, 64, 4, 8},  {130, 67, 2, 9}, {97, 31, 6, 10},
                           {1, 200, 2, 11}, {200, 1, 2, 12}, {50, 50, 1, 13}, {130, 70, 200, 14}};
-    WalkCases cases;
+    WalkTest::Reached cases;
     // The most regions in one tile: the sums are gathered a tile at a time, a few hundred
     // regions at once.
     std::size_t mostInTile = 0;
@@ -592,12 +535,12 @@ TEST(Segmentation, small_images_of_few_values_match_the_plain_walks)
         }
     }
     // The table reaches every decision that is easy to get wrong.
-    EXPECT_GT(cases.pathRefused, 0);
-    EXPECT_GT(cases.equalLaterWins, 0);
-    EXPECT_GT(cases.higherGradient, 0);
-    EXPECT_GT(cases.intoRegionEqual, 0);
-    EXPECT_GT(cases.unlabelledEqual, 0);
-    EXPECT_GT(cases.longWalks, 0);
+    EXPECT_GT(cases.flattened, 0);
+    EXPECT_GT(cases.tiedBelow, 0);
+    EXPECT_GT(cases.tiedAround, 0);
+    EXPECT_GT(cases.walkedOver, 0);
+    EXPECT_GT(cases.tiedLevel, 0);
+    EXPECT_GT(cases.levelBottoms, 0);
     EXPECT_GT(mostInTile, 512u);
 }
 

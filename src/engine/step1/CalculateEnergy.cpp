@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 
 using Tavno::DataStorage::DataChannel;
@@ -67,7 +68,9 @@ bool MattecoreStep1::CalculateEnergy(RegionList& regions, const PixelPlane& plan
     // counts the area as uniform, so the regions of an area that strokes of one kind mark are
     // joined as regions of one colour, and the stroke decides the whole area. Where strokes of
     // both kinds lie on an area, it holds an outline too faint for the flattening, and an area
-    // no stroke touches may too: their regions keep the capacities of their means.
+    // no stroke touches may too: their regions keep the capacities of their means. Means a
+    // level apart in every channel count as one colour there too: they differ by the rounding
+    // and a few blended pixels at the area's edge, and a cut between them follows no colour.
     std::optional<RegionBlocks> ownBlocks;
     const RegionBlocks& blocks = RegionBlocks::of(regions, known, ownBlocks);
     {
@@ -83,7 +86,8 @@ bool MattecoreStep1::CalculateEnergy(RegionList& regions, const PixelPlane& plan
             const int dB = int(colour & 0xFFu) - int(b->color & 0xFFu);
             const int dG = int((colour >> 8) & 0xFFu) - int((b->color >> 8) & 0xFFu);
             const int dR = int((colour >> 16) & 0xFFu) - int((b->color >> 16) & 0xFFu);
-            const bool one = kinds && plateau == b->plateau && joined(plateau);
+            const bool level = plateau != 0 && std::abs(dB) <= 1 && std::abs(dG) <= 1 && std::abs(dR) <= 1;
+            const bool one = kinds && plateau == b->plateau && (joined(plateau) || level);
             const float perPixel = lambda / (3.0f * float(one ? 0 : dB * dB + dG * dG + dR * dR) + 0.1f);
             const float capacity = e->length > 0 ? float(e->length) * perPixel : perPixel;
             e->capacity = capacity;

@@ -83,8 +83,10 @@ public:
     // Divides every flattened area under both kinds of strokes between them (the regions that
     // share a plateau number; a region without one is an area of its own): each of its pixels
     // goes with the kind of stroke nearest to it inside the area, in steps between 4-neighbours
-    // of the area, a pixel as near to both with the drop strokes, and each region of the area is
-    // cut along that line. The pieces take their own sums and means and the region's number;
+    // of the area, a pixel as near to both with the drop strokes. Each region's side is then cut
+    // along the region's drop strokes: their pixels are one piece, the side's other pixels fall
+    // into their 4-connected runs inside the region, and the runs that hold keep strokes are one
+    // piece with them. The pieces take their own sums and means and the region's number;
     // the first in the order of the scan keeps the region's node, the others are appended to
     // the list (`blocks`, when given, are made anew). Before the edges are gathered. True unless
     // the plane is not the region map's 8-bit RGB picture (then nothing changes).

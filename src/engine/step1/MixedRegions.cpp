@@ -59,6 +59,16 @@ struct Pixel {
     std::uint8_t stroke;
 };
 
+// The root of i's set, halving the path on the way.
+std::uint32_t findRoot(std::vector<std::uint32_t>& parent, std::uint32_t i)
+{
+    while (parent[i] != i) {
+        parent[i] = parent[parent[i]];
+        i = parent[i];
+    }
+    return i;
+}
+
 struct Box {
     int left = 0x7FFFFFFF, top = 0x7FFFFFFF, right = -1, bottom = -1;
 };
@@ -162,18 +172,26 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
     }
 
     // Every pixel of a mixed area goes with the kind of stroke nearest to it inside the area
-    // (steps between 4-neighbours of the area), a pixel as near to both with the drop strokes;
-    // each region of the area is cut along that line. A rule of distances alone: a turned
-    // picture divides alike.
+    // (steps between 4-neighbours of the area), a pixel as near to both with the drop strokes.
+    // Each region's side is then cut along the region's drop strokes: the pixels under them are
+    // one piece, the others fall into their 4-connected runs inside the region and the side, the
+    // runs that hold keep strokes one piece with them. Where the area continues past a drop
+    // stroke, the cut may follow the stroke: a piece reaching across it would tie the two sides
+    // together. A rule of distances and neighbours alone: a turned picture divides alike.
     std::vector<std::vector<std::uint32_t>> members(areas);
     for (std::size_t i = 0; i < pixels.size(); ++i)
         members[areaOf[pixels[i].region]].push_back(std::uint32_t(i));
     std::vector<std::uint8_t> side(pixels.size(), 1); // 1 drop, 2 keep
+    // Union-find over the pixels; a set's root is its least index. Areas hold disjoint pixels.
+    std::vector<std::uint32_t> run(pixels.size());
+    constexpr std::uint32_t kNoPixel = 0xFFFFFFFFu;
+    std::vector<std::uint32_t> firstKeep(mixed.size(), kNoPixel);
+    for (std::size_t i = 0; i < run.size(); ++i)
+        run[i] = std::uint32_t(i);
     Tavno::Tasks::parallelForEach(std::int64_t(areas), [&](std::int64_t r) {
         const Box& b = boxes[std::size_t(r)];
         const int bw = b.right - b.left + 1, bh = b.bottom - b.top + 1;
-        constexpr std::uint32_t kOut = 0xFFFFFFFFu;
-        std::vector<std::uint32_t> at(std::size_t(bw) * std::size_t(bh), kOut);
+        std::vector<std::uint32_t> at(std::size_t(bw) * std::size_t(bh), kNoPixel);
         for (const std::uint32_t i : members[std::size_t(r)])
             at[std::size_t(pixels[i].y - b.top) * std::size_t(bw) + std::size_t(pixels[i].x - b.left)] = i;
         // 0 unreached, else the kinds (bits) that reach the pixel first.
@@ -195,7 +213,7 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
                     if (nx[d] < 0 || ny[d] < 0 || nx[d] >= bw || ny[d] >= bh)
                         continue;
                     const std::size_t c = std::size_t(ny[d]) * std::size_t(bw) + std::size_t(nx[d]);
-                    if (at[c] == kOut)
+                    if (at[c] == kNoPixel)
                         continue;
                     if (reached[c] == 0) {
                         next.push_back(at[c]);
@@ -214,28 +232,74 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
                 reached[std::size_t(pixels[i].y - b.top) * std::size_t(bw) + std::size_t(pixels[i].x - b.left)];
             side[i] = k == 2 ? 2 : 1;
         }
+        // The runs: neighbours of one region and side, neither under a drop stroke; a region's keep
+        // strokes join their runs into one.
+        for (const std::uint32_t i : members[std::size_t(r)]) {
+            if (pixels[i].stroke == 1)
+                continue;
+            const int lx = pixels[i].x - b.left, ly = pixels[i].y - b.top;
+            const std::size_t c = std::size_t(ly) * std::size_t(bw) + std::size_t(lx);
+            auto join = [&](std::uint32_t j) {
+                const std::uint32_t x = findRoot(run, i), z = findRoot(run, j);
+                if (x != z)
+                    run[std::max(x, z)] = std::min(x, z);
+            };
+            if (pixels[i].stroke == 2) {
+                std::uint32_t& first = firstKeep[pixels[i].region];
+                if (first == kNoPixel)
+                    first = i;
+                else
+                    join(first);
+            }
+            for (int d = 0; d < 2; ++d) {
+                if (d == 0 ? lx == 0 : ly == 0)
+                    continue;
+                const std::uint32_t j = at[d == 0 ? c - 1 : c - std::size_t(bw)];
+                if (j == kNoPixel || pixels[j].stroke == 1 || pixels[j].region != pixels[i].region || side[j] != side[i])
+                    continue;
+                join(j);
+            }
+        }
     });
     members.clear();
-    // piece[i]: the piece of pixel i, the drop and the keep side of its region.
+    // The pieces, numbered in the order of their first pixels: a region's drop-stroked pixels,
+    // and each of its runs (a run's root is its first pixel).
     std::vector<std::uint32_t> piece(pixels.size());
-    for (std::size_t i = 0; i < pixels.size(); ++i)
-        piece[i] = pixels[i].region * 2u + (side[i] == 2 ? 1u : 0u);
-    const std::uint32_t pieces = std::uint32_t(mixed.size()) * 2u;
-    // Nodes in the order of the pieces' first pixels.
-    std::vector<Node*> nodeOf(pieces, nullptr);
-    std::vector<std::uint8_t> regionTaken(mixed.size(), 0);
+    std::vector<std::uint32_t> dropPiece(mixed.size(), kNoPixel);
+    std::vector<std::uint32_t> regionOfPiece;
     for (std::size_t i = 0; i < pixels.size(); ++i) {
-        const std::uint32_t p = piece[i];
-        if (nodeOf[p])
+        const Pixel& p = pixels[i];
+        if (p.stroke == 1) {
+            std::uint32_t& id = dropPiece[p.region];
+            if (id == kNoPixel) {
+                id = std::uint32_t(regionOfPiece.size());
+                regionOfPiece.push_back(p.region);
+            }
+            piece[i] = id;
             continue;
-        const std::uint32_t r = pixels[i].region;
+        }
+        const std::uint32_t root = findRoot(run, std::uint32_t(i));
+        if (root == i) {
+            piece[i] = std::uint32_t(regionOfPiece.size());
+            regionOfPiece.push_back(p.region);
+        } else {
+            piece[i] = piece[root];
+        }
+    }
+    run.clear();
+    run.shrink_to_fit();
+    // The first piece of a region keeps its node.
+    std::vector<Node*> nodeOf(regionOfPiece.size(), nullptr);
+    std::vector<std::uint8_t> regionTaken(mixed.size(), 0);
+    for (std::size_t k = 0; k < regionOfPiece.size(); ++k) {
+        const std::uint32_t r = regionOfPiece[k];
         if (!regionTaken[r]) {
             regionTaken[r] = 1;
-            nodeOf[p] = mixed[r];
+            nodeOf[k] = mixed[r];
         } else {
             Node& n = regions.emplace_back();
             n.plateau = mixed[r]->plateau;
-            nodeOf[p] = &n;
+            nodeOf[k] = &n;
         }
     }
     for (Node* n : nodeOf)

@@ -142,10 +142,15 @@ private:
         Score& s = scores_[std::size_t((colour * 0x9E3779B1u) >> 20)];
         if (s.colour != colour) {
             const float b = float(colour & 0xFFu), g = float((colour >> 8) & 0xFFu), r = float((colour >> 16) & 0xFFu);
-            const float d = models_.drop(b, g, r) - models_.keep(b, g, r);
-            // NaN (a model without weight) counts for neither side.
-            const float bounded = d > 0.0f   ? std::min(d, RegionEvidence::kMostEvidence)
-                                  : d < 0.0f ? std::max(d, -RegionEvidence::kMostEvidence)
+            const float toDrop = models_.drop(b, g, r), toKeep = models_.keep(b, g, r);
+            // A colour far from both models says nothing of its side: the difference of two such
+            // distances only tells which model spreads wider. NaN (a model without weight)
+            // counts for neither side either.
+            const float d = toDrop > RegionEvidence::kFarFromBoth && toKeep > RegionEvidence::kFarFromBoth
+                                ? 0.0f
+                                : toDrop - toKeep;
+            const float bounded = d > 0.0f   ? RegionEvidence::sharpened(d)
+                                  : d < 0.0f ? -RegionEvidence::sharpened(-d)
                                              : 0.0f;
             s = {colour, std::int32_t(std::lround(double(bounded) * RegionEvidence::kEvidenceUnit))};
         }
@@ -194,6 +199,12 @@ private:
 };
 
 } // namespace
+
+float RegionEvidence::sharpened(float d)
+{
+    const double a = std::min(double(d), double(kMostEvidence));
+    return float(std::min(double(kMostEvidence), kKnee * std::pow(a / kKnee, 3.0)));
+}
 
 bool RegionEvidence::gather(const RegionBlocks& blocks, const MattecoreStep1::RegionMap& regionMap,
                             const PixelPlane& plane,

@@ -11,7 +11,7 @@ struct MattecoreStep1::SegmentNode {
     float terminalCapacity;    // remaining capacity of the link to the terminal
     std::uint32_t color;       // mean colour 0xAARRGGBB, alpha 255
     // The flattened area the region lies on, shared by the regions that touch through flattened
-    // pixels (the walks cut one such area into several regions by scan order alone); 0: none
+    // pixels (the walks part one such area where its faint gradient rises); 0: none
     // known, as for regions made outside the segmentation. Read with the colour.
     std::uint32_t plateau;
     std::int32_t terminal;     // a Side (Side.h): 0 none, 1 drop, 2 keep; borrowed by the split of

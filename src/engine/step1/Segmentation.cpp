@@ -322,7 +322,7 @@ bool MattecoreStep1::Segmentation(RegionList& regions, RegionMap& regionMap, con
     // 1. Gradient map, kept as the walk keys of the walks' cells.
     if (progress)
         progress->setComplexity(0.3);
-    auto walksHeld = std::make_unique<RegionWalks>(W, H, RegionWalks::bandsFor(W, H, Tavno::Tasks::threadCount()));
+    auto walksHeld = std::make_unique<RegionWalks>(W, H);
     RegionWalks& walks = *walksHeld;
     {
         cPP_Gradient gp(plane, walks, GradientStep(W, H));
@@ -332,9 +332,9 @@ bool MattecoreStep1::Segmentation(RegionList& regions, RegionMap& regionMap, con
         return false;
     walks.prepare();
 
-    // 2. Flattening: gradients up to 10 count as 0, so that near-uniform areas become plateaus.
-    // The keys hold it: the walks compare levels and use the gradient only to choose between
-    // neighbours of equal level.
+    // 2. Flattening: gradients up to 10 form the flattened level, so that near-uniform areas
+    // become plateaus. The keys hold it: on that level they keep only coarse steps of the
+    // gradient (RegionWalks::key).
     stage(progress, 0.1, 1);
     step(progress);
     if (cancelled(progress))
@@ -379,9 +379,9 @@ bool MattecoreStep1::Segmentation(RegionList& regions, RegionMap& regionMap, con
         });
     };
 
-    // 4. Walks: from every unlabelled pixel, descend the gradient; a walk that reaches
-    // another region's pixel merges into it, one that stops founds its own. Regions are in the
-    // order of their first pixels.
+    // 4. Walks: from every pixel, descend the keys; the pixels whose walks end in one place are
+    // a region, whatever the picture's orientation. Regions are in the order of their first
+    // pixels.
     stage(progress, 0.4, H);
     bool walked = false;
     try {

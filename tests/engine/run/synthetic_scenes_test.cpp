@@ -19,9 +19,12 @@
 
 #include <QImage>
 
+#include <algorithm>
+#include <map>
 #include <ostream>
 #include <string>
 #include <utility>
+#include <vector>
 
 using namespace RunTest;
 
@@ -203,7 +206,9 @@ using S = SceneSurface;
 
 // Every pattern over a flat, a mottled and a grainy background. The stripes of 6 px at 512 x 384
 // are the picture of a user's report (there the means of the stripe regions are colours that no
-// stripe has); faint mottling, and one straight stroke across every stripe, as reported too.
+// stripe has); faint mottling, and one straight stroke across every stripe, as reported too. A
+// keep stroke along one light stripe leaves the other colour to no stroke: it is kept with the
+// stripes around it, not given to the model that spreads wider.
 const PatternCase kPatterns[] = {
     {S::Stripes, 12, 0, B::Flat, K::ZigZag},           {S::Stripes, 12, 0, B::Mottled, K::ZigZag},
     {S::Stripes, 12, 0, B::Grain, K::ZigZag},          {S::Stripes, 12, 0, B::FaintMottled, K::ZigZag},
@@ -219,6 +224,8 @@ const PatternCase kPatterns[] = {
     {S::Checks, 80, 0, B::Grain, K::ZigZag},           {S::Checks, 48, 20, B::Mottled, K::Scribble},
     {S::Texture, 0, 0, B::Flat, K::ZigZag},            {S::Texture, 0, 0, B::Mottled, K::ZigZag},
     {S::Texture, 0, 0, B::Grain, K::ZigZag},
+    {S::Stripes, 24, 0, B::Mottled, K::Stripe},        {S::SquareWave, 24, 0, B::Flat, K::Stripe},
+    {S::Stripes, 48, 30, B::Grain, K::Stripe},
 };
 
 class PatternedScenes : public ::testing::TestWithParam<PatternCase> {};
@@ -312,6 +319,7 @@ struct HardCase {
     double noise = 0.0;
     int jpeg = 0;
     bool found = true; // the object is found (IoU at least 0.98), else its strokes are obeyed only
+    double period = 24.0;
 };
 
 void PrintTo(const HardCase& c, std::ostream* os)
@@ -323,7 +331,7 @@ SyntheticScene makeHardScene(const HardCase& c)
 {
     ScenePattern pattern;
     pattern.surface = c.surface;
-    pattern.period = 24.0;
+    pattern.period = c.period;
     pattern.texture = &brickWall();
     pattern.continues = c.continues;
     pattern.moreDrops = c.moreDrops;
@@ -333,11 +341,13 @@ SyntheticScene makeHardScene(const HardCase& c)
 }
 
 // Where the object's flat colour goes on, the regions of that colour lie under both kinds of
-// strokes; the mask keeps a part of the bar or loses a part of the object, but no stroked pixel.
+// strokes and are cut along the drop loop. Where striped, each stripe of the bar is an area of
+// its own: the mask may lose a part of the object there, but no stroked pixel.
 const HardCase kHard[] = {
-    {"flat_colour_continues", O::Blob, S::Flat, B::Mottled, K::ZigZag, 1024, 768, true, false, 0.0, 0, false},
-    {"flat_colour_continues_more_drops", O::Blob, S::Flat, B::Mottled, K::ZigZag, 1024, 768, true, true, 0.0, 0,
-     false},
+    {"flat_colour_continues", O::Blob, S::Flat, B::Mottled, K::ZigZag, 1024, 768, true},
+    {"flat_colour_continues_more_drops", O::Blob, S::Flat, B::Mottled, K::ZigZag, 1024, 768, true, true},
+    {"striped_colour_continues", O::Blob, S::Stripes, B::Mottled, K::ZigZag, 1024, 768, true, false, 0.0, 0, false,
+     12.0},
     {"shaded_colour_continues", O::Blob, S::Shaded, B::Noise, K::Scribble, 1024, 768, true},
     {"thin_ring_on_mottling", O::Thin, S::Shaded, B::Mottled, K::Ring, 1155, 866},
     {"thin_ring_on_stripes", O::Thin, S::Shaded, B::Stripes, K::Ring, 1155, 866},
@@ -369,11 +379,13 @@ TEST_P(HardScenes, find_the_object_and_obey_every_stroke)
 INSTANTIATE_TEST_SUITE_P(Table, HardScenes, ::testing::ValuesIn(kHard),
                          [](const ::testing::TestParamInfo<HardCase>& info) { return std::string(info.param.name); });
 
+class MoreDrops : public ::testing::TestWithParam<HardCase> {};
+
 // Drop strokes painted on the bar of the object's colour leave the mask at least as good.
-TEST(ColourContinues, more_drop_strokes_never_make_the_mask_worse)
+TEST_P(MoreDrops, never_make_the_mask_worse)
 {
     Watchdog watchdog("more drops");
-    HardCase c = kHard[0];
+    HardCase c = GetParam();
     std::string failure;
     const SyntheticScene fewer = makeHardScene(c);
     const std::vector<std::uint8_t> fewerMask = maskOfRun(fewer, &failure);
@@ -383,6 +395,87 @@ TEST(ColourContinues, more_drop_strokes_never_make_the_mask_worse)
     const std::vector<std::uint8_t> moreMask = maskOfRun(more, &failure);
     ASSERT_EQ(moreMask.size(), more.inside.size()) << failure;
     EXPECT_GE(iou(more, moreMask), iou(fewer, fewerMask) - 0.001);
+}
+
+INSTANTIATE_TEST_SUITE_P(ColourContinues, MoreDrops, ::testing::Values(kHard[0], kHard[2]),
+                         [](const ::testing::TestParamInfo<HardCase>& info) { return std::string(info.param.name); });
+
+// The shared case of an orange blob whose bar runs to the picture's edge, the drop loop across
+// the bar: the blob is kept up to the loop (the true outline under the bar is not in the
+// picture, so the band between it and the loop is kept too), and every stroke is obeyed.
+TEST(ColourContinues, the_shared_case_is_cut_along_the_drop_loop)
+{
+    Watchdog watchdog("colour-continues case");
+    const std::string dir = std::string(MATTECORE_CASES_DIR) + "/colour-continues/";
+    const QImage image(QString::fromStdString(dir + "image.png"));
+    const QImage strokes(QString::fromStdString(dir + "strokes.png"));
+    const QImage alpha(QString::fromStdString(dir + "alpha.png"));
+    ASSERT_FALSE(image.isNull() || strokes.isNull() || alpha.isNull()) << "cannot read " << dir;
+    ASSERT_TRUE(image.size() == strokes.size() && image.size() == alpha.size());
+    SyntheticScene s;
+    s.width = image.width();
+    s.height = image.height();
+    const std::size_t n = std::size_t(s.width) * std::size_t(s.height);
+    s.pixels.resize(n);
+    s.inside.resize(n);
+    s.strokes.resize(n);
+    for (int y = 0; y < s.height; ++y)
+        for (int x = 0; x < s.width; ++x) {
+            const std::size_t i = std::size_t(y) * std::size_t(s.width) + std::size_t(x);
+            s.pixels[i] = 0xFF000000u | (image.pixel(x, y) & 0xFFFFFFu);
+            s.inside[i] = qGray(alpha.pixel(x, y)) > 127;
+            const QRgb c = strokes.pixel(x, y);
+            s.strokes[i] = qRed(c) > 127 && qBlue(c) < 128 ? 1 : qBlue(c) > 127 && qRed(c) < 128 ? 2 : 0;
+        }
+    std::string failure;
+    const std::vector<std::uint8_t> mask = maskOfRun(s, &failure);
+    ASSERT_EQ(mask.size(), n) << failure;
+    // The band: pixels of the blob's flat colour outside the outline that the picture's edge
+    // reaches only across a drop stroke.
+    std::vector<std::uint8_t> reached(n, 0);
+    std::vector<std::size_t> open;
+    for (int y = 0; y < s.height; ++y)
+        for (int x = 0; x < s.width; ++x)
+            if (x == 0 || y == 0 || x == s.width - 1 || y == s.height - 1) {
+                const std::size_t i = std::size_t(y) * std::size_t(s.width) + std::size_t(x);
+                reached[i] = 1;
+                open.push_back(i);
+            }
+    while (!open.empty()) {
+        const std::size_t i = open.back();
+        open.pop_back();
+        const int x = int(i % std::size_t(s.width)), y = int(i / std::size_t(s.width));
+        const std::pair<int, int> next[] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+        for (const auto& [nx, ny] : next) {
+            if (nx < 0 || ny < 0 || nx >= s.width || ny >= s.height)
+                continue;
+            const std::size_t j = std::size_t(ny) * std::size_t(s.width) + std::size_t(nx);
+            if (!reached[j] && s.strokes[j] != 1) {
+                reached[j] = 1;
+                open.push_back(j);
+            }
+        }
+    }
+    std::map<std::uint32_t, std::size_t> colours;
+    std::size_t blob = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        if (s.inside[i]) {
+            ++colours[s.pixels[i]];
+            ++blob;
+        }
+    const std::uint32_t flat =
+        std::max_element(colours.begin(), colours.end(), [](const auto& a, const auto& b) {
+            return a.second < b.second;
+        })->first;
+    std::size_t band = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        band += !s.inside[i] && !reached[i] && s.strokes[i] == 0 && s.pixels[i] == flat;
+    ASSERT_GT(band, blob / 100) << "the loop crosses the bar some way out";
+    // Kept up to the loop: the IoU of the blob with that band, but for the blended pixels of
+    // the outline.
+    const double upToTheLoop = double(blob) / double(blob + band);
+    EXPECT_GE(iou(s, mask), upToTheLoop - 0.002);
+    EXPECT_EQ(strokesDisobeyed(s, mask), 0u);
 }
 
 // On a striped object over the same stripes turned, the keep and the drop strokes both touch
@@ -418,11 +511,15 @@ TEST_P(MirroredHardScenes, give_the_mirrored_mask)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MirroredHardScenes,
-                         ::testing::Values(std::make_pair(kHard[2], SceneTransform::MirrorX),
-                                           std::make_pair(kHard[3], SceneTransform::MirrorY),
-                                           std::make_pair(kHard[6], SceneTransform::MirrorX),
-                                           std::make_pair(kHard[8], SceneTransform::Transpose),
-                                           std::make_pair(kHard[9], SceneTransform::Transpose)),
+                         ::testing::Values(std::make_pair(kHard[0], SceneTransform::MirrorX),
+                                           std::make_pair(kHard[0], SceneTransform::MirrorY),
+                                           std::make_pair(kHard[0], SceneTransform::Transpose),
+                                           std::make_pair(kHard[3], SceneTransform::MirrorX),
+                                           std::make_pair(kHard[4], SceneTransform::MirrorY),
+                                           std::make_pair(kHard[7], SceneTransform::MirrorX),
+                                           std::make_pair(kHard[9], SceneTransform::Transpose),
+                                           std::make_pair(kHard[10], SceneTransform::Transpose),
+                                           std::make_pair(kHard[11], SceneTransform::MirrorY)),
                          [](const ::testing::TestParamInfo<std::pair<HardCase, SceneTransform>>& info) {
                              const SceneTransform t = info.param.second;
                              return std::string(info.param.first.name) +
@@ -430,6 +527,62 @@ INSTANTIATE_TEST_SUITE_P(Table, MirroredHardScenes,
                                      : t == SceneTransform::MirrorY ? "_mirrored_top_bottom"
                                                                     : "_transposed");
                          });
+
+// A striped object over the same stripes turned, the strokes touching both colours: mirrored
+// both ways and transposed, each mask turned back is the scene's own but for 0.05 % of the pixels.
+TEST(MirroredCrossedStripes, give_the_mirrored_mask)
+{
+    Watchdog watchdog("mirrored crossed stripes");
+    ScenePattern pattern;
+    pattern.surface = S::SquareWave;
+    pattern.period = 16;
+    const SyntheticScene scene = makeScene(O::Blob, B::Crossed, K::Scribble, 1024, 768, false, pattern);
+    std::string failure;
+    const std::vector<std::uint8_t> mask = maskOfRun(scene, &failure);
+    ASSERT_EQ(mask.size(), scene.inside.size()) << failure;
+    for (const SceneTransform t : {SceneTransform::MirrorX, SceneTransform::MirrorY, SceneTransform::Transpose}) {
+        const SyntheticScene turned = transformed(scene, t);
+        const std::vector<std::uint8_t> turnedMask = maskOfRun(turned, &failure);
+        ASSERT_EQ(turnedMask.size(), scene.inside.size()) << failure;
+        EXPECT_LE(shareDiffering(mask, transformed(turnedMask, turned.width, turned.height, t)), 0.0005)
+            << "transform " << int(t);
+    }
+}
+
+// A composite of the shared cases whose background is its own object mirrored, at one
+// megapixel: mirrored both ways and transposed, each mask turned back is the composite's own
+// but for 0.05 % of the pixels.
+TEST(MirroredCaseComposite, gives_the_mirrored_mask)
+{
+    Watchdog watchdog("mirrored case composite");
+    const std::string folder = std::string(MATTECORE_CASES_DIR) + "/composites-1mp/chelsea-on-chelsea-mirrored-1mp-hard";
+    const QImage image = QImage(QString::fromStdString(folder + "/image.png")).convertToFormat(QImage::Format_RGB32);
+    const QImage strokes = QImage(QString::fromStdString(folder + "/strokes.png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(image.isNull()) << "cannot read " << folder;
+    ASSERT_EQ(image.size(), strokes.size());
+    SyntheticScene scene;
+    scene.width = image.width();
+    scene.height = image.height();
+    scene.pixels.resize(std::size_t(scene.width) * std::size_t(scene.height));
+    scene.strokes.assign(scene.pixels.size(), 0);
+    for (int y = 0; y < scene.height; ++y)
+        for (int x = 0; x < scene.width; ++x) {
+            scene.pixels[scene.at(x, y)] = image.pixel(x, y) | 0xFF000000u;
+            const QRgb m = strokes.pixel(x, y) & 0xFFFFFFu;
+            scene.strokes[scene.at(x, y)] = m == 0xFF0000u ? 1 : m == 0x0000FFu ? 2 : 0;
+        }
+    scene.inside.assign(scene.pixels.size(), 0);
+    std::string failure;
+    const std::vector<std::uint8_t> mask = maskOfRun(scene, &failure);
+    ASSERT_EQ(mask.size(), scene.pixels.size()) << failure;
+    for (const SceneTransform t : {SceneTransform::MirrorX, SceneTransform::MirrorY, SceneTransform::Transpose}) {
+        const SyntheticScene turned = transformed(scene, t);
+        const std::vector<std::uint8_t> turnedMask = maskOfRun(turned, &failure);
+        ASSERT_EQ(turnedMask.size(), scene.pixels.size()) << failure;
+        EXPECT_LE(shareDiffering(mask, transformed(turnedMask, turned.width, turned.height, t)), 0.0005)
+            << "transform " << int(t);
+    }
+}
 
 // The photographic composite of the benchmarks at four megapixels, mirrored both ways and
 // transposed: each mask, turned back, is the composite's own but for 0.05 % of the pixels.

@@ -171,6 +171,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Puts name into the file-name field as the dialog's proposal.
+    void proposeName(const QString& name);
     void createWidgets();
     void createToolButtons();
     void createMenuActions();

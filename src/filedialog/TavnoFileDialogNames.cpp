@@ -192,7 +192,7 @@ void TavnoFileDialog::_q_selectionChanged()
     }
     const QString joined = names.join(QLatin1Char(' '));
     if (!joined.isEmpty() && !ui_->fileNameEdit->hasFocus() && ui_->fileNameEdit->isVisible())
-        ui_->fileNameEdit->setText(joined);
+        proposeName(joined);
     else
         _q_updateOkButton();
 }
@@ -269,7 +269,16 @@ void TavnoFileDialog::selectFile(const QString& name)
         shown = index.data().toString();
     }
     if (!isVisible() || !ui_->fileNameEdit->hasFocus())
-        ui_->fileNameEdit->setText(shown);
+        proposeName(shown);
+}
+
+void TavnoFileDialog::proposeName(const QString& name)
+{
+    ui_->fileNameEdit->setText(name);
+    // A proposal made while the window is not yet active (the folder still loading) stands
+    // selected whole in the field that is to take the keys, so that typing replaces it.
+    if (focusWidget() == ui_->fileNameEdit)
+        ui_->fileNameEdit->selectAll();
 }
 
 int TavnoFileDialog::maxNameLength(const QString& path)

@@ -144,6 +144,26 @@ TEST_F(WindowNames, selected_files_show_quoted_in_the_edit)
     EXPECT_EQ(dialog_->selectedFiles(), (QStringList{path("a.png"), path("b.png")}));
 }
 
+// A proposal the dialog makes after it is shown but before its window is active (the folder's
+// listing comes in late on a busy machine) stands selected whole in the field that has the
+// dialog's focus: the user's first keys replace it instead of joining it.
+TEST_F(WindowNames, a_late_proposal_is_replaced_by_what_the_user_types)
+{
+    writeBytes(path("pic.png"), "p");
+    writeBytes(path("other.png"), "o");
+    dialog_->show();
+    ASSERT_EQ(dialog_->focusWidget(), edit());
+    ASSERT_FALSE(edit()->hasFocus()) << "the window became active before the proposal";
+    dialog_->selectFile(QStringLiteral("pic.png"));
+    ASSERT_EQ(edit()->text(), QStringLiteral("pic.png"));
+    // The user's keys come once the window is active.
+    dialog_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog_.get(), TestSupport::kLongWaitMs));
+    ASSERT_TRUE(edit()->hasFocus());
+    QTest::keyClicks(edit(), QStringLiteral("other.png"));
+    EXPECT_EQ(edit()->text(), QStringLiteral("other.png"));
+}
+
 TEST_F(WindowNames, dot_dot_goes_up_and_folders_accepted_in_open_modes_are_entered)
 {
     QDir().mkpath(path("inner/deeper"));

@@ -28,6 +28,9 @@ struct Mark {
 // apply step runs side by side.
 using BlockMarks = std::vector<std::vector<Mark>>;
 
+// The parts the regions are split into for counting.
+constexpr std::size_t kParts = 64;
+
 // Which part a region's marks go to: every mark of one region goes to the same part.
 std::size_t partOf(const MattecoreStep1::SegmentNode* n, std::size_t parts)
 {
@@ -138,8 +141,9 @@ bool MattecoreStep1::MarkPersistent(RegionMap& regionMap, const DataChannel& str
     Tavno::DataStorage::ProgressData* progress = ProgressBarData();
     // Pixels beyond the region map have no region.
     const RectT<int> rect = strokes.rect() & RectT<int>{0, 0, regionMap.width(), regionMap.height()};
-    // One part per thread: the result does not depend on how the regions are split.
-    cPP_MarkPersistent marker(strokes, regionMap, std::size_t(std::max(1, Tavno::Tasks::threadCount())));
+    // A fixed count of parts, many more than threads, so that a part held up on a busy core
+    // delays little; the result does not depend on how the regions are split.
+    cPP_MarkPersistent marker(strokes, regionMap, kParts);
     marker.processRectImpl(rect, progress);
     if (progress && progress->isCancelled())
         return false;

@@ -426,12 +426,14 @@ bool MattecoreStep1::GatherSegmentEdges(EdgeList& edges, const RegionMap& region
         // edges are taken beside them.
         Tavno::Tasks::returnFreedHeapLater();
 
-        // Owners: runs of consecutive bands of about equal numbers of pairs, a few a thread.
+        // Owners: runs of consecutive bands of about equal numbers of pairs, some two bands'
+        // worth each. Their count follows the map, not the threads: many more owners than
+        // threads, so an owner held up on a busy core delays little, and few bands scanned by
+        // more than their own owner and the one above.
         std::size_t total = 0;
         for (const BandPairs& band : found)
             total += band.pairs.size();
-        const std::size_t ownerCount = std::size_t(
-            std::max(1, std::min({bands, 2 * std::max(1, Tavno::Tasks::threadCount()), 0xFFFF})));
+        const std::size_t ownerCount = std::size_t(std::max(1, std::min((bands + 1) / 2, 0xFFFF)));
         std::vector<std::uint16_t> ownerOfBand(found.size());
         std::vector<int> firstBandOf(ownerCount, bands);
         {

@@ -24,14 +24,21 @@ struct Mark {
     std::uint32_t pixels; // of one run of the value over the region, at most a tile's
 };
 
-// The marks of one block of tiles, in tile order, split by region into the parts that the
-// apply step runs side by side.
-using BlockMarks = std::vector<std::vector<Mark>>;
+// The marks of one block of tiles, in tile order, and then grouped by part: the marks of part
+// k are marks[first[k]] to marks[first[k + 1]], in tile order still.
+struct BlockMarks {
+    std::vector<Mark> marks;
+    std::vector<std::uint32_t> first;
+};
+
+// The parts the regions are split into for counting: a fixed count, many more than threads, so
+// that a part held up on a busy core delays little.
+constexpr std::size_t kParts = 64;
 
 // Which part a region's marks go to: every mark of one region goes to the same part.
-std::size_t partOf(const MattecoreStep1::SegmentNode* n, std::size_t parts)
+std::size_t partOf(const MattecoreStep1::SegmentNode* n)
 {
-    return std::size_t((regionHash(n) >> 32) % parts);
+    return std::size_t((regionHash(n) >> 32) % kParts);
 }
 
 // Fixes the side of every region under drop (stroke value 1) or keep (2) strokes. Where a region lies under
@@ -39,17 +46,18 @@ std::size_t partOf(const MattecoreStep1::SegmentNode* n, std::size_t parts)
 // colours decide, as for a region under no stroke): whichever order the pixels are met in, a
 // picture and its mirror image get the same sides. Tiles run in parallel: a worker lists the
 // marks of its tiles (a run of pixels of one region and value once, with its length), and the
-// lists are kept in block order. Then each part of the regions counts its marks of every block,
-// the parts side by side: a region's marks all lie in one part, so no two threads count on one
-// region, and the regions' scattered writes no longer wait on one thread.
+// lists are kept in block order. Each block's list is then grouped by part, the blocks side by
+// side, and each part counts its marks of every block, the parts side by side: a region's marks
+// all lie in one part, so no two threads count on one region, and the regions' scattered writes
+// no longer wait on one thread.
 class cPP_MarkPersistent : public StrokedPixelsT<cPP_MarkPersistent> {
 public:
-    cPP_MarkPersistent(const DataChannel& strokes, MattecoreStep1::RegionMap& regionMap, std::size_t parts)
-        : StrokedPixelsT(strokes), regionMap_(regionMap), parts_(parts), marks_(parts)
+    cPP_MarkPersistent(const DataChannel& strokes, MattecoreStep1::RegionMap& regionMap)
+        : StrokedPixelsT(strokes), regionMap_(regionMap)
     {
     }
     cPP_MarkPersistent(const cPP_MarkPersistent& p, Tavno::DataStorage::BlockWorker)
-        : StrokedPixelsT(p.strokes_), regionMap_(p.regionMap_), parts_(p.parts_), marks_(p.parts_)
+        : StrokedPixelsT(p.strokes_), regionMap_(p.regionMap_)
     {
     }
 
@@ -68,45 +76,58 @@ public:
             ++last_->pixels;
             return;
         }
-        const std::size_t part = parts_ > 1 ? partOf(n, parts_) : 0;
-        std::vector<Mark>& list = marks_[part];
-        list.push_back({n, v, 1});
-        last_ = &list.back();
+        marks_.push_back({n, v, 1});
+        last_ = &marks_.back();
     }
     // Blocks arrive in block order.
     void mergeBlock(cPP_MarkPersistent& worker)
     {
-        blocks_.push_back(std::move(worker.marks_));
-        worker.marks_.assign(parts_, {});
+        blocks_.push_back({std::move(worker.marks_), {}});
+        worker.marks_.clear();
         worker.last_ = nullptr;
     }
 
-    // Counts every block's marks and fixes the regions, part by part in parallel. The count is
-    // kept in the region's hole-removal work field (keep pixels less drop pixels), which is
-    // cleared before and left cleared; the solver and hole removal set it afresh.
+    // Groups every block's marks by part, then counts them and fixes the regions, part by part
+    // in parallel. The count is kept in the region's hole-removal work field (keep pixels less
+    // drop pixels), which is cleared before and left cleared; the solver and hole removal set it
+    // afresh.
     void apply()
     {
-        const std::int64_t parts = blocks_.empty() ? 0 : std::int64_t(parts_);
-        Tavno::Tasks::parallelFor(0, parts, 1, [&](std::int64_t b, std::int64_t e) {
-            for (std::int64_t part = b; part < e; ++part) {
-                const std::size_t k = std::size_t(part);
+        if (blocks_.empty())
+            return;
+        Tavno::Tasks::parallelForEach(std::int64_t(blocks_.size()), [&](std::int64_t b) {
+            BlockMarks& block = blocks_[std::size_t(b)];
+            std::vector<std::uint32_t>& first = block.first;
+            first.assign(kParts + 1, 0);
+            for (const Mark& m : block.marks)
+                ++first[partOf(m.node) + 1];
+            for (std::size_t k = 0; k < kParts; ++k)
+                first[k + 1] += first[k];
+            std::vector<std::uint32_t> next(first.begin(), first.end() - 1);
+            std::vector<Mark> grouped(block.marks.size());
+            for (const Mark& m : block.marks)
+                grouped[next[partOf(m.node)]++] = m;
+            block.marks.swap(grouped);
+        });
+        Tavno::Tasks::parallelForEach(std::int64_t(kParts), [&](std::int64_t part) {
+            const std::size_t k = std::size_t(part);
+            const auto each = [&](auto&& f) {
                 for (const BlockMarks& block : blocks_)
-                    for (const Mark& m : block[k])
-                        m.node->holeMark = 0;
-                for (const BlockMarks& block : blocks_)
-                    for (const Mark& m : block[k]) {
-                        const std::int64_t sum = std::int64_t(m.node->holeMark) +
-                                                 (m.value == 2 ? std::int64_t(m.pixels) : -std::int64_t(m.pixels));
-                        m.node->holeMark = std::int32_t(std::clamp<std::int64_t>(sum, -kMostCount, kMostCount));
-                    }
-                for (const BlockMarks& block : blocks_)
-                    for (const Mark& m : block[k]) {
-                        MattecoreStep1::SegmentNode* n = m.node;
-                        if (n->holeMark != 0)
-                            fix(n, n->holeMark > 0 ? Side::Keep : Side::Drop);
-                        n->holeMark = 0;
-                    }
-            }
+                    for (std::uint32_t i = block.first[k]; i < block.first[k + 1]; ++i)
+                        f(block.marks[i]);
+            };
+            each([](const Mark& m) { m.node->holeMark = 0; });
+            each([](const Mark& m) {
+                const std::int64_t sum = std::int64_t(m.node->holeMark) +
+                                         (m.value == 2 ? std::int64_t(m.pixels) : -std::int64_t(m.pixels));
+                m.node->holeMark = std::int32_t(std::clamp<std::int64_t>(sum, -kMostCount, kMostCount));
+            });
+            each([](const Mark& m) {
+                MattecoreStep1::SegmentNode* n = m.node;
+                if (n->holeMark != 0)
+                    fix(n, n->holeMark > 0 ? Side::Keep : Side::Drop);
+                n->holeMark = 0;
+            });
         });
         blocks_.clear();
     }
@@ -125,8 +146,7 @@ private:
     }
 
     MattecoreStep1::RegionMap& regionMap_;
-    std::size_t parts_;
-    BlockMarks marks_;
+    std::vector<Mark> marks_;
     std::vector<BlockMarks> blocks_;
     Mark* last_ = nullptr; // the mark of the pixel before in this tile
 };
@@ -138,8 +158,7 @@ bool MattecoreStep1::MarkPersistent(RegionMap& regionMap, const DataChannel& str
     Tavno::DataStorage::ProgressData* progress = ProgressBarData();
     // Pixels beyond the region map have no region.
     const RectT<int> rect = strokes.rect() & RectT<int>{0, 0, regionMap.width(), regionMap.height()};
-    // One part per thread: the result does not depend on how the regions are split.
-    cPP_MarkPersistent marker(strokes, regionMap, std::size_t(std::max(1, Tavno::Tasks::threadCount())));
+    cPP_MarkPersistent marker(strokes, regionMap);
     marker.processRectImpl(rect, progress);
     if (progress && progress->isCancelled())
         return false;

@@ -180,17 +180,22 @@ bool RegionWalks::link(Tavno::Tasks::ParallelProgress& steps, std::vector<std::v
         const std::int64_t y0 = block * kRowsPerBlock, y1 = std::min<std::int64_t>(height_, y0 + kRowsPerBlock);
         for (std::int64_t y = y0; y < y1; ++y) {
             const std::size_t first = (std::size_t(y) + 1) * P + 1;
+            // The row's cells are this block's alone: the left key and this cell carry over
+            // from the step before, so a pixel loads three cells instead of five.
+            std::uint64_t left = keyOf(load(cells, first - 1));
+            std::uint64_t next = load(cells, first);
             for (int x = 0; x < width_; ++x) {
                 const std::size_t i = first + std::size_t(x);
-                const std::uint64_t c = load(cells, i);
+                const std::uint64_t c = next;
+                next = load(cells, i + 1);
                 const std::uint64_t k = keyOf(c);
                 std::uint64_t label = i + 1;
                 const std::size_t around[4] = {i - P, i - 1, i + 1, i + P};
-                std::uint64_t keys[4];
+                const std::uint64_t keys[4] = {keyOf(load(cells, i - P)), left, keyOf(next), keyOf(load(cells, i + P))};
+                left = k;
                 std::uint64_t best = k;
                 bool equal = false;
                 for (int d = 0; d < 4; ++d) {
-                    keys[d] = keyOf(load(cells, around[d]));
                     equal = equal || keys[d] == k;
                     best = std::min(best, keys[d]);
                 }

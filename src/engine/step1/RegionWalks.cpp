@@ -18,7 +18,7 @@ namespace {
 // Labels: 0 not yet linked; otherwise the cell index of the pixel's parent + 1 (a region's bottom
 // is its own parent). Once linked, every pixel's parent is the bottom of its region, whose label
 // turns into kRoot and the index of the region's first pixel, and then into kRoot, kNumbered and
-// the region's number. The bit of kFirst is kept clear.
+// the region's number. kFirst marks the first pixel of every region in the meantime.
 constexpr unsigned kKeyBits = 24;
 constexpr std::uint64_t kKeyMask = (std::uint64_t(1) << kKeyBits) - 1;
 constexpr std::uint64_t kFrameKey = kKeyMask;
@@ -350,34 +350,39 @@ void RegionWalks::number()
             }
         });
     };
-    // Every bottom comes to hold kRoot and the least index of its region, its own among them. A
-    // bottom not yet marked counts as above every index; only bottoms are ever marked, so a cell
-    // with kRoot is a bottom.
+    // Every bottom holds the least index of its region.
+    forRows([&](std::size_t b, std::size_t e) {
+        for (std::size_t i = b; i < e; ++i) {
+            const std::uint64_t c = load(cells, i);
+            if ((labelOf(c) & kValue) - 1 == i)
+                store(cells, i, withLabel(c, kRoot | i));
+        }
+    });
     forRows([&](std::size_t b, std::size_t e) {
         std::size_t last = std::numeric_limits<std::size_t>::max();
         for (std::size_t i = b; i < e; ++i) {
             const std::uint64_t label = labelOf(load(cells, i));
-            const std::size_t bottom = label & kRoot ? i : std::size_t((label & kValue) - 1);
+            if (label & kRoot)
+                continue;
+            const std::size_t bottom = std::size_t((label & kValue) - 1);
             if (bottom == last)
                 continue;
             last = bottom;
             for (;;) {
                 const std::uint64_t c = load(cells, bottom);
-                const std::uint64_t l = labelOf(c);
-                if (((l & kRoot) && (l & kValue) <= i) || exchange(cells, bottom, c, withLabel(c, kRoot | i)))
+                if ((labelOf(c) & kValue) <= i || exchange(cells, bottom, c, withLabel(c, kRoot | i)))
                     break;
             }
         }
     });
-    // A region's first pixel is the one whose index its bottom holds; the bottoms are numbered in
-    // the order of the scan. Once numbered, a bottom holds kNumbered, which no index has.
-    auto regionBottom = [](std::size_t i, std::uint64_t label) {
-        return label & kRoot ? i : std::size_t((label & kValue) - 1);
-    };
-    auto isFirst = [cells](std::size_t i, std::size_t bottom) {
-        const std::uint64_t l = labelOf(load(cells, bottom));
-        return !(l & kNumbered) && (l & kValue) == i;
-    };
+    // The first pixels marked, then numbered in the order of the scan.
+    forRows([&](std::size_t b, std::size_t e) {
+        for (std::size_t i = b; i < e; ++i) {
+            const std::uint64_t label = labelOf(load(cells, i));
+            if (label & kRoot)
+                __atomic_fetch_or(cells + (label & kValue), kFirst << kKeyBits, __ATOMIC_RELAXED);
+        }
+    });
     const std::int64_t blocks = (height_ + kRowsPerBlock - 1) / kRowsPerBlock;
     std::vector<std::uint64_t> counts(std::size_t(std::max<std::int64_t>(blocks, 0)) + 1, 0);
     auto blockRange = [&](std::int64_t k) {
@@ -388,12 +393,8 @@ void RegionWalks::number()
     Tavno::Tasks::parallelForEach(blocks, [&](std::int64_t k) {
         const auto [b, e] = blockRange(k);
         std::uint64_t n = 0;
-        for (std::size_t i = b; i < e; ++i) {
-            const std::uint64_t label = labelOf(load(cells, i));
-            if (label == 0) // the frame
-                continue;
-            n += isFirst(i, regionBottom(i, label));
-        }
+        for (std::size_t i = b; i < e; ++i)
+            n += (labelOf(load(cells, i)) & kFirst) != 0;
         counts[std::size_t(k) + 1] = n;
     });
     for (std::size_t k = 1; k < counts.size(); ++k)
@@ -403,11 +404,9 @@ void RegionWalks::number()
         std::uint64_t n = counts[std::size_t(k)];
         for (std::size_t i = b; i < e; ++i) {
             const std::uint64_t label = labelOf(load(cells, i));
-            if (label == 0) // the frame
+            if (!(label & kFirst))
                 continue;
-            const std::size_t bottom = regionBottom(i, label);
-            if (!isFirst(i, bottom))
-                continue;
+            const std::size_t bottom = label & kRoot ? i : std::size_t((label & kValue) - 1);
             const std::uint64_t c = load(cells, bottom);
             store(cells, bottom, withLabel(c, kRoot | kNumbered | n++));
         }

@@ -159,13 +159,16 @@ void RegionWalks::prepare()
 // whose own neighbours' keys sum lowest, and where that ties too, all of them are joined
 // afterwards (`ties`), as no rule that does not look at directions tells them apart. A pixel
 // without a lower neighbour and without a neighbour of its own key is its own parent; one
-// beside its own key without a lower neighbour is left for the walks over equal keys.
-bool RegionWalks::link(Tavno::Tasks::ParallelProgress& steps, std::vector<std::vector<Tie>>& ties)
+// beside its own key without a lower neighbour is left for the walks over equal keys, and put in
+// `waiting` in the order of the scan.
+bool RegionWalks::link(Tavno::Tasks::ParallelProgress& steps, std::vector<std::vector<Tie>>& ties,
+                       std::vector<std::vector<std::size_t>>& waiting)
 {
     std::uint64_t* cells = cells_.data();
     const std::size_t P = stride_;
     const std::int64_t blocks = (height_ + kRowsPerBlock - 1) / kRowsPerBlock;
     ties.assign(std::size_t(std::max<std::int64_t>(blocks, 0)), {});
+    waiting.assign(ties.size(), {});
     std::atomic<bool> stopped{false};
     Tavno::Tasks::parallelForEach(blocks, [&](std::int64_t block) {
         if (steps.cancelled()) {
@@ -173,20 +176,26 @@ bool RegionWalks::link(Tavno::Tasks::ParallelProgress& steps, std::vector<std::v
             return;
         }
         std::vector<Tie>& found = ties[std::size_t(block)];
+        std::vector<std::size_t>& level = waiting[std::size_t(block)];
         const std::int64_t y0 = block * kRowsPerBlock, y1 = std::min<std::int64_t>(height_, y0 + kRowsPerBlock);
         for (std::int64_t y = y0; y < y1; ++y) {
             const std::size_t first = (std::size_t(y) + 1) * P + 1;
+            // The row's cells are this block's alone: the left key and this cell carry over
+            // from the step before, so a pixel loads three cells instead of five.
+            std::uint64_t left = keyOf(load(cells, first - 1));
+            std::uint64_t next = load(cells, first);
             for (int x = 0; x < width_; ++x) {
                 const std::size_t i = first + std::size_t(x);
-                const std::uint64_t c = load(cells, i);
+                const std::uint64_t c = next;
+                next = load(cells, i + 1);
                 const std::uint64_t k = keyOf(c);
                 std::uint64_t label = i + 1;
                 const std::size_t around[4] = {i - P, i - 1, i + 1, i + P};
-                std::uint64_t keys[4];
+                const std::uint64_t keys[4] = {keyOf(load(cells, i - P)), left, keyOf(next), keyOf(load(cells, i + P))};
+                left = k;
                 std::uint64_t best = k;
                 bool equal = false;
                 for (int d = 0; d < 4; ++d) {
-                    keys[d] = keyOf(load(cells, around[d]));
                     equal = equal || keys[d] == k;
                     best = std::min(best, keys[d]);
                 }
@@ -210,6 +219,7 @@ bool RegionWalks::link(Tavno::Tasks::ParallelProgress& steps, std::vector<std::v
                     }
                 } else if (equal) {
                     label = 0;
+                    level.push_back(i);
                 }
                 store(cells, i, withLabel(c, label));
             }
@@ -223,21 +233,10 @@ bool RegionWalks::link(Tavno::Tasks::ParallelProgress& steps, std::vector<std::v
 // once, a step at a time); a pixel as near to several is joined with all of them (`ties`), so
 // that the order in which the walk meets them does not matter. The pixels of a key that none
 // reaches are one region.
-void RegionWalks::walkLevelAreas(std::vector<Tie>& ties)
+void RegionWalks::walkLevelAreas(std::vector<std::vector<std::size_t>>& found, std::vector<Tie>& ties)
 {
     std::uint64_t* cells = cells_.data();
     const std::size_t P = stride_;
-    const std::int64_t blocks = (height_ + kRowsPerBlock - 1) / kRowsPerBlock;
-    std::vector<std::vector<std::size_t>> found(std::size_t(std::max<std::int64_t>(blocks, 0)));
-    Tavno::Tasks::parallelForEach(blocks, [&](std::int64_t k) {
-        const int y0 = int(k * kRowsPerBlock), y1 = std::min(height_, y0 + int(kRowsPerBlock));
-        for (int y = y0; y < y1; ++y) {
-            const std::size_t first = (std::size_t(y) + 1) * P + 1;
-            for (int x = 0; x < width_; ++x)
-                if (labelOf(load(cells, first + std::size_t(x))) == 0)
-                    found[std::size_t(k)].push_back(first + std::size_t(x));
-        }
-    });
     std::vector<std::size_t> waiting;
     for (const std::vector<std::size_t>& f : found)
         waiting.insert(waiting.end(), f.begin(), f.end());
@@ -322,12 +321,13 @@ bool RegionWalks::resolve(Tavno::Tasks::ParallelProgress& steps)
                 const std::size_t i = first + std::size_t(x);
                 const std::size_t bottom = bottomOf(cells, i);
                 // Every pixel on the way is given the bottom: the walks of the pixels after it
-                // stop there.
+                // stop there. The trees no longer change, so every thread that writes a cell
+                // writes the same bottom: a plain store does, without a locked exchange.
                 for (std::size_t at = i; at != bottom;) {
                     const std::uint64_t c = load(cells, at);
                     const std::size_t next = std::size_t((labelOf(c) & kValue) - 1);
                     if (next != bottom)
-                        exchange(cells, at, c, withLabel(c, bottom + 1));
+                        store(cells, at, withLabel(c, bottom + 1));
                     at = next;
                 }
             }
@@ -420,10 +420,11 @@ bool RegionWalks::run(Tavno::Tasks::ParallelProgress& steps)
     if (width_ == 0 || height_ == 0)
         return true;
     std::vector<std::vector<Tie>> ties;
-    if (!link(steps, ties))
+    std::vector<std::vector<std::size_t>> waiting;
+    if (!link(steps, ties, waiting))
         return false;
     std::vector<Tie> level;
-    walkLevelAreas(level);
+    walkLevelAreas(waiting, level);
     // Joins from any threads in any order end with the same bottoms.
     std::uint64_t* cells = cells_.data();
     Tavno::Tasks::parallelForEach(std::int64_t(ties.size()), [&](std::int64_t k) {

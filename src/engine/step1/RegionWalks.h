@@ -53,8 +53,10 @@ private:
         std::size_t pixel;
         std::size_t other; // a neighbour as good as its parent: the two are one region
     };
-    bool link(Tavno::Tasks::ParallelProgress& steps, std::vector<std::vector<Tie>>& ties);
-    void walkLevelAreas(std::vector<Tie>& ties);
+    bool link(Tavno::Tasks::ParallelProgress& steps, std::vector<std::vector<Tie>>& ties,
+              std::vector<std::vector<std::size_t>>& waiting);
+    // `waiting`: link's pixels left for these walks, a list a block of rows; used up.
+    void walkLevelAreas(std::vector<std::vector<std::size_t>>& waiting, std::vector<Tie>& ties);
     bool resolve(Tavno::Tasks::ParallelProgress& steps);
     void number();
 

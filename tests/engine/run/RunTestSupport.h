@@ -27,6 +27,8 @@
 #include "engine/CalcThread.h"
 #include "engine/DataUtils.h"
 #include "engine/WorkingLayers.h"
+#include "engine/step1/MattecoreStep1.h"
+#include "engine/step2/MattecoreStep2.h"
 
 #include "LoadedDocument.h"
 #include "MaskingSession.h"
@@ -192,6 +194,28 @@ inline bool runAndWait(CalcThread& thread, int mode = 1)
     if (!ended)
         return false;
     return thread.result.load(std::memory_order_acquire);
+}
+
+// The Foreground's mask after a masking run on the pixels (0xAARRGGBB) with the strokes (1 drop,
+// 2 keep, 0 none), prepared as the main window does; empty when the run failed, with the first
+// message in `failure`.
+inline std::vector<std::uint8_t> maskOfRun(int width, int height, const std::vector<std::uint32_t>& pixels,
+                                           const std::vector<std::uint8_t>& strokes, std::string* failure)
+{
+    Image image(width, height);
+    image.pixels = pixels;
+    Session session(planeOf(image));
+    CalcThread thread(&session.du);
+    Receiver receiver(thread);
+    session.paintStrokes(strokes, Tavno::Detail::RectT<int>(0, 0, width, height));
+    MattecoreStep1::Preprocess(&session.du);
+    MattecoreStep2::Preprocess(&session.du);
+    if (!runAndWait(thread)) {
+        *failure = receiver.messages.empty() ? std::string("the run failed")
+                                             : receiver.messages.front().text.toStdString();
+        return {};
+    }
+    return bytesOf(*session.foreground().Mask());
 }
 
 } // namespace RunTest

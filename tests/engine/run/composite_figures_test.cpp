@@ -68,20 +68,7 @@ Composite loadComposite(const std::string& folder)
 // run failed (the first message in `failure`).
 std::vector<std::uint8_t> maskOfRun(const Composite& c, std::string* failure)
 {
-    Image image(c.width, c.height);
-    image.pixels = c.pixels;
-    Session session(planeOf(image));
-    CalcThread thread(&session.du);
-    Receiver receiver(thread);
-    session.paintStrokes(c.strokes, RectT<int>(0, 0, c.width, c.height));
-    MattecoreStep1::Preprocess(&session.du);
-    MattecoreStep2::Preprocess(&session.du);
-    if (!runAndWait(thread)) {
-        *failure = receiver.messages.empty() ? std::string("the run failed")
-                                             : receiver.messages.front().text.toStdString();
-        return {};
-    }
-    return bytesOf(*session.foreground().Mask());
+    return RunTest::maskOfRun(c.width, c.height, c.pixels, c.strokes, failure);
 }
 
 // Sum of |mask - alpha| over the pixels, alpha 0 to 1, divided by 1000.

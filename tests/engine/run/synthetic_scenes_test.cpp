@@ -33,20 +33,32 @@ namespace {
 // The mask of a masking run on the scene, prepared as the main window does.
 std::vector<std::uint8_t> maskOfRun(const SyntheticScene& scene, std::string* failure)
 {
-    Image image(scene.width, scene.height);
-    image.pixels = scene.pixels;
-    Session session(planeOf(image));
-    CalcThread thread(&session.du);
-    Receiver receiver(thread);
-    session.paintStrokes(scene.strokes, RectT<int>(0, 0, scene.width, scene.height));
-    MattecoreStep1::Preprocess(&session.du);
-    MattecoreStep2::Preprocess(&session.du);
-    if (!runAndWait(thread)) {
-        *failure = receiver.messages.empty() ? std::string("the run failed")
-                                             : receiver.messages.front().text.toStdString();
-        return {};
+    return RunTest::maskOfRun(scene.width, scene.height, scene.pixels, scene.strokes, failure);
+}
+
+// The share of pixels on which two hard masks of one picture differ.
+double shareDiffering(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b)
+{
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        differ += (a[i] > 127) != (b[i] > 127);
+    return a.empty() ? 0.0 : double(differ) / double(a.size());
+}
+
+// Mirrored both ways and transposed, each mask turned back is the scene's own but for 0.05 % of
+// the pixels.
+void expectTurnedMasksAgree(const SyntheticScene& scene)
+{
+    std::string failure;
+    const std::vector<std::uint8_t> mask = maskOfRun(scene, &failure);
+    ASSERT_EQ(mask.size(), scene.pixels.size()) << failure;
+    for (const SceneTransform t : {SceneTransform::MirrorX, SceneTransform::MirrorY, SceneTransform::Transpose}) {
+        const SyntheticScene turned = transformed(scene, t);
+        const std::vector<std::uint8_t> turnedMask = maskOfRun(turned, &failure);
+        ASSERT_EQ(turnedMask.size(), scene.pixels.size()) << failure;
+        EXPECT_LE(shareDiffering(mask, transformed(turnedMask, turned.width, turned.height, t)), 0.0005)
+            << "transform " << int(t);
     }
-    return bytesOf(*session.foreground().Mask());
 }
 
 struct SceneCase {
@@ -244,15 +256,6 @@ TEST_P(PatternedScenes, keep_every_part_of_the_pattern)
 
 INSTANTIATE_TEST_SUITE_P(Table, PatternedScenes, ::testing::ValuesIn(kPatterns),
                          [](const ::testing::TestParamInfo<PatternCase>& info) { return patternName(info.param); });
-
-// The share of pixels on which two hard masks of one picture differ.
-double shareDiffering(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b)
-{
-    std::size_t differ = 0;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        differ += (a[i] > 127) != (b[i] > 127);
-    return a.empty() ? 0.0 : double(differ) / double(a.size());
-}
 
 struct MirroredPattern {
     PatternCase scene;
@@ -537,16 +540,7 @@ TEST(MirroredCrossedStripes, give_the_mirrored_mask)
     pattern.surface = S::SquareWave;
     pattern.period = 16;
     const SyntheticScene scene = makeScene(O::Blob, B::Crossed, K::Scribble, 1024, 768, false, pattern);
-    std::string failure;
-    const std::vector<std::uint8_t> mask = maskOfRun(scene, &failure);
-    ASSERT_EQ(mask.size(), scene.inside.size()) << failure;
-    for (const SceneTransform t : {SceneTransform::MirrorX, SceneTransform::MirrorY, SceneTransform::Transpose}) {
-        const SyntheticScene turned = transformed(scene, t);
-        const std::vector<std::uint8_t> turnedMask = maskOfRun(turned, &failure);
-        ASSERT_EQ(turnedMask.size(), scene.inside.size()) << failure;
-        EXPECT_LE(shareDiffering(mask, transformed(turnedMask, turned.width, turned.height, t)), 0.0005)
-            << "transform " << int(t);
-    }
+    expectTurnedMasksAgree(scene);
 }
 
 // A composite of the shared cases whose background is its own object mirrored, at one
@@ -572,16 +566,7 @@ TEST(MirroredCaseComposite, gives_the_mirrored_mask)
             scene.strokes[scene.at(x, y)] = m == 0xFF0000u ? 1 : m == 0x0000FFu ? 2 : 0;
         }
     scene.inside.assign(scene.pixels.size(), 0);
-    std::string failure;
-    const std::vector<std::uint8_t> mask = maskOfRun(scene, &failure);
-    ASSERT_EQ(mask.size(), scene.pixels.size()) << failure;
-    for (const SceneTransform t : {SceneTransform::MirrorX, SceneTransform::MirrorY, SceneTransform::Transpose}) {
-        const SyntheticScene turned = transformed(scene, t);
-        const std::vector<std::uint8_t> turnedMask = maskOfRun(turned, &failure);
-        ASSERT_EQ(turnedMask.size(), scene.pixels.size()) << failure;
-        EXPECT_LE(shareDiffering(mask, transformed(turnedMask, turned.width, turned.height, t)), 0.0005)
-            << "transform " << int(t);
-    }
+    expectTurnedMasksAgree(scene);
 }
 
 // The photographic composite of the benchmarks at four megapixels, mirrored both ways and
@@ -600,16 +585,7 @@ TEST(MirroredComposite, gives_the_mirrored_mask)
             scene.pixels[scene.at(x, y)] = c.image.pixel(x, y) | 0xFF000000u;
     scene.strokes = c.codes;
     scene.inside.assign(scene.pixels.size(), 0);
-    std::string failure;
-    const std::vector<std::uint8_t> mask = maskOfRun(scene, &failure);
-    ASSERT_EQ(mask.size(), scene.pixels.size()) << failure;
-    for (const SceneTransform t : {SceneTransform::MirrorX, SceneTransform::MirrorY, SceneTransform::Transpose}) {
-        const SyntheticScene turned = transformed(scene, t);
-        const std::vector<std::uint8_t> turnedMask = maskOfRun(turned, &failure);
-        ASSERT_EQ(turnedMask.size(), scene.pixels.size()) << failure;
-        EXPECT_LE(shareDiffering(mask, transformed(turnedMask, turned.width, turned.height, t)), 0.0005)
-            << "transform " << int(t);
-    }
+    expectTurnedMasksAgree(scene);
 }
 
 } // namespace

@@ -69,6 +69,8 @@ TEST(GPUWidget, hiding_releases_the_gl_objects_once_with_the_context_current_and
     v.show();
     ASSERT_TRUE(Settle(v));
     ASSERT_TRUE(v.IsValidGPU());
+    // On a busy machine the first paint may come after the exposure's posted events.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !v.initFlags.empty(); }, TestSupport::kLongWaitMs));
     EXPECT_GE(v.paints, 1);
     ASSERT_EQ(v.initFlags.size(), 1u);
     EXPECT_FALSE(v.initFlags[0]) << "a fresh context initialises with false";
@@ -84,6 +86,7 @@ TEST(GPUWidget, hiding_releases_the_gl_objects_once_with_the_context_current_and
     v.show();
     ASSERT_TRUE(Settle(v));
     ASSERT_TRUE(v.IsValidGPU());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return v.initFlags.size() > 1; }, TestSupport::kLongWaitMs));
     EXPECT_EQ(v.initFlags.size(), 2u) << "the next paint initialises the new context";
     EXPECT_FALSE(v.initFlags.back());
     EXPECT_EQ(v.cleanups, 1);

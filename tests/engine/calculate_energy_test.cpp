@@ -371,11 +371,8 @@ TEST_F(Energy, with_the_map_terminal_links_weigh_every_pixel_within_a_bound)
             const double toKeep = referenceDistance(keep.set.classes[0], c);
             const double d = toDrop - toKeep;
             const int region = int(std::find(g.nodes.begin(), g.nodes.end(), map(x, y)) - g.nodes.begin());
-            // A colour far from both models counts for neither side; the rest is limited to 20
-            // either way and sharpened around 10: 10 * (|d| / 10)^3.
-            const double a = std::min(std::fabs(d), 20.0);
-            const double shaped = toDrop > 100.0 && toKeep > 100.0 ? 0.0 : std::min(20.0, 10.0 * a * a * a / 1000.0);
-            sum[std::size_t(region)] += d > 0 ? shaped : d < 0 ? -shaped : 0.0;
+            // A colour far from both models counts for neither side.
+            sum[std::size_t(region)] += toDrop > 100.0 && toKeep > 100.0 ? 0.0 : std::clamp(d, -20.0, 20.0);
             unbounded[std::size_t(region)] += d;
             if (region == 4)
                 pair.push_back(d);

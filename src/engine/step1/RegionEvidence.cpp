@@ -149,8 +149,8 @@ private:
             const float d = toDrop > RegionEvidence::kFarFromBoth && toKeep > RegionEvidence::kFarFromBoth
                                 ? 0.0f
                                 : toDrop - toKeep;
-            const float bounded = d > 0.0f   ? RegionEvidence::sharpened(d)
-                                  : d < 0.0f ? -RegionEvidence::sharpened(-d)
+            const float bounded = d > 0.0f   ? std::min(d, RegionEvidence::kMostEvidence)
+                                  : d < 0.0f ? std::max(d, -RegionEvidence::kMostEvidence)
                                              : 0.0f;
             s = {colour, std::int32_t(std::lround(double(bounded) * RegionEvidence::kEvidenceUnit))};
         }
@@ -199,12 +199,6 @@ private:
 };
 
 } // namespace
-
-float RegionEvidence::sharpened(float d)
-{
-    const double a = std::min(double(d), double(kMostEvidence));
-    return float(std::min(double(kMostEvidence), kKnee * std::pow(a / kKnee, 3.0)));
-}
 
 bool RegionEvidence::gather(const RegionBlocks& blocks, const MattecoreStep1::RegionMap& regionMap,
                             const PixelPlane& plane,

@@ -22,23 +22,14 @@ class RegionBlocks;
 // thousand pixels weighs as much as a region of one when only its mean is scored; the bound
 // keeps a few pixels that neither model explains (the blend of an outline, a highlight) from
 // outweighing the many that one model does.
-//
-// A pixel's share is sharpened around kKnee: kKnee * (d / kKnee)^3, within the bound. Where both
-// models explain a colour about as well (an object before a background of its own colours), the
-// weak say of its pixels leaves the side to the edges; a colour one model clearly explains says
-// as much as before or more.
 struct RegionEvidence {
     // At most e^10 to one for one pixel.
     static constexpr float kMostEvidence = 20.0f;
-    static constexpr double kKnee = 10.0;
     // A pixel whose colour both models find less likely than this (e^-50, a class distance of
     // 100) counts for neither side: an object's colour that no stroke touches is left to its
     // neighbours, not to the model that happens to spread wider.
     static constexpr float kFarFromBoth = 100.0f;
     static constexpr double kEvidenceUnit = 65536.0;
-
-    // A pixel's share for d = D_drop - D_keep > 0 (the same, negated, for d < 0).
-    static float sharpened(float d);
 
     // Sets the evidence of every region of the blocks (0 for one without pixels in the map), tiles
     // of the plane in parallel: the sums are integers, so they do not depend on the threads.

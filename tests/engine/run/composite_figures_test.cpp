@@ -94,11 +94,11 @@ void PrintTo(const FigureCase& c, std::ostream* os)
 
 const FigureCase kFigures[] = {
     {"astronaut-on-coffee-1mp", 19.39},
-    {"chelsea-on-rocket-1mp", 17.55},
+    {"chelsea-on-rocket-1mp", 21.84},
     {"coffee-on-hubble-1mp", 16.55},
-    {"astronaut-on-astronaut-mirrored-1mp-hard", 92.48},
-    {"chelsea-on-chelsea-mirrored-1mp-hard", 47.04},
-    {"coffee-on-coffee-mirrored-1mp-hard", 30.14},
+    {"astronaut-on-astronaut-mirrored-1mp-hard", 96.78},
+    {"chelsea-on-chelsea-mirrored-1mp-hard", 52.61},
+    {"coffee-on-coffee-mirrored-1mp-hard", 31.72},
 };
 
 class CompositeFigures : public ::testing::TestWithParam<FigureCase> {};

@@ -312,8 +312,8 @@ TEST_F(Energy, terminal_links_follow_the_model_densities)
 }
 
 // With the region map, a region's link weighs what the models say about each of its pixels
-// (against the Eigen densities), each pixel's say limited to 20 either way and sharpened (weak
-// says count for less, strong ones for more, within the bound). A keep colour of a
+// (against the Eigen densities), each pixel's say limited to 20 either way, a colour far from
+// both models saying nothing. A keep colour of a
 // narrow model is known when met; a purple that the keep model finds very unlikely would, without
 // the bound, outweigh twenty-fold as many keep colours.
 TEST_F(Energy, with_the_map_terminal_links_weigh_every_pixel_within_a_bound)

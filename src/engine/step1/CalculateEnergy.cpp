@@ -62,8 +62,8 @@ bool MattecoreStep1::CalculateEnergy(RegionList& regions, const PixelPlane& plan
     // its own edges; the twin gets the same value from its own region.
     //
     // The walks cut a flattened area into several regions where its faint gradient rises, and
-    // the means of such regions differ only by where the cuts fell (a soft shading across a long region
-    // gives it another mean than its neighbour's): the graph would separate them there, along
+    // the means of such regions differ only by where the cuts fell (a soft shading across a long
+    // region gives it another mean than its neighbour's): the graph would separate them there, along
     // lines of the pixel grid, wherever the colour models lean the other way. The flattening
     // counts the area as uniform, so the regions of an area that strokes of one kind mark are
     // joined as regions of one colour, and the stroke decides the whole area. Where strokes of

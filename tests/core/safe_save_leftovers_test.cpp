@@ -93,11 +93,13 @@ QString nameOf(const QString& path)
 }
 
 // A user's own name that our pattern would give, with one character of the random part changed.
+// A digit for a digit or a letter: on a disk that ignores case (exFAT) an 'a' turned 'A' would
+// name the leftover itself.
 QString changedName(const QString& ours)
 {
     QString name = nameOf(ours);
     const int at = name.indexOf(QStringLiteral(".mattecore-")) + 11;
-    name[at] = name[at] == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
+    name[at] = name[at] == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
     return name;
 }
 

@@ -4,6 +4,7 @@
 #include "AppSession.h"
 #include "StderrCapture.h"
 #include "app/SettingsCheck.h"
+#include "app/SettingsFiles.h"
 #include "app/StoredAppSettings.h"
 #include "app/base/TavnoLogger.h"
 #include "formats/jpeg/FileSaveOptionsJpeg.h"
@@ -17,7 +18,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <random>
+#include <string>
 #include <utility>
 
 using ShellTest::AppSession;
@@ -42,6 +47,88 @@ TEST(SettingsCheck, a_settings_file_that_is_a_folder_is_said_and_the_start_goes_
     ASSERT_EQ(notices.size(), 1) << notices.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(notices.front().contains(QStringLiteral("will not be kept")));
     EXPECT_TRUE(notices.front().contains(session.sandbox().settingsFile()));
+}
+
+// A store reads its file whole as it opens: a pipe there held the start for ever, a device or a
+// huge file would fill the memory. Each stands untouched; the defaults are used, and what this
+// run sets goes nowhere near it.
+TEST(SettingsCheck, a_settings_file_that_is_no_regular_file_or_too_large_is_said_and_left_alone)
+{
+    enum class Kind { Pipe, Device, Large };
+    struct Case {
+        const char* file; // under the configuration folder
+        Kind kind;
+    };
+    const Case cases[] = {
+        {"TAVNO/Mattecore.conf", Kind::Pipe},
+        {"TAVNO/Mattecore.conf", Kind::Device},
+        {"TAVNO/Mattecore.conf", Kind::Large},
+        {"TAVNO/Mattecore.conf.lock", Kind::Pipe},
+        {"TAVNO.conf", Kind::Pipe},
+        {"TAVNO/Publish.conf", Kind::Pipe},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + std::to_string(int(c.kind)));
+        QString path;
+        AppSession session([&](const ShellSandbox& sandbox) {
+            path = sandbox.configHome() + QLatin1Char('/') + QLatin1String(c.file);
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+            const QByteArray name = QFile::encodeName(path);
+            if (c.kind == Kind::Pipe)
+                ASSERT_EQ(::mkfifo(name.constData(), 0600), 0);
+            else if (c.kind == Kind::Device)
+                ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
+            else {
+                QFile file(path);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                ASSERT_TRUE(file.write("[Step1]\nalphaBlur=9\n") > 0);
+                ASSERT_TRUE(file.resize(SettingsFiles::kMaxBytes + 1));
+            }
+        });
+        const QStringList notices = session.app().startupNotices();
+        ASSERT_EQ(notices.size(), 1) << notices.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(notices.front().contains(path)) << notices.front().toStdString();
+        EXPECT_TRUE(notices.front().contains(QStringLiteral("will not be kept")));
+        EXPECT_FALSE(session.app().settings().contains(QStringLiteral("Step1/alphaBlur")));
+        session.app().settings().setValue(QStringLiteral("Shell/Probe"), 7);
+        session.app().settings().sync();
+        session.end();
+        const QFileInfo after(path);
+        struct stat st { };
+        ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0);
+        if (c.kind == Kind::Pipe)
+            EXPECT_TRUE(S_ISFIFO(st.st_mode));
+        if (c.kind == Kind::Large)
+            EXPECT_EQ(after.size(), SettingsFiles::kMaxBytes + 1);
+        if (c.kind == Kind::Device)
+            EXPECT_EQ(after.symLinkTarget(), QStringLiteral("/dev/zero"));
+    }
+}
+
+TEST(SettingsCheck, which_files_a_store_may_open)
+{
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    const auto at = [&](const char* name) { return root + QLatin1Char('/') + QLatin1String(name); };
+    ASSERT_TRUE(QDir().mkpath(at("folder.conf")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(at("pipe.conf")).constData(), 0600), 0);
+    QFile limit(at("limit.conf"));
+    ASSERT_TRUE(limit.open(QIODevice::WriteOnly) && limit.resize(SettingsFiles::kMaxBytes));
+    QFile over(at("over.conf"));
+    ASSERT_TRUE(over.open(QIODevice::WriteOnly) && over.resize(SettingsFiles::kMaxBytes + 1));
+    ASSERT_TRUE(QFile::link(at("pipe.conf"), at("to-pipe.conf")));
+    ASSERT_TRUE(QFile::link(at("limit.conf"), at("to-limit.conf")));
+    ASSERT_TRUE(QFile::link(at("nowhere"), at("dangling.conf")));
+    const struct {
+        const char* name;
+        bool fit;
+    } cases[] = {
+        {"missing.conf", true}, {"limit/below.conf", true}, {"folder.conf", true},  {"limit.conf", true},
+        {"to-limit.conf", true}, {"dangling.conf", true},   {"pipe.conf", false},   {"to-pipe.conf", false},
+        {"over.conf", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SettingsFiles::isFit(at(c.name)), c.fit) << c.name;
 }
 
 TEST(SettingsCheck, a_log_folder_that_is_a_file_is_said_on_stderr_and_in_the_window)

@@ -831,6 +831,10 @@
         <translation>Die Einstellungsdatei %1 konnte nicht gelesen werden; sie wurde als %2 aufbewahrt, und die Standardeinstellungen werden verwendet.</translation>
     </message>
     <message>
+        <source>The settings file %1 cannot be read: it is not a regular file, or it is larger than %2 MB. The default settings are used, and changes made in this session will not be kept.</source>
+        <translation>Die Einstellungsdatei %1 kann nicht gelesen werden: Sie ist keine gewöhnliche Datei, oder sie ist größer als %2 MB. Die Standardeinstellungen werden verwendet, und Änderungen in dieser Sitzung bleiben nicht erhalten.</translation>
+    </message>
+    <message>
         <source>The settings cannot be saved in %1: changes made in this session will not be kept.</source>
         <translation>Die Einstellungen können nicht in %1 gespeichert werden: Änderungen in dieser Sitzung bleiben nicht erhalten.</translation>
     </message>

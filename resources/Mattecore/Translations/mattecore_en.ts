@@ -831,6 +831,10 @@
         <translation>The settings file %1 could not be read; it was kept as %2, and the default settings are used.</translation>
     </message>
     <message>
+        <source>The settings file %1 cannot be read: it is not a regular file, or it is larger than %2 MB. The default settings are used, and changes made in this session will not be kept.</source>
+        <translation>The settings file %1 cannot be read: it is not a regular file, or it is larger than %2 MB. The default settings are used, and changes made in this session will not be kept.</translation>
+    </message>
+    <message>
         <source>The settings cannot be saved in %1: changes made in this session will not be kept.</source>
         <translation>The settings cannot be saved in %1: changes made in this session will not be kept.</translation>
     </message>

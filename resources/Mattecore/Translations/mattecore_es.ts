@@ -831,6 +831,10 @@
         <translation>No se pudo leer el archivo de configuración %1; se ha guardado como %2 y se usa la configuración predeterminada.</translation>
     </message>
     <message>
+        <source>The settings file %1 cannot be read: it is not a regular file, or it is larger than %2 MB. The default settings are used, and changes made in this session will not be kept.</source>
+        <translation>No se puede leer el archivo de ajustes %1: no es un archivo normal o tiene más de %2 MB. Se usan los ajustes predeterminados y los cambios de esta sesión no se conservarán.</translation>
+    </message>
+    <message>
         <source>The settings cannot be saved in %1: changes made in this session will not be kept.</source>
         <translation>La configuración no se puede guardar en %1: los cambios de esta sesión no se conservarán.</translation>
     </message>

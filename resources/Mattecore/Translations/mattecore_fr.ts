@@ -831,6 +831,10 @@
         <translation>Le fichier de réglages %1 n&apos;a pas pu être lu ; il a été conservé sous le nom %2 et les réglages par défaut sont utilisés.</translation>
     </message>
     <message>
+        <source>The settings file %1 cannot be read: it is not a regular file, or it is larger than %2 MB. The default settings are used, and changes made in this session will not be kept.</source>
+        <translation>Le fichier de réglages %1 ne peut pas être lu : ce n&apos;est pas un fichier ordinaire, ou il dépasse %2 Mo. Les réglages par défaut sont utilisés, et les modifications de cette session ne seront pas conservées.</translation>
+    </message>
+    <message>
         <source>The settings cannot be saved in %1: changes made in this session will not be kept.</source>
         <translation>Les réglages ne peuvent pas être enregistrés dans %1 : les modifications de cette session ne seront pas conservées.</translation>
     </message>

@@ -831,6 +831,10 @@
         <translation>Non è stato possibile leggere il file delle impostazioni %1; è stato conservato come %2 e si usano le impostazioni predefinite.</translation>
     </message>
     <message>
+        <source>The settings file %1 cannot be read: it is not a regular file, or it is larger than %2 MB. The default settings are used, and changes made in this session will not be kept.</source>
+        <translation>Impossibile leggere il file delle impostazioni %1: non è un file normale, oppure supera %2 MB. Vengono usate le impostazioni predefinite e le modifiche di questa sessione non verranno conservate.</translation>
+    </message>
+    <message>
         <source>The settings cannot be saved in %1: changes made in this session will not be kept.</source>
         <translation>Le impostazioni non possono essere salvate in %1: le modifiche di questa sessione non verranno conservate.</translation>
     </message>

@@ -831,6 +831,10 @@
         <translation>設定ファイル %1 を読み込めませんでした。%2 として保存し、既定の設定を使用します。</translation>
     </message>
     <message>
+        <source>The settings file %1 cannot be read: it is not a regular file, or it is larger than %2 MB. The default settings are used, and changes made in this session will not be kept.</source>
+        <translation>設定ファイル %1 を読み込めません。通常のファイルではないか、%2 MB を超えています。既定の設定が使われ、このセッションでの変更は保存されません。</translation>
+    </message>
+    <message>
         <source>The settings cannot be saved in %1: changes made in this session will not be kept.</source>
         <translation>設定を %1 に保存できません。このセッションでの変更は保持されません。</translation>
     </message>

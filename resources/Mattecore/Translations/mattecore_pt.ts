@@ -831,6 +831,10 @@
         <translation>Não foi possível ler o ficheiro de definições %1; foi guardado como %2 e são usadas as definições predefinidas.</translation>
     </message>
     <message>
+        <source>The settings file %1 cannot be read: it is not a regular file, or it is larger than %2 MB. The default settings are used, and changes made in this session will not be kept.</source>
+        <translation>Não é possível ler o ficheiro de definições %1: não é um ficheiro normal, ou tem mais de %2 MB. São usadas as definições predefinidas, e as alterações desta sessão não serão guardadas.</translation>
+    </message>
+    <message>
         <source>The settings cannot be saved in %1: changes made in this session will not be kept.</source>
         <translation>Não é possível guardar as definições em %1: as alterações desta sessão não serão mantidas.</translation>
     </message>

@@ -831,6 +831,10 @@
         <translation>Не удалось прочитать файл настроек %1; он сохранён как %2, используются настройки по умолчанию.</translation>
     </message>
     <message>
+        <source>The settings file %1 cannot be read: it is not a regular file, or it is larger than %2 MB. The default settings are used, and changes made in this session will not be kept.</source>
+        <translation>Не удаётся прочитать файл настроек %1: это не обычный файл, или он больше %2 МБ. Используются настройки по умолчанию, изменения этого сеанса не сохранятся.</translation>
+    </message>
+    <message>
         <source>The settings cannot be saved in %1: changes made in this session will not be kept.</source>
         <translation>Не удаётся сохранить настройки в %1: изменения этого сеанса не сохранятся.</translation>
     </message>

@@ -48,6 +48,7 @@ int g_NoArguments = 0;
 TavnoApplication::TavnoApplication(int& argc, char** argv)
     : QApplication(argc, argv),
       m_EnabledLanguages(QStringLiteral("en de fr es ru it pt jp")),
+      m_UnfitSettingsFiles(SettingsFiles::guard()),
       m_Settings(QSettings::NativeFormat, QSettings::UserScope, Tavno::AppVars::companyName(),
                  Tavno::AppVars::applicationName()),
       m_Shell(&m_Settings)
@@ -101,7 +102,19 @@ void TavnoApplication::init(int argc, char** argv)
         Tavno::StoredSetting::text(m_Settings, QStringLiteral("LangNo"), QStringLiteral("en"), kMaxLanguageChars).toLower());
 
     // In the interface language now in force.
-    m_StartupNotices = SettingsCheck::check(m_Settings);
+    for (const QString& file : m_UnfitSettingsFiles.user)
+        m_StartupNotices << QCoreApplication::translate("TavnoApplication",
+                                                        "The settings file %1 cannot be read: it is not a regular "
+                                                        "file, or it is larger than %2 MB. The default settings are "
+                                                        "used, and changes made in this session will not be kept.")
+                                .arg(QDir::toNativeSeparators(file))
+                                .arg(SettingsFiles::kMaxBytes >> 20);
+    for (const QString& file : m_UnfitSettingsFiles.user + m_UnfitSettingsFiles.system)
+        TavnoLogger::writeNote(QStringLiteral("The settings file %1 is no regular file of at most %2 bytes; "
+                                              "its scope's defaults are used")
+                                   .arg(file)
+                                   .arg(SettingsFiles::kMaxBytes));
+    m_StartupNotices << SettingsCheck::check(m_Settings);
     if (!TavnoLogger::isLogWritten())
         m_StartupNotices << QCoreApplication::translate("TavnoApplication",
                                                         "No log is kept in this session: the folder %1 cannot be "

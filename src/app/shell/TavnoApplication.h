@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/SettingsFiles.h"
 #include "app/base/ShellServices.h"
 
 #include <QApplication>
@@ -101,6 +102,8 @@ private:
     QTranslator m_AppTranslator;
     QTranslator m_LibTranslator;
     QTranslator m_QtTranslator;
+    // Looked at before the store below opens its file.
+    SettingsFiles::Found m_UnfitSettingsFiles;
     QSettings m_Settings;
     QString m_CurrentLanguage;
     QStringList m_Arguments;

@@ -1,0 +1,83 @@
+#include "app/SettingsFiles.h"
+
+#include "app/base/AppVars.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLibraryInfo>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cerrno>
+
+#include <sys/stat.h>
+
+namespace {
+
+// The files a store of the folder reads for this program (its own, the company's it falls back
+// to, the publishing services'), with the lock files a store reads when it writes.
+QStringList filesIn(const QString& folder)
+{
+    const QString company = Tavno::AppVars::companyName();
+    QStringList files;
+    for (const QString& name : {company + QLatin1Char('/') + Tavno::AppVars::applicationName(),
+                                company + QStringLiteral("/Publish"), company}) {
+        const QString file = folder + QLatin1Char('/') + name + QStringLiteral(".conf");
+        files << file << file + QStringLiteral(".lock");
+    }
+    return files;
+}
+
+QStringList unfitIn(const QString& folder)
+{
+    QStringList unfit;
+    if (folder.isEmpty())
+        return unfit;
+    for (const QString& file : filesIn(folder))
+        if (!SettingsFiles::isFit(file))
+            unfit << file;
+    return unfit;
+}
+
+// An empty private folder that lasts as long as the program; where none can be made, one under
+// a file, where nothing can be read or written.
+QString sessionFolder(const char* name)
+{
+    static QTemporaryDir folder;
+    const QString path = folder.isValid() ? folder.filePath(QString::fromLatin1(name)) : QString();
+    return !path.isEmpty() && QDir().mkpath(path) ? path : QStringLiteral("/dev/null");
+}
+
+} // namespace
+
+bool SettingsFiles::isFit(const QString& fileName)
+{
+    struct stat st { };
+    if (::stat(QFile::encodeName(fileName).constData(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR;
+    if (S_ISDIR(st.st_mode))
+        return true;
+    return S_ISREG(st.st_mode) && st.st_size <= kMaxBytes;
+}
+
+SettingsFiles::Found SettingsFiles::guard()
+{
+    // The folders the stores use unless told otherwise.
+    Found found;
+    found.user = unfitIn(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    found.system = unfitIn(QLibraryInfo::location(QLibraryInfo::SettingsPath));
+    const struct {
+        const QStringList& unfit;
+        QSettings::Scope scope;
+        const char* name;
+    } scopes[] = {{found.user, QSettings::UserScope, "user"}, {found.system, QSettings::SystemScope, "system"}};
+    for (const auto& s : scopes) {
+        if (s.unfit.isEmpty())
+            continue;
+        const QString folder = sessionFolder(s.name);
+        for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+            QSettings::setPath(format, s.scope, folder);
+    }
+    return found;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The files the settings stores read, looked at before any store opens one. A store reads its
+// file whole as it opens: a pipe there holds the start for ever, a device or a huge file fills
+// the memory. Where such a file stands in a scope, every store of that scope is pointed at an
+// empty folder of this session instead: the defaults are used and nothing is written there.
+class SettingsFiles {
+public:
+    struct Found {
+        QStringList user;   // the user's own files found unfit
+        QStringList system; // the machine's
+    };
+    // Looks at the files of both scopes and points the stores of a scope with an unfit file
+    // elsewhere; to be called before the first store is made.
+    static Found guard();
+
+    // Whether a store may open the file: missing, a folder (which a store only fails to open),
+    // or a regular file of at most kMaxBytes; links are followed.
+    static bool isFit(const QString& fileName);
+
+    static constexpr qint64 kMaxBytes = qint64(16) << 20;
+};

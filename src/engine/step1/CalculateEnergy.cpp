@@ -156,6 +156,38 @@ bool MattecoreStep1::CalculateEnergy(RegionList& regions, const PixelPlane& plan
     if (regionMap && !RegionEvidence::gather(blocks, *regionMap, plane, dropModel, dropConstants, keepModel,
                                              keepConstants, progress))
         return false;
+    // A drop stroke across a flattened area whose colours the keep model explains (at least e^0.5
+    // to one a pixel) marks where the object ends: the pieces beside it are not held to it, and
+    // their colours and other neighbours decide. Pieces smaller than 1/2000 of the picture stay
+    // held where only drop strokes lie on the area: small plateaus of a photograph beside a
+    // stroke are no continuing surface. On an area under both kinds the keep strokes say the
+    // surface is the object's, so its pieces of any size are let go (the walks cut a striped
+    // surface into short pieces). Every region sets only its own edges, the twin's test being
+    // the same, so blocks do not write each other's.
+    if (regionMap) {
+        constexpr double least = 1.0;
+        const double leastPiece = 0.0005 * double(regionMap->width()) * double(regionMap->height());
+        auto mixedArea = [plateauStrokes](std::uint32_t plateau) {
+            return plateauStrokes && plateau < plateauStrokes->size() && (*plateauStrokes)[plateau] == 3;
+        };
+        // Whether the link between a drop-stroked piece and an unstroked piece of its area goes.
+        auto letGo = [&](const SegmentNode& stroked, const SegmentNode& beside) {
+            return stroked.strokePiece && !beside.strokePiece && stroked.plateau != 0 &&
+                   beside.plateau == stroked.plateau && beside.evidence > 0 &&
+                   (mixedArea(stroked.plateau) || double(beside.pixelCount) >= leastPiece) &&
+                   double(beside.evidence) / RegionEvidence::kEvidenceUnit >= least * double(beside.pixelCount);
+        };
+        blocks.run([&](std::size_t, RegionList::iterator it, RegionList::iterator end) {
+            for (; it != end; ++it)
+                for (SegmentEdge* e = it->edges; e; e = e->nextEdge)
+                    if (e->node && (letGo(*it, *e->node) || letGo(*e->node, *it))) {
+                        e->capacity = 0.0f;
+                        // A twin whose own far end is missing is not reached from its side.
+                        if (e->twin && !e->twin->node)
+                            e->twin->capacity = 0.0f;
+                    }
+        });
+    }
     Tavno::PassCounter passes(progress);
     blocks.run([&](std::size_t, RegionList::iterator it, RegionList::iterator end) {
         std::int64_t done = 0;

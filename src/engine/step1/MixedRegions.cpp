@@ -104,7 +104,9 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
     std::vector<std::vector<Node*>> found(blocks.count());
     blocks.run([&](std::size_t b, RegionList::iterator it, RegionList::iterator end) {
         for (; it != end; ++it)
-            if (mixedArea(*it))
+            // A flattened area under drop strokes only is cut along them too: where it continues
+            // past a stroke, the energy may leave the far part to its colours.
+            if (mixedArea(*it) || (it->plateau > 0 && (it->terminal & 1)))
                 found[b].push_back(&*it);
     });
     blocks.run([&](std::size_t, RegionList::iterator it, RegionList::iterator end) {
@@ -301,7 +303,11 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
             n.plateau = mixed[r]->plateau;
             nodeOf[k] = &n;
         }
+        nodeOf[k]->strokePiece = 0;
     }
+    for (std::size_t r = 0; r < mixed.size(); ++r)
+        if (dropPiece[r] != kNoPixel)
+            nodeOf[dropPiece[r]]->strokePiece = 1;
     for (Node* n : nodeOf)
         if (n) {
             n->pixelCount = 0;

@@ -20,6 +20,8 @@ struct MattecoreStep1::SegmentNode {
     std::int32_t tree;         // a Side; after the solve, the result
     std::uint8_t persistent;   // under strokes: the decision is fixed
     std::uint8_t queued;       // in a queue of regions; none is after the solve
+    // The drop-stroked pixels of a region cut along its drop strokes (MixedRegions.cpp).
+    std::uint8_t strokePiece;
     std::int32_t parentKind;   // a ParentKind (Side.h): 0 parent through parentEdge, 1 orphan, 2 root
     SegmentEdge* parentEdge;   // edge from this region to its parent
     // 64-bit sums: a region of more than 16843009 pixels of value 255 does not fit 32 bits.

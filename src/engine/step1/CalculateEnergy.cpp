@@ -158,15 +158,14 @@ bool MattecoreStep1::CalculateEnergy(RegionList& regions, const PixelPlane& plan
         return false;
     // A drop stroke across a flattened area whose colours the keep model explains (at least e^0.5
     // to one a pixel) marks where the object ends: the pieces beside it are not held to it, and
-    // their colours and other neighbours decide. Pieces smaller than 1/2000 of the picture stay
-    // held where only drop strokes lie on the area: small plateaus of a photograph beside a
-    // stroke are no continuing surface. On an area under both kinds the keep strokes say the
-    // surface is the object's, so its pieces of any size are let go (the walks cut a striped
-    // surface into short pieces). Every region sets only its own edges, the twin's test being
-    // the same, so blocks do not write each other's.
+    // their colours and other neighbours decide. Pieces smaller than kLeastLoosePiece of the
+    // picture stay held where only drop strokes lie on the area. On an area under both kinds the
+    // keep strokes say the surface is the object's, so its pieces of any size are let go (the
+    // walks cut a striped surface into short pieces). Only a drop-stroked piece's side sets the pair (its twin's
+    // region, unstroked, never does), so blocks write no edge twice.
     if (regionMap) {
         constexpr double least = 1.0;
-        const double leastPiece = 0.0005 * double(regionMap->width()) * double(regionMap->height());
+        const double leastPiece = kLeastLoosePiece * double(regionMap->width()) * double(regionMap->height());
         auto mixedArea = [plateauStrokes](std::uint32_t plateau) {
             return plateauStrokes && plateau < plateauStrokes->size() && (*plateauStrokes)[plateau] == 3;
         };
@@ -178,14 +177,16 @@ bool MattecoreStep1::CalculateEnergy(RegionList& regions, const PixelPlane& plan
                    double(beside.evidence) / RegionEvidence::kEvidenceUnit >= least * double(beside.pixelCount);
         };
         blocks.run([&](std::size_t, RegionList::iterator it, RegionList::iterator end) {
-            for (; it != end; ++it)
+            for (; it != end; ++it) {
+                if (!it->strokePiece)
+                    continue;
                 for (SegmentEdge* e = it->edges; e; e = e->nextEdge)
-                    if (e->node && (letGo(*it, *e->node) || letGo(*e->node, *it))) {
+                    if (e->node && letGo(*it, *e->node)) {
                         e->capacity = 0.0f;
-                        // A twin whose own far end is missing is not reached from its side.
-                        if (e->twin && !e->twin->node)
+                        if (e->twin)
                             e->twin->capacity = 0.0f;
                     }
+            }
         });
     }
     Tavno::PassCounter passes(progress);

@@ -101,13 +101,19 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
     auto mixedArea = [&](const Node& n) {
         return n.plateau > 0 && n.plateau < areaKinds.size() ? areaKinds[n.plateau] == kBothKinds : n.terminal == kBothKinds;
     };
+    // A region of a flattened area under drop strokes only is cut along them too: where the area
+    // continues past a stroke, the energy may leave the far part to its colours. One smaller
+    // than the least piece the energy lets go has no such part: it stays whole, a drop-stroked
+    // piece as it is (the cut would go over the pixels of every small plateau a stroke touches).
+    const double leastPiece = kLeastLoosePiece * double(W) * double(H);
     std::vector<std::vector<Node*>> found(blocks.count());
     blocks.run([&](std::size_t b, RegionList::iterator it, RegionList::iterator end) {
-        for (; it != end; ++it)
-            // A flattened area under drop strokes only is cut along them too: where it continues
-            // past a stroke, the energy may leave the far part to its colours.
-            if (mixedArea(*it) || (it->plateau > 0 && (it->terminal & 1)))
+        for (; it != end; ++it) {
+            const bool dropArea = !mixedArea(*it) && it->plateau > 0 && (it->terminal & 1);
+            it->strokePiece = dropArea && double(it->pixelCount) < leastPiece;
+            if (mixedArea(*it) || (dropArea && !it->strokePiece))
                 found[b].push_back(&*it);
+        }
     });
     blocks.run([&](std::size_t, RegionList::iterator it, RegionList::iterator end) {
         for (; it != end; ++it)

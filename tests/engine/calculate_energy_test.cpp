@@ -6,6 +6,7 @@
 #include "engine/step1/ClassDistance.h"
 #include "engine/step1/ColourModels.h"
 #include "engine/step1/ColourConversions.h"
+#include "engine/step1/RegionEvidence.h"
 #include "engine/step1/Step1Options.h"
 #include "engine/step1/cluster/SigSet.h"
 #include "engine/step1/cluster/Subcluster.h"
@@ -360,6 +361,7 @@ TEST_F(Energy, with_the_map_terminal_links_weigh_every_pixel_within_a_bound)
     }
     const Model drop(img, stroke, 1);
     const Model keep(img, stroke, 2);
+    const double far = RegionEvidence::kFarFromBoth;
     std::vector<double> sum(5, 0.0), unbounded(5, 0.0);
     std::vector<double> pair;
     double purple = 0.0;
@@ -372,13 +374,13 @@ TEST_F(Energy, with_the_map_terminal_links_weigh_every_pixel_within_a_bound)
             const double d = toDrop - toKeep;
             const int region = int(std::find(g.nodes.begin(), g.nodes.end(), map(x, y)) - g.nodes.begin());
             // A colour far from both models counts for neither side.
-            sum[std::size_t(region)] += toDrop > 100.0 && toKeep > 100.0 ? 0.0 : std::clamp(d, -20.0, 20.0);
+            sum[std::size_t(region)] += toDrop > far && toKeep > far ? 0.0 : std::clamp(d, -20.0, 20.0);
             unbounded[std::size_t(region)] += d;
             if (region == 4)
                 pair.push_back(d);
             if ((c & 0xFFFFFFu) == 0xA028A0u) {
                 purple = d;
-                purpleFar = toDrop > 100.0 && toKeep > 100.0;
+                purpleFar = toDrop > far && toKeep > far;
             }
         }
     const double scale = (1.0 - 0.4) / (3.0 * 255.0 * 255.0);
@@ -409,6 +411,79 @@ TEST_F(Energy, with_the_map_terminal_links_weigh_every_pixel_within_a_bound)
     EXPECT_EQ(g[4].terminal, byMean > 0 ? 2 : 1);
     const double one = std::min(std::fabs(byMean), scale * 20.0);
     EXPECT_NEAR(g[4].terminalCapacity, one, 1e-3 * one);
+}
+
+// A drop-stroked piece of a flattened area lets go the unstroked pieces of its area that the keep
+// model explains, where they are not small or where keep strokes lie on the area too; pieces of
+// drop colours, small pieces of an area under drop strokes alone and pieces of other areas stay
+// held.
+TEST_F(Energy, a_drop_stroke_lets_go_the_pieces_of_its_area_that_the_keep_model_explains)
+{
+    std::mt19937 rng(5);
+    const int W = 200, H = 100; // a piece under 10 pixels is small
+    Rgb img(W, H);
+    std::vector<std::uint8_t> stroke(std::size_t(W) * H, 0);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            // Reddish noise on the left, a blue of a few values on the right.
+            const bool left = x < 100;
+            const std::uint32_t r = left ? 150 + rng() % 80 : 40 + rng() % 3;
+            const std::uint32_t g = left ? 40 + rng() % 60 : 70 + rng() % 3;
+            const std::uint32_t b = left ? 20 + rng() % 50 : 200 + rng() % 3;
+            img.set(x, y, (r << 16) | (g << 8) | b);
+            if (x % 7 == 0 && y % 3 == 0 && y < 60)
+                stroke[img.at(x, y)] = left ? 1 : 2;
+        }
+    // 0 a drop-stroked piece of area 1 (drop strokes only); beside it 1 a large blue piece, 2 a
+    // blue piece of 5 pixels, 3 a red piece, all of area 1, and 4 a blue piece of area 3; 5 a
+    // drop-stroked piece of area 2 (both kinds) and 6 a blue piece of 5 pixels of that area;
+    // 7 the rest.
+    Graph g(8);
+    MattecoreStep1::RegionMap map({W, H});
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            int r = 7;
+            if (y >= 60)
+                r = x < 10 ? 0 : x < 50 ? 3 : x < 60 ? 5 : x >= 100 && x < 150 ? 1 : x >= 170 ? (y >= 70 ? 4 : 7) : 7;
+            map(x, y) = &g[r];
+        }
+    for (int x = 150; x < 155; ++x)
+        map(x, 60) = &g[2];
+    for (int x = 160; x < 165; ++x)
+        map(x, 61) = &g[6];
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            ++map(x, y)->pixelCount;
+    for (int i : {0, 1, 2, 3})
+        g[i].plateau = 1;
+    g[4].plateau = 3;
+    g[5].plateau = g[6].plateau = 2;
+    g[0].strokePiece = g[5].strokePiece = 1;
+    std::vector<std::uint8_t> kinds(8, 0);
+    kinds[1] = 1;
+    kinds[2] = 3;
+    kinds[3] = 2;
+    MattecoreStep1::SegmentEdge* e[6] = {g.join(0, 1, 0.0f), g.join(0, 2, 0.0f), g.join(0, 3, 0.0f),
+                                         g.join(0, 4, 0.0f), g.join(5, 6, 0.0f), g.join(1, 2, 0.0f)};
+    const bool goes[6] = {true, false, false, false, true, false};
+    {
+        FakeThread t;
+        RunningThread bound(&t);
+        ASSERT_TRUE(MattecoreStep1::CalculateEnergy(g.regions, makePlane(img), makeChannel(W, H, stroke), nullptr,
+                                                    nullptr, &kinds, &map));
+    }
+    ASSERT_GT(g[1].evidence, 0);
+    ASSERT_GT(g[6].evidence, 0);
+    ASSERT_LT(g[3].evidence, 0);
+    for (int k = 0; k < 6; ++k) {
+        if (goes[k]) {
+            EXPECT_EQ(e[k]->capacity, 0.0f) << k;
+            EXPECT_EQ(e[k]->twin->capacity, 0.0f) << k;
+        } else {
+            EXPECT_GT(e[k]->capacity, 0.0f) << k;
+            EXPECT_EQ(e[k]->twin->capacity, e[k]->capacity) << k;
+        }
+    }
 }
 
 TEST_F(Energy, identical_models_leave_every_region_unlinked)

@@ -208,6 +208,60 @@ TEST(MixedRegions, the_regions_of_one_flattened_area_are_divided_between_its_str
     EXPECT_EQ(pieces.size(), 5u);
 }
 
+// A flattened area under drop strokes alone is cut along them as well, its drop-stroked pixels
+// one marked piece; a region of such an area too small for a piece the energy could let go stays
+// whole and marked; a region of no area under a drop stroke stays whole.
+TEST(MixedRegions, a_drop_stroke_across_a_flattened_area_alone_parts_it)
+{
+    // 200 x 50 (a piece under 5 pixels is small): the top region rows 0..4 on area 1, drop
+    // strokes down its column 20; the small region (100..103, 30) on area 2, a drop stroke at
+    // its first pixel; the bottom region, the rest of rows 5..49, on no area, a drop stroke at
+    // (3, 7).
+    const int W = 200, H = 50, split = 5;
+    std::vector<std::pair<int, int>> drop{{3, 7}, {100, 30}};
+    for (int y = 0; y < split; ++y)
+        drop.push_back({20, y});
+    Rgb img(W, H);
+    MattecoreStep1::RegionList regions;
+    Node* top = &regions.emplace_back();
+    Node* bottom = &regions.emplace_back();
+    Node* small = &regions.emplace_back();
+    top->plateau = 1;
+    small->plateau = 2;
+    MattecoreStep1::RegionMap map{SizeT<int>{W, H}};
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            map(x, y) = y < split ? top : y == 30 && x >= 100 && x < 104 ? small : bottom;
+            ++map(x, y)->pixelCount; // as the segmentation leaves them
+            img.set(x, y, 0x305070u);
+        }
+    const PixelPlane plane = makePlane(img);
+    ASSERT_TRUE(MattecoreStep1::SplitMixedRegions(regions, map, plane, makeChannel(W, H, codesOf(W, H, drop, {}))));
+    EXPECT_EQ(regions.size(), 5u);
+    const Node* left = map(0, 0);
+    const Node* stroke = map(20, 0);
+    const Node* right = map(199, 0);
+    EXPECT_EQ(std::set<const Node*>({left, stroke, right}).size(), 3u);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const Node* expected = y >= split ? (y == 30 && x >= 100 && x < 104 ? small : bottom)
+                                   : x < 20   ? left
+                                   : x == 20  ? stroke
+                                              : right;
+            ASSERT_EQ(map(x, y), expected) << x << "," << y;
+        }
+    EXPECT_EQ(stroke->strokePiece, 1);
+    EXPECT_EQ(small->strokePiece, 1);
+    EXPECT_EQ(left->strokePiece, 0);
+    EXPECT_EQ(right->strokePiece, 0);
+    EXPECT_EQ(bottom->strokePiece, 0);
+    EXPECT_EQ(left->pixelCount, 20u * split);
+    EXPECT_EQ(right->pixelCount, 179u * split);
+    EXPECT_EQ(small->pixelCount, 4u);
+    for (const Node* n : {left, stroke, right})
+        EXPECT_EQ(n->plateau, 1u);
+}
+
 // Distances are taken inside the region: round the other regions, not across them.
 TEST(MixedRegions, distances_go_round_the_other_regions)
 {

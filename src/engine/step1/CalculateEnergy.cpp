@@ -156,6 +156,39 @@ bool MattecoreStep1::CalculateEnergy(RegionList& regions, const PixelPlane& plan
     if (regionMap && !RegionEvidence::gather(blocks, *regionMap, plane, dropModel, dropConstants, keepModel,
                                              keepConstants, progress))
         return false;
+    // A drop stroke across a flattened area whose colours the keep model explains (at least e^0.5
+    // to one a pixel) marks where the object ends: the pieces beside it are not held to it, and
+    // their colours and other neighbours decide. Pieces smaller than kLeastLoosePiece of the
+    // picture stay held where only drop strokes lie on the area. On an area under both kinds the
+    // keep strokes say the surface is the object's, so its pieces of any size are let go (the
+    // walks cut a striped surface into short pieces). Only a drop-stroked piece's side sets the pair (its twin's
+    // region, unstroked, never does), so blocks write no edge twice.
+    if (regionMap) {
+        constexpr double least = 1.0;
+        const double leastPiece = kLeastLoosePiece * double(regionMap->width()) * double(regionMap->height());
+        auto mixedArea = [plateauStrokes](std::uint32_t plateau) {
+            return plateauStrokes && plateau < plateauStrokes->size() && (*plateauStrokes)[plateau] == 3;
+        };
+        // Whether the link between a drop-stroked piece and an unstroked piece of its area goes.
+        auto letGo = [&](const SegmentNode& stroked, const SegmentNode& beside) {
+            return stroked.strokePiece && !beside.strokePiece && stroked.plateau != 0 &&
+                   beside.plateau == stroked.plateau && beside.evidence > 0 &&
+                   (mixedArea(stroked.plateau) || double(beside.pixelCount) >= leastPiece) &&
+                   double(beside.evidence) / RegionEvidence::kEvidenceUnit >= least * double(beside.pixelCount);
+        };
+        blocks.run([&](std::size_t, RegionList::iterator it, RegionList::iterator end) {
+            for (; it != end; ++it) {
+                if (!it->strokePiece)
+                    continue;
+                for (SegmentEdge* e = it->edges; e; e = e->nextEdge)
+                    if (e->node && letGo(*it, *e->node)) {
+                        e->capacity = 0.0f;
+                        if (e->twin)
+                            e->twin->capacity = 0.0f;
+                    }
+            }
+        });
+    }
     Tavno::PassCounter passes(progress);
     blocks.run([&](std::size_t, RegionList::iterator it, RegionList::iterator end) {
         std::int64_t done = 0;

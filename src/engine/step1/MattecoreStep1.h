@@ -86,7 +86,10 @@ public:
     // of the area, a pixel as near to both with the drop strokes. Each region's side is then cut
     // along the region's drop strokes: their pixels are one piece, the side's other pixels fall
     // into their 4-connected runs inside the region, and the runs that hold keep strokes are one
-    // piece with them. The pieces take their own sums and means and the region's number;
+    // piece with them. The regions under drop strokes of an area under those only are cut along
+    // them alike (the drop-stroked pieces are marked, SegmentNode::strokePiece), so that the
+    // energy may let go a surface that continues past a drop stroke. The pieces take their own
+    // sums and means and the region's number;
     // the first in the order of the scan keeps the region's node, the others are appended to
     // the list (`blocks`, when given, are made anew). Before the edges are gathered. True unless
     // the plane is not the region map's 8-bit RGB picture (then nothing changes).

@@ -101,11 +101,19 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
     auto mixedArea = [&](const Node& n) {
         return n.plateau > 0 && n.plateau < areaKinds.size() ? areaKinds[n.plateau] == kBothKinds : n.terminal == kBothKinds;
     };
+    // A region of a flattened area under drop strokes only is cut along them too: where the area
+    // continues past a stroke, the energy may leave the far part to its colours. One smaller
+    // than the least piece the energy lets go has no such part: it stays whole, a drop-stroked
+    // piece as it is (the cut would go over the pixels of every small plateau a stroke touches).
+    const double leastPiece = kLeastLoosePiece * double(W) * double(H);
     std::vector<std::vector<Node*>> found(blocks.count());
     blocks.run([&](std::size_t b, RegionList::iterator it, RegionList::iterator end) {
-        for (; it != end; ++it)
-            if (mixedArea(*it))
+        for (; it != end; ++it) {
+            const bool dropArea = !mixedArea(*it) && it->plateau > 0 && (it->terminal & 1);
+            it->strokePiece = dropArea && double(it->pixelCount) < leastPiece;
+            if (mixedArea(*it) || (dropArea && !it->strokePiece))
                 found[b].push_back(&*it);
+        }
     });
     blocks.run([&](std::size_t, RegionList::iterator it, RegionList::iterator end) {
         for (; it != end; ++it)
@@ -301,7 +309,11 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
             n.plateau = mixed[r]->plateau;
             nodeOf[k] = &n;
         }
+        nodeOf[k]->strokePiece = 0;
     }
+    for (std::size_t r = 0; r < mixed.size(); ++r)
+        if (dropPiece[r] != kNoPixel)
+            nodeOf[dropPiece[r]]->strokePiece = 1;
     for (Node* n : nodeOf)
         if (n) {
             n->pixelCount = 0;

@@ -25,10 +25,12 @@ class RegionBlocks;
 struct RegionEvidence {
     // At most e^10 to one for one pixel.
     static constexpr float kMostEvidence = 20.0f;
-    // A pixel whose colour both models find less likely than this (e^-50, a class distance of
-    // 100) counts for neither side: an object's colour that no stroke touches is left to its
-    // neighbours, not to the model that happens to spread wider.
-    static constexpr float kFarFromBoth = 100.0f;
+    // A pixel whose colour both models find less likely than this (e^-25, a class distance of
+    // 50) counts for neither side: an object's colour that no stroke touches is left to its
+    // neighbours, not to the model that happens to spread wider. The blends of an outline lie
+    // that far from both, and drop strokes painted on more of the object's own colours widen the
+    // drop model towards them: with e^-50 they took an outline's thin stripe with them.
+    static constexpr float kFarFromBoth = 50.0f;
     static constexpr double kEvidenceUnit = 65536.0;
 
     // Sets the evidence of every region of the blocks (0 for one without pixels in the map), tiles

@@ -20,6 +20,9 @@ struct MattecoreStep1::SegmentNode {
     std::int32_t tree;         // a Side; after the solve, the result
     std::uint8_t persistent;   // under strokes: the decision is fixed
     std::uint8_t queued;       // in a queue of regions; none is after the solve
+    // The drop-stroked pixels of a region cut along its drop strokes, or a small region under
+    // drop strokes of such an area, whole (MixedRegions.cpp).
+    std::uint8_t strokePiece;
     std::int32_t parentKind;   // a ParentKind (Side.h): 0 parent through parentEdge, 1 orphan, 2 root
     SegmentEdge* parentEdge;   // edge from this region to its parent
     // 64-bit sums: a region of more than 16843009 pixels of value 255 does not fit 32 bits.
@@ -38,6 +41,11 @@ struct MattecoreStep1::SegmentNode {
     // (RegionEvidence.h).
     std::int64_t evidence;
 };
+
+// The least piece of a flattened area beside a drop stroke that the energy lets go of the
+// stroke where only drop strokes lie on the area, as a share of the picture's pixels: small
+// plateaus of a photograph beside a stroke are no continuing surface.
+constexpr double kLeastLoosePiece = 0.0005;
 
 // A region's address spread over all 64 bits (regions lie at least 16 bytes apart); callers
 // take the high bits they need.

@@ -321,8 +321,10 @@ struct HardCase {
     bool continues = false, moreDrops = false;
     double noise = 0.0;
     int jpeg = 0;
-    bool found = true; // the object is found (IoU at least 0.98), else its strokes are obeyed only
+    bool found = true; // the object is found (IoU at least `least`), else its strokes are obeyed only
     double period = 24.0;
+    double angle = 0.0;
+    double least = 0.98;
 };
 
 void PrintTo(const HardCase& c, std::ostream* os)
@@ -335,6 +337,7 @@ SyntheticScene makeHardScene(const HardCase& c)
     ScenePattern pattern;
     pattern.surface = c.surface;
     pattern.period = c.period;
+    pattern.angle = c.angle;
     pattern.texture = &brickWall();
     pattern.continues = c.continues;
     pattern.moreDrops = c.moreDrops;
@@ -344,13 +347,14 @@ SyntheticScene makeHardScene(const HardCase& c)
 }
 
 // Where the object's flat colour goes on, the regions of that colour lie under both kinds of
-// strokes and are cut along the drop loop. Where striped, each stripe of the bar is an area of
-// its own: the mask may lose a part of the object there, but no stroked pixel.
+// strokes and are cut along the drop loop. Where striped, each stripe running on into the bar is
+// an area of its own, crossed by the loop and by the keep stroke or by the loop only: the object
+// is still kept up to the loop, the bar left out.
 const HardCase kHard[] = {
     {"flat_colour_continues", O::Blob, S::Flat, B::Mottled, K::ZigZag, 1024, 768, true},
     {"flat_colour_continues_more_drops", O::Blob, S::Flat, B::Mottled, K::ZigZag, 1024, 768, true, true},
-    {"striped_colour_continues", O::Blob, S::Stripes, B::Mottled, K::ZigZag, 1024, 768, true, false, 0.0, 0, false,
-     12.0},
+    {"striped_colour_continues", O::Blob, S::Stripes, B::Mottled, K::ZigZag, 1024, 768, true, false, 0.0, 0, true,
+     12.0, 0.0, 0.998},
     {"shaded_colour_continues", O::Blob, S::Shaded, B::Noise, K::Scribble, 1024, 768, true},
     {"thin_ring_on_mottling", O::Thin, S::Shaded, B::Mottled, K::Ring, 1155, 866},
     {"thin_ring_on_stripes", O::Thin, S::Shaded, B::Stripes, K::Ring, 1155, 866},
@@ -360,6 +364,8 @@ const HardCase kHard[] = {
     {"noisy_checks", O::Blob, S::Checks, B::Noise, K::Scribble, 1024, 768, false, false, 25},
     {"jpeg_texture", O::Blob, S::Texture, B::Grain, K::ZigZag, 1024, 768, false, false, 0, 50},
     {"jpeg_shaded", O::Blob, S::Shaded, B::Waves, K::Patch, 1024, 768, false, false, 0, 60},
+    {"square_wave_colour_continues", O::Blob, S::SquareWave, B::Grain, K::ZigZag, 1024, 768, true, false, 0.0, 0, true,
+     24.0, 90.0, 0.997},
 };
 
 class HardScenes : public ::testing::TestWithParam<HardCase> {};
@@ -375,7 +381,7 @@ TEST_P(HardScenes, find_the_object_and_obey_every_stroke)
     const std::vector<std::uint8_t> mask = maskOfRun(scene, &failure);
     ASSERT_EQ(mask.size(), scene.inside.size()) << failure;
     if (c.found)
-        EXPECT_GE(iou(scene, mask), 0.98);
+        EXPECT_GE(iou(scene, mask), c.least);
     EXPECT_EQ(strokesDisobeyed(scene, mask), 0u);
 }
 
@@ -400,7 +406,7 @@ TEST_P(MoreDrops, never_make_the_mask_worse)
     EXPECT_GE(iou(more, moreMask), iou(fewer, fewerMask) - 0.001);
 }
 
-INSTANTIATE_TEST_SUITE_P(ColourContinues, MoreDrops, ::testing::Values(kHard[0], kHard[2]),
+INSTANTIATE_TEST_SUITE_P(ColourContinues, MoreDrops, ::testing::Values(kHard[0], kHard[2], kHard[12]),
                          [](const ::testing::TestParamInfo<HardCase>& info) { return std::string(info.param.name); });
 
 // The shared case of an orange blob whose bar runs to the picture's edge, the drop loop across
@@ -522,7 +528,9 @@ INSTANTIATE_TEST_SUITE_P(Table, MirroredHardScenes,
                                            std::make_pair(kHard[7], SceneTransform::MirrorX),
                                            std::make_pair(kHard[9], SceneTransform::Transpose),
                                            std::make_pair(kHard[10], SceneTransform::Transpose),
-                                           std::make_pair(kHard[11], SceneTransform::MirrorY)),
+                                           std::make_pair(kHard[11], SceneTransform::MirrorY),
+                                           std::make_pair(kHard[2], SceneTransform::MirrorX),
+                                           std::make_pair(kHard[12], SceneTransform::Transpose)),
                          [](const ::testing::TestParamInfo<std::pair<HardCase, SceneTransform>>& info) {
                              const SceneTransform t = info.param.second;
                              return std::string(info.param.first.name) +

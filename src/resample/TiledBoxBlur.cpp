@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <type_traits>
 
 
@@ -408,22 +409,16 @@ public:
     // Strip tx with the lane's buffers; false when cancelled before the strip was stored.
     bool run(int tx, TB_Lane& lane, Tasks::ParallelProgress& steps) const;
 
-    // The floats of one block's checkpoint: every pass's running sum at the row before the
-    // block and, for the passes after the first, the rows of the pass before that it reads
-    // above the block.
-    size_t checkpointFloats() const
-    {
-        return size_t(kTile) * size_t(alg_.passes + (alg_.passes - 1) * (alg_.radius + 1));
-    }
-    // Block b of strip tx from the checkpoint cp of its state (block 0: from the strip's top),
-    // every pass a few rows past the block for the next one to read, stored as run stores it;
-    // the checkpoint of block b + 1 goes to next (may be cp). For a strip without uniform
-    // tiles, whose blocks run computes one after the other. One step a pass; false when
-    // cancelled.
+    // Block b of strip tx on its own, every pass a few rows past the block for the next one to
+    // read, stored as run stores it. Below the strip's first block the passes begin their
+    // running sums afresh above the block (each as far above as the next pass reads), so a
+    // block depends on its source rows only and blocks can be computed in any order: the bytes
+    // are the same whoever computes which. For a strip without uniform tiles. One step a pass;
+    // false when cancelled.
     // open: the strip's source tiles of blocks b - 1 ... b + 1 where it has them, the reader of
-    // block k at k % 4, kept open by the caller from band to band.
-    bool fromCheckpoint(int tx, int b, TB_Lane& lane, const DataChannel::TileReadOnly* open, const float* cp,
-                        float* next, Tasks::ParallelProgress& steps) const;
+    // block k at k % 4.
+    bool restartBlock(int tx, int b, TB_Lane& lane, const DataChannel::TileReadOnly* open,
+                      Tasks::ParallelProgress& steps) const;
 
 private:
     // The lane's buffers for a strip of the sweep.
@@ -649,8 +644,8 @@ void Sweep<In, Out>::prepare(TB_Lane& lane) const
 }
 
 template <typename In, typename Out>
-bool Sweep<In, Out>::fromCheckpoint(int tx, int b, TB_Lane& lane, const DataChannel::TileReadOnly* open,
-                                    const float* cp, float* next, Tasks::ParallelProgress& steps) const
+bool Sweep<In, Out>::restartBlock(int tx, int b, TB_Lane& lane, const DataChannel::TileReadOnly* open,
+                                  Tasks::ParallelProgress& steps) const
 {
     const int x = kTile * tx;
     const RectT<int> strip = RectT<int>{x, kTile * tileRect_.top, x + kTile, kTile * tileRect_.bottom} & src_->rect();
@@ -658,12 +653,11 @@ bool Sweep<In, Out>::fromCheckpoint(int tx, int b, TB_Lane& lane, const DataChan
     const int length = strip.height();
     if (count <= 0 || length <= 0 || kTile * b >= length)
         return true;
-    const int blocks = tileRect_.height();
     const int passes = alg_.passes;
     const int R = alg_.radius;
     prepare(lane);
-    // Rings of rows wide enough for a pass's rows from R + 1 above the block to those the next
-    // pass reads below it.
+    // Rings of rows wide enough for all a pass writes for the block: from where it begins
+    // above the block to the rows the next pass reads below it.
     int ringRows = kTile;
     while (ringRows < kTile + (passes + 1) * R + 2)
         ringRows *= 2;
@@ -671,12 +665,15 @@ bool Sweep<In, Out>::fromCheckpoint(int tx, int b, TB_Lane& lane, const DataChan
     for (int p = 1; p < passes; ++p)
         if (lane.rings[size_t(p)].size() < size_t(kTile) * size_t(ringRows))
             lane.rings[size_t(p)].assign(size_t(kTile) * size_t(ringRows), 0.0f);
-    // No tile of the source is uniform (checkpoint): the block is computed and stored.
+    // No tile of the source is uniform: the block is computed and stored.
     lane.aux.monotoneResult[size_t(b)] = 0;
     const int begin = kTile * b;
+    // Pass p begins R + 1 rows above the rows pass p + 1 begins at, so that pass p + 1's first
+    // sum finds every row it reads; at the strip's top all begin at row 0.
+    auto from = [&](int p) { return b == 0 ? 0 : std::max(begin - (passes - 1 - p) * (R + 1), 0); };
     // The source blocks the first pass reads.
     const int firstEnd = std::min(begin + kTile + (passes - 1) * R, length);
-    const int lo = std::max(begin - R - 1, 0) / kTile;
+    const int lo = std::max(from(0) - R - 1, 0) / kTile;
     const int hi = std::min(firstEnd - 1 + R, length - 1) / kTile;
     In* copies = ringZero<In>(lane, size_t(kBlock) * size_t(ring_)); // tiles narrower than the strip
     for (int k = lo; k <= hi; ++k) {
@@ -692,52 +689,30 @@ bool Sweep<In, Out>::fromCheckpoint(int tx, int b, TB_Lane& lane, const DataChan
         }
     }
     const void* const* table = lane.blocks.data();
-    const float* c = b > 0 ? cp : nullptr;
-    if (b + 1 >= blocks)
-        next = nullptr;
-    const int split = begin + kTile; // the row the next block's checkpoint is taken at
     for (int p = 0; p < passes; ++p) {
         const bool last = p == passes - 1;
+        const int start = from(p);
         const int end = last ? std::min(begin + kTile, length) : std::min(begin + kTile + (passes - 1 - p) * R, length);
         float* accumulator = lane.aux.accumulator.data() + kTile * p;
         const float* input = lane.rings[size_t(p)].data();
         float* output = lane.rings[size_t(p) + 1].data();
         const int outMask = last ? kTile - 1 : mask;
-        if (c) {
-            std::memcpy(accumulator, c + kTile * p, sizeof(float) * kTile);
-            if (p > 0) {
-                const float* rows = c + size_t(kTile) * size_t(passes + (p - 1) * (R + 1));
-                float* ring = lane.rings[size_t(p)].data();
-                const int top = begin - R - 1;
-                for (int r = 0; r <= R; ++r)
-                    std::memcpy(ring + kTile * ((top + r) & mask), rows + kTile * r, sizeof(float) * kTile);
-            }
-        } else if (p == 0) {
-            TB_StartAccumulatorBlocks<In>(table, accumulator, alg_, 0, length, count);
-        } else {
-            TB_StartAccumulator(input, accumulator, alg_, 0, length, count, mask);
-        }
-        // Consecutive row ranges give the rows of one range.
-        auto rowsTo = [&](int from, int to) {
-            if (from >= to)
-                return;
+        if (b == 0) {
             if (p == 0)
-                firstRows_(table, output, outMask, accumulator, alg_, from, to, length, count);
+                TB_StartAccumulatorBlocks<In>(table, accumulator, alg_, 0, length, count);
             else
-                rows_(input, mask, output, outMask, accumulator, alg_, from, to, length, count);
-        };
-        const int middle = std::min(split, end);
-        rowsTo(begin, middle);
-        if (next) {
-            std::memcpy(next + kTile * p, accumulator, sizeof(float) * kTile);
-            if (p > 0) {
-                float* rows = next + size_t(kTile) * size_t(passes + (p - 1) * (R + 1));
-                const int top = split - R - 1;
-                for (int r = 0; r <= R; ++r)
-                    std::memcpy(rows + kTile * r, input + kTile * ((top + r) & mask), sizeof(float) * kTile);
-            }
+                TB_StartAccumulator(input, accumulator, alg_, 0, length, count, mask);
+        } else if (p == 0) {
+            TB_AccumulatorAtBlocks<In>(table, accumulator, alg_, start, length, count);
+        } else {
+            TB_AccumulatorAt(input, accumulator, alg_, start, length, count, mask);
         }
-        rowsTo(middle, end);
+        if (start < end) {
+            if (p == 0)
+                firstRows_(table, output, outMask, accumulator, alg_, start, end, length, count);
+            else
+                rows_(input, mask, output, outMask, accumulator, alg_, start, end, length, count);
+        }
         if (last)
             finishBlock(lane, tx, b, output);
         if (steps.cancelled())
@@ -908,17 +883,16 @@ LanePool<BandScratch>& bandScratches()
     return *pool;
 }
 
-// The two sweeps of one channel on one thread band by band: the first sweep's blocks of a band
-// of 64 destination rows go into a scratch channel of the band, which the second sweep's strip
-// of the band reads back at once from the caches, instead of the whole transposed channel
-// going out to memory and back. Between bands each strip of the first sweep keeps a
-// checkpoint of its state (every pass's running sum and the rows it reads above the next
-// block), so each block is computed from the same values in the same order as in one run down
-// the strip; a band's scratch has the size and the tiles the whole scratch would have there.
-// The bytes, and the tiles found uniform, are thus the sweeps' one after the other. Not for a
-// source with uniform tiles (the first sweep's shortcut over them keeps other state), a radius
-// that would recompute many rows, or a source that is the destination, which the bands write
-// while later ones still read it.
+// The two sweeps of one channel band by band: the first sweep's blocks of a band of 64
+// destination rows go into a scratch channel of the band, which the second sweep's strip of
+// the band reads back at once from the caches, instead of the whole transposed channel going
+// out to memory and back. Every block of the first sweep begins its running sums afresh a few
+// rows above it, so the bands depend on nothing but their source rows: they run in parallel,
+// in any order, with the same bytes on any thread count; a band's scratch has the size and the
+// tiles the whole scratch would have there. Not for a source with uniform tiles (the first
+// sweep's shortcut over them needs the strip run from the top), a radius that would recompute
+// many rows, or a source that is the destination, which the bands write while others still
+// read it.
 template <typename T>
 class Banded {
 public:
@@ -934,7 +908,7 @@ public:
 
     bool applicable() const
     {
-        if (Tasks::threadCount() != 1 || src_ == dst_ || alg_.y.radius > kMaxRadius || columns_ <= 0 || first_ < 0 ||
+        if (src_ == dst_ || alg_.y.radius > kMaxRadius || columns_ <= 0 || first_ < 0 ||
             columns_ + first_ > tiles1_.height())
             return false;
         // Whether a tile is uniform as the strips would see it when opened (openStrip).
@@ -947,41 +921,31 @@ public:
         return true;
     }
 
-    // False when cancelled.
-    bool run(LanePool<TB_Lane>& lanes, Tasks::ParallelProgress& steps) const
+    int bands() const { return columns_; }
+
+    // Band c; false when cancelled.
+    bool band(int c, LanePool<TB_Lane>& lanes, Tasks::ParallelProgress& steps) const
     {
-        const Sweep<T, float> shape(src_, nullptr, alg_.y, g_.region, RectT<int>{}, g_.origin, false, false);
-        const size_t stride = shape.checkpointFloats();
-        std::vector<float> state(stride * size_t(tiles1_.width()));
         const LanePool<BandScratch>::Loan scratches = bandScratches().borrow();
         const LanePool<TB_Lane>::Loan lane = lanes.borrow();
-        const TileRefBatch batch;
-        // Every strip's source tiles of the blocks a band reads, opened once each.
+        // Every strip's source tiles of the blocks the band reads, opened once each.
         std::vector<DataChannel::TileReadOnly> open(size_t(4) * size_t(tiles1_.width()),
                                                     DataChannel::TileReadOnly(src_, -1));
-        for (int c = 0; c < columns_; ++c) {
-            DataChannel* scratch =
-                scratches->ofSize({std::min(kTile, scratchSize_.width - kTile * c), scratchSize_.height});
-            const int shift = g_.origin.y + kTile * c;
-            const Sweep<T, float> first(src_, scratch, alg_.y, g_.region, scratch->rect(),
-                                        PointT<int>{g_.origin.x, shift}, false, false, false);
-            for (int j = 0; j < tiles1_.width(); ++j) {
-                // The strip kAhead on (in this band or the next) asked for, this one's sure.
-                const int on = j + kAhead, band = on < tiles1_.width() ? c : c + 1;
-                if (on % tiles1_.width() != j && band < columns_)
-                    openFor(open, on % tiles1_.width(), band + first_, true);
-                openFor(open, j, c + first_, false);
-                float* s = state.data() + stride * size_t(j);
-                if (!first.fromCheckpoint(tiles1_.left + j, c + first_, *lane, open.data() + 4 * size_t(j), s, s,
-                                          steps))
-                    return false;
-            }
-            const Sweep<float, T> second(scratch, dst_, alg_.x, scratch->rect(), rect_,
-                                         PointT<int>{-shift, -g_.origin.x}, clamp_, keepUntilDone_);
-            if (!second.run(second.tileRect().left, *lane, steps))
+        DataChannel* scratch = scratches->ofSize({std::min(kTile, scratchSize_.width - kTile * c), scratchSize_.height});
+        const int shift = g_.origin.y + kTile * c;
+        const Sweep<T, float> first(src_, scratch, alg_.y, g_.region, scratch->rect(), PointT<int>{g_.origin.x, shift},
+                                    false, false, false);
+        for (int j = 0; j < tiles1_.width(); ++j) {
+            // The strip kAhead on asked for, this one's sure.
+            if (j + kAhead < tiles1_.width())
+                openFor(open, j + kAhead, c + first_, true);
+            openFor(open, j, c + first_, false);
+            if (!first.restartBlock(tiles1_.left + j, c + first_, *lane, open.data() + 4 * size_t(j), steps))
                 return false;
         }
-        return true;
+        const Sweep<float, T> second(scratch, dst_, alg_.x, scratch->rect(), rect_, PointT<int>{-shift, -g_.origin.x},
+                                     clamp_, keepUntilDone_);
+        return second.run(second.tileRect().left, *lane, steps);
     }
 
 private:
@@ -1020,6 +984,24 @@ private:
     int first_;   // the first sweep's block of the scratch's tile column 0
     int columns_; // the scratch's tile columns: the bands
 };
+
+// The bands of n banded blurs of one geometry (one per channel) in one parallel loop.
+template <typename T>
+void runBands(const Banded<T>* blurs, size_t n, LanePool<TB_Lane>& lanes, Tasks::ParallelProgress& steps)
+{
+    if (n == 0)
+        return;
+    const std::int64_t bands = blurs[0].bands();
+    Tasks::parallelFor(0, bands * std::int64_t(n), 1, [&](std::int64_t first, std::int64_t last) {
+        const TileRefBatch batch;
+        for (std::int64_t i = first; i < last; ++i) {
+            if (steps.cancelled())
+                return;
+            if (!blurs[size_t(i / bands)].band(int(i % bands), lanes, steps))
+                return;
+        }
+    });
+}
 
 } // namespace
 
@@ -1086,13 +1068,19 @@ void Bluring_CLT<T>::Inner(const DataChannel* src, DataChannel* dst, DataChannel
     if (cancelled(progress))
         return;
     {
-        const Banded<T> banded(src, dst, alg, g, scratch->size(), rect, clamp, progress != nullptr);
+        // In place the bands read a copy sharing the source's tiles, which the bands' writes
+        // leave as they were: the same bytes as into another channel.
+        std::unique_ptr<const DataChannel> snapshot;
+        if (src == dst && alg.y.radius <= Banded<T>::kMaxRadius)
+            snapshot = std::make_unique<const DataChannel>(*src);
+        const Banded<T> banded(snapshot ? snapshot.get() : src, dst, alg, g, scratch->size(), rect, clamp,
+                               progress != nullptr);
         if (banded.applicable()) {
             if (progress)
                 progress->setEstimate(int(std::min<std::int64_t>(Steps(src->rect(), dst->rect(), scratch->rect(), alg, rect),
                                                                  std::numeric_limits<int>::max())));
             Tasks::ParallelProgress steps(progress);
-            banded.run(cache.lanes(), steps);
+            runBands(&banded, 1, cache.lanes(), steps);
             return;
         }
     }
@@ -1132,11 +1120,35 @@ void Bluring_CLT<T>::InnerSideBySide(const std::vector<ChannelPair>& channels, c
     const SweepGeometry g = sweepGeometry(channels.front().first->rect(), channels.front().second->rect(), alg, rect);
     if (g.empty)
         return;
+    // Channels the bands can take go band by band, whatever the thread count, as Inner takes them.
+    // In place, they read copies sharing the source's tiles, as in Inner.
+    std::vector<Banded<T>> banded;
+    std::vector<std::unique_ptr<const DataChannel>> snapshots;
+    std::vector<size_t> swept;
+    banded.reserve(channels.size());
+    for (size_t k = 0; k < channels.size(); ++k) {
+        std::unique_ptr<const DataChannel> snapshot;
+        if (channels[k].first == channels[k].second && alg.y.radius <= Banded<T>::kMaxRadius)
+            snapshot = std::make_unique<const DataChannel>(*channels[k].first);
+        const Banded<T> b(snapshot ? snapshot.get() : channels[k].first, channels[k].second, alg, g,
+                          scratches[k]->size(), rect, clamp, keepUntilDone);
+        if (!b.applicable()) {
+            swept.push_back(k);
+            continue;
+        }
+        banded.push_back(b);
+        snapshots.push_back(std::move(snapshot));
+    }
+    runBands(banded.data(), banded.size(), cache.lanes(), steps);
+    // The copies go before the sweeps write in place, which would otherwise copy every tile.
+    snapshots.clear();
+    if (swept.empty() || steps.cancelled())
+        return;
     std::vector<Sweep<T, float>> first;
     std::vector<Sweep<float, T>> second;
-    first.reserve(channels.size());
-    second.reserve(channels.size());
-    for (size_t k = 0; k < channels.size(); ++k) {
+    first.reserve(swept.size());
+    second.reserve(swept.size());
+    for (size_t k : swept) {
         first.emplace_back(channels[k].first, scratches[k], alg.y, g.region, scratches[k]->rect(), g.origin, false, false);
         second.emplace_back(scratches[k], channels[k].second, alg.x, scratches[k]->rect(), rect,
                             PointT<int>{-g.origin.y, -g.origin.x}, clamp, keepUntilDone);

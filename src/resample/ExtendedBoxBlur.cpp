@@ -646,13 +646,17 @@ void accumulatorAt(const Rows& rows, float* accumulator, const TB_AlgData& alg, 
     const float edge = alg.edgeWeight;
     const auto* first = rows(clampRow(i - R, length));
     const auto* last = rows(clampRow(i + R, length));
-    for (int c = 0; c < count; ++c)
-        accumulator[c] = (float(first[c]) + float(last[c])) * edge;
+    // Summed in a local row (all 64 columns, the strip's rows are 64 wide), which the stores
+    // of the rows, bytes among them, cannot alias.
+    float sum[kTile];
+    for (int c = 0; c < kTile; ++c)
+        sum[c] = (float(first[c]) + float(last[c])) * edge;
     for (int k = i - R + 1; k <= i + R - 1; ++k) {
         const auto* r = rows(clampRow(k, length));
-        for (int c = 0; c < count; ++c)
-            accumulator[c] = accumulator[c] + float(r[c]) * inner;
+        for (int c = 0; c < kTile; ++c)
+            sum[c] = sum[c] + float(r[c]) * inner;
     }
+    std::memcpy(accumulator, sum, sizeof(float) * size_t(count));
 }
 
 } // namespace

@@ -395,8 +395,8 @@ class Sweep {
 public:
     Sweep(const DataChannel* src, DataChannel* dst, const TB_AlgData& alg, const RectT<int>& srcRect,
           const RectT<int>& dstRect, const PointT<int>& origin, bool clamp, bool keepUntilDone, bool stream = true)
-        : src_(src), dst_(dst), alg_(alg), dstRect_(dstRect), origin_(origin), clamp_(clamp),
-          keepUntilDone_(keepUntilDone), stream_(stream),
+        : src_(src), srcBounds_(src ? src->rect() : srcRect), dst_(dst), alg_(alg), dstRect_(dstRect),
+          origin_(origin), clamp_(clamp), keepUntilDone_(keepUntilDone), stream_(stream),
           tileRect_(sweepTiles(srcRect)),
           ring_(ringBlocks(alg)), rowMask_(kTile * ring_ - 1), pass_(TB_PickStripPass(Check_SSEAvailable())),
           firstPass_(TB_PickBlockPass<In>(Check_SSEAvailable())), rows_(TB_PickStripRows(Check_SSEAvailable())),
@@ -409,6 +409,18 @@ public:
     // Strip tx with the lane's buffers; false when cancelled before the strip was stored.
     bool run(int tx, TB_Lane& lane, Tasks::ParallelProgress& steps) const;
 
+    // Strip tx fed block by block by the caller instead of read from the source channel: after
+    // feed, the caller writes block b (a whole block of floats in strip layout) to
+    // fedBlock(lane, b) before step s = b - tileRadius, and ends with finishFed. Every block
+    // is computed as run computes it from the same floats, without the uniform-tile shortcut.
+    // A ring of a few blocks is all the input it holds.
+    void feed(TB_Lane& lane) const;
+    float* fedBlock(TB_Lane& lane, int b) const;
+    int fedSteps() const { return tileRect_.height() + (alg_.passes - 1) * alg_.tileRadius; }
+    // False when cancelled.
+    bool fedStep(int tx, int s, TB_Lane& lane, Tasks::ParallelProgress& steps) const;
+    void finishFed(TB_Lane& lane, int tx) const { storeKept(lane, tx); }
+
     // Block b of strip tx on its own, every pass a few rows past the block for the next one to
     // read, stored as run stores it. Below the strip's first block the passes begin their
     // running sums afresh above the block (each as far above as the next pass reads), so a
@@ -417,12 +429,16 @@ public:
     // false when cancelled.
     // open: the strip's source tiles of blocks b - 1 ... b + 1 where it has them, the reader of
     // block k at k % 4.
+    // into: where the result goes, transposed as into a scratch tile, instead of the
+    // destination channel (a whole block of floats).
     bool restartBlock(int tx, int b, TB_Lane& lane, const DataChannel::TileReadOnly* open,
-                      Tasks::ParallelProgress& steps) const;
+                      Tasks::ParallelProgress& steps, float* into = nullptr) const;
 
 private:
     // The lane's buffers for a strip of the sweep.
     void prepare(TB_Lane& lane) const;
+    // Step s of a strip: pass p on block s - p * tileRadius; the blocks it reads are in place.
+    bool step(int tx, int s, TB_Lane& lane, Tasks::ParallelProgress& steps) const;
     // The uniform-tile flags of the strip; its tiles are opened for reading.
     void openStrip(TB_Lane& lane, int tx) const;
     // Block b of the strip into ring 0 (loaded, filled with its uniform value, or neither).
@@ -432,7 +448,8 @@ private:
     void finishBlock(TB_Lane& lane, int tx, int b, const float* block) const;
     void storeKept(TB_Lane& lane, int tx) const;
 
-    const DataChannel* src_;
+    const DataChannel* src_;  // null for a sweep whose blocks are fed (its bounds are srcRect)
+    RectT<int> srcBounds_;
     DataChannel* dst_;
     const TB_AlgData& alg_;
     RectT<int> dstRect_;
@@ -497,7 +514,7 @@ void Sweep<In, Out>::loadBlock(TB_Lane& lane, int tx, int b) const
     const TB_AuxData& aux = lane.aux;
     DataChannel::TileReadOnly& in = lane.readers[size_t(b)];
     const int ty = tileRect_.top + b;
-    const RectT<int> r = RectT<int>{kTile * tx, kTile * ty, kTile * tx + kTile, kTile * ty + kTile} & src_->rect();
+    const RectT<int> r = RectT<int>{kTile * tx, kTile * ty, kTile * tx + kTile, kTile * ty + kTile} & srcBounds_;
     // The tiles kAhead blocks on are asked for now, so that their lines come in together
     // instead of one miss after another, and in time: a block ahead leaves the first pass
     // waiting on memory when the scratch is read back.
@@ -645,10 +662,10 @@ void Sweep<In, Out>::prepare(TB_Lane& lane) const
 
 template <typename In, typename Out>
 bool Sweep<In, Out>::restartBlock(int tx, int b, TB_Lane& lane, const DataChannel::TileReadOnly* open,
-                                  Tasks::ParallelProgress& steps) const
+                                  Tasks::ParallelProgress& steps, float* into) const
 {
     const int x = kTile * tx;
-    const RectT<int> strip = RectT<int>{x, kTile * tileRect_.top, x + kTile, kTile * tileRect_.bottom} & src_->rect();
+    const RectT<int> strip = RectT<int>{x, kTile * tileRect_.top, x + kTile, kTile * tileRect_.bottom} & srcBounds_;
     const int count = strip.width();
     const int length = strip.height();
     if (count <= 0 || length <= 0 || kTile * b >= length)
@@ -679,7 +696,7 @@ bool Sweep<In, Out>::restartBlock(int tx, int b, TB_Lane& lane, const DataChanne
     for (int k = lo; k <= hi; ++k) {
         const DataChannel::TileReadOnly& in = open[k & 3];
         const int ty = tileRect_.top + k;
-        const RectT<int> r = RectT<int>{kTile * tx, kTile * ty, kTile * tx + kTile, kTile * ty + kTile} & src_->rect();
+        const RectT<int> r = RectT<int>{kTile * tx, kTile * ty, kTile * tx + kTile, kTile * ty + kTile} & srcBounds_;
         if (r.width() == kTile && in.valid()) {
             lane.blocks[size_t(k)] = in.data();
         } else {
@@ -713,8 +730,63 @@ bool Sweep<In, Out>::restartBlock(int tx, int b, TB_Lane& lane, const DataChanne
             else
                 rows_(input, mask, output, outMask, accumulator, alg_, start, end, length, count);
         }
-        if (last)
-            finishBlock(lane, tx, b, output);
+        if (last) {
+            if (into)
+                transposeBlock<float>(output, into, RectT<int>{0, 0, kTile, kTile}, false);
+            else
+                finishBlock(lane, tx, b, output);
+        }
+        if (steps.cancelled())
+            return false;
+        steps.step();
+    }
+    return true;
+}
+
+template <typename In, typename Out>
+bool Sweep<In, Out>::step(int tx, int s, TB_Lane& lane, Tasks::ParallelProgress& steps) const
+{
+    const int x = kTile * tx;
+    const RectT<int> strip = RectT<int>{x, kTile * tileRect_.top, x + kTile, kTile * tileRect_.bottom} & srcBounds_;
+    const int count = strip.width();
+    const int length = strip.height();
+    const int blocks = tileRect_.height();
+    const int passes = alg_.passes;
+    const int lag = alg_.tileRadius;
+    const TB_AuxData& aux = lane.aux;
+    std::vector<std::uint8_t>& started = lane.started;
+    for (int p = 0; p < passes; ++p) {
+        const int b = s - p * lag;
+        if (b < 0 || b >= blocks)
+            continue;
+        const float* input = lane.rings[size_t(p)].data();
+        float* output = lane.rings[size_t(p) + 1].data();
+        float* accumulator = lane.aux.accumulator.data() + kTile * p;
+        const bool last = p == passes - 1;
+        if (aux.monotoneResult[size_t(b)]) {
+            if (!last && !aux.monotoneIdle[size_t(b)]) {
+                const int rows = std::min(kTile, length - kTile * b);
+                const float v = aux.values[size_t(b)];
+                float* o = output + kBlock * (b & (ring_ - 1));
+                for (int i = 0; i < rows; ++i)
+                    std::fill(o + kTile * i, o + kTile * i + count, v);
+            }
+        } else {
+            const void* const* table = lane.blocks.data();
+            if (!started[size_t(p)]) {
+                if (p == 0)
+                    TB_StartAccumulatorBlocks<In>(table, accumulator, alg_, b, length, count);
+                else
+                    TB_StartAccumulator(input, accumulator, alg_, b, length, count, rowMask_);
+                started[size_t(p)] = 1;
+            }
+            if (p == 0)
+                firstPass_(table, output, accumulator, alg_, b, length, count, rowMask_);
+            else
+                pass_(input, output, accumulator, alg_, b, length, count, rowMask_);
+            if (last)
+                finishBlock(lane, tx, b, output + kBlock * (b & (ring_ - 1)));
+        }
         if (steps.cancelled())
             return false;
         steps.step();
@@ -726,70 +798,57 @@ template <typename In, typename Out>
 bool Sweep<In, Out>::run(int tx, TB_Lane& lane, Tasks::ParallelProgress& steps) const
 {
     const int x = kTile * tx;
-    const RectT<int> strip = RectT<int>{x, kTile * tileRect_.top, x + kTile, kTile * tileRect_.bottom} & src_->rect();
-    const int count = strip.width();
-    const int length = strip.height();
-    if (count <= 0 || length <= 0)
+    const RectT<int> strip = RectT<int>{x, kTile * tileRect_.top, x + kTile, kTile * tileRect_.bottom} & srcBounds_;
+    if (strip.width() <= 0 || strip.height() <= 0)
         return true;
     const int blocks = tileRect_.height();
-    const int passes = alg_.passes;
     const int lag = alg_.tileRadius;
     prepare(lane);
-    TB_AuxData& aux = lane.aux;
     // The lanes outlive the call: no tile of the strip stays open in one, however it ends.
     struct CloseReaders {
         std::vector<DataChannel::TileReadOnly>& readers;
         ~CloseReaders() { readers.clear(); }
     } closeReaders{lane.readers};
     openStrip(lane, tx);
-
-    std::vector<std::uint8_t>& started = lane.started;
-    started.assign(size_t(passes), 0);
+    lane.started.assign(size_t(alg_.passes), 0);
     int loaded = 0;
     // Step s: pass p works on block s - p * lag, which reads the blocks of pass p - 1 up to
     // s - (p - 1) * lag, finished at this step or before.
-    for (int s = 0; s < blocks + (passes - 1) * lag; ++s) {
+    for (int s = 0; s < fedSteps(); ++s) {
         for (; loaded < std::min(blocks, s + lag + 1); ++loaded)
             loadBlock(lane, tx, loaded);
-        for (int p = 0; p < passes; ++p) {
-            const int b = s - p * lag;
-            if (b < 0 || b >= blocks)
-                continue;
-            const float* input = lane.rings[size_t(p)].data();
-            float* output = lane.rings[size_t(p) + 1].data();
-            float* accumulator = lane.aux.accumulator.data() + kTile * p;
-            const bool last = p == passes - 1;
-            if (aux.monotoneResult[size_t(b)]) {
-                if (!last && !aux.monotoneIdle[size_t(b)]) {
-                    const int rows = std::min(kTile, length - kTile * b);
-                    const float v = aux.values[size_t(b)];
-                    float* o = output + kBlock * (b & (ring_ - 1));
-                    for (int i = 0; i < rows; ++i)
-                        std::fill(o + kTile * i, o + kTile * i + count, v);
-                }
-            } else {
-                const void* const* table = lane.blocks.data();
-                if (!started[size_t(p)]) {
-                    if (p == 0)
-                        TB_StartAccumulatorBlocks<In>(table, accumulator, alg_, b, length, count);
-                    else
-                        TB_StartAccumulator(input, accumulator, alg_, b, length, count, rowMask_);
-                    started[size_t(p)] = 1;
-                }
-                if (p == 0)
-                    firstPass_(table, output, accumulator, alg_, b, length, count, rowMask_);
-                else
-                    pass_(input, output, accumulator, alg_, b, length, count, rowMask_);
-                if (last)
-                    finishBlock(lane, tx, b, output + kBlock * (b & (ring_ - 1)));
-            }
-            if (steps.cancelled())
-                return false;
-            steps.step();
-        }
+        if (!step(tx, s, lane, steps))
+            return false;
     }
     storeKept(lane, tx);
     return true;
+}
+
+template <typename In, typename Out>
+void Sweep<In, Out>::feed(TB_Lane& lane) const
+{
+    prepare(lane);
+    const size_t blocks = size_t(tileRect_.height());
+    TB_AuxData& aux = lane.aux;
+    std::fill(aux.monotone.begin(), aux.monotone.begin() + blocks, 0);
+    std::fill(aux.monotoneResult.begin(), aux.monotoneResult.begin() + blocks, 0);
+    std::fill(aux.monotoneIdle.begin(), aux.monotoneIdle.begin() + blocks, 0);
+    lane.started.assign(size_t(alg_.passes), 0);
+}
+
+template <typename In, typename Out>
+float* Sweep<In, Out>::fedBlock(TB_Lane& lane, int b) const
+{
+    static_assert(std::is_same_v<In, float>, "fed blocks are floats");
+    float* f = lane.rings[0].data() + kBlock * (b & (ring_ - 1));
+    lane.blocks[size_t(b)] = f;
+    return f;
+}
+
+template <typename In, typename Out>
+bool Sweep<In, Out>::fedStep(int tx, int s, TB_Lane& lane, Tasks::ParallelProgress& steps) const
+{
+    return step(tx, s, lane, steps);
 }
 
 // The strips of n sweeps of one geometry (one per channel) on the scheduler's threads in one
@@ -855,34 +914,6 @@ SweepGeometry sweepGeometry(const RectT<int>& srcBounds, const RectT<int>& dstBo
     return g;
 }
 
-// The scratch channels of the bands of the transposed scratch (the last band's may be
-// narrower), kept from call to call (never destroyed, as the lanes).
-struct BandScratch {
-    DataChannel* channels[2] = {nullptr, nullptr};
-    int victim = 0;
-
-    DataChannel* ofSize(const Detail::SizeT<int>& size)
-    {
-        for (DataChannel* c : channels)
-            if (c && c->size() == size)
-                return c;
-        DataChannel*& c = channels[victim];
-        victim ^= 1;
-        if (c) {
-            c->releaseTiles();
-            delete c;
-        }
-        c = new DataChannel(size, CT_Float);
-        return c;
-    }
-};
-
-LanePool<BandScratch>& bandScratches()
-{
-    static LanePool<BandScratch>* pool = new LanePool<BandScratch>;
-    return *pool;
-}
-
 // The two sweeps of one channel band by band: the first sweep's blocks of a band of 64
 // destination rows go into a scratch channel of the band, which the second sweep's strip of
 // the band reads back at once from the caches, instead of the whole transposed channel going
@@ -897,6 +928,8 @@ template <typename T>
 class Banded {
 public:
     static constexpr int kMaxRadius = 16;
+    // Rows above a block its restarted passes read at most.
+    static constexpr int kReachRows = 3 * kMaxRadius + 3;
 
     Banded(const DataChannel* src, DataChannel* dst, const TB_AlgData2D& alg, const SweepGeometry& g,
            const Detail::SizeT<int>& scratchSize, const RectT<int>& rect, bool clamp, bool keepUntilDone)
@@ -908,8 +941,9 @@ public:
 
     bool applicable() const
     {
+        // The second sweep's strip takes one block from each of the first sweep's strips.
         if (src_ == dst_ || alg_.y.radius > kMaxRadius || columns_ <= 0 || first_ < 0 ||
-            columns_ + first_ > tiles1_.height())
+            columns_ + first_ > tiles1_.height() || (scratchSize_.height + kTile - 1) / kTile != tiles1_.width())
             return false;
         // Whether a tile is uniform as the strips would see it when opened (openStrip).
         for (int ty = tiles1_.top; ty < tiles1_.bottom; ++ty)
@@ -926,26 +960,41 @@ public:
     // Band c; false when cancelled.
     bool band(int c, LanePool<TB_Lane>& lanes, Tasks::ParallelProgress& steps) const
     {
-        const LanePool<BandScratch>::Loan scratches = bandScratches().borrow();
         const LanePool<TB_Lane>::Loan lane = lanes.borrow();
+        const LanePool<TB_Lane>::Loan across = lanes.borrow(); // the second sweep's
         // Every strip's source tiles of the blocks the band reads, opened once each.
         std::vector<DataChannel::TileReadOnly> open(size_t(4) * size_t(tiles1_.width()),
                                                     DataChannel::TileReadOnly(src_, -1));
-        DataChannel* scratch = scratches->ofSize({std::min(kTile, scratchSize_.width - kTile * c), scratchSize_.height});
+        // The band's part of the transposed scratch, only as the sweeps' geometry: its blocks
+        // go from the first sweep straight into the second's ring, a few blocks behind, so
+        // that they never leave the core's cache.
+        const RectT<int> scratch{0, 0, std::min(kTile, scratchSize_.width - kTile * c), scratchSize_.height};
         const int shift = g_.origin.y + kTile * c;
-        const Sweep<T, float> first(src_, scratch, alg_.y, g_.region, scratch->rect(), PointT<int>{g_.origin.x, shift},
-                                    false, false, false);
+        const Sweep<T, float> first(src_, nullptr, alg_.y, g_.region, scratch, PointT<int>{g_.origin.x, shift}, false,
+                                    false, false);
+        const Sweep<float, T> second(nullptr, dst_, alg_.x, scratch, rect_, PointT<int>{-shift, -g_.origin.x}, clamp_,
+                                     keepUntilDone_);
+        const int strip = second.tileRect().left;
+        const int lag = alg_.x.tileRadius;
+        second.feed(*across);
+        int s = 0;
         for (int j = 0; j < tiles1_.width(); ++j) {
             // The strip kAhead on asked for, this one's sure.
             if (j + kAhead < tiles1_.width())
                 openFor(open, j + kAhead, c + first_, true);
             openFor(open, j, c + first_, false);
-            if (!first.restartBlock(tiles1_.left + j, c + first_, *lane, open.data() + 4 * size_t(j), steps))
+            if (!first.restartBlock(tiles1_.left + j, c + first_, *lane, open.data() + 4 * size_t(j), steps,
+                                    second.fedBlock(*across, j)))
                 return false;
+            for (; s <= j - lag; ++s)
+                if (!second.fedStep(strip, s, *across, steps))
+                    return false;
         }
-        const Sweep<float, T> second(scratch, dst_, alg_.x, scratch->rect(), rect_, PointT<int>{-shift, -g_.origin.x},
-                                     clamp_, keepUntilDone_);
-        return second.run(second.tileRect().left, *lane, steps);
+        for (; s < second.fedSteps(); ++s)
+            if (!second.fedStep(strip, s, *across, steps))
+                return false;
+        second.finishFed(*across, strip);
+        return true;
     }
 
 private:
@@ -964,10 +1013,12 @@ private:
             const int tile = src_->tilesAcross() * (tiles1_.top + k) + tiles1_.left + j;
             if (in.tile() != tile)
                 in.switchTo(tile);
-            if (!prefetch || k < b || !in.valid())
+            if (!prefetch || !in.valid())
                 continue;
+            // Of the block above, the rows the restarted sums read.
+            const size_t from = k < b ? sizeof(T) * size_t(kTile) * size_t(kTile - kReachRows) : 0;
             const char* data = static_cast<const char*>(in.data());
-            for (size_t i = 0; i < sizeof(T) * size_t(kBlock); i += 64)
+            for (size_t i = from; i < sizeof(T) * size_t(kBlock); i += 64)
                 __builtin_prefetch(data + i, 0, 2);
         }
     }

@@ -12,6 +12,7 @@
 #include "resample/VectorRounding.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -945,14 +946,21 @@ public:
         if (src_ == dst_ || alg_.y.radius > kMaxRadius || columns_ <= 0 || first_ < 0 ||
             columns_ + first_ > tiles1_.height() || (scratchSize_.height + kTile - 1) / kTile != tiles1_.width())
             return false;
-        // Whether a tile is uniform as the strips would see it when opened (openStrip).
-        for (int ty = tiles1_.top; ty < tiles1_.bottom; ++ty)
-            for (int tx = tiles1_.left; tx < tiles1_.right; ++tx) {
-                const DataChannel::TileReadOnly in(src_, src_->tilesAcross() * ty + tx);
-                if (in.valid() && in.descriptor()->uniformState() != 0)
-                    return false;
-            }
-        return true;
+        // Whether a tile is uniform as the strips would see it when opened (openStrip), tile
+        // rows in parallel: the answer is the same in any order.
+        std::atomic<bool> uniform{false};
+        Tasks::parallelFor(tiles1_.top, tiles1_.bottom, 8, [&](std::int64_t first, std::int64_t last) {
+            const TileRefBatch batch;
+            for (std::int64_t ty = first; ty < last && !uniform.load(std::memory_order_relaxed); ++ty)
+                for (int tx = tiles1_.left; tx < tiles1_.right; ++tx) {
+                    const DataChannel::TileReadOnly in(src_, src_->tilesAcross() * int(ty) + tx);
+                    if (in.valid() && in.descriptor()->uniformState() != 0) {
+                        uniform.store(true, std::memory_order_relaxed);
+                        return;
+                    }
+                }
+        });
+        return !uniform.load();
     }
 
     int bands() const { return columns_; }

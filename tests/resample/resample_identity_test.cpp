@@ -166,7 +166,7 @@ TYPED_TEST(BlurIdentity, every_byte_equals_the_running_sum_reference_on_one_and_
         // Tall strips of odd widths and heights, radii short and past a tile: the running sums
         // carried down many blocks.
         {70, 1500, 2.0f, 2.0f, true},  {129, 1217, 1.3f, 45.0f, false}, {3, 1100, 0.0f, 6.0f, true},
-        // Heights just past and short of band seams (four tile rows a band), a last band of
+        // Heights just past and short of band seams (one tile row a band), a last band of
         // three rows under a reach of more, a width not a multiple of the tile.
         {67, 769, 2.0f, 2.0f, true},   {130, 1023, 1.5f, 3.0f, false}, {64, 1027, 2.0f, 10.0f, true},
     };

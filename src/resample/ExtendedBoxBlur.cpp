@@ -634,7 +634,45 @@ void startAccumulator(const Rows& rows, float* accumulator, const TB_AlgData& al
     }
 }
 
+// The pass's output at row - 1 summed from its taps, rows past the strip's ends repeating
+// its first and last: the running sum can begin anywhere in the strip with nothing carried in.
+template <typename Rows>
+void accumulatorAt(const Rows& rows, float* accumulator, const TB_AlgData& alg, std::int32_t row, std::int32_t length,
+                   std::int32_t count)
+{
+    const int R = alg.radius;
+    const int i = row - 1;
+    const float inner = alg.innerWeight;
+    const float edge = alg.edgeWeight;
+    const auto* first = rows(clampRow(i - R, length));
+    const auto* last = rows(clampRow(i + R, length));
+    // Summed in a local row (all 64 columns, the strip's rows are 64 wide), which the stores
+    // of the rows, bytes among them, cannot alias.
+    float sum[kTile];
+    for (int c = 0; c < kTile; ++c)
+        sum[c] = (float(first[c]) + float(last[c])) * edge;
+    for (int k = i - R + 1; k <= i + R - 1; ++k) {
+        const auto* r = rows(clampRow(k, length));
+        for (int c = 0; c < kTile; ++c)
+            sum[c] = sum[c] + float(r[c]) * inner;
+    }
+    std::memcpy(accumulator, sum, sizeof(float) * size_t(count));
+}
+
 } // namespace
+
+void TB_AccumulatorAt(const float* in, float* accumulator, const TB_AlgData& alg, std::int32_t row,
+                      std::int32_t length, std::int32_t count, std::int32_t rowMask)
+{
+    accumulatorAt(RingRows{in, rowMask}, accumulator, alg, row, length, count);
+}
+
+template <typename In>
+void TB_AccumulatorAtBlocks(const void* const* blocks, float* accumulator, const TB_AlgData& alg, std::int32_t row,
+                            std::int32_t length, std::int32_t count)
+{
+    accumulatorAt(BlockRows<In>{blocks}, accumulator, alg, row, length, count);
+}
 
 void TB_StartAccumulator(const float* in, float* accumulator, const TB_AlgData& alg, std::int32_t block,
                          std::int32_t length, std::int32_t count, std::int32_t rowMask)
@@ -654,7 +692,9 @@ void TB_StartAccumulatorBlocks(const void* const* blocks, float* accumulator, co
     template TB_BlockPass TB_PickBlockPass<In>(bool);                                                             \
     template TB_BlockRows TB_PickBlockRows<In>(bool);                                                             \
     template void TB_StartAccumulatorBlocks<In>(const void* const*, float*, const TB_AlgData&, std::int32_t,       \
-                                                std::int32_t, std::int32_t);
+                                                std::int32_t, std::int32_t);                                       \
+    template void TB_AccumulatorAtBlocks<In>(const void* const*, float*, const TB_AlgData&, std::int32_t,          \
+                                             std::int32_t, std::int32_t);
 TAVNO_BLOCK_PASS_INSTANCES(float)
 TAVNO_BLOCK_PASS_INSTANCES(std::uint8_t)
 TAVNO_BLOCK_PASS_INSTANCES(std::uint16_t)

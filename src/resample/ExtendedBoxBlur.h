@@ -54,6 +54,16 @@ void TB_ProcessTile_SSE(const float* in, float* out, float* accumulator, const T
 void TB_StartAccumulator(const float* in, float* accumulator, const TB_AlgData& alg, std::int32_t block,
                          std::int32_t length, std::int32_t count, std::int32_t rowMask = -1);
 
+// The pass's output at row - 1 summed directly from its 2 * radius + 1 taps (rows past the
+// strip's ends repeat its first and last), in a ring as for TB_StripPass or, in the blocks
+// form, from a table of blocks as for TB_BlockPass: a running sum begun there carries nothing
+// from the rows above.
+void TB_AccumulatorAt(const float* in, float* accumulator, const TB_AlgData& alg, std::int32_t row,
+                      std::int32_t length, std::int32_t count, std::int32_t rowMask);
+template <typename In>
+void TB_AccumulatorAtBlocks(const void* const* blocks, float* accumulator, const TB_AlgData& alg, std::int32_t row,
+                            std::int32_t length, std::int32_t count);
+
 // One pass over block `block` with input and output both in strip layout, as TB_ProcessTile
 // computes it, in buffers whose row r lives at 64 * (r & rowMask): rings of rowMask + 1 rows
 // (a power of two), or whole strips with rowMask = -1. The accumulator is read at the block's

@@ -16,7 +16,8 @@ class ProgressData;
 // the channel form does (TiledBoxBlur.h), with the same bytes on any thread count. On one
 // thread the channels go one after the other through one scratch channel, and the progress is
 // split evenly over the listed ids; on more, two to four go side by side, each with a scratch
-// channel of its own, and every block of every pass is one step. The planes have the same size
+// channel of its own (or their bands in one loop, where they go by bands), and every block of
+// every pass is one step. The planes have the same size
 // and may be one plane. Both deviations <= 0 copy rect of the listed channels. A cancelled blur
 // leaves the channels it had not begun as they were, and in those it was blurring every strip
 // of 64 rows of rect blurred or as it was. Instances for unsigned char, unsigned short and

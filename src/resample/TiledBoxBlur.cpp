@@ -12,9 +12,11 @@
 #include "resample/VectorRounding.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <type_traits>
 
 
@@ -394,8 +396,8 @@ class Sweep {
 public:
     Sweep(const DataChannel* src, DataChannel* dst, const TB_AlgData& alg, const RectT<int>& srcRect,
           const RectT<int>& dstRect, const PointT<int>& origin, bool clamp, bool keepUntilDone, bool stream = true)
-        : src_(src), dst_(dst), alg_(alg), dstRect_(dstRect), origin_(origin), clamp_(clamp),
-          keepUntilDone_(keepUntilDone), stream_(stream),
+        : src_(src), srcBounds_(src ? src->rect() : srcRect), dst_(dst), alg_(alg), dstRect_(dstRect),
+          origin_(origin), clamp_(clamp), keepUntilDone_(keepUntilDone), stream_(stream),
           tileRect_(sweepTiles(srcRect)),
           ring_(ringBlocks(alg)), rowMask_(kTile * ring_ - 1), pass_(TB_PickStripPass(Check_SSEAvailable())),
           firstPass_(TB_PickBlockPass<In>(Check_SSEAvailable())), rows_(TB_PickStripRows(Check_SSEAvailable())),
@@ -408,26 +410,36 @@ public:
     // Strip tx with the lane's buffers; false when cancelled before the strip was stored.
     bool run(int tx, TB_Lane& lane, Tasks::ParallelProgress& steps) const;
 
-    // The floats of one block's checkpoint: every pass's running sum at the row before the
-    // block and, for the passes after the first, the rows of the pass before that it reads
-    // above the block.
-    size_t checkpointFloats() const
-    {
-        return size_t(kTile) * size_t(alg_.passes + (alg_.passes - 1) * (alg_.radius + 1));
-    }
-    // Block b of strip tx from the checkpoint cp of its state (block 0: from the strip's top),
-    // every pass a few rows past the block for the next one to read, stored as run stores it;
-    // the checkpoint of block b + 1 goes to next (may be cp). For a strip without uniform
-    // tiles, whose blocks run computes one after the other. One step a pass; false when
-    // cancelled.
+    // Strip tx fed block by block by the caller instead of read from the source channel: after
+    // feed, the caller writes block b (a whole block of floats in strip layout) to
+    // fedBlock(lane, b) before step s = b - tileRadius, and ends with finishFed. Every block
+    // is computed as run computes it from the same floats, without the uniform-tile shortcut.
+    // A ring of a few blocks is all the input it holds.
+    void feed(TB_Lane& lane) const;
+    float* fedBlock(TB_Lane& lane, int b) const;
+    int fedSteps() const { return tileRect_.height() + (alg_.passes - 1) * alg_.tileRadius; }
+    // False when cancelled.
+    bool fedStep(int tx, int s, TB_Lane& lane, Tasks::ParallelProgress& steps) const;
+    void finishFed(TB_Lane& lane, int tx) const { storeKept(lane, tx); }
+
+    // Block b of strip tx on its own, every pass a few rows past the block for the next one to
+    // read, stored as run stores it. Below the strip's first block the passes begin their
+    // running sums afresh above the block (each as far above as the next pass reads), so a
+    // block depends on its source rows only and blocks can be computed in any order: the bytes
+    // are the same whoever computes which. For a strip without uniform tiles. One step a pass;
+    // false when cancelled.
     // open: the strip's source tiles of blocks b - 1 ... b + 1 where it has them, the reader of
-    // block k at k % 4, kept open by the caller from band to band.
-    bool fromCheckpoint(int tx, int b, TB_Lane& lane, const DataChannel::TileReadOnly* open, const float* cp,
-                        float* next, Tasks::ParallelProgress& steps) const;
+    // block k at k % 4.
+    // into: where the result goes, transposed as into a scratch tile, instead of the
+    // destination channel (a whole block of floats).
+    bool restartBlock(int tx, int b, TB_Lane& lane, const DataChannel::TileReadOnly* open,
+                      Tasks::ParallelProgress& steps, float* into = nullptr) const;
 
 private:
     // The lane's buffers for a strip of the sweep.
     void prepare(TB_Lane& lane) const;
+    // Step s of a strip: pass p on block s - p * tileRadius; the blocks it reads are in place.
+    bool step(int tx, int s, TB_Lane& lane, Tasks::ParallelProgress& steps) const;
     // The uniform-tile flags of the strip; its tiles are opened for reading.
     void openStrip(TB_Lane& lane, int tx) const;
     // Block b of the strip into ring 0 (loaded, filled with its uniform value, or neither).
@@ -437,7 +449,8 @@ private:
     void finishBlock(TB_Lane& lane, int tx, int b, const float* block) const;
     void storeKept(TB_Lane& lane, int tx) const;
 
-    const DataChannel* src_;
+    const DataChannel* src_;  // null for a sweep whose blocks are fed (its bounds are srcRect)
+    RectT<int> srcBounds_;
     DataChannel* dst_;
     const TB_AlgData& alg_;
     RectT<int> dstRect_;
@@ -502,7 +515,7 @@ void Sweep<In, Out>::loadBlock(TB_Lane& lane, int tx, int b) const
     const TB_AuxData& aux = lane.aux;
     DataChannel::TileReadOnly& in = lane.readers[size_t(b)];
     const int ty = tileRect_.top + b;
-    const RectT<int> r = RectT<int>{kTile * tx, kTile * ty, kTile * tx + kTile, kTile * ty + kTile} & src_->rect();
+    const RectT<int> r = RectT<int>{kTile * tx, kTile * ty, kTile * tx + kTile, kTile * ty + kTile} & srcBounds_;
     // The tiles kAhead blocks on are asked for now, so that their lines come in together
     // instead of one miss after another, and in time: a block ahead leaves the first pass
     // waiting on memory when the scratch is read back.
@@ -649,21 +662,20 @@ void Sweep<In, Out>::prepare(TB_Lane& lane) const
 }
 
 template <typename In, typename Out>
-bool Sweep<In, Out>::fromCheckpoint(int tx, int b, TB_Lane& lane, const DataChannel::TileReadOnly* open,
-                                    const float* cp, float* next, Tasks::ParallelProgress& steps) const
+bool Sweep<In, Out>::restartBlock(int tx, int b, TB_Lane& lane, const DataChannel::TileReadOnly* open,
+                                  Tasks::ParallelProgress& steps, float* into) const
 {
     const int x = kTile * tx;
-    const RectT<int> strip = RectT<int>{x, kTile * tileRect_.top, x + kTile, kTile * tileRect_.bottom} & src_->rect();
+    const RectT<int> strip = RectT<int>{x, kTile * tileRect_.top, x + kTile, kTile * tileRect_.bottom} & srcBounds_;
     const int count = strip.width();
     const int length = strip.height();
     if (count <= 0 || length <= 0 || kTile * b >= length)
         return true;
-    const int blocks = tileRect_.height();
     const int passes = alg_.passes;
     const int R = alg_.radius;
     prepare(lane);
-    // Rings of rows wide enough for a pass's rows from R + 1 above the block to those the next
-    // pass reads below it.
+    // Rings of rows wide enough for all a pass writes for the block: from where it begins
+    // above the block to the rows the next pass reads below it.
     int ringRows = kTile;
     while (ringRows < kTile + (passes + 1) * R + 2)
         ringRows *= 2;
@@ -671,18 +683,21 @@ bool Sweep<In, Out>::fromCheckpoint(int tx, int b, TB_Lane& lane, const DataChan
     for (int p = 1; p < passes; ++p)
         if (lane.rings[size_t(p)].size() < size_t(kTile) * size_t(ringRows))
             lane.rings[size_t(p)].assign(size_t(kTile) * size_t(ringRows), 0.0f);
-    // No tile of the source is uniform (checkpoint): the block is computed and stored.
+    // No tile of the source is uniform: the block is computed and stored.
     lane.aux.monotoneResult[size_t(b)] = 0;
     const int begin = kTile * b;
+    // Pass p begins R + 1 rows above the rows pass p + 1 begins at, so that pass p + 1's first
+    // sum finds every row it reads; at the strip's top all begin at row 0.
+    auto from = [&](int p) { return b == 0 ? 0 : std::max(begin - (passes - 1 - p) * (R + 1), 0); };
     // The source blocks the first pass reads.
     const int firstEnd = std::min(begin + kTile + (passes - 1) * R, length);
-    const int lo = std::max(begin - R - 1, 0) / kTile;
+    const int lo = std::max(from(0) - R - 1, 0) / kTile;
     const int hi = std::min(firstEnd - 1 + R, length - 1) / kTile;
     In* copies = ringZero<In>(lane, size_t(kBlock) * size_t(ring_)); // tiles narrower than the strip
     for (int k = lo; k <= hi; ++k) {
         const DataChannel::TileReadOnly& in = open[k & 3];
         const int ty = tileRect_.top + k;
-        const RectT<int> r = RectT<int>{kTile * tx, kTile * ty, kTile * tx + kTile, kTile * ty + kTile} & src_->rect();
+        const RectT<int> r = RectT<int>{kTile * tx, kTile * ty, kTile * tx + kTile, kTile * ty + kTile} & srcBounds_;
         if (r.width() == kTile && in.valid()) {
             lane.blocks[size_t(k)] = in.data();
         } else {
@@ -692,54 +707,87 @@ bool Sweep<In, Out>::fromCheckpoint(int tx, int b, TB_Lane& lane, const DataChan
         }
     }
     const void* const* table = lane.blocks.data();
-    const float* c = b > 0 ? cp : nullptr;
-    if (b + 1 >= blocks)
-        next = nullptr;
-    const int split = begin + kTile; // the row the next block's checkpoint is taken at
     for (int p = 0; p < passes; ++p) {
         const bool last = p == passes - 1;
+        const int start = from(p);
         const int end = last ? std::min(begin + kTile, length) : std::min(begin + kTile + (passes - 1 - p) * R, length);
         float* accumulator = lane.aux.accumulator.data() + kTile * p;
         const float* input = lane.rings[size_t(p)].data();
         float* output = lane.rings[size_t(p) + 1].data();
         const int outMask = last ? kTile - 1 : mask;
-        if (c) {
-            std::memcpy(accumulator, c + kTile * p, sizeof(float) * kTile);
-            if (p > 0) {
-                const float* rows = c + size_t(kTile) * size_t(passes + (p - 1) * (R + 1));
-                float* ring = lane.rings[size_t(p)].data();
-                const int top = begin - R - 1;
-                for (int r = 0; r <= R; ++r)
-                    std::memcpy(ring + kTile * ((top + r) & mask), rows + kTile * r, sizeof(float) * kTile);
-            }
-        } else if (p == 0) {
-            TB_StartAccumulatorBlocks<In>(table, accumulator, alg_, 0, length, count);
-        } else {
-            TB_StartAccumulator(input, accumulator, alg_, 0, length, count, mask);
-        }
-        // Consecutive row ranges give the rows of one range.
-        auto rowsTo = [&](int from, int to) {
-            if (from >= to)
-                return;
+        if (b == 0) {
             if (p == 0)
-                firstRows_(table, output, outMask, accumulator, alg_, from, to, length, count);
+                TB_StartAccumulatorBlocks<In>(table, accumulator, alg_, 0, length, count);
             else
-                rows_(input, mask, output, outMask, accumulator, alg_, from, to, length, count);
-        };
-        const int middle = std::min(split, end);
-        rowsTo(begin, middle);
-        if (next) {
-            std::memcpy(next + kTile * p, accumulator, sizeof(float) * kTile);
-            if (p > 0) {
-                float* rows = next + size_t(kTile) * size_t(passes + (p - 1) * (R + 1));
-                const int top = split - R - 1;
-                for (int r = 0; r <= R; ++r)
-                    std::memcpy(rows + kTile * r, input + kTile * ((top + r) & mask), sizeof(float) * kTile);
-            }
+                TB_StartAccumulator(input, accumulator, alg_, 0, length, count, mask);
+        } else if (p == 0) {
+            TB_AccumulatorAtBlocks<In>(table, accumulator, alg_, start, length, count);
+        } else {
+            TB_AccumulatorAt(input, accumulator, alg_, start, length, count, mask);
         }
-        rowsTo(middle, end);
-        if (last)
-            finishBlock(lane, tx, b, output);
+        if (start < end) {
+            if (p == 0)
+                firstRows_(table, output, outMask, accumulator, alg_, start, end, length, count);
+            else
+                rows_(input, mask, output, outMask, accumulator, alg_, start, end, length, count);
+        }
+        if (last) {
+            if (into)
+                transposeBlock<float>(output, into, RectT<int>{0, 0, kTile, kTile}, false);
+            else
+                finishBlock(lane, tx, b, output);
+        }
+        if (steps.cancelled())
+            return false;
+        steps.step();
+    }
+    return true;
+}
+
+template <typename In, typename Out>
+bool Sweep<In, Out>::step(int tx, int s, TB_Lane& lane, Tasks::ParallelProgress& steps) const
+{
+    const int x = kTile * tx;
+    const RectT<int> strip = RectT<int>{x, kTile * tileRect_.top, x + kTile, kTile * tileRect_.bottom} & srcBounds_;
+    const int count = strip.width();
+    const int length = strip.height();
+    const int blocks = tileRect_.height();
+    const int passes = alg_.passes;
+    const int lag = alg_.tileRadius;
+    const TB_AuxData& aux = lane.aux;
+    std::vector<std::uint8_t>& started = lane.started;
+    for (int p = 0; p < passes; ++p) {
+        const int b = s - p * lag;
+        if (b < 0 || b >= blocks)
+            continue;
+        const float* input = lane.rings[size_t(p)].data();
+        float* output = lane.rings[size_t(p) + 1].data();
+        float* accumulator = lane.aux.accumulator.data() + kTile * p;
+        const bool last = p == passes - 1;
+        if (aux.monotoneResult[size_t(b)]) {
+            if (!last && !aux.monotoneIdle[size_t(b)]) {
+                const int rows = std::min(kTile, length - kTile * b);
+                const float v = aux.values[size_t(b)];
+                float* o = output + kBlock * (b & (ring_ - 1));
+                for (int i = 0; i < rows; ++i)
+                    std::fill(o + kTile * i, o + kTile * i + count, v);
+            }
+        } else {
+            const void* const* table = lane.blocks.data();
+            if (!started[size_t(p)]) {
+                if (p == 0)
+                    TB_StartAccumulatorBlocks<In>(table, accumulator, alg_, b, length, count);
+                else
+                    TB_StartAccumulator(input, accumulator, alg_, b, length, count, rowMask_);
+                started[size_t(p)] = 1;
+            }
+            if (p == 0)
+                firstPass_(table, output, accumulator, alg_, b, length, count, rowMask_);
+            else
+                pass_(input, output, accumulator, alg_, b, length, count, rowMask_);
+            if (last)
+                finishBlock(lane, tx, b, output + kBlock * (b & (ring_ - 1)));
+        }
         if (steps.cancelled())
             return false;
         steps.step();
@@ -751,70 +799,57 @@ template <typename In, typename Out>
 bool Sweep<In, Out>::run(int tx, TB_Lane& lane, Tasks::ParallelProgress& steps) const
 {
     const int x = kTile * tx;
-    const RectT<int> strip = RectT<int>{x, kTile * tileRect_.top, x + kTile, kTile * tileRect_.bottom} & src_->rect();
-    const int count = strip.width();
-    const int length = strip.height();
-    if (count <= 0 || length <= 0)
+    const RectT<int> strip = RectT<int>{x, kTile * tileRect_.top, x + kTile, kTile * tileRect_.bottom} & srcBounds_;
+    if (strip.width() <= 0 || strip.height() <= 0)
         return true;
     const int blocks = tileRect_.height();
-    const int passes = alg_.passes;
     const int lag = alg_.tileRadius;
     prepare(lane);
-    TB_AuxData& aux = lane.aux;
     // The lanes outlive the call: no tile of the strip stays open in one, however it ends.
     struct CloseReaders {
         std::vector<DataChannel::TileReadOnly>& readers;
         ~CloseReaders() { readers.clear(); }
     } closeReaders{lane.readers};
     openStrip(lane, tx);
-
-    std::vector<std::uint8_t>& started = lane.started;
-    started.assign(size_t(passes), 0);
+    lane.started.assign(size_t(alg_.passes), 0);
     int loaded = 0;
     // Step s: pass p works on block s - p * lag, which reads the blocks of pass p - 1 up to
     // s - (p - 1) * lag, finished at this step or before.
-    for (int s = 0; s < blocks + (passes - 1) * lag; ++s) {
+    for (int s = 0; s < fedSteps(); ++s) {
         for (; loaded < std::min(blocks, s + lag + 1); ++loaded)
             loadBlock(lane, tx, loaded);
-        for (int p = 0; p < passes; ++p) {
-            const int b = s - p * lag;
-            if (b < 0 || b >= blocks)
-                continue;
-            const float* input = lane.rings[size_t(p)].data();
-            float* output = lane.rings[size_t(p) + 1].data();
-            float* accumulator = lane.aux.accumulator.data() + kTile * p;
-            const bool last = p == passes - 1;
-            if (aux.monotoneResult[size_t(b)]) {
-                if (!last && !aux.monotoneIdle[size_t(b)]) {
-                    const int rows = std::min(kTile, length - kTile * b);
-                    const float v = aux.values[size_t(b)];
-                    float* o = output + kBlock * (b & (ring_ - 1));
-                    for (int i = 0; i < rows; ++i)
-                        std::fill(o + kTile * i, o + kTile * i + count, v);
-                }
-            } else {
-                const void* const* table = lane.blocks.data();
-                if (!started[size_t(p)]) {
-                    if (p == 0)
-                        TB_StartAccumulatorBlocks<In>(table, accumulator, alg_, b, length, count);
-                    else
-                        TB_StartAccumulator(input, accumulator, alg_, b, length, count, rowMask_);
-                    started[size_t(p)] = 1;
-                }
-                if (p == 0)
-                    firstPass_(table, output, accumulator, alg_, b, length, count, rowMask_);
-                else
-                    pass_(input, output, accumulator, alg_, b, length, count, rowMask_);
-                if (last)
-                    finishBlock(lane, tx, b, output + kBlock * (b & (ring_ - 1)));
-            }
-            if (steps.cancelled())
-                return false;
-            steps.step();
-        }
+        if (!step(tx, s, lane, steps))
+            return false;
     }
     storeKept(lane, tx);
     return true;
+}
+
+template <typename In, typename Out>
+void Sweep<In, Out>::feed(TB_Lane& lane) const
+{
+    prepare(lane);
+    const size_t blocks = size_t(tileRect_.height());
+    TB_AuxData& aux = lane.aux;
+    std::fill(aux.monotone.begin(), aux.monotone.begin() + blocks, 0);
+    std::fill(aux.monotoneResult.begin(), aux.monotoneResult.begin() + blocks, 0);
+    std::fill(aux.monotoneIdle.begin(), aux.monotoneIdle.begin() + blocks, 0);
+    lane.started.assign(size_t(alg_.passes), 0);
+}
+
+template <typename In, typename Out>
+float* Sweep<In, Out>::fedBlock(TB_Lane& lane, int b) const
+{
+    static_assert(std::is_same_v<In, float>, "fed blocks are floats");
+    float* f = lane.rings[0].data() + kBlock * (b & (ring_ - 1));
+    lane.blocks[size_t(b)] = f;
+    return f;
+}
+
+template <typename In, typename Out>
+bool Sweep<In, Out>::fedStep(int tx, int s, TB_Lane& lane, Tasks::ParallelProgress& steps) const
+{
+    return step(tx, s, lane, steps);
 }
 
 // The strips of n sweeps of one geometry (one per channel) on the scheduler's threads in one
@@ -880,49 +915,22 @@ SweepGeometry sweepGeometry(const RectT<int>& srcBounds, const RectT<int>& dstBo
     return g;
 }
 
-// The scratch channels of the bands of the transposed scratch (the last band's may be
-// narrower), kept from call to call (never destroyed, as the lanes).
-struct BandScratch {
-    DataChannel* channels[2] = {nullptr, nullptr};
-    int victim = 0;
-
-    DataChannel* ofSize(const Detail::SizeT<int>& size)
-    {
-        for (DataChannel* c : channels)
-            if (c && c->size() == size)
-                return c;
-        DataChannel*& c = channels[victim];
-        victim ^= 1;
-        if (c) {
-            c->releaseTiles();
-            delete c;
-        }
-        c = new DataChannel(size, CT_Float);
-        return c;
-    }
-};
-
-LanePool<BandScratch>& bandScratches()
-{
-    static LanePool<BandScratch>* pool = new LanePool<BandScratch>;
-    return *pool;
-}
-
-// The two sweeps of one channel on one thread band by band: the first sweep's blocks of a band
-// of 64 destination rows go into a scratch channel of the band, which the second sweep's strip
-// of the band reads back at once from the caches, instead of the whole transposed channel
-// going out to memory and back. Between bands each strip of the first sweep keeps a
-// checkpoint of its state (every pass's running sum and the rows it reads above the next
-// block), so each block is computed from the same values in the same order as in one run down
-// the strip; a band's scratch has the size and the tiles the whole scratch would have there.
-// The bytes, and the tiles found uniform, are thus the sweeps' one after the other. Not for a
-// source with uniform tiles (the first sweep's shortcut over them keeps other state), a radius
-// that would recompute many rows, or a source that is the destination, which the bands write
-// while later ones still read it.
+// The two sweeps of one channel band by band: the first sweep's blocks of a band of 64
+// destination rows go into a scratch channel of the band, which the second sweep's strip of
+// the band reads back at once from the caches, instead of the whole transposed channel going
+// out to memory and back. Every block of the first sweep begins its running sums afresh a few
+// rows above it, so the bands depend on nothing but their source rows: they run in parallel,
+// in any order, with the same bytes on any thread count; a band's scratch has the size and the
+// tiles the whole scratch would have there. Not for a source with uniform tiles (the first
+// sweep's shortcut over them needs the strip run from the top), a radius that would recompute
+// many rows, or a source that is the destination, which the bands write while others still
+// read it.
 template <typename T>
 class Banded {
 public:
     static constexpr int kMaxRadius = 16;
+    // Rows above a block its restarted passes read at most.
+    static constexpr int kReachRows = 3 * kMaxRadius + 3;
 
     Banded(const DataChannel* src, DataChannel* dst, const TB_AlgData2D& alg, const SweepGeometry& g,
            const Detail::SizeT<int>& scratchSize, const RectT<int>& rect, bool clamp, bool keepUntilDone)
@@ -934,53 +942,66 @@ public:
 
     bool applicable() const
     {
-        if (Tasks::threadCount() != 1 || src_ == dst_ || alg_.y.radius > kMaxRadius || columns_ <= 0 || first_ < 0 ||
-            columns_ + first_ > tiles1_.height())
+        // The second sweep's strip takes one block from each of the first sweep's strips.
+        if (src_ == dst_ || alg_.y.radius > kMaxRadius || columns_ <= 0 || first_ < 0 ||
+            columns_ + first_ > tiles1_.height() || (scratchSize_.height + kTile - 1) / kTile != tiles1_.width())
             return false;
-        // Whether a tile is uniform as the strips would see it when opened (openStrip).
-        for (int ty = tiles1_.top; ty < tiles1_.bottom; ++ty)
-            for (int tx = tiles1_.left; tx < tiles1_.right; ++tx) {
-                const DataChannel::TileReadOnly in(src_, src_->tilesAcross() * ty + tx);
-                if (in.valid() && in.descriptor()->uniformState() != 0)
-                    return false;
-            }
-        return true;
+        // Whether a tile is uniform as the strips would see it when opened (openStrip), tile
+        // rows in parallel: the answer is the same in any order.
+        std::atomic<bool> uniform{false};
+        Tasks::parallelFor(tiles1_.top, tiles1_.bottom, 8, [&](std::int64_t first, std::int64_t last) {
+            const TileRefBatch batch;
+            for (std::int64_t ty = first; ty < last && !uniform.load(std::memory_order_relaxed); ++ty)
+                for (int tx = tiles1_.left; tx < tiles1_.right; ++tx) {
+                    const DataChannel::TileReadOnly in(src_, src_->tilesAcross() * int(ty) + tx);
+                    if (in.valid() && in.descriptor()->uniformState() != 0) {
+                        uniform.store(true, std::memory_order_relaxed);
+                        return;
+                    }
+                }
+        });
+        return !uniform.load();
     }
 
-    // False when cancelled.
-    bool run(LanePool<TB_Lane>& lanes, Tasks::ParallelProgress& steps) const
+    int bands() const { return columns_; }
+
+    // Band c; false when cancelled.
+    bool band(int c, LanePool<TB_Lane>& lanes, Tasks::ParallelProgress& steps) const
     {
-        const Sweep<T, float> shape(src_, nullptr, alg_.y, g_.region, RectT<int>{}, g_.origin, false, false);
-        const size_t stride = shape.checkpointFloats();
-        std::vector<float> state(stride * size_t(tiles1_.width()));
-        const LanePool<BandScratch>::Loan scratches = bandScratches().borrow();
         const LanePool<TB_Lane>::Loan lane = lanes.borrow();
-        const TileRefBatch batch;
-        // Every strip's source tiles of the blocks a band reads, opened once each.
+        const LanePool<TB_Lane>::Loan across = lanes.borrow(); // the second sweep's
+        // Every strip's source tiles of the blocks the band reads, opened once each.
         std::vector<DataChannel::TileReadOnly> open(size_t(4) * size_t(tiles1_.width()),
                                                     DataChannel::TileReadOnly(src_, -1));
-        for (int c = 0; c < columns_; ++c) {
-            DataChannel* scratch =
-                scratches->ofSize({std::min(kTile, scratchSize_.width - kTile * c), scratchSize_.height});
-            const int shift = g_.origin.y + kTile * c;
-            const Sweep<T, float> first(src_, scratch, alg_.y, g_.region, scratch->rect(),
-                                        PointT<int>{g_.origin.x, shift}, false, false, false);
-            for (int j = 0; j < tiles1_.width(); ++j) {
-                // The strip kAhead on (in this band or the next) asked for, this one's sure.
-                const int on = j + kAhead, band = on < tiles1_.width() ? c : c + 1;
-                if (on % tiles1_.width() != j && band < columns_)
-                    openFor(open, on % tiles1_.width(), band + first_, true);
-                openFor(open, j, c + first_, false);
-                float* s = state.data() + stride * size_t(j);
-                if (!first.fromCheckpoint(tiles1_.left + j, c + first_, *lane, open.data() + 4 * size_t(j), s, s,
-                                          steps))
-                    return false;
-            }
-            const Sweep<float, T> second(scratch, dst_, alg_.x, scratch->rect(), rect_,
-                                         PointT<int>{-shift, -g_.origin.x}, clamp_, keepUntilDone_);
-            if (!second.run(second.tileRect().left, *lane, steps))
+        // The band's part of the transposed scratch, only as the sweeps' geometry: its blocks
+        // go from the first sweep straight into the second's ring, a few blocks behind, so
+        // that they never leave the core's cache.
+        const RectT<int> scratch{0, 0, std::min(kTile, scratchSize_.width - kTile * c), scratchSize_.height};
+        const int shift = g_.origin.y + kTile * c;
+        const Sweep<T, float> first(src_, nullptr, alg_.y, g_.region, scratch, PointT<int>{g_.origin.x, shift}, false,
+                                    false, false);
+        const Sweep<float, T> second(nullptr, dst_, alg_.x, scratch, rect_, PointT<int>{-shift, -g_.origin.x}, clamp_,
+                                     keepUntilDone_);
+        const int strip = second.tileRect().left;
+        const int lag = alg_.x.tileRadius;
+        second.feed(*across);
+        int s = 0;
+        for (int j = 0; j < tiles1_.width(); ++j) {
+            // The strip kAhead on asked for, this one's sure.
+            if (j + kAhead < tiles1_.width())
+                openFor(open, j + kAhead, c + first_, true);
+            openFor(open, j, c + first_, false);
+            if (!first.restartBlock(tiles1_.left + j, c + first_, *lane, open.data() + 4 * size_t(j), steps,
+                                    second.fedBlock(*across, j)))
                 return false;
+            for (; s <= j - lag; ++s)
+                if (!second.fedStep(strip, s, *across, steps))
+                    return false;
         }
+        for (; s < second.fedSteps(); ++s)
+            if (!second.fedStep(strip, s, *across, steps))
+                return false;
+        second.finishFed(*across, strip);
         return true;
     }
 
@@ -1000,10 +1021,12 @@ private:
             const int tile = src_->tilesAcross() * (tiles1_.top + k) + tiles1_.left + j;
             if (in.tile() != tile)
                 in.switchTo(tile);
-            if (!prefetch || k < b || !in.valid())
+            if (!prefetch || !in.valid())
                 continue;
+            // Of the block above, the rows the restarted sums read.
+            const size_t from = k < b ? sizeof(T) * size_t(kTile) * size_t(kTile - kReachRows) : 0;
             const char* data = static_cast<const char*>(in.data());
-            for (size_t i = 0; i < sizeof(T) * size_t(kBlock); i += 64)
+            for (size_t i = from; i < sizeof(T) * size_t(kBlock); i += 64)
                 __builtin_prefetch(data + i, 0, 2);
         }
     }
@@ -1020,6 +1043,24 @@ private:
     int first_;   // the first sweep's block of the scratch's tile column 0
     int columns_; // the scratch's tile columns: the bands
 };
+
+// The bands of n banded blurs of one geometry (one per channel) in one parallel loop.
+template <typename T>
+void runBands(const Banded<T>* blurs, size_t n, LanePool<TB_Lane>& lanes, Tasks::ParallelProgress& steps)
+{
+    if (n == 0)
+        return;
+    const std::int64_t bands = blurs[0].bands();
+    Tasks::parallelFor(0, bands * std::int64_t(n), 1, [&](std::int64_t first, std::int64_t last) {
+        const TileRefBatch batch;
+        for (std::int64_t i = first; i < last; ++i) {
+            if (steps.cancelled())
+                return;
+            if (!blurs[size_t(i / bands)].band(int(i % bands), lanes, steps))
+                return;
+        }
+    });
+}
 
 } // namespace
 
@@ -1086,13 +1127,19 @@ void Bluring_CLT<T>::Inner(const DataChannel* src, DataChannel* dst, DataChannel
     if (cancelled(progress))
         return;
     {
-        const Banded<T> banded(src, dst, alg, g, scratch->size(), rect, clamp, progress != nullptr);
+        // In place the bands read a copy sharing the source's tiles, which the bands' writes
+        // leave as they were: the same bytes as into another channel.
+        std::unique_ptr<const DataChannel> snapshot;
+        if (src == dst && alg.y.radius <= Banded<T>::kMaxRadius)
+            snapshot = std::make_unique<const DataChannel>(*src);
+        const Banded<T> banded(snapshot ? snapshot.get() : src, dst, alg, g, scratch->size(), rect, clamp,
+                               progress != nullptr);
         if (banded.applicable()) {
             if (progress)
                 progress->setEstimate(int(std::min<std::int64_t>(Steps(src->rect(), dst->rect(), scratch->rect(), alg, rect),
                                                                  std::numeric_limits<int>::max())));
             Tasks::ParallelProgress steps(progress);
-            banded.run(cache.lanes(), steps);
+            runBands(&banded, 1, cache.lanes(), steps);
             return;
         }
     }
@@ -1132,11 +1179,35 @@ void Bluring_CLT<T>::InnerSideBySide(const std::vector<ChannelPair>& channels, c
     const SweepGeometry g = sweepGeometry(channels.front().first->rect(), channels.front().second->rect(), alg, rect);
     if (g.empty)
         return;
+    // Channels the bands can take go band by band, whatever the thread count, as Inner takes them.
+    // In place, they read copies sharing the source's tiles, as in Inner.
+    std::vector<Banded<T>> banded;
+    std::vector<std::unique_ptr<const DataChannel>> snapshots;
+    std::vector<size_t> swept;
+    banded.reserve(channels.size());
+    for (size_t k = 0; k < channels.size(); ++k) {
+        std::unique_ptr<const DataChannel> snapshot;
+        if (channels[k].first == channels[k].second && alg.y.radius <= Banded<T>::kMaxRadius)
+            snapshot = std::make_unique<const DataChannel>(*channels[k].first);
+        const Banded<T> b(snapshot ? snapshot.get() : channels[k].first, channels[k].second, alg, g,
+                          scratches[k]->size(), rect, clamp, keepUntilDone);
+        if (!b.applicable()) {
+            swept.push_back(k);
+            continue;
+        }
+        banded.push_back(b);
+        snapshots.push_back(std::move(snapshot));
+    }
+    runBands(banded.data(), banded.size(), cache.lanes(), steps);
+    // The copies go before the sweeps write in place, which would otherwise copy every tile.
+    snapshots.clear();
+    if (swept.empty() || steps.cancelled())
+        return;
     std::vector<Sweep<T, float>> first;
     std::vector<Sweep<float, T>> second;
-    first.reserve(channels.size());
-    second.reserve(channels.size());
-    for (size_t k = 0; k < channels.size(); ++k) {
+    first.reserve(swept.size());
+    second.reserve(swept.size());
+    for (size_t k : swept) {
         first.emplace_back(channels[k].first, scratches[k], alg.y, g.region, scratches[k]->rect(), g.origin, false, false);
         second.emplace_back(scratches[k], channels[k].second, alg.x, scratches[k]->rect(), rect,
                             PointT<int>{-g.origin.y, -g.origin.x}, clamp, keepUntilDone);

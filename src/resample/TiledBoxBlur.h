@@ -3,7 +3,11 @@
 // The extended-box blur of tiled channels: three passes per axis (ExtendedBoxBlur.h), run as
 // two vertical sweeps over strips one tile wide with a transposition between them. Areas whose
 // whole neighbourhood is one uniform value are neither loaded, computed nor written element by
-// element: they become uniform tiles.
+// element: they become uniform tiles. A source without uniform tiles and of vertical radius up
+// to 16 goes by bands of 64 rows instead, both sweeps of a band in the core's cache: below the
+// first 64 rows of the tile grid, the vertical sums of each such block begin afresh above it
+// (pass p at radius + 1 rows above where pass p + 1 begins, its sum there summed from its
+// taps), so the bands are independent of each other.
 
 #include "core/geometry/Point.h"
 #include "core/geometry/Rect.h"

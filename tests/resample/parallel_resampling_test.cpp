@@ -538,7 +538,8 @@ TEST(ParallelBlurCancel, cancelled_in_the_first_sweep_from_another_thread_the_de
     const DataChannel in = toChannel(src);
     DataChannel out = toChannel(before);
     CancellingProgress progress(20);
-    Bluring_CLT<std::uint8_t>(&in, &out, {4.0f, 4.0f}, out.rect(), &progress, true);
+    // A vertical reach past the bands' (radius 16): the sweeps run one after the other.
+    Bluring_CLT<std::uint8_t>(&in, &out, {4.0f, 20.0f}, out.rect(), &progress, true);
     EXPECT_EQ(progress.cancelledAt(), 20);
     EXPECT_TRUE(fromChannel<std::uint8_t>(out).px == before.px);
     // The first sweep has (w / 64) x ceil(h / 64) tiles of three passes; none of the second ran.

@@ -36,19 +36,25 @@ const ChannelSet kRgba(4u, Red, Green, Blue, Alpha);
 // Three running-sum passes along every line (columns when vertical) in single precision: each
 // sum starts at the output of the row before the first (rows above repeat the first row), then
 // per row adds (enterOuter - leaveOuter) * beta, then (enterInner - leaveInner) * alpha.
-std::vector<float> runningPasses(std::vector<float> img, int w, int h, float sigma, bool vertical)
+// blocks: below the first 64 rows, each block of 64 rows begins afresh: pass p at R + 1 rows
+// above where pass p + 1 begins (the last at the block), its sum there summed from its taps,
+// the two end taps first ((first + last) * beta), then each inner tap times (alpha + beta)
+// from the top down, every row read clamped to the line.
+std::vector<float> runningPasses(std::vector<float> img, int w, int h, float sigma, bool vertical, bool blocks = false)
 {
     ns_cltBlur::TB_AlgData a{};
     ns_cltBlur::TB_AlgData2D::MakeValues(sigma, 3, a);
     const int R = a.radius;
     const int lines = vertical ? w : h, length = vertical ? h : w;
+    auto at = [&](int line, int i) {
+        i = std::clamp(i, 0, length - 1);
+        return vertical ? size_t(i) * size_t(w) + size_t(line) : size_t(line) * size_t(w) + size_t(i);
+    };
+    std::vector<float> source = img;
     std::vector<float> next(img.size());
     for (int pass = 0; pass < 3; ++pass) {
         for (int line = 0; line < lines; ++line) {
-            auto index = [&](int i) {
-                i = std::clamp(i, 0, length - 1);
-                return vertical ? size_t(i) * size_t(w) + size_t(line) : size_t(line) * size_t(w) + size_t(i);
-            };
+            auto index = [&](int i) { return at(line, i); };
             auto x = [&](int i) { return img[index(i)]; };
             float acc = ((float(R) * a.innerWeight) + a.edgeWeight) * x(0);
             for (int k = 0; k <= R - 2; ++k)
@@ -63,6 +69,32 @@ std::vector<float> runningPasses(std::vector<float> img, int w, int h, float sig
         }
         img.swap(next);
     }
+    if (!blocks)
+        return img;
+    for (int line = 0; line < lines; ++line)
+        for (int begin = 64; begin < length; begin += 64) {
+            // Rows of the pass before, by row number (clamped to the line).
+            std::vector<float> in(static_cast<size_t>(length)), out(static_cast<size_t>(length));
+            for (int i = 0; i < length; ++i)
+                in[size_t(i)] = source[at(line, i)];
+            for (int pass = 0; pass < 3; ++pass) {
+                auto x = [&](int i) { return in[size_t(std::clamp(i, 0, length - 1))]; };
+                const int start = begin - (2 - pass) * (R + 1);
+                const int end = pass == 2 ? std::min(begin + 64, length) : std::min(begin + 64 + (2 - pass) * R, length);
+                float acc = (x(start - 1 - R) + x(start - 1 + R)) * a.edgeWeight;
+                for (int k = start - R; k <= start + R - 2; ++k)
+                    acc = acc + x(k) * a.innerWeight;
+                for (int i = start; i < end; ++i) {
+                    float t = (x(i + R) - x(i - R - 1)) * a.edgeWeight;
+                    t = t + acc;
+                    acc = t + (x(i + R - 1) - x(i - R)) * a.boxWeight;
+                    out[size_t(i)] = acc;
+                }
+                in.swap(out);
+            }
+            for (int i = begin; i < std::min(begin + 64, length); ++i)
+                img[at(line, i)] = in[size_t(i)];
+        }
     return img;
 }
 
@@ -86,11 +118,14 @@ T stored(float v, bool clamp)
     }
 }
 
+// A source without uniform tiles and of vertical radius up to 16 goes by blocks of 64 rows.
 template <typename T>
 Image<T> referenceBlur(const Image<T>& src, float sx, float sy, bool clamp)
 {
+    ns_cltBlur::TB_AlgData a{};
+    ns_cltBlur::TB_AlgData2D::MakeValues(sy, 3, a);
     std::vector<float> v(src.px.begin(), src.px.end());
-    v = runningPasses(v, src.w, src.h, sy, true);
+    v = runningPasses(v, src.w, src.h, sy, true, a.radius <= 16);
     v = runningPasses(v, src.w, src.h, sx, false);
     Image<T> out(src.w, src.h);
     for (size_t i = 0; i < v.size(); ++i)
@@ -131,7 +166,7 @@ TYPED_TEST(BlurIdentity, every_byte_equals_the_running_sum_reference_on_one_and_
         // Tall strips of odd widths and heights, radii short and past a tile: the running sums
         // carried down many blocks.
         {70, 1500, 2.0f, 2.0f, true},  {129, 1217, 1.3f, 45.0f, false}, {3, 1100, 0.0f, 6.0f, true},
-        // Heights just past and short of band seams (four tile rows a band), a last band of
+        // Heights just past and short of band seams (one tile row a band), a last band of
         // three rows under a reach of more, a width not a multiple of the tile.
         {67, 769, 2.0f, 2.0f, true},   {130, 1023, 1.5f, 3.0f, false}, {64, 1027, 2.0f, 10.0f, true},
     };

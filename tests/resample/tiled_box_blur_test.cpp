@@ -166,9 +166,8 @@ TYPED_TEST(TiledBlur, a_uniform_channel_stays_its_value_in_uniform_tiles)
     EXPECT_TRUE(tilesUniform(out, 0, 0, out.tilesAcross(), out.tilesDown()));
 }
 
-// On one thread a blur of small vertical radius goes by bands of rows with checkpoints of the
-// first sweep's strips, on more the sweeps run one after the other: the bytes and the tiles
-// stored as one value are the same. Sizes off the tile grid, strips narrower than a tile,
+// A blur of small vertical radius goes by bands of rows, in parallel on many threads: the
+// bytes and the tiles stored as one value are those of one thread. Sizes off the tile grid, strips narrower than a tile,
 // rects inside, the largest radius of the bands and one past it, with a progress object and
 // without, and a source with uniform tiles (which goes the other way).
 TYPED_TEST(TiledBlur, one_thread_by_bands_gives_the_bytes_and_uniform_tiles_of_sixteen)

@@ -184,6 +184,8 @@ bool strokeModels(const PixelPlane& plane, const DataChannel& strokes, int width
             return false;
         const double n = double(seen.count[k]);
         const double a = double(seen.sumA[k]) / n / kFixed, b = double(seen.sumB[k]) / n / kFixed;
+        if (a * a + b * b < OrientationEvidence::kLeastCoherence * OrientationEvidence::kLeastCoherence)
+            return false;
         const double spread = std::max(OrientationEvidence::kLeastSpread,
                                        0.5 * (double(seen.sumSquares[k]) / n / (kFixed * kFixed) - a * a - b * b));
         models[k] = {float(a), float(b), float(spread), float(2.0 * std::log(spread))};
@@ -257,8 +259,8 @@ float OrientationEvidence::pairFactor(const MattecoreStep1::SegmentNode& a, cons
         const double most = double(RegionEvidence::kMostEvidence) * RegionEvidence::kEvidenceUnit * double(n.pixelCount);
         return std::clamp(double(n.evidence) / most, -1.0, 1.0);
     };
-    const double opposite = -lean(a) * lean(b);
-    return opposite > 0.0 ? float(std::exp(-double(kApart) * opposite)) : 1.0f;
+    const double apart = 0.5 * std::abs(lean(a) - lean(b));
+    return apart > 0.0 ? float(std::exp(-double(kApart) * apart)) : 1.0f;
 }
 
 bool OrientationEvidence::split(MattecoreStep1::RegionList& regions, MattecoreStep1::RegionMap& regionMap,

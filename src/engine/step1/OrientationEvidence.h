@@ -26,6 +26,10 @@ struct OrientationEvidence {
     static constexpr double kLeastEnergy = 100.0;
     // Strokes' directions whose means lie nearer than this many pooled spreads say nothing.
     static constexpr double kLeastSeparation = 9.0;
+    // Each side's strokes must hold one direction, their mean this coherent: a side of noise,
+    // mottling or mixed textures has none, and the other side's direction alone is left to the
+    // colours.
+    static constexpr double kLeastCoherence = 0.8;
     // The narrowest spread of a model (per axis, squared).
     static constexpr double kLeastSpread = 0.01;
 
@@ -43,8 +47,10 @@ struct OrientationEvidence {
                       const Tavno::DataStorage::PixelPlane& plane, const Tavno::DataStorage::DataChannel& strokes,
                       RegionBlocks* known);
 
-    // How far the pairs of regions sure of opposite directions are loosened: e^-kApart for two
-    // regions whose every pixel is at the bound.
+    // How far the pairs of regions that lean to different directions are loosened: e^-kApart for
+    // two regions at the bound either way. The regions of an outline's window lean less; a pair
+    // of one of them and a sure region is loosened by the difference, so that a piece of neither
+    // side does not tie the sides together.
     static constexpr float kApart = 12.0f;
 
     // Adds each pixel's say (bounded as the colours' is) to its region's evidence; returns whether
@@ -52,7 +58,7 @@ struct OrientationEvidence {
     static bool add(const MattecoreStep1::RegionMap& regionMap, const Tavno::DataStorage::PixelPlane& plane,
                     const Tavno::DataStorage::DataChannel& strokes);
 
-    // The factor of the capacity between two regions, from the directions' evidence alone: 1
-    // unless they lean to opposite sides.
+    // The factor of the capacity between two regions, from the directions' evidence alone (per
+    // pixel, against the bound): 1 for two that lean alike.
     static float pairFactor(const MattecoreStep1::SegmentNode& a, const MattecoreStep1::SegmentNode& b);
 };

@@ -20,7 +20,7 @@ class PixelPlane;
 // models lie apart by several spreads does any pixel count, so flat pictures and photographs,
 // whose strokes show much the same textures, are left as the colours say.
 struct OrientationEvidence {
-    static constexpr int kRadius = 8;
+    static constexpr int kRadius = 12;
     // The mean squared brightness step (the sum of the three channels, over two pixels) below
     // which a window holds no direction.
     static constexpr double kLeastEnergy = 100.0;

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 using Tavno::DataStorage::DataChannel;
@@ -33,13 +35,18 @@ public:
 
     // visit(x, y, a, b) for every pixel of rows [y0, y1) whose window holds a direction: (a, b)
     // the doubled angle times the coherence, within the unit disc.
+    // The caller's stroke codes of a band, kept with the buffers.
+    std::vector<std::uint8_t> marks;
+
+    // With `only` (a code per pixel of the band's rows), the pixels whose code is 0 are left out.
     template <class Visit>
-    void run(int y0, int y1, Visit&& visit)
+    void run(int y0, int y1, Visit&& visit, const std::uint8_t* only = nullptr)
     {
         const int w = width_;
         const int top = std::max(0, y0 - R - 1), bottom = std::min(height_, y1 + R + 1);
         const int rows = bottom - top;
-        std::vector<std::uint8_t> channel(std::size_t(w) * std::size_t(rows));
+        std::vector<std::uint8_t>& channel = channel_;
+        channel.resize(std::size_t(w) * std::size_t(rows));
         brightness_.assign(std::size_t(w) * std::size_t(rows), 0);
         for (int id : {Tavno::DataStorage::Red, Tavno::DataStorage::Green, Tavno::DataStorage::Blue}) {
             Tavno::DataStorage::getData(*plane_.channelReadOnly(id), RectT<int>{0, top, w, bottom}, channel.data(),
@@ -51,7 +58,7 @@ public:
 
         // Window sums along each row of gradients, then down the columns.
         const int gTop = std::max(0, y0 - R), gBottom = std::min(height_, y1 + R);
-        sums_.assign(std::size_t(w) * 3 * std::size_t(gBottom - gTop), 0);
+        sums_.resize(std::size_t(w) * 3 * std::size_t(gBottom - gTop)); // every element is written
         prefix_.assign(std::size_t(w + 1) * 3, 0);
         for (int y = gTop; y < gBottom; ++y) {
             const int up = std::max(0, y - 1), down = std::min(height_ - 1, y + 1);
@@ -63,17 +70,17 @@ public:
                 p[1] = p[-2] + gy * gy;
                 p[2] = p[-1] + gx * gy;
             }
-            std::int64_t* row = &sums_[std::size_t(y - gTop) * std::size_t(w) * 3];
+            std::int32_t* row = &sums_[std::size_t(y - gTop) * std::size_t(w) * 3];
             for (int x = 0; x < w; ++x) {
                 const int l = std::max(0, x - R), r = std::min(w, x + R + 1);
                 for (int k = 0; k < 3; ++k)
-                    row[std::size_t(x) * 3 + std::size_t(k)] =
-                        prefix_[std::size_t(r) * 3 + std::size_t(k)] - prefix_[std::size_t(l) * 3 + std::size_t(k)];
+                    row[std::size_t(x) * 3 + std::size_t(k)] = std::int32_t(
+                        prefix_[std::size_t(r) * 3 + std::size_t(k)] - prefix_[std::size_t(l) * 3 + std::size_t(k)]);
             }
         }
         column_.assign(std::size_t(w) * 3, 0);
         auto addRow = [&](int y, int sign) {
-            const std::int64_t* row = &sums_[std::size_t(y - gTop) * std::size_t(w) * 3];
+            const std::int32_t* row = &sums_[std::size_t(y - gTop) * std::size_t(w) * 3];
             for (std::size_t i = 0; i < column_.size(); ++i)
                 column_[i] += sign * row[i];
         };
@@ -85,7 +92,10 @@ public:
             if (y > y0 && y - R - 1 >= 0)
                 addRow(y - R - 1, -1);
             const int windowRows = std::min(height_, y + R + 1) - std::max(0, y - R);
+            const std::uint8_t* onlyRow = only ? only + std::size_t(y - y0) * std::size_t(w) : nullptr;
             for (int x = 0; x < w; ++x) {
+                if (onlyRow && !onlyRow[x])
+                    continue;
                 const std::int64_t* j = &column_[std::size_t(x) * 3];
                 const std::int64_t energy = j[0] + j[1];
                 const int windowColumns = std::min(w, x + R + 1) - std::max(0, x - R);
@@ -103,10 +113,43 @@ private:
     const PixelPlane& plane_;
     int width_;
     int height_;
+    std::vector<std::uint8_t> channel_;
     std::vector<std::int32_t> brightness_;
-    std::vector<std::int64_t> sums_;
+    // A row's window sums: at most (2 kRadius + 1) 1530^2, within 32 bits.
+    std::vector<std::int32_t> sums_;
     std::vector<std::int64_t> prefix_;
     std::vector<std::int64_t> column_;
+};
+
+// The bands' buffers, kept for the next band a thread takes: a band's buffers are megabytes on a
+// wide picture, and fresh ones each band would be paged in anew.
+class TensorPool {
+public:
+    TensorPool(const PixelPlane& plane, int width, int height) : plane_(plane), width_(width), height_(height) {}
+    std::unique_ptr<TensorBand> take()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            if (!free_.empty()) {
+                std::unique_ptr<TensorBand> t = std::move(free_.back());
+                free_.pop_back();
+                return t;
+            }
+        }
+        return std::make_unique<TensorBand>(plane_, width_, height_);
+    }
+    void give(std::unique_ptr<TensorBand> t)
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        free_.push_back(std::move(t));
+    }
+
+private:
+    const PixelPlane& plane_;
+    int width_;
+    int height_;
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<TensorBand>> free_;
 };
 
 struct StrokeDirections {
@@ -145,12 +188,14 @@ bool strokeModels(const PixelPlane& plane, const DataChannel& strokes, int width
         if (!plane.channelReadOnly(id) || plane.channelType(id) != Tavno::DataStorage::CT_UInt8)
             return false;
     const std::int64_t bands = (height + kBand - 1) / kBand;
+    TensorPool pool(plane, width, height);
     const StrokeDirections seen = Tavno::Tasks::orderedReduce(
         0, bands, 1, StrokeDirections{},
         [&](std::int64_t first, std::int64_t last) {
             StrokeDirections s;
-            TensorBand tensor(plane, width, height);
-            std::vector<std::uint8_t> marks;
+            std::unique_ptr<TensorBand> taken = pool.take();
+            TensorBand& tensor = *taken;
+            std::vector<std::uint8_t>& marks = tensor.marks;
             for (std::int64_t band = first; band < last; ++band) {
                 const int y0 = int(band) * kBand, y1 = std::min(height, y0 + kBand);
                 marks.assign(std::size_t(width) * std::size_t(y1 - y0), 0);
@@ -172,8 +217,9 @@ bool strokeModels(const PixelPlane& plane, const DataChannel& strokes, int width
                     s.sumA[m - 1] += qa;
                     s.sumB[m - 1] += qb;
                     s.sumSquares[m - 1] += qa * qa + qb * qb;
-                });
+                }, marks.data());
             }
+            pool.give(std::move(taken));
             return s;
         },
         [](StrokeDirections a, const StrokeDirections& b) { return a += b; });
@@ -226,8 +272,10 @@ bool OrientationEvidence::add(const MattecoreStep1::RegionMap& regionMap, const 
     if (!strokeModels(plane, strokes, width, height, models))
         return false;
     const std::int64_t bands = (height + kBand - 1) / kBand;
+    TensorPool pool(plane, width, height);
     Tavno::Tasks::parallelFor(0, bands, 1, [&](std::int64_t first, std::int64_t last) {
-        TensorBand tensor(plane, width, height);
+        std::unique_ptr<TensorBand> taken = pool.take();
+        TensorBand& tensor = *taken;
         for (std::int64_t band = first; band < last; ++band) {
             const int y0 = int(band) * kBand, y1 = std::min(height, y0 + kBand);
             Node* current = nullptr;
@@ -247,6 +295,7 @@ bool OrientationEvidence::add(const MattecoreStep1::RegionMap& regionMap, const 
             });
             flush();
         }
+        pool.give(std::move(taken));
     });
     return true;
 }
@@ -276,8 +325,10 @@ bool OrientationEvidence::split(MattecoreStep1::RegionList& regions, MattecoreSt
     // theirs in the evidence field, the drop side's in the high half (the energy sets it afresh).
     std::vector<std::uint8_t> sides(W * std::size_t(height), 0);
     const std::int64_t bands = (height + kBand - 1) / kBand;
+    TensorPool pool(plane, width, height);
     Tavno::Tasks::parallelFor(0, bands, 1, [&](std::int64_t first, std::int64_t last) {
-        TensorBand tensor(plane, width, height);
+        std::unique_ptr<TensorBand> taken = pool.take();
+        TensorBand& tensor = *taken;
         for (std::int64_t band = first; band < last; ++band) {
             const int y0 = int(band) * kBand, y1 = std::min(height, y0 + kBand);
             tensor.run(y0, y1, [&](int x, int y, float a, float b) {
@@ -291,6 +342,7 @@ bool OrientationEvidence::split(MattecoreStep1::RegionList& regions, MattecoreSt
                                        __ATOMIC_RELAXED);
             });
         }
+        pool.give(std::move(taken));
     });
     std::vector<Node*> mixed;
     for (Node& n : regions) {

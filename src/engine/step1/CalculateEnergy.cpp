@@ -9,6 +9,7 @@
 #include "engine/common/PassCounter.h"
 #include "engine/step1/ClassDistance.h"
 #include "engine/step1/RegionBlocks.h"
+#include "engine/step1/OrientationEvidence.h"
 #include "engine/step1/RegionEvidence.h"
 #include "engine/step1/Side.h"
 
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstdint>
+#include <vector>
 
 using Tavno::DataStorage::DataChannel;
 using Tavno::DataStorage::PixelPlane;
@@ -73,13 +75,23 @@ bool MattecoreStep1::CalculateEnergy(RegionList& regions, const PixelPlane& plan
     // and a few blended pixels at the area's edge, and a cut between them follows no colour.
     std::optional<RegionBlocks> ownBlocks;
     const RegionBlocks& blocks = RegionBlocks::of(regions, known, ownBlocks);
+    // The texture's direction first, where the strokes' directions tell the sides apart: it
+    // also loosens the pairs of regions that lie on opposite directions.
+    bool directions = false;
+    if (regionMap) {
+        blocks.run([](std::size_t, RegionList::iterator it, RegionList::iterator end) {
+            for (; it != end; ++it)
+                it->evidence = 0;
+        });
+        directions = OrientationEvidence::add(*regionMap, plane, strokes);
+    }
     {
         Tavno::PassCounter passes(progress);
         const std::vector<std::uint8_t>* const kinds = plateauStrokes;
         auto joined = [kinds](std::uint32_t plateau) {
             return plateau != 0 && plateau < kinds->size() && ((*kinds)[plateau] == 1 || (*kinds)[plateau] == 2);
         };
-        auto setCapacity = [&](std::uint32_t colour, std::uint32_t plateau, SegmentEdge* e) {
+        auto setCapacity = [&](const SegmentNode* a, std::uint32_t colour, std::uint32_t plateau, SegmentEdge* e) {
             const SegmentNode* b = e->node;
             if (!b)
                 return;
@@ -89,7 +101,9 @@ bool MattecoreStep1::CalculateEnergy(RegionList& regions, const PixelPlane& plan
             const bool level = plateau != 0 && std::abs(dB) <= 1 && std::abs(dG) <= 1 && std::abs(dR) <= 1;
             const bool one = kinds && plateau == b->plateau && (joined(plateau) || level);
             const float perPixel = lambda / (3.0f * float(one ? 0 : dB * dB + dG * dG + dR * dR) + 0.1f);
-            const float capacity = e->length > 0 ? float(e->length) * perPixel : perPixel;
+            float capacity = e->length > 0 ? float(e->length) * perPixel : perPixel;
+            if (directions)
+                capacity *= OrientationEvidence::pairFactor(*a, *b);
             e->capacity = capacity;
             // A twin whose own far end is missing is not reached from its side.
             if (e->twin && !e->twin->node)
@@ -103,6 +117,7 @@ bool MattecoreStep1::CalculateEnergy(RegionList& regions, const PixelPlane& plan
             SegmentEdge* at[kChase];
             std::uint32_t colour[kChase];
             std::uint32_t plateau[kChase];
+            const SegmentNode* own[kChase];
             std::int64_t done = 0;
             while (it != end && !passes.cancelled()) {
                 int chasing = 0;
@@ -110,6 +125,7 @@ bool MattecoreStep1::CalculateEnergy(RegionList& regions, const PixelPlane& plan
                     at[chasing] = it->edges;
                     colour[chasing] = it->color;
                     plateau[chasing] = it->plateau;
+                    own[chasing] = &*it;
                     ++chasing;
                 }
                 for (bool moved = true; moved;) {
@@ -117,7 +133,7 @@ bool MattecoreStep1::CalculateEnergy(RegionList& regions, const PixelPlane& plan
                     for (int c = 0; c < chasing; ++c)
                         if (SegmentEdge* e = at[c]) {
                             at[c] = e->nextEdge;
-                            setCapacity(colour[c], plateau[c], e);
+                            setCapacity(own[c], colour[c], plateau[c], e);
                             moved = true;
                         }
                 }
@@ -153,6 +169,15 @@ bool MattecoreStep1::CalculateEnergy(RegionList& regions, const PixelPlane& plan
     // region map, from the region's pixels (their evidence), else from its mean colour.
     // 5.1262336e-6 is 1 / (3 * 255^2) as a float.
     const float scale = (1.0f - lambda) * 5.1262336e-6f;
+    // The colours' evidence is gathered afresh; the directions' is added back to it.
+    std::vector<std::int64_t> directionSay;
+    if (directions) {
+        directionSay.resize(regions.size());
+        blocks.run([&](std::size_t b, RegionList::iterator it, RegionList::iterator end) {
+            for (std::size_t k = b * RegionBlocks::kRegionsPerBlock; it != end; ++it, ++k)
+                directionSay[k] = it->evidence;
+        });
+    }
     if (regionMap && !RegionEvidence::gather(blocks, *regionMap, plane, dropModel, dropConstants, keepModel,
                                              keepConstants, progress))
         return false;
@@ -189,6 +214,12 @@ bool MattecoreStep1::CalculateEnergy(RegionList& regions, const PixelPlane& plan
             }
         });
     }
+    // The directions' evidence joins the colours' after the rule above, which asks the colours alone.
+    if (directions)
+        blocks.run([&](std::size_t b, RegionList::iterator it, RegionList::iterator end) {
+            for (std::size_t k = b * RegionBlocks::kRegionsPerBlock; it != end; ++it, ++k)
+                it->evidence += directionSay[k];
+        });
     Tavno::PassCounter passes(progress);
     blocks.run([&](std::size_t, RegionList::iterator it, RegionList::iterator end) {
         std::int64_t done = 0;

@@ -37,8 +37,9 @@ struct MattecoreStep1::SegmentNode {
     std::int32_t holeMark;
     // Work field of the edge gathering: the region's first row while its edges are joined.
     SegmentEdge* scanFrom;
-    // Work field of the energy: what the colour models say about the region's pixels
-    // (RegionEvidence.h).
+    // Work field of the energy: what the colour models and the texture's direction say about
+    // the region's pixels (RegionEvidence.h, OrientationEvidence.h); borrowed before it by the
+    // direction's split as counts of its sure pixels.
     std::int64_t evidence;
 };
 

@@ -2,6 +2,7 @@
 // fixed progress weights.
 #include "engine/step1/MattecoreStep1.h"
 #include "engine/step1/CompactGraph.h"
+#include "engine/step1/OrientationEvidence.h"
 #include "engine/step1/RegionBlocks.h"
 #include "engine/step1/SegmentGraph.h"
 #include "engine/step1/Step1Options.h"
@@ -170,6 +171,7 @@ bool MattecoreStep1::cImplSolveStep1::Preprocess(Tavno::DataUtils* utils)
             if (strokes) {
                 Tavno::EngineStage("step1.split");
                 MattecoreStep1::SplitMixedRegions(regions, regionMap, plane, *strokes, &blocks);
+                OrientationEvidence::split(regions, regionMap, plane, *strokes, &blocks);
             }
             stage.share(0.5);
             Tavno::EngineStage("step1.edges");

@@ -3,7 +3,8 @@
 // and 16 megapixels; patterned objects (stripes, square waves, checks, a photographed brick
 // wall) over flat, mottled and grainy backgrounds, with keep strokes across part of the pattern.
 // Harder scenes: the object's colour going on into the background, thin and small objects,
-// noise, JPEG; no stroked pixel ends on the other side, and more drop strokes do no harm.
+// noise, JPEG, a striped object on the same stripes turned; no stroked pixel ends on the other
+// side, and more drop strokes do no harm.
 // The mask follows the object, whatever the scan order: mirrored and transposed scenes give the
 // mirrored and transposed mask, the photographic composite of the benchmarks included.
 #include "PhotoComposite.h"
@@ -501,6 +502,49 @@ TEST(StrokesOnBothSides, every_stroked_pixel_ends_on_its_side)
     ASSERT_EQ(mask.size(), scene.inside.size()) << failure;
     EXPECT_EQ(strokesDisobeyed(scene, mask), 0u);
 }
+
+// A striped object over the same stripes turned, in the same two colours: the colours cannot
+// tell the sides apart, the stripes' direction can. Floors a little below what the engine reaches.
+struct CrossedCase {
+    const char* name;
+    SceneSurface surface;
+    double period;
+    double angle;
+    KeepStroke keep;
+    double floor;
+};
+
+void PrintTo(const CrossedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const CrossedCase kCrossed[] = {
+    {"stripes_24px_upright", S::Stripes, 24, 0, K::ZigZag, 0.985},
+    {"stripes_24px_at_45_degrees", S::Stripes, 24, 45, K::ZigZag, 0.985},
+    {"square_wave_16px_upright", S::SquareWave, 16, 0, K::Scribble, 0.992},
+};
+
+class CrossedStripes : public ::testing::TestWithParam<CrossedCase> {};
+
+TEST_P(CrossedStripes, the_direction_finds_the_object)
+{
+    Watchdog watchdog("crossed stripes");
+    const CrossedCase& c = GetParam();
+    ScenePattern pattern;
+    pattern.surface = c.surface;
+    pattern.period = c.period;
+    pattern.angle = c.angle;
+    const SyntheticScene scene = makeScene(O::Blob, B::Crossed, c.keep, 1024, 768, false, pattern);
+    std::string failure;
+    const std::vector<std::uint8_t> mask = maskOfRun(scene, &failure);
+    ASSERT_EQ(mask.size(), scene.inside.size()) << failure;
+    EXPECT_GE(iou(scene, mask), c.floor);
+    EXPECT_EQ(strokesDisobeyed(scene, mask), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CrossedStripes, ::testing::ValuesIn(kCrossed),
+                         [](const ::testing::TestParamInfo<CrossedCase>& info) { return std::string(info.param.name); });
 
 class MirroredHardScenes : public ::testing::TestWithParam<std::pair<HardCase, SceneTransform>> {};
 

@@ -1,0 +1,442 @@
+#include "engine/step1/OrientationEvidence.h"
+
+#include "core/datachannel/DataChannel.h"
+#include "core/pixel/PixelPlane.h"
+#include "core/progress/ProgressData.h"
+#include "core/tasks/TaskScheduler.h"
+#include "engine/step1/RegionBlocks.h"
+#include "engine/step1/RegionEvidence.h"
+#include "engine/step1/SegmentGraph.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+using Tavno::DataStorage::DataChannel;
+using Tavno::DataStorage::PixelPlane;
+using Tavno::Detail::RectT;
+
+namespace {
+
+using Node = MattecoreStep1::SegmentNode;
+constexpr int kBand = 64;
+constexpr int R = OrientationEvidence::kRadius;
+// Directions are summed as whole numbers of 1 / kFixed, so the sums do not depend on the order.
+constexpr double kFixed = 4096.0;
+
+// The brightness structure tensor of a band of rows, each window's sums exact in integers: the
+// same for a pixel whichever band or thread computes it, and mirrored exactly with the picture.
+class TensorBand {
+public:
+    TensorBand(const PixelPlane& plane, int width, int height) : plane_(plane), width_(width), height_(height) {}
+
+    // visit(x, y, a, b) for every pixel of rows [y0, y1) whose window holds a direction: (a, b)
+    // the doubled angle times the coherence, within the unit disc.
+    // The caller's stroke codes of a band, kept with the buffers.
+    std::vector<std::uint8_t> marks;
+
+    // With `only` (a code per pixel of the band's rows), the pixels whose code is 0 are left out.
+    template <class Visit>
+    void run(int y0, int y1, Visit&& visit, const std::uint8_t* only = nullptr)
+    {
+        const int w = width_;
+        const int top = std::max(0, y0 - R - 1), bottom = std::min(height_, y1 + R + 1);
+        const int rows = bottom - top;
+        std::vector<std::uint8_t>& channel = channel_;
+        channel.resize(std::size_t(w) * std::size_t(rows));
+        brightness_.assign(std::size_t(w) * std::size_t(rows), 0);
+        for (int id : {Tavno::DataStorage::Red, Tavno::DataStorage::Green, Tavno::DataStorage::Blue}) {
+            Tavno::DataStorage::getData(*plane_.channelReadOnly(id), RectT<int>{0, top, w, bottom}, channel.data(),
+                                        unsigned(w));
+            for (std::size_t i = 0; i < channel.size(); ++i)
+                brightness_[i] += channel[i];
+        }
+        auto L = [&](int x, int y) { return brightness_[std::size_t(y - top) * std::size_t(w) + std::size_t(x)]; };
+
+        // Window sums along each row of gradients, then down the columns.
+        const int gTop = std::max(0, y0 - R), gBottom = std::min(height_, y1 + R);
+        sums_.resize(std::size_t(w) * 3 * std::size_t(gBottom - gTop)); // every element is written
+        prefix_.assign(std::size_t(w + 1) * 3, 0);
+        for (int y = gTop; y < gBottom; ++y) {
+            const int up = std::max(0, y - 1), down = std::min(height_ - 1, y + 1);
+            for (int x = 0; x < w; ++x) {
+                const std::int64_t gx = L(std::min(w - 1, x + 1), y) - L(std::max(0, x - 1), y);
+                const std::int64_t gy = L(x, down) - L(x, up);
+                std::int64_t* p = &prefix_[std::size_t(x + 1) * 3];
+                p[0] = p[-3] + gx * gx;
+                p[1] = p[-2] + gy * gy;
+                p[2] = p[-1] + gx * gy;
+            }
+            std::int32_t* row = &sums_[std::size_t(y - gTop) * std::size_t(w) * 3];
+            for (int x = 0; x < w; ++x) {
+                const int l = std::max(0, x - R), r = std::min(w, x + R + 1);
+                for (int k = 0; k < 3; ++k)
+                    row[std::size_t(x) * 3 + std::size_t(k)] = std::int32_t(
+                        prefix_[std::size_t(r) * 3 + std::size_t(k)] - prefix_[std::size_t(l) * 3 + std::size_t(k)]);
+            }
+        }
+        column_.assign(std::size_t(w) * 3, 0);
+        auto addRow = [&](int y, int sign) {
+            const std::int32_t* row = &sums_[std::size_t(y - gTop) * std::size_t(w) * 3];
+            for (std::size_t i = 0; i < column_.size(); ++i)
+                column_[i] += sign * row[i];
+        };
+        for (int y = std::max(0, y0 - R); y < std::min(height_, y0 + R); ++y)
+            addRow(y, 1);
+        for (int y = y0; y < y1; ++y) {
+            if (y + R < height_)
+                addRow(y + R, 1);
+            if (y > y0 && y - R - 1 >= 0)
+                addRow(y - R - 1, -1);
+            const int windowRows = std::min(height_, y + R + 1) - std::max(0, y - R);
+            const std::uint8_t* onlyRow = only ? only + std::size_t(y - y0) * std::size_t(w) : nullptr;
+            for (int x = 0; x < w; ++x) {
+                if (onlyRow && !onlyRow[x])
+                    continue;
+                const std::int64_t* j = &column_[std::size_t(x) * 3];
+                const std::int64_t energy = j[0] + j[1];
+                const int windowColumns = std::min(w, x + R + 1) - std::max(0, x - R);
+                if (double(energy) < OrientationEvidence::kLeastEnergy * double(windowRows * windowColumns) ||
+                    energy <= 0)
+                    continue;
+                const float a = float(double(j[0] - j[1]) / double(energy));
+                const float b = float(double(2 * j[2]) / double(energy));
+                visit(x, y, a, b);
+            }
+        }
+    }
+
+private:
+    const PixelPlane& plane_;
+    int width_;
+    int height_;
+    std::vector<std::uint8_t> channel_;
+    std::vector<std::int32_t> brightness_;
+    // A row's window sums: at most (2 kRadius + 1) 1530^2, within 32 bits.
+    std::vector<std::int32_t> sums_;
+    std::vector<std::int64_t> prefix_;
+    std::vector<std::int64_t> column_;
+};
+
+// The bands' buffers, kept for the next band a thread takes: a band's buffers are megabytes on a
+// wide picture, and fresh ones each band would be paged in anew.
+class TensorPool {
+public:
+    TensorPool(const PixelPlane& plane, int width, int height) : plane_(plane), width_(width), height_(height) {}
+    std::unique_ptr<TensorBand> take()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            if (!free_.empty()) {
+                std::unique_ptr<TensorBand> t = std::move(free_.back());
+                free_.pop_back();
+                return t;
+            }
+        }
+        return std::make_unique<TensorBand>(plane_, width_, height_);
+    }
+    void give(std::unique_ptr<TensorBand> t)
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        free_.push_back(std::move(t));
+    }
+
+private:
+    const PixelPlane& plane_;
+    int width_;
+    int height_;
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<TensorBand>> free_;
+};
+
+struct StrokeDirections {
+    std::int64_t strokes[2] = {0, 0}; // stroked pixels, drop and keep
+    std::int64_t count[2] = {0, 0};   // of them with a direction
+    std::int64_t sumA[2] = {0, 0};
+    std::int64_t sumB[2] = {0, 0};
+    std::int64_t sumSquares[2] = {0, 0};
+
+    StrokeDirections& operator+=(const StrokeDirections& o)
+    {
+        for (int k = 0; k < 2; ++k) {
+            strokes[k] += o.strokes[k];
+            count[k] += o.count[k];
+            sumA[k] += o.sumA[k];
+            sumB[k] += o.sumB[k];
+            sumSquares[k] += o.sumSquares[k];
+        }
+        return *this;
+    }
+};
+
+// One side's model of the direction: a mean and one spread for both axes.
+struct DirectionModel {
+    float a = 0.0f, b = 0.0f;
+    float spread = 1.0f; // squared, per axis
+    float constant = 0.0f;
+};
+
+// Both sides' models when they tell the sides apart (false: the direction says nothing here).
+bool strokeModels(const PixelPlane& plane, const DataChannel& strokes, int width, int height, DirectionModel models[2])
+{
+    if (width < 2 || height < 2)
+        return false;
+    for (int id : {Tavno::DataStorage::Red, Tavno::DataStorage::Green, Tavno::DataStorage::Blue})
+        if (!plane.channelReadOnly(id) || plane.channelType(id) != Tavno::DataStorage::CT_UInt8)
+            return false;
+    const std::int64_t bands = (height + kBand - 1) / kBand;
+    TensorPool pool(plane, width, height);
+    const StrokeDirections seen = Tavno::Tasks::orderedReduce(
+        0, bands, 1, StrokeDirections{},
+        [&](std::int64_t first, std::int64_t last) {
+            StrokeDirections s;
+            std::unique_ptr<TensorBand> taken = pool.take();
+            TensorBand& tensor = *taken;
+            std::vector<std::uint8_t>& marks = tensor.marks;
+            for (std::int64_t band = first; band < last; ++band) {
+                const int y0 = int(band) * kBand, y1 = std::min(height, y0 + kBand);
+                marks.assign(std::size_t(width) * std::size_t(y1 - y0), 0);
+                Tavno::DataStorage::getData(strokes, RectT<int>{0, y0, width, y1}, marks.data(), unsigned(width));
+                bool any = false;
+                for (const std::uint8_t m : marks)
+                    if (m == 1 || m == 2) {
+                        ++s.strokes[m - 1];
+                        any = true;
+                    }
+                if (!any)
+                    continue;
+                tensor.run(y0, y1, [&](int x, int y, float a, float b) {
+                    const std::uint8_t m = marks[std::size_t(y - y0) * std::size_t(width) + std::size_t(x)];
+                    if (m != 1 && m != 2)
+                        return;
+                    const std::int64_t qa = std::llround(double(a) * kFixed), qb = std::llround(double(b) * kFixed);
+                    ++s.count[m - 1];
+                    s.sumA[m - 1] += qa;
+                    s.sumB[m - 1] += qb;
+                    s.sumSquares[m - 1] += qa * qa + qb * qb;
+                }, marks.data());
+            }
+            pool.give(std::move(taken));
+            return s;
+        },
+        [](StrokeDirections a, const StrokeDirections& b) { return a += b; });
+
+    // Both sides must show a direction on most of their strokes.
+    for (int k = 0; k < 2; ++k) {
+        if (seen.count[k] < 64 || 2 * seen.count[k] < seen.strokes[k])
+            return false;
+        const double n = double(seen.count[k]);
+        const double a = double(seen.sumA[k]) / n / kFixed, b = double(seen.sumB[k]) / n / kFixed;
+        if (a * a + b * b < OrientationEvidence::kLeastCoherence * OrientationEvidence::kLeastCoherence)
+            return false;
+        const double spread = std::max(OrientationEvidence::kLeastSpread,
+                                       0.5 * (double(seen.sumSquares[k]) / n / (kFixed * kFixed) - a * a - b * b));
+        models[k] = {float(a), float(b), float(spread), float(2.0 * std::log(spread))};
+    }
+    const double da = double(models[0].a) - double(models[1].a), db = double(models[0].b) - double(models[1].b);
+    const double separation = (da * da + db * db) / (double(models[0].spread) + double(models[1].spread));
+    return separation >= OrientationEvidence::kLeastSeparation;
+}
+
+// -2 ln of the drop model's density less the keep model's, bounded as a colour's say.
+float say(const DirectionModel models[2], float a, float b)
+{
+    float d[2];
+    for (int k = 0; k < 2; ++k) {
+        const float ea = a - models[k].a, eb = b - models[k].b;
+        d[k] = (ea * ea + eb * eb) / models[k].spread + models[k].constant;
+    }
+    return std::clamp(d[0] - d[1], -RegionEvidence::kMostEvidence, RegionEvidence::kMostEvidence);
+}
+
+std::uint32_t findRoot(std::vector<std::uint32_t>& parent, std::uint32_t i)
+{
+    while (parent[i] != i) {
+        parent[i] = parent[parent[i]];
+        i = parent[i];
+    }
+    return i;
+}
+
+} // namespace
+
+bool OrientationEvidence::add(const MattecoreStep1::RegionMap& regionMap, const PixelPlane& plane,
+                              const DataChannel& strokes)
+{
+    const int width = std::min(regionMap.width(), plane.width());
+    const int height = std::min(regionMap.height(), plane.height());
+    DirectionModel models[2];
+    if (!strokeModels(plane, strokes, width, height, models))
+        return false;
+    const std::int64_t bands = (height + kBand - 1) / kBand;
+    TensorPool pool(plane, width, height);
+    Tavno::Tasks::parallelFor(0, bands, 1, [&](std::int64_t first, std::int64_t last) {
+        std::unique_ptr<TensorBand> taken = pool.take();
+        TensorBand& tensor = *taken;
+        for (std::int64_t band = first; band < last; ++band) {
+            const int y0 = int(band) * kBand, y1 = std::min(height, y0 + kBand);
+            Node* current = nullptr;
+            std::int64_t run = 0;
+            auto flush = [&] {
+                if (current && run != 0)
+                    __atomic_fetch_add(&current->evidence, run, __ATOMIC_RELAXED);
+                run = 0;
+            };
+            tensor.run(y0, y1, [&](int x, int y, float a, float b) {
+                Node* n = regionMap.row(y)[x];
+                if (n != current) {
+                    flush();
+                    current = n;
+                }
+                run += std::lround(double(kWeight * say(models, a, b)) * RegionEvidence::kEvidenceUnit);
+            });
+            flush();
+        }
+        pool.give(std::move(taken));
+    });
+    return true;
+}
+
+float OrientationEvidence::pairFactor(const MattecoreStep1::SegmentNode& a, const MattecoreStep1::SegmentNode& b)
+{
+    if (a.pixelCount == 0 || b.pixelCount == 0)
+        return 1.0f;
+    auto lean = [](const MattecoreStep1::SegmentNode& n) {
+        const double most = double(RegionEvidence::kMostEvidence) * RegionEvidence::kEvidenceUnit * double(n.pixelCount);
+        return std::clamp(double(n.evidence) / most, -1.0, 1.0);
+    };
+    const double apart = 0.5 * std::abs(lean(a) - lean(b));
+    return apart > 0.0 ? float(std::exp(-double(kApart) * apart)) : 1.0f;
+}
+
+bool OrientationEvidence::split(MattecoreStep1::RegionList& regions, MattecoreStep1::RegionMap& regionMap,
+                                const PixelPlane& plane, const DataChannel& strokes, RegionBlocks* known)
+{
+    const int width = std::min(regionMap.width(), plane.width());
+    const int height = std::min(regionMap.height(), plane.height());
+    DirectionModel models[2];
+    if (regions.empty() || !strokeModels(plane, strokes, width, height, models))
+        return true;
+    const std::size_t W = std::size_t(width);
+    // Every pixel's side by its direction alone: 0 neither, 1 drop, 2 keep. The regions count
+    // theirs in the evidence field, the drop side's in the high half (the energy sets it afresh).
+    std::vector<std::uint8_t> sides(W * std::size_t(height), 0);
+    const std::int64_t bands = (height + kBand - 1) / kBand;
+    TensorPool pool(plane, width, height);
+    Tavno::Tasks::parallelFor(0, bands, 1, [&](std::int64_t first, std::int64_t last) {
+        std::unique_ptr<TensorBand> taken = pool.take();
+        TensorBand& tensor = *taken;
+        for (std::int64_t band = first; band < last; ++band) {
+            const int y0 = int(band) * kBand, y1 = std::min(height, y0 + kBand);
+            tensor.run(y0, y1, [&](int x, int y, float a, float b) {
+                const float e = say(models, a, b);
+                const std::uint8_t side = e >= kSure ? 2 : e <= -kSure ? 1 : 0;
+                sides[std::size_t(y) * W + std::size_t(x)] = side;
+                if (side == 0)
+                    return;
+                if (Node* n = regionMap.row(y)[x])
+                    __atomic_fetch_add(&n->evidence, side == 1 ? std::int64_t(1) << 32 : std::int64_t(1),
+                                       __ATOMIC_RELAXED);
+            });
+        }
+        pool.give(std::move(taken));
+    });
+    std::vector<Node*> mixed;
+    for (Node& n : regions) {
+        const std::int64_t keep = n.evidence & 0xFFFFFFFF, drop = n.evidence >> 32;
+        n.evidence = 0;
+        if (keep >= kLeastPiece && drop >= kLeastPiece) {
+            mixed.push_back(&n);
+            n.holeMark = std::int32_t(mixed.size());
+        }
+    }
+    if (mixed.empty())
+        return true;
+
+    // The pieces: 4-connected runs of one region and one side, numbered by their first pixels.
+    constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+    std::vector<std::uint32_t> parent(W * std::size_t(height), kNone);
+    for (int y = 0; y < height; ++y) {
+        Node* const* row = regionMap.row(y);
+        Node* const* above = y > 0 ? regionMap.row(y - 1) : nullptr;
+        for (int x = 0; x < width; ++x) {
+            Node* n = row[x];
+            if (!n || n->holeMark <= 0)
+                continue;
+            const std::uint32_t i = std::uint32_t(std::size_t(y) * W + std::size_t(x));
+            parent[i] = i;
+            auto join = [&](std::uint32_t j) {
+                const std::uint32_t a = findRoot(parent, i), b = findRoot(parent, j);
+                if (a != b)
+                    parent[std::max(a, b)] = std::min(a, b);
+            };
+            if (x > 0 && row[x - 1] == n && sides[i - 1] == sides[i])
+                join(i - 1);
+            if (above && above[x] == n && sides[i - W] == sides[i])
+                join(std::uint32_t(i - W));
+        }
+    }
+    const DataChannel* channel[3] = {plane.channelReadOnly(Tavno::DataStorage::Red),
+                                     plane.channelReadOnly(Tavno::DataStorage::Green),
+                                     plane.channelReadOnly(Tavno::DataStorage::Blue)};
+    std::vector<std::uint8_t> colours[3];
+    for (auto& c : colours)
+        c.resize(W);
+    // The first piece of a region keeps its node; the pieces leave the region's flattened area,
+    // whose parts now lie on both sides.
+    std::vector<std::uint8_t> taken(mixed.size() + 1, 0);
+    std::vector<Node*> pieceNode;
+    std::vector<std::uint32_t> rootPiece(parent.size(), kNone);
+    for (int y = 0; y < height; ++y) {
+        Node** row = regionMap.row(y);
+        bool read = false;
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t i = std::uint32_t(std::size_t(y) * W + std::size_t(x));
+            if (parent[i] == kNone)
+                continue;
+            if (!read) {
+                for (int c = 0; c < 3; ++c)
+                    Tavno::DataStorage::getData(*channel[c], RectT<int>(0, y, width, y + 1), colours[c].data(),
+                                                unsigned(width));
+                read = true;
+            }
+            const std::uint32_t root = findRoot(parent, i);
+            if (rootPiece[root] == kNone) {
+                Node* owner = row[x];
+                Node* n = nullptr;
+                if (!taken[std::size_t(owner->holeMark)]) {
+                    taken[std::size_t(owner->holeMark)] = 1;
+                    n = owner;
+                } else {
+                    n = &regions.emplace_back();
+                    n->holeMark = owner->holeMark;
+                }
+                n->plateau = 0;
+                n->pixelCount = 0;
+                n->sumRed = n->sumGreen = n->sumBlue = 0;
+                rootPiece[root] = std::uint32_t(pieceNode.size());
+                pieceNode.push_back(n);
+            }
+            Node* n = pieceNode[rootPiece[root]];
+            row[x] = n;
+            ++n->pixelCount;
+            n->sumRed += colours[0][std::size_t(x)];
+            n->sumGreen += colours[1][std::size_t(x)];
+            n->sumBlue += colours[2][std::size_t(x)];
+        }
+    }
+    for (Node* n : pieceNode) {
+        n->holeMark = 0;
+        const std::uint64_t count = n->pixelCount, half = count / 2;
+        const std::uint32_t r = count ? std::uint32_t((n->sumRed + half) / count) : 0;
+        const std::uint32_t g = count ? std::uint32_t((n->sumGreen + half) / count) : 0;
+        const std::uint32_t b = count ? std::uint32_t((n->sumBlue + half) / count) : 0;
+        n->color = 0xFF000000u | (r << 16) | (g << 8) | b;
+    }
+    if (known)
+        *known = RegionBlocks(regions);
+    return true;
+}

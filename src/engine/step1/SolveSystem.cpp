@@ -204,7 +204,66 @@ void restoreCapacities(CompactGraph& g, const RegionBlocks& blocks, const CopyBl
 // (cleared after), each edge's arc index in its capacity while the twins find theirs (the
 // capacities are back before the copy returns, unless the edges are about to go: the regions'
 // chains are then null).
-void copyIn(CompactGraph& g, MattecoreStep1::RegionList& regions, const RegionBlocks& blocks, bool edgesGo)
+// Every region's cell (CompactGraph::cell) from the map, while each region's place is in its
+// holeMark: the least cell of its pixels on every kLocateRows-th row, so the same whichever thread
+// meets which pixel first. A region on none of those rows takes the cell of the region before it
+// in the list, whose first pixel comes just before its own.
+void locate(CompactGraph& g, const MattecoreStep1::RegionMap& map)
+{
+    constexpr int kLocateRows = 4;
+    constexpr std::uint32_t kUnknown = 0xffffffffu;
+    const int w = map.width(), h = map.height();
+    const std::uint32_t wide = std::uint32_t((w + (1 << C::kCellShift) - 1) >> C::kCellShift);
+    const std::uint32_t high = std::uint32_t((h + (1 << C::kCellShift) - 1) >> C::kCellShift);
+    if (wide > C::kMostCells || high > C::kMostCells)
+        return;
+    g.cellsWide = wide;
+    g.cellsHigh = high;
+    g.cell = C::makeArray<std::uint32_t>(g.count);
+    std::uint32_t* const cell = g.cell.get();
+    const std::uint32_t count = g.count;
+    Tavno::Tasks::parallelFor(0, count, 4096, [&](std::int64_t b, std::int64_t e) {
+        std::fill(cell + b, cell + e, kUnknown);
+    });
+    const std::int64_t rows = (h + kLocateRows - 1) / kLocateRows;
+    Tavno::Tasks::parallelFor(0, rows, 8, [&](std::int64_t r0, std::int64_t r1) {
+        for (std::int64_t r = r0; r < r1; ++r) {
+            const int y = int(r * kLocateRows);
+            const Node* const* row = &map(0, y);
+            const std::uint32_t rowCells = std::uint32_t(y >> C::kCellShift) * g.cellsWide;
+            const Node* last = nullptr;
+            for (int x = 0; x < w; ++x) {
+                const Node* n = row[x];
+                if (n == last || !n)
+                    continue;
+                last = n;
+                const std::uint32_t place = std::uint32_t(n->holeMark);
+                if (place >= count || g.nodes[place] != n)
+                    continue;
+                const std::uint32_t c = rowCells + std::uint32_t(x >> C::kCellShift);
+                std::uint32_t old = __atomic_load_n(&cell[place], __ATOMIC_RELAXED);
+                while (c < old && !__atomic_compare_exchange_n(&cell[place], &old, c, true, __ATOMIC_RELAXED,
+                                                               __ATOMIC_RELAXED)) {
+                }
+            }
+        }
+    });
+    // A value filled in meanwhile by another block is the one the walk back would find.
+    Tavno::Tasks::parallelFor(0, count, 4096, [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t i = b; i < e; ++i) {
+            if (__atomic_load_n(&cell[i], __ATOMIC_RELAXED) != kUnknown)
+                continue;
+            std::uint32_t c = 0;
+            for (std::int64_t j = i - 1; j >= 0; --j)
+                if ((c = __atomic_load_n(&cell[j], __ATOMIC_RELAXED)) != kUnknown)
+                    break;
+            __atomic_store_n(&cell[i], c == kUnknown ? 0u : c, __ATOMIC_RELAXED);
+        }
+    });
+}
+
+void copyIn(CompactGraph& g, MattecoreStep1::RegionList& regions, const RegionBlocks& blocks, bool edgesGo,
+            const MattecoreStep1::RegionMap* map)
 {
     const std::size_t count = regions.size();
     if (count >= C::kMaxCount)
@@ -221,6 +280,8 @@ void copyIn(CompactGraph& g, MattecoreStep1::RegionList& regions, const RegionBl
     copy.edges.resize(blockCount);
 
     copyRegions(g, blocks, copy);
+    if (map)
+        locate(g, *map);
     for (std::size_t k = 0; k < blockCount; ++k)
         copy.firstArc[k + 1] += copy.firstArc[k];
     const std::uint64_t arcCount = copy.firstArc[blockCount];
@@ -381,7 +442,7 @@ void copyOut(const CompactGraph& g, const RegionBlocks& blocks)
 } // namespace
 
 bool MattecoreStep1::SolveSystem(RegionList& regions, const RegionBlocks* known, std::unique_ptr<CompactGraph>* solved,
-                                 EdgeList* edges)
+                                 EdgeList* edges, const RegionMap* regionMap)
 {
     if (solved)
         solved->reset();
@@ -390,7 +451,7 @@ bool MattecoreStep1::SolveSystem(RegionList& regions, const RegionBlocks* known,
     passStart(regions.size());
     {
         auto g = std::make_unique<CompactGraph>();
-        copyIn(*g, regions, blocks, edges != nullptr);
+        copyIn(*g, regions, blocks, edges != nullptr, regionMap);
         if (edges)
             releaseEdges(*g, *edges);
         Tavno::EngineStage("step1.search");

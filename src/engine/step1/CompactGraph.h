@@ -58,7 +58,8 @@ public:
     Array<MattecoreStep1::SegmentEdge*> edges;
     // With the regions' map: every region's place in the picture, a cell of 2^kCellShift pixels
     // square numbered row by row (cellsWide a row), the least that holds one of its pixels; null
-    // without a map or for a picture of more than 2^kMostCells cells a side.
+    // without a map, for a picture of more than kMostCells cells a side, and once the search's
+    // graph is made.
     static constexpr int kCellShift = 4;
     static constexpr std::uint32_t kMostCells = 1u << 15;
     Array<std::uint32_t> cell;

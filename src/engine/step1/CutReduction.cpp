@@ -1,5 +1,6 @@
 #include "engine/step1/CutReduction.h"
 
+#include "core/tasks/ReleaseLater.h"
 #include "core/tasks/TaskScheduler.h"
 #include "engine/step1/CompactGraph.h"
 
@@ -725,8 +726,10 @@ CutReduction::CutReduction(const CompactGraph& copy) : regionNode(new std::uint3
 {
     scale = scaleOf(copy);
     // The rounds write into two graphs in turn, each keeping its room for the next but one.
-    RoundGraph rounds[2];
-    Scratch scratch(copy.count);
+    // Both, and the work arrays, go back on the release thread: giving back their hundreds of
+    // megabytes at 24 MP is milliseconds of page-table work the search need not wait for.
+    std::unique_ptr<RoundGraph[]> rounds(new RoundGraph[2]);
+    std::unique_ptr<Scratch> scratch(new Scratch(copy.count));
     {
         const CopySource source(copy, scale);
         eachBlock(copy.count, [&](std::size_t, std::uint64_t b, std::uint64_t e) {
@@ -734,7 +737,7 @@ CutReduction::CutReduction(const CompactGraph& copy) : regionNode(new std::uint3
                 regionNode[i] = std::uint32_t(i);
         });
         // Always once: the copy becomes a graph of the rounds even when no rule applies.
-        reduceOnce(source, scratch, rounds[0], regionNode.get(), copy.count, true);
+        reduceOnce(source, *scratch, rounds[0], regionNode.get(), copy.count, true);
     }
     int at = 0;
     std::uint32_t before = copy.count;
@@ -742,13 +745,15 @@ CutReduction::CutReduction(const CompactGraph& copy) : regionNode(new std::uint3
         if ((before - rounds[at].nodes) * std::uint64_t(kRoundShare) < before)
             break;
         before = rounds[at].nodes;
-        if (!reduceOnce(RoundSource(rounds[at]), scratch, rounds[1 - at], regionNode.get(), copy.count, false))
+        if (!reduceOnce(RoundSource(rounds[at]), *scratch, rounds[1 - at], regionNode.get(), copy.count, false))
             break;
         at = 1 - at;
     }
+    Tavno::Tasks::releaseLater(std::move(scratch));
     const RoundGraph& last = rounds[at];
     std::unique_ptr<std::uint32_t[]> code;
     if (copy.cell && last.nodes > 0)
         code = curveCodes(copy, regionNode.get(), last.nodes);
     searchGraph(last, graph, regionNode.get(), copy.count, units, code.get(), code ? curveOrder(copy) : 0);
+    Tavno::Tasks::releaseLater(std::move(rounds));
 }

@@ -314,6 +314,11 @@ void releaseEdges(CompactGraph& g, MattecoreStep1::EdgeList& edges)
 void decide(CompactGraph& g)
 {
     CutReduction reduced(g);
+    // Only the reduction reads the cells: they go before the search's own arrays come.
+    if (g.cell) {
+        Tavno::releaseBlockPages(g.cell.get(), std::size_t(g.count) * sizeof(std::uint32_t));
+        g.cell.reset();
+    }
     const std::unique_ptr<Side[]> nodeSide = CutSearch::solve(reduced.graph, reduced.units);
     Tavno::Tasks::parallelFor(0, g.count, 4096, [&](std::int64_t b, std::int64_t e) {
         for (std::int64_t i = b; i < e; ++i) {

@@ -198,12 +198,6 @@ void restoreCapacities(CompactGraph& g, const RegionBlocks& blocks, const CopyBl
     });
 }
 
-// Copies the regions and edges into g, in parallel by blocks of regions. An edge whose far region
-// is not in the list, or whose twin is in no chain or does not name it back, stands for nothing
-// in the copy. Each region's place in the list is kept in its holeMark while the edges find it
-// (cleared after), each edge's arc index in its capacity while the twins find theirs (the
-// capacities are back before the copy returns, unless the edges are about to go: the regions'
-// chains are then null).
 // Every region's cell (CompactGraph::cell) from the map, while each region's place is in its
 // holeMark: the least cell of its pixels on every kLocateRows-th row, so the same whichever thread
 // meets which pixel first. A region on none of those rows takes the cell of the region before it
@@ -248,20 +242,40 @@ void locate(CompactGraph& g, const MattecoreStep1::RegionMap& map)
             }
         }
     });
-    // A value filled in meanwhile by another block is the one the walk back would find.
+    // In blocks: each block's last known cell, then, from the last known before it, its gaps.
+    const std::int64_t blocks = (std::int64_t(count) + 4095) / 4096;
+    std::vector<std::uint32_t> lastKnown(std::size_t(blocks), kUnknown);
     Tavno::Tasks::parallelFor(0, count, 4096, [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t i = e - 1; i >= b; --i)
+            if (cell[i] != kUnknown) {
+                lastKnown[std::size_t(b / 4096)] = cell[i];
+                break;
+            }
+    });
+    std::uint32_t known = 0; // before the first region: the first cell
+    for (std::uint32_t& k : lastKnown) {
+        const std::uint32_t own = k;
+        k = known; // now the last known before the block
+        if (own != kUnknown)
+            known = own;
+    }
+    Tavno::Tasks::parallelFor(0, count, 4096, [&](std::int64_t b, std::int64_t e) {
+        std::uint32_t c = lastKnown[std::size_t(b / 4096)];
         for (std::int64_t i = b; i < e; ++i) {
-            if (__atomic_load_n(&cell[i], __ATOMIC_RELAXED) != kUnknown)
-                continue;
-            std::uint32_t c = 0;
-            for (std::int64_t j = i - 1; j >= 0; --j)
-                if ((c = __atomic_load_n(&cell[j], __ATOMIC_RELAXED)) != kUnknown)
-                    break;
-            __atomic_store_n(&cell[i], c == kUnknown ? 0u : c, __ATOMIC_RELAXED);
+            if (cell[i] == kUnknown)
+                cell[i] = c;
+            else
+                c = cell[i];
         }
     });
 }
 
+// Copies the regions and edges into g, in parallel by blocks of regions. An edge whose far region
+// is not in the list, or whose twin is in no chain or does not name it back, stands for nothing
+// in the copy. Each region's place in the list is kept in its holeMark while the edges find it
+// (cleared after), each edge's arc index in its capacity while the twins find theirs (the
+// capacities are back before the copy returns, unless the edges are about to go: the regions'
+// chains are then null).
 void copyIn(CompactGraph& g, MattecoreStep1::RegionList& regions, const RegionBlocks& blocks, bool edgesGo,
             const MattecoreStep1::RegionMap* map)
 {

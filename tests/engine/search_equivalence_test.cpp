@@ -168,6 +168,32 @@ TEST_P(SearchEquivalence, the_sides_are_the_reference_s_at_the_minimum_energy_on
     }
 }
 
+// The map of another picture's regions names none of these, so no region has a place: the solve
+// leaves every field as it does without a map.
+TEST(SearchEquivalenceMap, a_map_of_other_regions_changes_nothing)
+{
+    const GraphCase mine{"mine", nullptr, nullptr, O::Disc, B::Noise, K::Ring, 1155, 866};
+    const GraphCase other{"other", nullptr, nullptr, O::Square, B::Stripes, K::Cross, 640, 480};
+    const std::unique_ptr<Step1Graph> g = graphOf(mine);
+    const std::unique_ptr<Step1Graph> o = graphOf(other);
+    ASSERT_TRUE(g && g->ok && o && o->ok);
+    SolveState state(g->regions);
+    ASSERT_TRUE(MattecoreStep1::SolveSystem(g->regions));
+    SolveState plain = state;
+    plain.take();
+    const std::vector<std::int32_t> sides = plain.trees();
+    EXPECT_NE(std::count(sides.begin(), sides.end(), 1), 0);
+    for (const int threads : {1, 16}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        Tavno::Tasks::ScopedThreadCount count(threads);
+        state.restore();
+        ASSERT_TRUE(MattecoreStep1::SolveSystem(g->regions, nullptr, nullptr, nullptr, &o->map));
+        SolveState after = state;
+        after.take();
+        EXPECT_EQ(after.differenceTo(plain, true), "");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Graphs, SearchEquivalence, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<GraphCase>& info) { return std::string(info.param.name); });
 

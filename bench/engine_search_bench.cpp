@@ -9,7 +9,8 @@
 // Ours runs on one thread and on every core (or --threads=N in MATTECORE_THREADS' place); the
 // peers run on one, as they can. The time is the search's own: ours from the "step1.search"
 // stage to "step1.copyback" (the reduction, the search and the trees, not the copies around
-// them, whose time is the solve_ms counter), Boost's the max-flow call on a graph built before,
+// them, whose time is the solve_ms counter; ours is given the regions' map, as the run gives it,
+// and finds where the regions lie during the copy), Boost's the max-flow call on a graph built before,
 // the reference's from its own stage marks. Every iteration starts from the same graph; the
 // benchmark is refused when our sides are not the reference's or our cut's energy is not Boost's
 // minimum.
@@ -143,7 +144,7 @@ Prepared& prepared(const std::string& name)
     p.start = std::make_unique<SolveState>(p.graph->regions);
     const CutProblem problem = captureCut(p.graph->regions);
     p.boost = std::make_unique<BoostCut>(problem);
-    MattecoreStep1::SolveSystem(p.graph->regions);
+    MattecoreStep1::SolveSystem(p.graph->regions, nullptr, nullptr, nullptr, &p.graph->map);
     SolveState ours = *p.start;
     ours.take();
     p.start->restore();
@@ -196,7 +197,7 @@ void BM_Search(benchmark::State& state, const std::string& name, Who who, int th
         if (who == Who::Reference)
             benchmark::DoNotOptimize(ReferenceSearch::solveSystem(p.graph->regions));
         else
-            benchmark::DoNotOptimize(MattecoreStep1::SolveSystem(p.graph->regions));
+            benchmark::DoNotOptimize(MattecoreStep1::SolveSystem(p.graph->regions, nullptr, nullptr, nullptr, &p.graph->map));
         solveSeconds += std::chrono::duration<double>(Clock::now() - begin).count();
         cpuSeconds += threadSeconds() - cpu;
         state.SetIterationTime(timer.seconds);

@@ -1,8 +1,9 @@
 // The solve on the graphs of generated scenes, of the sample photographs and of the composites
 // with a known alpha (the hard ones, whose object and background share every colour, among
 // them): the sides are those of the kept reference search, the cut's energy is the minimum
-// (Boost's maximum flow on the same graph), and on one thread and on sixteen every field the
-// solve leaves is the same; hole removal on the solve's copy gives the labels it gives on the
+// (Boost's maximum flow on the same graph), and on one thread and on sixteen, with the regions'
+// map (the search's pieces compact parts of the picture) and without, every field the solve
+// leaves is the same; hole removal on the solve's copy gives the labels it gives on the
 // regions.
 #include "ReferenceSearch.h"
 #include "SearchGraphs.h"
@@ -133,12 +134,14 @@ TEST_P(SearchEquivalence, the_sides_are_the_reference_s_at_the_minimum_energy_on
 
     std::optional<SolveState> first;
     std::vector<std::int32_t> firstLabels;
+    for (const bool located : {false, true})
     for (const int threads : {1, 16}) {
-        SCOPED_TRACE(std::to_string(threads) + " threads");
+        SCOPED_TRACE(std::to_string(threads) + " threads" + (located ? ", with the map" : ""));
+        const MattecoreStep1::RegionMap* map = located ? &g->map : nullptr;
         Tavno::Tasks::ScopedThreadCount count(threads);
         state.restore();
         std::unique_ptr<CompactGraph> solved;
-        ASSERT_TRUE(MattecoreStep1::SolveSystem(g->regions, nullptr, &solved));
+        ASSERT_TRUE(MattecoreStep1::SolveSystem(g->regions, nullptr, &solved, nullptr, map));
         SolveState after = state;
         after.take();
         const std::vector<std::int32_t> sides = after.trees();
@@ -154,7 +157,7 @@ TEST_P(SearchEquivalence, the_sides_are_the_reference_s_at_the_minimum_energy_on
         after.take();
         const std::vector<std::int32_t> onCopy = after.trees();
         state.restore();
-        ASSERT_TRUE(MattecoreStep1::SolveSystem(g->regions));
+        ASSERT_TRUE(MattecoreStep1::SolveSystem(g->regions, nullptr, nullptr, nullptr, map));
         ASSERT_TRUE(MattecoreStep1::EliminateHoles(g->regions));
         after.take();
         EXPECT_TRUE(after.trees() == onCopy) << "hole removal on the copy and on the regions";
@@ -162,6 +165,32 @@ TEST_P(SearchEquivalence, the_sides_are_the_reference_s_at_the_minimum_energy_on
             firstLabels = onCopy;
         else
             EXPECT_TRUE(onCopy == firstLabels);
+    }
+}
+
+// The map of another picture's regions names none of these, so no region has a place: the solve
+// leaves every field as it does without a map.
+TEST(SearchEquivalenceMap, a_map_of_other_regions_changes_nothing)
+{
+    const GraphCase mine{"mine", nullptr, nullptr, O::Disc, B::Noise, K::Ring, 1155, 866};
+    const GraphCase other{"other", nullptr, nullptr, O::Square, B::Stripes, K::Cross, 640, 480};
+    const std::unique_ptr<Step1Graph> g = graphOf(mine);
+    const std::unique_ptr<Step1Graph> o = graphOf(other);
+    ASSERT_TRUE(g && g->ok && o && o->ok);
+    SolveState state(g->regions);
+    ASSERT_TRUE(MattecoreStep1::SolveSystem(g->regions));
+    SolveState plain = state;
+    plain.take();
+    const std::vector<std::int32_t> sides = plain.trees();
+    EXPECT_NE(std::count(sides.begin(), sides.end(), 1), 0);
+    for (const int threads : {1, 16}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        Tavno::Tasks::ScopedThreadCount count(threads);
+        state.restore();
+        ASSERT_TRUE(MattecoreStep1::SolveSystem(g->regions, nullptr, nullptr, nullptr, &o->map));
+        SolveState after = state;
+        after.take();
+        EXPECT_EQ(after.differenceTo(plain, true), "");
     }
 }
 

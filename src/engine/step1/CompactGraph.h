@@ -56,6 +56,14 @@ public:
     Array<Arc> arcs;
     // The edge of every arc, while the copy is made (null after).
     Array<MattecoreStep1::SegmentEdge*> edges;
+    // With the regions' map: every region's place in the picture, a cell of 2^kCellShift pixels
+    // square numbered row by row (cellsWide a row), the least that holds one of its pixels; null
+    // without a map, for a picture of more than kMostCells cells a side, and once the search's
+    // graph is made.
+    static constexpr int kCellShift = 4;
+    static constexpr std::uint32_t kMostCells = 1u << 15;
+    Array<std::uint32_t> cell;
+    std::uint32_t cellsWide = 0, cellsHigh = 0;
     // The regions' edges went after the copy: this is the only graph of them left.
     bool onlyGraph = false;
 
@@ -80,5 +88,6 @@ public:
         release(regions, count);
         release(nodes, count);
         release(arcs, arcCount);
+        release(cell, cell ? count : 0);
     }
 };

@@ -1,5 +1,6 @@
 #include "engine/step1/CutReduction.h"
 
+#include "core/tasks/ReleaseLater.h"
 #include "core/tasks/TaskScheduler.h"
 #include "engine/step1/CompactGraph.h"
 
@@ -546,13 +547,80 @@ bool reduceOnce(const S& source, Scratch& scratch, RoundGraph& out, std::uint32_
     return true;
 }
 
+constexpr std::uint32_t kNoCode = 0xffffffffu;
+
+// The place of (x, y) along a Hilbert curve over the square of side 2^order.
+std::uint32_t hilbert(std::uint32_t x, std::uint32_t y, int order)
+{
+    std::uint32_t d = 0;
+    for (std::uint32_t s = std::uint32_t(1) << (order - 1); s > 0; s >>= 1) {
+        const std::uint32_t rx = (x & s) ? 1u : 0u, ry = (y & s) ? 1u : 0u;
+        d += s * s * ((3u * rx) ^ ry);
+        if (ry == 0) {
+            if (rx == 1) {
+                x = s - 1 - (x & (s - 1));
+                y = s - 1 - (y & (s - 1));
+            } else {
+                x &= s - 1;
+                y &= s - 1;
+            }
+            std::swap(x, y);
+        } else {
+            x &= s - 1;
+            y &= s - 1;
+        }
+    }
+    return d;
+}
+
+// The order of the curve through the copy's cells.
+int curveOrder(const C& copy)
+{
+    int order = 1;
+    while ((std::uint32_t(1) << order) < std::max(copy.cellsWide, copy.cellsHigh))
+        ++order;
+    return order;
+}
+
+// Every node's place along a Hilbert curve through the cells of the picture, that of the least of
+// its regions' cells, so that runs of the curve are compact pieces of the picture at every length.
+std::unique_ptr<std::uint32_t[]> curveCodes(const C& copy, const std::uint32_t* regionNode, std::uint32_t nodes)
+{
+    std::unique_ptr<std::uint32_t[]> cell(new std::uint32_t[nodes]);
+    eachBlock(nodes, [&](std::size_t, std::uint64_t b, std::uint64_t e) {
+        std::fill(&cell[b], &cell[b] + (e - b), kNoCode);
+    });
+    eachBlock(copy.count, [&](std::size_t, std::uint64_t b, std::uint64_t e) {
+        for (std::uint64_t r = b; r < e; ++r) {
+            const std::uint32_t v = regionNode[r];
+            const std::uint32_t c = copy.cell[r];
+            if (v >= CutReduction::kKeep)
+                continue;
+            std::uint32_t old = __atomic_load_n(&cell[v], __ATOMIC_RELAXED);
+            while (c < old && !__atomic_compare_exchange_n(&cell[v], &old, c, true, __ATOMIC_RELAXED, __ATOMIC_RELAXED)) {
+            }
+        }
+    });
+    const int order = curveOrder(copy);
+    const std::uint32_t wide = std::max(copy.cellsWide, 1u);
+    eachBlock(nodes, [&](std::size_t, std::uint64_t b, std::uint64_t e) {
+        for (std::uint64_t v = b; v < e; ++v) {
+            const std::uint32_t c = cell[v];
+            cell[v] = c == kNoCode ? kNoCode : hilbert(c % wide, c / wide, order);
+        }
+    });
+    return cell;
+}
+
 // The search's graph: the last round's with its connected components in consecutive nodes, each
 // in the order its nodes had (neighbouring regions lie near in the list, so a leaf of the search
-// is a band of the picture), components in the order of their least nodes; each arc with its
+// is a band of the picture) or, with the codes, along the curve (a leaf is a compact piece, with
+// a short border to the others, and so is every union of the search), components in the order of
+// their least nodes; each arc with its
 // sister (the far node's arc back, found in its row, which is sorted by head). And the units of
 // the search: every component beyond a leaf, and runs of small ones.
 void searchGraph(const RoundGraph& g, CutGraph& out, std::uint32_t* regionNode, std::uint32_t regions,
-                 std::vector<CutUnit>& units)
+                 std::vector<CutUnit>& units, const std::uint32_t* code, int codeOrder)
 {
     const std::uint32_t n = g.nodes;
     std::unique_ptr<std::uint32_t[]> link(new std::uint32_t[n]);
@@ -600,6 +668,34 @@ void searchGraph(const RoundGraph& g, CutGraph& out, std::uint32_t* regionNode, 
         for (std::uint64_t i = b; i < e; ++i)
             of[place[i]] = std::uint32_t(i);
     });
+    if (code) {
+        // Each component by its nodes' places along the curve, in pieces of the curve no more
+        // than its nodes (a counting sort, the node order kept inside a piece).
+        Tavno::Tasks::parallelForEach(std::int64_t(units.size()), [&](std::int64_t u) {
+            const CutUnit& unit = units[std::size_t(u)];
+            if (!unit.component)
+                return;
+            const std::uint32_t size = unit.end - unit.first;
+            int shift = 0;
+            while (shift < 2 * codeOrder && (std::uint64_t(1) << (2 * codeOrder - shift)) > size)
+                shift += 2;
+            const std::uint32_t pieces = std::uint32_t(1) << (2 * codeOrder - shift);
+            const auto piece = [&](std::uint32_t i) { return code[i] == kNoCode ? pieces : code[i] >> shift; };
+            std::vector<std::uint32_t> start(std::size_t(pieces) + 2, 0);
+            for (std::uint32_t p = unit.first; p < unit.end; ++p)
+                ++start[piece(of[p]) + 1];
+            for (std::uint32_t k = 1; k < start.size(); ++k)
+                start[k] += start[k - 1];
+            std::vector<std::uint32_t> sorted(size);
+            for (std::uint32_t p = unit.first; p < unit.end; ++p)
+                sorted[start[piece(of[p])]++] = of[p];
+            std::copy(sorted.begin(), sorted.end(), &of[unit.first]);
+        });
+        eachBlock(n, [&](std::size_t, std::uint64_t b, std::uint64_t e) {
+            for (std::uint64_t p = b; p < e; ++p)
+                place[of[p]] = std::uint32_t(p);
+        });
+    }
     out.allocate(n, g.arcs);
     std::uint32_t arcs = 0;
     for (std::uint32_t p = 0; p < n; ++p) {
@@ -630,8 +726,10 @@ CutReduction::CutReduction(const CompactGraph& copy) : regionNode(new std::uint3
 {
     scale = scaleOf(copy);
     // The rounds write into two graphs in turn, each keeping its room for the next but one.
-    RoundGraph rounds[2];
-    Scratch scratch(copy.count);
+    // Both, and the work arrays, go back on the release thread: giving back their hundreds of
+    // megabytes at 24 MP is milliseconds of page-table work the search need not wait for.
+    std::unique_ptr<RoundGraph[]> rounds(new RoundGraph[2]);
+    std::unique_ptr<Scratch> scratch(new Scratch(copy.count));
     {
         const CopySource source(copy, scale);
         eachBlock(copy.count, [&](std::size_t, std::uint64_t b, std::uint64_t e) {
@@ -639,7 +737,7 @@ CutReduction::CutReduction(const CompactGraph& copy) : regionNode(new std::uint3
                 regionNode[i] = std::uint32_t(i);
         });
         // Always once: the copy becomes a graph of the rounds even when no rule applies.
-        reduceOnce(source, scratch, rounds[0], regionNode.get(), copy.count, true);
+        reduceOnce(source, *scratch, rounds[0], regionNode.get(), copy.count, true);
     }
     int at = 0;
     std::uint32_t before = copy.count;
@@ -647,10 +745,15 @@ CutReduction::CutReduction(const CompactGraph& copy) : regionNode(new std::uint3
         if ((before - rounds[at].nodes) * std::uint64_t(kRoundShare) < before)
             break;
         before = rounds[at].nodes;
-        if (!reduceOnce(RoundSource(rounds[at]), scratch, rounds[1 - at], regionNode.get(), copy.count, false))
+        if (!reduceOnce(RoundSource(rounds[at]), *scratch, rounds[1 - at], regionNode.get(), copy.count, false))
             break;
         at = 1 - at;
     }
+    Tavno::Tasks::releaseLater(std::move(scratch));
     const RoundGraph& last = rounds[at];
-    searchGraph(last, graph, regionNode.get(), copy.count, units);
+    std::unique_ptr<std::uint32_t[]> code;
+    if (copy.cell && last.nodes > 0)
+        code = curveCodes(copy, regionNode.get(), last.nodes);
+    searchGraph(last, graph, regionNode.get(), copy.count, units, code.get(), code ? curveOrder(copy) : 0);
+    Tavno::Tasks::releaseLater(std::move(rounds));
 }

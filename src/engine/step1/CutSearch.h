@@ -10,8 +10,9 @@
 // paths along two search trees (one grown from the drop-linked nodes, one from the keep-linked
 // ones, re-attaching the nodes a push cuts off), and the sides every minimum cut agrees on.
 //
-// A unit that is one component is searched in leaves of consecutive nodes, every leaf on its
-// own with the arcs that leave it left out, then each two neighbouring leaves together, their
+// A unit that is one component is searched in leaves of consecutive nodes (given the regions'
+// map, the reduction puts nodes near in the picture near in the order, so that most of a leaf's
+// arcs stay in it), every leaf on its own with the arcs that leave it left out, then each two neighbouring leaves together, their
 // trees and flows kept and the arcs between them let in, then each two such pairs, up to the
 // whole component. Each flow found on the way is a flow of the whole graph, so the last search
 // ends with a maximum one; most paths are short and lie in one leaf, and the leaves of every

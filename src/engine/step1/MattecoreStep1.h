@@ -133,9 +133,12 @@ public:
     // `edges`, the list that holds the regions' edges, the edges go once the copy is made: the
     // list is emptied, the blocks of its pool go back to the system (on the release thread) and
     // every region's chain and parent edge is null, so that the search runs without the largest
-    // of the step's buffers beside it. Precondition: no other edge list holds nodes.
+    // of the step's buffers beside it. With `regionMap`, the map of these regions, the search
+    // takes its pieces as compact parts of the picture (faster; the same result). Precondition:
+    // no other edge list holds nodes.
     static bool SolveSystem(RegionList& regions, const RegionBlocks* blocks = nullptr,
-                            std::unique_ptr<CompactGraph>* solved = nullptr, EdgeList* edges = nullptr);
+                            std::unique_ptr<CompactGraph>* solved = nullptr, EdgeList* edges = nullptr,
+                            const RegionMap* regionMap = nullptr);
     static bool EliminateHoles(RegionList& regions, const RegionBlocks* blocks = nullptr,
                                CompactGraph* solved = nullptr);
     static bool DrawMask(Tavno::DataStorage::DataChannel& mask, const RegionMap& regionMap);

@@ -198,13 +198,86 @@ void restoreCapacities(CompactGraph& g, const RegionBlocks& blocks, const CopyBl
     });
 }
 
+// Every region's cell (CompactGraph::cell) from the map, while each region's place is in its
+// holeMark: the least cell of its pixels on every kLocateRows-th row, so the same whichever thread
+// meets which pixel first. A region on none of those rows takes the cell of the region before it
+// in the list, whose first pixel comes just before its own.
+void locate(CompactGraph& g, const MattecoreStep1::RegionMap& map)
+{
+    constexpr int kLocateRows = 4;
+    constexpr std::uint32_t kUnknown = 0xffffffffu;
+    const int w = map.width(), h = map.height();
+    const std::uint32_t wide = std::uint32_t((w + (1 << C::kCellShift) - 1) >> C::kCellShift);
+    const std::uint32_t high = std::uint32_t((h + (1 << C::kCellShift) - 1) >> C::kCellShift);
+    if (wide > C::kMostCells || high > C::kMostCells)
+        return;
+    g.cellsWide = wide;
+    g.cellsHigh = high;
+    g.cell = C::makeArray<std::uint32_t>(g.count);
+    std::uint32_t* const cell = g.cell.get();
+    const std::uint32_t count = g.count;
+    Tavno::Tasks::parallelFor(0, count, 4096, [&](std::int64_t b, std::int64_t e) {
+        std::fill(cell + b, cell + e, kUnknown);
+    });
+    const std::int64_t rows = (h + kLocateRows - 1) / kLocateRows;
+    Tavno::Tasks::parallelFor(0, rows, 8, [&](std::int64_t r0, std::int64_t r1) {
+        for (std::int64_t r = r0; r < r1; ++r) {
+            const int y = int(r * kLocateRows);
+            const Node* const* row = &map(0, y);
+            const std::uint32_t rowCells = std::uint32_t(y >> C::kCellShift) * g.cellsWide;
+            const Node* last = nullptr;
+            for (int x = 0; x < w; ++x) {
+                const Node* n = row[x];
+                if (n == last || !n)
+                    continue;
+                last = n;
+                const std::uint32_t place = std::uint32_t(n->holeMark);
+                if (place >= count || g.nodes[place] != n)
+                    continue;
+                const std::uint32_t c = rowCells + std::uint32_t(x >> C::kCellShift);
+                std::uint32_t old = __atomic_load_n(&cell[place], __ATOMIC_RELAXED);
+                while (c < old && !__atomic_compare_exchange_n(&cell[place], &old, c, true, __ATOMIC_RELAXED,
+                                                               __ATOMIC_RELAXED)) {
+                }
+            }
+        }
+    });
+    // In blocks: each block's last known cell, then, from the last known before it, its gaps.
+    const std::int64_t blocks = (std::int64_t(count) + 4095) / 4096;
+    std::vector<std::uint32_t> lastKnown(std::size_t(blocks), kUnknown);
+    Tavno::Tasks::parallelFor(0, count, 4096, [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t i = e - 1; i >= b; --i)
+            if (cell[i] != kUnknown) {
+                lastKnown[std::size_t(b / 4096)] = cell[i];
+                break;
+            }
+    });
+    std::uint32_t known = 0; // before the first region: the first cell
+    for (std::uint32_t& k : lastKnown) {
+        const std::uint32_t own = k;
+        k = known; // now the last known before the block
+        if (own != kUnknown)
+            known = own;
+    }
+    Tavno::Tasks::parallelFor(0, count, 4096, [&](std::int64_t b, std::int64_t e) {
+        std::uint32_t c = lastKnown[std::size_t(b / 4096)];
+        for (std::int64_t i = b; i < e; ++i) {
+            if (cell[i] == kUnknown)
+                cell[i] = c;
+            else
+                c = cell[i];
+        }
+    });
+}
+
 // Copies the regions and edges into g, in parallel by blocks of regions. An edge whose far region
 // is not in the list, or whose twin is in no chain or does not name it back, stands for nothing
 // in the copy. Each region's place in the list is kept in its holeMark while the edges find it
 // (cleared after), each edge's arc index in its capacity while the twins find theirs (the
 // capacities are back before the copy returns, unless the edges are about to go: the regions'
 // chains are then null).
-void copyIn(CompactGraph& g, MattecoreStep1::RegionList& regions, const RegionBlocks& blocks, bool edgesGo)
+void copyIn(CompactGraph& g, MattecoreStep1::RegionList& regions, const RegionBlocks& blocks, bool edgesGo,
+            const MattecoreStep1::RegionMap* map)
 {
     const std::size_t count = regions.size();
     if (count >= C::kMaxCount)
@@ -221,6 +294,8 @@ void copyIn(CompactGraph& g, MattecoreStep1::RegionList& regions, const RegionBl
     copy.edges.resize(blockCount);
 
     copyRegions(g, blocks, copy);
+    if (map)
+        locate(g, *map);
     for (std::size_t k = 0; k < blockCount; ++k)
         copy.firstArc[k + 1] += copy.firstArc[k];
     const std::uint64_t arcCount = copy.firstArc[blockCount];
@@ -253,6 +328,11 @@ void releaseEdges(CompactGraph& g, MattecoreStep1::EdgeList& edges)
 void decide(CompactGraph& g)
 {
     CutReduction reduced(g);
+    // Only the reduction reads the cells: they go before the search's own arrays come.
+    if (g.cell) {
+        Tavno::releaseBlockPages(g.cell.get(), std::size_t(g.count) * sizeof(std::uint32_t));
+        g.cell.reset();
+    }
     const std::unique_ptr<Side[]> nodeSide = CutSearch::solve(reduced.graph, reduced.units);
     Tavno::Tasks::parallelFor(0, g.count, 4096, [&](std::int64_t b, std::int64_t e) {
         for (std::int64_t i = b; i < e; ++i) {
@@ -381,7 +461,7 @@ void copyOut(const CompactGraph& g, const RegionBlocks& blocks)
 } // namespace
 
 bool MattecoreStep1::SolveSystem(RegionList& regions, const RegionBlocks* known, std::unique_ptr<CompactGraph>* solved,
-                                 EdgeList* edges)
+                                 EdgeList* edges, const RegionMap* regionMap)
 {
     if (solved)
         solved->reset();
@@ -390,7 +470,7 @@ bool MattecoreStep1::SolveSystem(RegionList& regions, const RegionBlocks* known,
     passStart(regions.size());
     {
         auto g = std::make_unique<CompactGraph>();
-        copyIn(*g, regions, blocks, edges != nullptr);
+        copyIn(*g, regions, blocks, edges != nullptr, regionMap);
         if (edges)
             releaseEdges(*g, *edges);
         Tavno::EngineStage("step1.search");

@@ -244,7 +244,7 @@ void MattecoreStep1::cImplSolveStep1::run()
         // preparation.
         std::unique_ptr<CompactGraph> solved;
         flags &= ~std::uint32_t(Prepared);
-        if (!MattecoreStep1::SolveSystem(regions, &blocks, Options.eliminateHoles ? &solved : nullptr, &edges))
+        if (!MattecoreStep1::SolveSystem(regions, &blocks, Options.eliminateHoles ? &solved : nullptr, &edges, &regionMap))
             return;
         if (Options.eliminateHoles) {
             Tavno::EngineStage("step1.holes");

@@ -233,75 +233,122 @@ bool RegionWalks::link(Tavno::Tasks::ParallelProgress& steps, std::vector<std::v
 // once, a step at a time); a pixel as near to several is joined with all of them (`ties`), so
 // that the order in which the walk meets them does not matter. The pixels of a key that none
 // reaches are one region.
-void RegionWalks::walkLevelAreas(std::vector<std::vector<std::size_t>>& found, std::vector<Tie>& ties)
+//
+// The walk only finds how far each pixel is; its parent and ties are taken afterwards from the
+// neighbours one step nearer, in a fixed order. The regions then do not depend on which thread
+// reached a pixel first, so the steps run on all threads. Meanwhile a waiting pixel's label is
+// 0 until reached, then kReached and its step modulo 3 (neighbours are at most a step apart, so
+// that tells the nearer ones); a pixel of its key with another label has a lower neighbour.
+void RegionWalks::walkLevelAreas(std::vector<std::vector<std::size_t>>& waiting, std::vector<std::vector<Tie>>& ties)
 {
     std::uint64_t* cells = cells_.data();
     const std::size_t P = stride_;
-    std::vector<std::size_t> waiting;
-    for (const std::vector<std::size_t>& f : found)
-        waiting.insert(waiting.end(), f.begin(), f.end());
-    found.clear();
-    if (waiting.empty())
-        return;
-    // The step at which the walk reached each pixel, modulo 3 (neighbours are at most a step
-    // apart, so that tells them apart): 0 a pixel it starts from (step 0) or one of no concern,
-    // kUnreached a waiting pixel not yet reached, else 1 + (step - 1) % 3.
-    constexpr std::uint8_t kUnreached = 4;
-    std::vector<std::uint8_t> stamp(cells_.size(), 0);
-    for (const std::size_t i : waiting)
-        stamp[i] = kUnreached;
-    auto stampOf = [](std::uint32_t step) { return step == 0 ? std::uint8_t(0) : std::uint8_t(1 + (step - 1) % 3); };
-    std::vector<std::size_t> front, next;
-    for (const std::size_t i : waiting) {
-        const std::uint64_t k = keyOf(cells[i]);
-        for (const std::size_t o : {i - P, i - 1, i + 1, i + P})
-            if (keyOf(cells[o]) == k && stamp[o] == 0) {
-                // The first such neighbour is its parent; the others are joined below.
-                cells[i] = withLabel(cells[i], o + 1);
-                front.push_back(i);
-                break;
-            }
-    }
-    for (const std::size_t i : front)
-        stamp[i] = stampOf(1);
-    for (std::uint32_t step = 1; !front.empty(); ++step) {
-        // Every other neighbour one step nearer is as near: joined.
-        const std::uint8_t nearer = stampOf(step - 1);
-        for (const std::size_t i : front) {
-            const std::uint64_t k = keyOf(cells[i]);
-            const std::size_t parent = std::size_t(labelOf(cells[i]) - 1);
-            for (const std::size_t o : {i - P, i - 1, i + 1, i + P})
-                if (o != parent && stamp[o] == nearer && keyOf(cells[o]) == k)
-                    ties.push_back({i, o});
-        }
-        next.clear();
-        const std::uint8_t reached = stampOf(step + 1);
-        for (const std::size_t i : front) {
-            const std::uint64_t k = keyOf(cells[i]);
-            for (const std::size_t o : {i - P, i - 1, i + 1, i + P})
-                if (stamp[o] == kUnreached && keyOf(cells[o]) == k) {
-                    cells[o] = withLabel(cells[o], i + 1);
-                    stamp[o] = reached;
-                    next.push_back(o);
+    const std::int64_t blocks = std::int64_t(waiting.size());
+    constexpr std::uint64_t kReached = kFirst;
+    auto reachedAt = [](std::uint32_t step) { return kReached | (1 + (step - 1) % 3); };
+    auto linkedLower = [](std::uint64_t label) { return label != 0 && !(label & kReached); };
+
+    // Step 1: the waiting pixels beside one of their key that has a lower neighbour. Marking
+    // one at once is safe: a reached pixel never looks like one with a lower neighbour.
+    std::vector<std::vector<std::size_t>> front(waiting.size());
+    std::atomic<std::size_t> total{0};
+    Tavno::Tasks::parallelForEach(blocks, [&](std::int64_t k) {
+        std::vector<std::size_t>& mine = front[std::size_t(k)];
+        for (const std::size_t i : waiting[std::size_t(k)]) {
+            const std::uint64_t c = load(cells, i);
+            for (const std::size_t o : {i - P, i - 1, i + 1, i + P}) {
+                const std::uint64_t n = load(cells, o);
+                if (keyOf(n) == keyOf(c) && linkedLower(labelOf(n))) {
+                    store(cells, i, withLabel(c, reachedAt(1)));
+                    mine.push_back(i);
+                    break;
                 }
+            }
         }
+        total.fetch_add(mine.size(), std::memory_order_relaxed);
+    });
+
+    // Each further step from the pixels reached by the one before, cut into even pieces
+    // whatever lists they sit in; a pixel goes to the piece whose exchange reached it.
+    constexpr std::int64_t kGrain = 2048;
+    std::vector<std::size_t> starts;
+    std::vector<std::vector<std::size_t>> next;
+    for (std::uint32_t step = 1; total.load() > 0; ++step) {
+        starts.assign(1, 0);
+        for (const std::vector<std::size_t>& f : front)
+            starts.push_back(starts.back() + f.size());
+        const std::int64_t count = std::int64_t(starts.back());
+        next.resize(std::size_t((count + kGrain - 1) / kGrain));
+        total.store(0);
+        const std::uint64_t reached = reachedAt(step + 1);
+        Tavno::Tasks::parallelFor(0, count, kGrain, [&](std::int64_t b, std::int64_t e) {
+            std::vector<std::size_t>& mine = next[std::size_t(b / kGrain)];
+            mine.clear();
+            std::size_t list = std::size_t(std::upper_bound(starts.begin(), starts.end(), std::size_t(b)) - starts.begin()) - 1;
+            for (std::size_t n = std::size_t(b); n < std::size_t(e); ++n) {
+                while (n >= starts[list + 1])
+                    ++list;
+                const std::size_t i = front[list][n - starts[list]];
+                const std::uint64_t k = keyOf(load(cells, i));
+                for (const std::size_t o : {i - P, i - 1, i + 1, i + P}) {
+                    const std::uint64_t c = load(cells, o);
+                    if (keyOf(c) == k && labelOf(c) == 0 && exchange(cells, o, c, withLabel(c, reached)))
+                        mine.push_back(o);
+                }
+            }
+            total.fetch_add(mine.size(), std::memory_order_relaxed);
+        });
         front.swap(next);
     }
-    // Pixels of one key that lead nowhere lower: one tree each.
-    std::vector<std::size_t> bottoms;
-    for (const std::size_t i : waiting)
-        if (stamp[i] == kUnreached) {
-            cells[i] = withLabel(cells[i], i + 1);
-            bottoms.push_back(i);
-        }
-    Tavno::Tasks::parallelFor(0, std::int64_t(bottoms.size()), 4096, [&](std::int64_t b, std::int64_t e) {
-        for (std::int64_t n = b; n < e; ++n) {
-            const std::size_t i = bottoms[std::size_t(n)];
-            for (const std::size_t o : {i - P, i - 1})
-                if (stamp[o] == kUnreached && keyOf(load(cells, o)) == keyOf(load(cells, i)))
-                    join(cells, i, o);
+
+    // Parents and ties from the neighbours a step nearer (on step 1: those with a lower
+    // neighbour), the first of them in a fixed order the parent. The pixels of one key that none
+    // reached lead nowhere lower: one tree each, joined with their like neighbours above and on
+    // the left. Labels are read for all before any is written.
+    std::vector<std::vector<std::uint64_t>> labels(waiting.size());
+    Tavno::Tasks::parallelForEach(blocks, [&](std::int64_t k) {
+        const std::vector<std::size_t>& mine = waiting[std::size_t(k)];
+        std::vector<std::uint64_t>& out = labels[std::size_t(k)];
+        std::vector<Tie>& found = ties[std::size_t(k)];
+        out.resize(mine.size());
+        for (std::size_t n = 0; n < mine.size(); ++n) {
+            const std::size_t i = mine[n];
+            const std::uint64_t c = load(cells, i);
+            const std::uint64_t l = labelOf(c);
+            if (l == 0) {
+                out[n] = i + 1;
+                for (const std::size_t o : {i - P, i - 1}) {
+                    const std::uint64_t d = load(cells, o);
+                    if (keyOf(d) == keyOf(c) && labelOf(d) == 0)
+                        found.push_back({i, o});
+                }
+                continue;
+            }
+            const std::uint64_t at = l & 3;
+            bool chosen = false;
+            for (const std::size_t o : {i - P, i - 1, i + 1, i + P}) {
+                const std::uint64_t d = load(cells, o);
+                if (keyOf(d) != keyOf(c))
+                    continue;
+                const std::uint64_t lo = labelOf(d);
+                const bool nearer = at == 1 ? linkedLower(lo) || lo == (kReached | 3) : lo == (kReached | (at - 1));
+                if (!nearer)
+                    continue;
+                if (!chosen)
+                    out[n] = o + 1;
+                else
+                    found.push_back({i, o});
+                chosen = true;
+            }
         }
     });
+    Tavno::Tasks::parallelForEach(blocks, [&](std::int64_t k) {
+        const std::vector<std::size_t>& mine = waiting[std::size_t(k)];
+        const std::vector<std::uint64_t>& out = labels[std::size_t(k)];
+        for (std::size_t n = 0; n < mine.size(); ++n)
+            store(cells, mine[n], withLabel(load(cells, mine[n]), out[n]));
+    });
+    waiting.clear();
 }
 
 // Every pixel's label becomes the bottom of its tree.
@@ -423,17 +470,12 @@ bool RegionWalks::run(Tavno::Tasks::ParallelProgress& steps)
     std::vector<std::vector<std::size_t>> waiting;
     if (!link(steps, ties, waiting))
         return false;
-    std::vector<Tie> level;
-    walkLevelAreas(waiting, level);
+    walkLevelAreas(waiting, ties);
     // Joins from any threads in any order end with the same bottoms.
     std::uint64_t* cells = cells_.data();
     Tavno::Tasks::parallelForEach(std::int64_t(ties.size()), [&](std::int64_t k) {
         for (const Tie& tie : ties[std::size_t(k)])
             join(cells, tie.pixel, tie.other);
-    });
-    Tavno::Tasks::parallelFor(0, std::int64_t(level.size()), 4096, [&](std::int64_t b, std::int64_t e) {
-        for (std::int64_t n = b; n < e; ++n)
-            join(cells, level[std::size_t(n)].pixel, level[std::size_t(n)].other);
     });
     if (!resolve(steps))
         return false;

@@ -55,8 +55,9 @@ private:
     };
     bool link(Tavno::Tasks::ParallelProgress& steps, std::vector<std::vector<Tie>>& ties,
               std::vector<std::vector<std::size_t>>& waiting);
-    // `waiting`: link's pixels left for these walks, a list a block of rows; used up.
-    void walkLevelAreas(std::vector<std::vector<std::size_t>>& waiting, std::vector<Tie>& ties);
+    // `waiting`: link's pixels left for these walks, a list a block of rows; used up. Their ties
+    // go to `ties` beside link's, a list a block of rows.
+    void walkLevelAreas(std::vector<std::vector<std::size_t>>& waiting, std::vector<std::vector<Tie>>& ties);
     bool resolve(Tavno::Tasks::ParallelProgress& steps);
     void number();
 

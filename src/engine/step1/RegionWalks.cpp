@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -17,15 +18,16 @@ namespace {
 //
 // Labels: 0 not yet linked; otherwise the cell index of the pixel's parent + 1 (a region's bottom
 // is its own parent). Once linked, every pixel's parent is the bottom of its region, whose label
-// turns into kRoot and the index of the region's first pixel, and then into kRoot, kNumbered and
-// the region's number. kFirst marks the first pixel of every region in the meantime.
+// turns into kRoot and the index of the region's first pixel (unless the bottom is that pixel),
+// and then into kRoot, kNumbered and the region's number. kReached marks the pixels that the
+// walks over equal keys have reached while they run.
 constexpr unsigned kKeyBits = 24;
 constexpr std::uint64_t kKeyMask = (std::uint64_t(1) << kKeyBits) - 1;
 constexpr std::uint64_t kFrameKey = kKeyMask;
 constexpr std::uint64_t kNumbered = std::uint64_t(1) << 39;
 constexpr std::uint64_t kRoot = std::uint64_t(1) << 38;
-constexpr std::uint64_t kFirst = std::uint64_t(1) << 37;
-constexpr std::uint64_t kValue = kFirst - 1;
+constexpr std::uint64_t kReached = std::uint64_t(1) << 37;
+constexpr std::uint64_t kValue = kReached - 1;
 
 constexpr std::int64_t kRowsPerBlock = 16;
 
@@ -74,17 +76,6 @@ bool flattened(std::uint64_t key)
 std::size_t parentOf(const std::uint64_t* cells, std::size_t i)
 {
     return std::size_t((labelOf(load(cells, i)) & kValue) - 1);
-}
-
-// The bottom of a linked pixel's tree.
-std::size_t bottomOf(const std::uint64_t* cells, std::size_t i)
-{
-    for (;;) {
-        const std::size_t p = parentOf(cells, i);
-        if (p == i)
-            return i;
-        i = p;
-    }
 }
 
 // Joins the trees of a and b (both linked), the larger bottom under the smaller, halving the
@@ -244,7 +235,6 @@ void RegionWalks::walkLevelAreas(std::vector<std::vector<std::size_t>>& waiting,
     std::uint64_t* cells = cells_.data();
     const std::size_t P = stride_;
     const std::int64_t blocks = std::int64_t(waiting.size());
-    constexpr std::uint64_t kReached = kFirst;
     auto reachedAt = [](std::uint32_t step) { return kReached | (1 + (step - 1) % 3); };
     auto linkedLower = [](std::uint64_t label) { return label != 0 && !(label & kReached); };
 
@@ -351,13 +341,20 @@ void RegionWalks::walkLevelAreas(std::vector<std::vector<std::size_t>>& waiting,
     waiting.clear();
 }
 
-// Every pixel's label becomes the bottom of its tree.
-bool RegionWalks::resolve(Tavno::Tasks::ParallelProgress& steps)
+// Every pixel's label becomes the bottom of its tree, and every bottom's the least index of its
+// region's pixels: kRoot and that index once a pixel before the bottom has been met, the bottom's
+// own parent while it is its region's first pixel. `bottoms`: the bottoms, a list a block of rows.
+bool RegionWalks::resolve(Tavno::Tasks::ParallelProgress& steps, std::vector<std::vector<std::size_t>>& bottoms)
 {
     std::uint64_t* cells = cells_.data();
     const std::size_t P = stride_;
+    const std::int64_t blocks = (height_ + kRowsPerBlock - 1) / kRowsPerBlock;
+    bottoms.assign(std::size_t(std::max<std::int64_t>(blocks, 0)), {});
     std::atomic<bool> stopped{false};
     Tavno::Tasks::parallelFor(0, height_, kRowsPerBlock, [&](std::int64_t b, std::int64_t e) {
+        std::vector<std::size_t>& found = bottoms[std::size_t(b / kRowsPerBlock)];
+        // A region mostly goes on along the row: its bottom is given a pixel once a run.
+        std::size_t last = std::numeric_limits<std::size_t>::max();
         for (std::int64_t y = b; y < e; ++y) {
             if (steps.cancelled()) {
                 stopped.store(true, std::memory_order_relaxed);
@@ -366,7 +363,14 @@ bool RegionWalks::resolve(Tavno::Tasks::ParallelProgress& steps)
             const std::size_t first = (std::size_t(y) + 1) * P + 1;
             for (int x = 0; x < width_; ++x) {
                 const std::size_t i = first + std::size_t(x);
-                const std::size_t bottom = bottomOf(cells, i);
+                std::size_t bottom = i;
+                for (;;) {
+                    const std::uint64_t label = labelOf(load(cells, bottom));
+                    const std::size_t p = std::size_t((label & kValue) - 1);
+                    if ((label & kRoot) || p == bottom)
+                        break;
+                    bottom = p;
+                }
                 // Every pixel on the way is given the bottom: the walks of the pixels after it
                 // stop there. The trees no longer change, so every thread that writes a cell
                 // writes the same bottom: a plain store does, without a locked exchange.
@@ -377,6 +381,17 @@ bool RegionWalks::resolve(Tavno::Tasks::ParallelProgress& steps)
                         store(cells, at, withLabel(c, bottom + 1));
                     at = next;
                 }
+                if (bottom == i)
+                    found.push_back(i);
+                if (bottom == last || bottom <= i)
+                    continue;
+                last = bottom;
+                for (;;) {
+                    const std::uint64_t c = load(cells, bottom);
+                    if (((labelOf(c) & kRoot) && (labelOf(c) & kValue) <= i) ||
+                        exchange(cells, bottom, c, withLabel(c, kRoot | i)))
+                        break;
+                }
             }
             steps.step();
         }
@@ -384,81 +399,60 @@ bool RegionWalks::resolve(Tavno::Tasks::ParallelProgress& steps)
     return !stopped.load() && !steps.cancelled();
 }
 
-// The regions numbered by their first pixels.
-void RegionWalks::number()
+// The regions numbered in the order of their first pixels: a bit a cell marks those pixels, and
+// a region's number is the count of marks before its first pixel's.
+void RegionWalks::number(const std::vector<std::vector<std::size_t>>& bottoms)
 {
     std::uint64_t* cells = cells_.data();
-    const std::size_t P = stride_;
-    auto forRows = [&](auto&& body) {
-        Tavno::Tasks::parallelFor(0, height_, kRowsPerBlock, [&](std::int64_t b, std::int64_t e) {
-            for (std::int64_t y = b; y < e; ++y) {
-                const std::size_t first = (std::size_t(y) + 1) * P + 1;
-                body(first, first + std::size_t(width_));
-            }
-        });
-    };
-    // Every bottom holds the least index of its region.
-    forRows([&](std::size_t b, std::size_t e) {
-        for (std::size_t i = b; i < e; ++i) {
-            const std::uint64_t c = load(cells, i);
-            if ((labelOf(c) & kValue) - 1 == i)
-                store(cells, i, withLabel(c, kRoot | i));
-        }
+    const std::int64_t blocks = std::int64_t(bottoms.size());
+    const std::size_t words = (cells_.size() + 63) / 64;
+    const std::unique_ptr<std::uint64_t[]> marks(new std::uint64_t[words]);
+    constexpr std::int64_t kWordsPerBlock = 4096;
+    Tavno::Tasks::parallelFor(0, std::int64_t(words), kWordsPerBlock, [&](std::int64_t b, std::int64_t e) {
+        std::fill(marks.get() + b, marks.get() + e, std::uint64_t(0));
     });
-    forRows([&](std::size_t b, std::size_t e) {
-        std::size_t last = std::numeric_limits<std::size_t>::max();
-        for (std::size_t i = b; i < e; ++i) {
-            const std::uint64_t label = labelOf(load(cells, i));
-            if (label & kRoot)
-                continue;
-            const std::size_t bottom = std::size_t((label & kValue) - 1);
-            if (bottom == last)
-                continue;
-            last = bottom;
-            for (;;) {
-                const std::uint64_t c = load(cells, bottom);
-                if ((labelOf(c) & kValue) <= i || exchange(cells, bottom, c, withLabel(c, kRoot | i)))
-                    break;
-            }
-        }
-    });
-    // The first pixels marked, then numbered in the order of the scan.
-    forRows([&](std::size_t b, std::size_t e) {
-        for (std::size_t i = b; i < e; ++i) {
-            const std::uint64_t label = labelOf(load(cells, i));
-            if (label & kRoot)
-                __atomic_fetch_or(cells + (label & kValue), kFirst << kKeyBits, __ATOMIC_RELAXED);
-        }
-    });
-    const std::int64_t blocks = (height_ + kRowsPerBlock - 1) / kRowsPerBlock;
-    std::vector<std::uint64_t> counts(std::size_t(std::max<std::int64_t>(blocks, 0)) + 1, 0);
-    auto blockRange = [&](std::int64_t k) {
-        const std::size_t y0 = std::size_t(k * kRowsPerBlock);
-        const std::size_t y1 = std::min(std::size_t(height_), y0 + std::size_t(kRowsPerBlock));
-        return std::pair<std::size_t, std::size_t>((y0 + 1) * P, (y1 + 1) * P);
-    };
+    std::vector<std::vector<std::size_t>> firsts(bottoms.size());
     Tavno::Tasks::parallelForEach(blocks, [&](std::int64_t k) {
-        const auto [b, e] = blockRange(k);
+        const std::vector<std::size_t>& mine = bottoms[std::size_t(k)];
+        std::vector<std::size_t>& out = firsts[std::size_t(k)];
+        out.resize(mine.size());
+        for (std::size_t n = 0; n < mine.size(); ++n) {
+            const std::uint64_t label = labelOf(load(cells, mine[n]));
+            const std::size_t pixel = label & kRoot ? std::size_t(label & kValue) : mine[n];
+            out[n] = pixel;
+            __atomic_fetch_or(marks.get() + pixel / 64, std::uint64_t(1) << (pixel % 64), __ATOMIC_RELAXED);
+        }
+    });
+    // The marks before every word.
+    const std::unique_ptr<std::uint64_t[]> before(new std::uint64_t[words]);
+    const std::int64_t wordBlocks = (std::int64_t(words) + kWordsPerBlock - 1) / kWordsPerBlock;
+    std::vector<std::uint64_t> blockStarts(std::size_t(wordBlocks) + 1, 0);
+    Tavno::Tasks::parallelFor(0, std::int64_t(words), kWordsPerBlock, [&](std::int64_t b, std::int64_t e) {
         std::uint64_t n = 0;
-        for (std::size_t i = b; i < e; ++i)
-            n += (labelOf(load(cells, i)) & kFirst) != 0;
-        counts[std::size_t(k) + 1] = n;
+        for (std::int64_t w = b; w < e; ++w)
+            n += std::uint64_t(__builtin_popcountll(marks[std::size_t(w)]));
+        blockStarts[std::size_t(b / kWordsPerBlock) + 1] = n;
     });
-    for (std::size_t k = 1; k < counts.size(); ++k)
-        counts[k] += counts[k - 1];
-    Tavno::Tasks::parallelForEach(blocks, [&](std::int64_t k) {
-        const auto [b, e] = blockRange(k);
-        std::uint64_t n = counts[std::size_t(k)];
-        for (std::size_t i = b; i < e; ++i) {
-            const std::uint64_t label = labelOf(load(cells, i));
-            if (!(label & kFirst))
-                continue;
-            const std::size_t bottom = label & kRoot ? i : std::size_t((label & kValue) - 1);
-            const std::uint64_t c = load(cells, bottom);
-            store(cells, bottom, withLabel(c, kRoot | kNumbered | n++));
+    for (std::size_t k = 1; k < blockStarts.size(); ++k)
+        blockStarts[k] += blockStarts[k - 1];
+    Tavno::Tasks::parallelFor(0, std::int64_t(words), kWordsPerBlock, [&](std::int64_t b, std::int64_t e) {
+        std::uint64_t n = blockStarts[std::size_t(b / kWordsPerBlock)];
+        for (std::int64_t w = b; w < e; ++w) {
+            before[std::size_t(w)] = n;
+            n += std::uint64_t(__builtin_popcountll(marks[std::size_t(w)]));
         }
     });
-    regions_ = counts.back();
+    Tavno::Tasks::parallelForEach(blocks, [&](std::int64_t k) {
+        const std::vector<std::size_t>& mine = bottoms[std::size_t(k)];
+        const std::vector<std::size_t>& pixels = firsts[std::size_t(k)];
+        for (std::size_t n = 0; n < mine.size(); ++n) {
+            const std::size_t pixel = pixels[n];
+            const std::uint64_t lower = marks[pixel / 64] & ((std::uint64_t(1) << (pixel % 64)) - 1);
+            const std::uint64_t number = before[pixel / 64] + std::uint64_t(__builtin_popcountll(lower));
+            store(cells, mine[n], withLabel(load(cells, mine[n]), kRoot | kNumbered | number));
+        }
+    });
+    regions_ = blockStarts.back();
 }
 
 bool RegionWalks::run(Tavno::Tasks::ParallelProgress& steps)
@@ -477,9 +471,10 @@ bool RegionWalks::run(Tavno::Tasks::ParallelProgress& steps)
         for (const Tie& tie : ties[std::size_t(k)])
             join(cells, tie.pixel, tie.other);
     });
-    if (!resolve(steps))
+    std::vector<std::vector<std::size_t>> bottoms;
+    if (!resolve(steps, bottoms))
         return false;
-    number();
+    number(bottoms);
     return true;
 }
 

@@ -58,8 +58,8 @@ private:
     // `waiting`: link's pixels left for these walks, a list a block of rows; used up. Their ties
     // go to `ties` beside link's, a list a block of rows.
     void walkLevelAreas(std::vector<std::vector<std::size_t>>& waiting, std::vector<std::vector<Tie>>& ties);
-    bool resolve(Tavno::Tasks::ParallelProgress& steps);
-    void number();
+    bool resolve(Tavno::Tasks::ParallelProgress& steps, std::vector<std::vector<std::size_t>>& bottoms);
+    void number(const std::vector<std::vector<std::size_t>>& bottoms);
 
     int width_;
     int height_;

@@ -31,12 +31,6 @@ constexpr std::uint64_t kValue = kReached - 1;
 
 constexpr std::int64_t kRowsPerBlock = 16;
 
-// On the flattened level a near-uniform area is parted where its faint gradient rises by a step
-// of this many: its regions' means then stay near the colours at their borders (one region for
-// a whole shaded area has a mean that its edges are far from), while noise of a level or so does
-// not cut it up.
-constexpr int kFlatStep = 2;
-
 std::uint64_t load(const std::uint64_t* cells, std::size_t i)
 {
     return __atomic_load_n(cells + i, __ATOMIC_RELAXED);
@@ -126,11 +120,6 @@ RegionWalks::RegionWalks(int width, int height)
 }
 
 RegionWalks::~RegionWalks() = default;
-
-std::uint64_t RegionWalks::key(int g)
-{
-    return g <= 10 ? std::uint64_t(g / kFlatStep) : std::uint64_t(g) << 4;
-}
 
 void RegionWalks::prepare()
 {

@@ -31,7 +31,15 @@ public:
     RegionWalks& operator=(const RegionWalks&) = delete;
     ~RegionWalks();
 
-    static std::uint64_t key(int gradient);
+    // On the flattened level a near-uniform area is parted where its faint gradient rises by a
+    // step of kFlatStep: its regions' means then stay near the colours at their borders (one
+    // region for a whole shaded area has a mean that its edges are far from), while noise of a
+    // level or so does not cut it up.
+    static constexpr int kFlatStep = 2;
+    static std::uint64_t key(int gradient)
+    {
+        return gradient <= 10 ? std::uint64_t(gradient / kFlatStep) : std::uint64_t(gradient) << 4;
+    }
     // Row y (-1 ... height) of the framed map, from x = -1; the keys of rows 0 ... height - 1
     // go to x = 0 ... width - 1 before prepare().
     std::uint64_t* row(int y) { return cells_.data() + std::size_t(y + 1) * stride_; }

@@ -179,7 +179,12 @@ bool RegionWalks::link(Tavno::Tasks::ParallelProgress& steps, std::vector<std::v
                     equal = equal || keys[d] == k;
                     best = std::min(best, keys[d]);
                 }
-                if (best < k) {
+                const unsigned lowest = unsigned(keys[0] == best) | unsigned(keys[1] == best) << 1 |
+                                        unsigned(keys[2] == best) << 2 | unsigned(keys[3] == best) << 3;
+                if (best < k && (lowest & (lowest - 1)) == 0) {
+                    // One lowest neighbour: what lies around it cannot matter.
+                    label = around[__builtin_ctz(lowest)] + 1;
+                } else if (best < k) {
                     std::uint64_t sums[4] = {0, 0, 0, 0};
                     std::uint64_t least = std::numeric_limits<std::uint64_t>::max();
                     for (int d = 0; d < 4; ++d)

@@ -138,6 +138,24 @@ TEST(RegionWalks, regions_follow_the_rule_on_any_thread_count)
     EXPECT_GT(reached.levelBottoms, 0);
 }
 
+// A map larger than the pieces the work is cut into: terraces whose every step over one key
+// reaches thousands of pixels at once, beside noise of many small regions, each a patch of the
+// map, so that the regions' first pixels lie all over it.
+TEST(RegionWalks, a_large_map_follows_the_rule_on_any_thread_count)
+{
+    const Gradients m = make(640, 480, 7, [](int x, int y, std::mt19937& rng) {
+        return (x / 80 + y / 60) % 2 ? 11 + 5 * ((x + y) / 13 % 5) : int(rng() % 60);
+    });
+    const std::vector<std::int64_t> expected = reference(m);
+    const std::int64_t count = *std::max_element(expected.begin(), expected.end()) + 1;
+    for (int threads : {1, 16}) {
+        Tavno::Tasks::ScopedThreadCount scoped(threads);
+        const Result got = walk(m);
+        EXPECT_EQ(got.count, std::uint64_t(count)) << threads << " threads";
+        EXPECT_TRUE(got.regions == expected) << threads << " threads";
+    }
+}
+
 TEST(RegionWalks, regions_are_numbered_by_their_first_pixels)
 {
     const Gradients m = make(40, 140, 3, cases()[5].gradient);

@@ -1,5 +1,7 @@
 #include "engine/step1/PlateauJoins.h"
 
+#include "core/tasks/TaskScheduler.h"
+
 #include <limits>
 #include <utility>
 
@@ -17,8 +19,11 @@ PlateauJoins::PlateauJoins(std::uint64_t count)
     if (count == 0 || count > std::numeric_limits<std::uint32_t>::max())
         return;
     parent_.reset(new std::uint32_t[std::size_t(count)]);
-    for (std::uint64_t i = 0; i < count; ++i)
-        parent_[std::size_t(i)] = std::uint32_t(i);
+    std::uint32_t* const p = parent_.get();
+    Tavno::Tasks::parallelFor(0, std::int64_t(count), 1 << 16, [p](std::int64_t b, std::int64_t e) {
+        for (std::int64_t i = b; i < e; ++i)
+            p[i] = std::uint32_t(i);
+    });
     count_ = count;
 }
 

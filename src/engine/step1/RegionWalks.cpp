@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -17,23 +18,18 @@ namespace {
 //
 // Labels: 0 not yet linked; otherwise the cell index of the pixel's parent + 1 (a region's bottom
 // is its own parent). Once linked, every pixel's parent is the bottom of its region, whose label
-// turns into kRoot and the index of the region's first pixel, and then into kRoot, kNumbered and
-// the region's number. kFirst marks the first pixel of every region in the meantime.
+// turns into kRoot and the index of the region's first pixel (unless the bottom is that pixel),
+// and then into kRoot, kNumbered and the region's number. kReached marks the pixels that the
+// walks over equal keys have reached while they run.
 constexpr unsigned kKeyBits = 24;
 constexpr std::uint64_t kKeyMask = (std::uint64_t(1) << kKeyBits) - 1;
 constexpr std::uint64_t kFrameKey = kKeyMask;
 constexpr std::uint64_t kNumbered = std::uint64_t(1) << 39;
 constexpr std::uint64_t kRoot = std::uint64_t(1) << 38;
-constexpr std::uint64_t kFirst = std::uint64_t(1) << 37;
-constexpr std::uint64_t kValue = kFirst - 1;
+constexpr std::uint64_t kReached = std::uint64_t(1) << 37;
+constexpr std::uint64_t kValue = kReached - 1;
 
 constexpr std::int64_t kRowsPerBlock = 16;
-
-// On the flattened level a near-uniform area is parted where its faint gradient rises by a step
-// of this many: its regions' means then stay near the colours at their borders (one region for
-// a whole shaded area has a mean that its edges are far from), while noise of a level or so does
-// not cut it up.
-constexpr int kFlatStep = 2;
 
 std::uint64_t load(const std::uint64_t* cells, std::size_t i)
 {
@@ -74,17 +70,6 @@ bool flattened(std::uint64_t key)
 std::size_t parentOf(const std::uint64_t* cells, std::size_t i)
 {
     return std::size_t((labelOf(load(cells, i)) & kValue) - 1);
-}
-
-// The bottom of a linked pixel's tree.
-std::size_t bottomOf(const std::uint64_t* cells, std::size_t i)
-{
-    for (;;) {
-        const std::size_t p = parentOf(cells, i);
-        if (p == i)
-            return i;
-        i = p;
-    }
 }
 
 // Joins the trees of a and b (both linked), the larger bottom under the smaller, halving the
@@ -135,11 +120,6 @@ RegionWalks::RegionWalks(int width, int height)
 }
 
 RegionWalks::~RegionWalks() = default;
-
-std::uint64_t RegionWalks::key(int g)
-{
-    return g <= 10 ? std::uint64_t(g / kFlatStep) : std::uint64_t(g) << 4;
-}
 
 void RegionWalks::prepare()
 {
@@ -199,7 +179,12 @@ bool RegionWalks::link(Tavno::Tasks::ParallelProgress& steps, std::vector<std::v
                     equal = equal || keys[d] == k;
                     best = std::min(best, keys[d]);
                 }
-                if (best < k) {
+                const unsigned lowest = unsigned(keys[0] == best) | unsigned(keys[1] == best) << 1 |
+                                        unsigned(keys[2] == best) << 2 | unsigned(keys[3] == best) << 3;
+                if (best < k && (lowest & (lowest - 1)) == 0) {
+                    // One lowest neighbour: what lies around it cannot matter.
+                    label = around[__builtin_ctz(lowest)] + 1;
+                } else if (best < k) {
                     std::uint64_t sums[4] = {0, 0, 0, 0};
                     std::uint64_t least = std::numeric_limits<std::uint64_t>::max();
                     for (int d = 0; d < 4; ++d)
@@ -233,84 +218,137 @@ bool RegionWalks::link(Tavno::Tasks::ParallelProgress& steps, std::vector<std::v
 // once, a step at a time); a pixel as near to several is joined with all of them (`ties`), so
 // that the order in which the walk meets them does not matter. The pixels of a key that none
 // reaches are one region.
-void RegionWalks::walkLevelAreas(std::vector<std::vector<std::size_t>>& found, std::vector<Tie>& ties)
+//
+// The walk only finds how far each pixel is; its parent and ties are taken afterwards from the
+// neighbours one step nearer, in a fixed order. The regions then do not depend on which thread
+// reached a pixel first, so the steps run on all threads. Meanwhile a waiting pixel's label is
+// 0 until reached, then kReached and its step modulo 3 (neighbours are at most a step apart, so
+// that tells the nearer ones); a pixel of its key with another label has a lower neighbour.
+void RegionWalks::walkLevelAreas(std::vector<std::vector<std::size_t>>& waiting, std::vector<std::vector<Tie>>& ties)
 {
     std::uint64_t* cells = cells_.data();
     const std::size_t P = stride_;
-    std::vector<std::size_t> waiting;
-    for (const std::vector<std::size_t>& f : found)
-        waiting.insert(waiting.end(), f.begin(), f.end());
-    found.clear();
-    if (waiting.empty())
-        return;
-    // The step at which the walk reached each pixel, modulo 3 (neighbours are at most a step
-    // apart, so that tells them apart): 0 a pixel it starts from (step 0) or one of no concern,
-    // kUnreached a waiting pixel not yet reached, else 1 + (step - 1) % 3.
-    constexpr std::uint8_t kUnreached = 4;
-    std::vector<std::uint8_t> stamp(cells_.size(), 0);
-    for (const std::size_t i : waiting)
-        stamp[i] = kUnreached;
-    auto stampOf = [](std::uint32_t step) { return step == 0 ? std::uint8_t(0) : std::uint8_t(1 + (step - 1) % 3); };
-    std::vector<std::size_t> front, next;
-    for (const std::size_t i : waiting) {
-        const std::uint64_t k = keyOf(cells[i]);
-        for (const std::size_t o : {i - P, i - 1, i + 1, i + P})
-            if (keyOf(cells[o]) == k && stamp[o] == 0) {
-                // The first such neighbour is its parent; the others are joined below.
-                cells[i] = withLabel(cells[i], o + 1);
-                front.push_back(i);
-                break;
-            }
-    }
-    for (const std::size_t i : front)
-        stamp[i] = stampOf(1);
-    for (std::uint32_t step = 1; !front.empty(); ++step) {
-        // Every other neighbour one step nearer is as near: joined.
-        const std::uint8_t nearer = stampOf(step - 1);
-        for (const std::size_t i : front) {
-            const std::uint64_t k = keyOf(cells[i]);
-            const std::size_t parent = std::size_t(labelOf(cells[i]) - 1);
-            for (const std::size_t o : {i - P, i - 1, i + 1, i + P})
-                if (o != parent && stamp[o] == nearer && keyOf(cells[o]) == k)
-                    ties.push_back({i, o});
-        }
-        next.clear();
-        const std::uint8_t reached = stampOf(step + 1);
-        for (const std::size_t i : front) {
-            const std::uint64_t k = keyOf(cells[i]);
-            for (const std::size_t o : {i - P, i - 1, i + 1, i + P})
-                if (stamp[o] == kUnreached && keyOf(cells[o]) == k) {
-                    cells[o] = withLabel(cells[o], i + 1);
-                    stamp[o] = reached;
-                    next.push_back(o);
+    const std::int64_t blocks = std::int64_t(waiting.size());
+    auto reachedAt = [](std::uint32_t step) { return kReached | (1 + (step - 1) % 3); };
+    auto linkedLower = [](std::uint64_t label) { return label != 0 && !(label & kReached); };
+
+    // Step 1: the waiting pixels beside one of their key that has a lower neighbour. Marking
+    // one at once is safe: a reached pixel never looks like one with a lower neighbour.
+    std::vector<std::vector<std::size_t>> front(waiting.size());
+    std::atomic<std::size_t> total{0};
+    Tavno::Tasks::parallelForEach(blocks, [&](std::int64_t k) {
+        std::vector<std::size_t>& mine = front[std::size_t(k)];
+        for (const std::size_t i : waiting[std::size_t(k)]) {
+            const std::uint64_t c = load(cells, i);
+            for (const std::size_t o : {i - P, i - 1, i + 1, i + P}) {
+                const std::uint64_t n = load(cells, o);
+                if (keyOf(n) == keyOf(c) && linkedLower(labelOf(n))) {
+                    store(cells, i, withLabel(c, reachedAt(1)));
+                    mine.push_back(i);
+                    break;
                 }
+            }
         }
+        total.fetch_add(mine.size(), std::memory_order_relaxed);
+    });
+
+    // Each further step from the pixels reached by the one before, cut into even pieces
+    // whatever lists they sit in; a pixel goes to the piece whose exchange reached it.
+    constexpr std::int64_t kGrain = 2048;
+    std::vector<std::size_t> starts;
+    std::vector<std::vector<std::size_t>> next;
+    for (std::uint32_t step = 1; total.load() > 0; ++step) {
+        starts.assign(1, 0);
+        for (const std::vector<std::size_t>& f : front)
+            starts.push_back(starts.back() + f.size());
+        const std::int64_t count = std::int64_t(starts.back());
+        next.resize(std::size_t((count + kGrain - 1) / kGrain));
+        total.store(0);
+        const std::uint64_t reached = reachedAt(step + 1);
+        Tavno::Tasks::parallelFor(0, count, kGrain, [&](std::int64_t b, std::int64_t e) {
+            std::vector<std::size_t>& mine = next[std::size_t(b / kGrain)];
+            mine.clear();
+            std::size_t list = std::size_t(std::upper_bound(starts.begin(), starts.end(), std::size_t(b)) - starts.begin()) - 1;
+            for (std::size_t n = std::size_t(b); n < std::size_t(e); ++n) {
+                while (n >= starts[list + 1])
+                    ++list;
+                const std::size_t i = front[list][n - starts[list]];
+                const std::uint64_t k = keyOf(load(cells, i));
+                for (const std::size_t o : {i - P, i - 1, i + 1, i + P}) {
+                    const std::uint64_t c = load(cells, o);
+                    if (keyOf(c) == k && labelOf(c) == 0 && exchange(cells, o, c, withLabel(c, reached)))
+                        mine.push_back(o);
+                }
+            }
+            total.fetch_add(mine.size(), std::memory_order_relaxed);
+        });
         front.swap(next);
     }
-    // Pixels of one key that lead nowhere lower: one tree each.
-    std::vector<std::size_t> bottoms;
-    for (const std::size_t i : waiting)
-        if (stamp[i] == kUnreached) {
-            cells[i] = withLabel(cells[i], i + 1);
-            bottoms.push_back(i);
-        }
-    Tavno::Tasks::parallelFor(0, std::int64_t(bottoms.size()), 4096, [&](std::int64_t b, std::int64_t e) {
-        for (std::int64_t n = b; n < e; ++n) {
-            const std::size_t i = bottoms[std::size_t(n)];
-            for (const std::size_t o : {i - P, i - 1})
-                if (stamp[o] == kUnreached && keyOf(load(cells, o)) == keyOf(load(cells, i)))
-                    join(cells, i, o);
+
+    // Parents and ties from the neighbours a step nearer (on step 1: those with a lower
+    // neighbour), the first of them in a fixed order the parent. The pixels of one key that none
+    // reached lead nowhere lower: one tree each, joined with their like neighbours above and on
+    // the left. Labels are read for all before any is written.
+    std::vector<std::vector<std::uint64_t>> labels(waiting.size());
+    Tavno::Tasks::parallelForEach(blocks, [&](std::int64_t k) {
+        const std::vector<std::size_t>& mine = waiting[std::size_t(k)];
+        std::vector<std::uint64_t>& out = labels[std::size_t(k)];
+        std::vector<Tie>& found = ties[std::size_t(k)];
+        out.resize(mine.size());
+        for (std::size_t n = 0; n < mine.size(); ++n) {
+            const std::size_t i = mine[n];
+            const std::uint64_t c = load(cells, i);
+            const std::uint64_t l = labelOf(c);
+            if (l == 0) {
+                out[n] = i + 1;
+                for (const std::size_t o : {i - P, i - 1}) {
+                    const std::uint64_t d = load(cells, o);
+                    if (keyOf(d) == keyOf(c) && labelOf(d) == 0)
+                        found.push_back({i, o});
+                }
+                continue;
+            }
+            const std::uint64_t at = l & 3;
+            bool chosen = false;
+            for (const std::size_t o : {i - P, i - 1, i + 1, i + P}) {
+                const std::uint64_t d = load(cells, o);
+                if (keyOf(d) != keyOf(c))
+                    continue;
+                const std::uint64_t lo = labelOf(d);
+                const bool nearer = at == 1 ? linkedLower(lo) || lo == (kReached | 3) : lo == (kReached | (at - 1));
+                if (!nearer)
+                    continue;
+                if (!chosen)
+                    out[n] = o + 1;
+                else
+                    found.push_back({i, o});
+                chosen = true;
+            }
         }
     });
+    Tavno::Tasks::parallelForEach(blocks, [&](std::int64_t k) {
+        const std::vector<std::size_t>& mine = waiting[std::size_t(k)];
+        const std::vector<std::uint64_t>& out = labels[std::size_t(k)];
+        for (std::size_t n = 0; n < mine.size(); ++n)
+            store(cells, mine[n], withLabel(load(cells, mine[n]), out[n]));
+    });
+    waiting.clear();
 }
 
-// Every pixel's label becomes the bottom of its tree.
-bool RegionWalks::resolve(Tavno::Tasks::ParallelProgress& steps)
+// Every pixel's label becomes the bottom of its tree, and every bottom's the least index of its
+// region's pixels: kRoot and that index once a pixel before the bottom has been met, the bottom's
+// own parent while it is its region's first pixel. `bottoms`: the bottoms, a list a block of rows.
+bool RegionWalks::resolve(Tavno::Tasks::ParallelProgress& steps, std::vector<std::vector<std::size_t>>& bottoms)
 {
     std::uint64_t* cells = cells_.data();
     const std::size_t P = stride_;
+    const std::int64_t blocks = (height_ + kRowsPerBlock - 1) / kRowsPerBlock;
+    bottoms.assign(std::size_t(std::max<std::int64_t>(blocks, 0)), {});
     std::atomic<bool> stopped{false};
     Tavno::Tasks::parallelFor(0, height_, kRowsPerBlock, [&](std::int64_t b, std::int64_t e) {
+        std::vector<std::size_t>& found = bottoms[std::size_t(b / kRowsPerBlock)];
+        // A region mostly goes on along the row: its bottom is given a pixel once a run.
+        std::size_t last = std::numeric_limits<std::size_t>::max();
         for (std::int64_t y = b; y < e; ++y) {
             if (steps.cancelled()) {
                 stopped.store(true, std::memory_order_relaxed);
@@ -319,7 +357,14 @@ bool RegionWalks::resolve(Tavno::Tasks::ParallelProgress& steps)
             const std::size_t first = (std::size_t(y) + 1) * P + 1;
             for (int x = 0; x < width_; ++x) {
                 const std::size_t i = first + std::size_t(x);
-                const std::size_t bottom = bottomOf(cells, i);
+                std::size_t bottom = i;
+                for (;;) {
+                    const std::uint64_t label = labelOf(load(cells, bottom));
+                    const std::size_t p = std::size_t((label & kValue) - 1);
+                    if ((label & kRoot) || p == bottom)
+                        break;
+                    bottom = p;
+                }
                 // Every pixel on the way is given the bottom: the walks of the pixels after it
                 // stop there. The trees no longer change, so every thread that writes a cell
                 // writes the same bottom: a plain store does, without a locked exchange.
@@ -330,6 +375,17 @@ bool RegionWalks::resolve(Tavno::Tasks::ParallelProgress& steps)
                         store(cells, at, withLabel(c, bottom + 1));
                     at = next;
                 }
+                if (bottom == i)
+                    found.push_back(i);
+                if (bottom == last || bottom <= i)
+                    continue;
+                last = bottom;
+                for (;;) {
+                    const std::uint64_t c = load(cells, bottom);
+                    if (((labelOf(c) & kRoot) && (labelOf(c) & kValue) <= i) ||
+                        exchange(cells, bottom, c, withLabel(c, kRoot | i)))
+                        break;
+                }
             }
             steps.step();
         }
@@ -337,81 +393,60 @@ bool RegionWalks::resolve(Tavno::Tasks::ParallelProgress& steps)
     return !stopped.load() && !steps.cancelled();
 }
 
-// The regions numbered by their first pixels.
-void RegionWalks::number()
+// The regions numbered in the order of their first pixels: a bit a cell marks those pixels, and
+// a region's number is the count of marks before its first pixel's.
+void RegionWalks::number(const std::vector<std::vector<std::size_t>>& bottoms)
 {
     std::uint64_t* cells = cells_.data();
-    const std::size_t P = stride_;
-    auto forRows = [&](auto&& body) {
-        Tavno::Tasks::parallelFor(0, height_, kRowsPerBlock, [&](std::int64_t b, std::int64_t e) {
-            for (std::int64_t y = b; y < e; ++y) {
-                const std::size_t first = (std::size_t(y) + 1) * P + 1;
-                body(first, first + std::size_t(width_));
-            }
-        });
-    };
-    // Every bottom holds the least index of its region.
-    forRows([&](std::size_t b, std::size_t e) {
-        for (std::size_t i = b; i < e; ++i) {
-            const std::uint64_t c = load(cells, i);
-            if ((labelOf(c) & kValue) - 1 == i)
-                store(cells, i, withLabel(c, kRoot | i));
-        }
+    const std::int64_t blocks = std::int64_t(bottoms.size());
+    const std::size_t words = (cells_.size() + 63) / 64;
+    const std::unique_ptr<std::uint64_t[]> marks(new std::uint64_t[words]);
+    constexpr std::int64_t kWordsPerBlock = 4096;
+    Tavno::Tasks::parallelFor(0, std::int64_t(words), kWordsPerBlock, [&](std::int64_t b, std::int64_t e) {
+        std::fill(marks.get() + b, marks.get() + e, std::uint64_t(0));
     });
-    forRows([&](std::size_t b, std::size_t e) {
-        std::size_t last = std::numeric_limits<std::size_t>::max();
-        for (std::size_t i = b; i < e; ++i) {
-            const std::uint64_t label = labelOf(load(cells, i));
-            if (label & kRoot)
-                continue;
-            const std::size_t bottom = std::size_t((label & kValue) - 1);
-            if (bottom == last)
-                continue;
-            last = bottom;
-            for (;;) {
-                const std::uint64_t c = load(cells, bottom);
-                if ((labelOf(c) & kValue) <= i || exchange(cells, bottom, c, withLabel(c, kRoot | i)))
-                    break;
-            }
-        }
-    });
-    // The first pixels marked, then numbered in the order of the scan.
-    forRows([&](std::size_t b, std::size_t e) {
-        for (std::size_t i = b; i < e; ++i) {
-            const std::uint64_t label = labelOf(load(cells, i));
-            if (label & kRoot)
-                __atomic_fetch_or(cells + (label & kValue), kFirst << kKeyBits, __ATOMIC_RELAXED);
-        }
-    });
-    const std::int64_t blocks = (height_ + kRowsPerBlock - 1) / kRowsPerBlock;
-    std::vector<std::uint64_t> counts(std::size_t(std::max<std::int64_t>(blocks, 0)) + 1, 0);
-    auto blockRange = [&](std::int64_t k) {
-        const std::size_t y0 = std::size_t(k * kRowsPerBlock);
-        const std::size_t y1 = std::min(std::size_t(height_), y0 + std::size_t(kRowsPerBlock));
-        return std::pair<std::size_t, std::size_t>((y0 + 1) * P, (y1 + 1) * P);
-    };
+    std::vector<std::vector<std::size_t>> firsts(bottoms.size());
     Tavno::Tasks::parallelForEach(blocks, [&](std::int64_t k) {
-        const auto [b, e] = blockRange(k);
+        const std::vector<std::size_t>& mine = bottoms[std::size_t(k)];
+        std::vector<std::size_t>& out = firsts[std::size_t(k)];
+        out.resize(mine.size());
+        for (std::size_t n = 0; n < mine.size(); ++n) {
+            const std::uint64_t label = labelOf(load(cells, mine[n]));
+            const std::size_t pixel = label & kRoot ? std::size_t(label & kValue) : mine[n];
+            out[n] = pixel;
+            __atomic_fetch_or(marks.get() + pixel / 64, std::uint64_t(1) << (pixel % 64), __ATOMIC_RELAXED);
+        }
+    });
+    // The marks before every word.
+    const std::unique_ptr<std::uint64_t[]> before(new std::uint64_t[words]);
+    const std::int64_t wordBlocks = (std::int64_t(words) + kWordsPerBlock - 1) / kWordsPerBlock;
+    std::vector<std::uint64_t> blockStarts(std::size_t(wordBlocks) + 1, 0);
+    Tavno::Tasks::parallelFor(0, std::int64_t(words), kWordsPerBlock, [&](std::int64_t b, std::int64_t e) {
         std::uint64_t n = 0;
-        for (std::size_t i = b; i < e; ++i)
-            n += (labelOf(load(cells, i)) & kFirst) != 0;
-        counts[std::size_t(k) + 1] = n;
+        for (std::int64_t w = b; w < e; ++w)
+            n += std::uint64_t(__builtin_popcountll(marks[std::size_t(w)]));
+        blockStarts[std::size_t(b / kWordsPerBlock) + 1] = n;
     });
-    for (std::size_t k = 1; k < counts.size(); ++k)
-        counts[k] += counts[k - 1];
-    Tavno::Tasks::parallelForEach(blocks, [&](std::int64_t k) {
-        const auto [b, e] = blockRange(k);
-        std::uint64_t n = counts[std::size_t(k)];
-        for (std::size_t i = b; i < e; ++i) {
-            const std::uint64_t label = labelOf(load(cells, i));
-            if (!(label & kFirst))
-                continue;
-            const std::size_t bottom = label & kRoot ? i : std::size_t((label & kValue) - 1);
-            const std::uint64_t c = load(cells, bottom);
-            store(cells, bottom, withLabel(c, kRoot | kNumbered | n++));
+    for (std::size_t k = 1; k < blockStarts.size(); ++k)
+        blockStarts[k] += blockStarts[k - 1];
+    Tavno::Tasks::parallelFor(0, std::int64_t(words), kWordsPerBlock, [&](std::int64_t b, std::int64_t e) {
+        std::uint64_t n = blockStarts[std::size_t(b / kWordsPerBlock)];
+        for (std::int64_t w = b; w < e; ++w) {
+            before[std::size_t(w)] = n;
+            n += std::uint64_t(__builtin_popcountll(marks[std::size_t(w)]));
         }
     });
-    regions_ = counts.back();
+    Tavno::Tasks::parallelForEach(blocks, [&](std::int64_t k) {
+        const std::vector<std::size_t>& mine = bottoms[std::size_t(k)];
+        const std::vector<std::size_t>& pixels = firsts[std::size_t(k)];
+        for (std::size_t n = 0; n < mine.size(); ++n) {
+            const std::size_t pixel = pixels[n];
+            const std::uint64_t lower = marks[pixel / 64] & ((std::uint64_t(1) << (pixel % 64)) - 1);
+            const std::uint64_t number = before[pixel / 64] + std::uint64_t(__builtin_popcountll(lower));
+            store(cells, mine[n], withLabel(load(cells, mine[n]), kRoot | kNumbered | number));
+        }
+    });
+    regions_ = blockStarts.back();
 }
 
 bool RegionWalks::run(Tavno::Tasks::ParallelProgress& steps)
@@ -423,21 +458,17 @@ bool RegionWalks::run(Tavno::Tasks::ParallelProgress& steps)
     std::vector<std::vector<std::size_t>> waiting;
     if (!link(steps, ties, waiting))
         return false;
-    std::vector<Tie> level;
-    walkLevelAreas(waiting, level);
+    walkLevelAreas(waiting, ties);
     // Joins from any threads in any order end with the same bottoms.
     std::uint64_t* cells = cells_.data();
     Tavno::Tasks::parallelForEach(std::int64_t(ties.size()), [&](std::int64_t k) {
         for (const Tie& tie : ties[std::size_t(k)])
             join(cells, tie.pixel, tie.other);
     });
-    Tavno::Tasks::parallelFor(0, std::int64_t(level.size()), 4096, [&](std::int64_t b, std::int64_t e) {
-        for (std::int64_t n = b; n < e; ++n)
-            join(cells, level[std::size_t(n)].pixel, level[std::size_t(n)].other);
-    });
-    if (!resolve(steps))
+    std::vector<std::vector<std::size_t>> bottoms;
+    if (!resolve(steps, bottoms))
         return false;
-    number();
+    number(bottoms);
     return true;
 }
 

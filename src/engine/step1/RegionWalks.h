@@ -31,7 +31,15 @@ public:
     RegionWalks& operator=(const RegionWalks&) = delete;
     ~RegionWalks();
 
-    static std::uint64_t key(int gradient);
+    // On the flattened level a near-uniform area is parted where its faint gradient rises by a
+    // step of kFlatStep: its regions' means then stay near the colours at their borders (one
+    // region for a whole shaded area has a mean that its edges are far from), while noise of a
+    // level or so does not cut it up.
+    static constexpr int kFlatStep = 2;
+    static std::uint64_t key(int gradient)
+    {
+        return gradient <= 10 ? std::uint64_t(gradient / kFlatStep) : std::uint64_t(gradient) << 4;
+    }
     // Row y (-1 ... height) of the framed map, from x = -1; the keys of rows 0 ... height - 1
     // go to x = 0 ... width - 1 before prepare().
     std::uint64_t* row(int y) { return cells_.data() + std::size_t(y + 1) * stride_; }
@@ -55,10 +63,11 @@ private:
     };
     bool link(Tavno::Tasks::ParallelProgress& steps, std::vector<std::vector<Tie>>& ties,
               std::vector<std::vector<std::size_t>>& waiting);
-    // `waiting`: link's pixels left for these walks, a list a block of rows; used up.
-    void walkLevelAreas(std::vector<std::vector<std::size_t>>& waiting, std::vector<Tie>& ties);
-    bool resolve(Tavno::Tasks::ParallelProgress& steps);
-    void number();
+    // `waiting`: link's pixels left for these walks, a list a block of rows; used up. Their ties
+    // go to `ties` beside link's, a list a block of rows.
+    void walkLevelAreas(std::vector<std::vector<std::size_t>>& waiting, std::vector<std::vector<Tie>>& ties);
+    bool resolve(Tavno::Tasks::ParallelProgress& steps, std::vector<std::vector<std::size_t>>& bottoms);
+    void number(const std::vector<std::vector<std::size_t>>& bottoms);
 
     int width_;
     int height_;

@@ -67,39 +67,68 @@ public:
         originY_ = tile.y * 64;
     }
 
-    template <bool Edge>
-    void processPoint(unsigned i, PositionOnBorderFlags)
+    // The whole tile a row at a time: the pixels whose far pixels all lie in the tile in loops
+    // that the compiler vectorises, the others one by one.
+    int checkTile(const PointT<int>& tile)
     {
-        const int lx = int(i & 63);
-        const int ly = int(i >> 6);
+        prepareForProcessing(tile);
+        const int d = step_;
+        const int rows = std::min(64, height_ - originY_);
+        const int columns = std::min(64, width_ - originX_);
+        const int lastInner = std::min(63 - d, columns - 1 - d);
+        const int dy = d * 64;
+        int g[64];
+        for (int ly = 0; ly < rows; ++ly) {
+            std::uint64_t* out = walks_.row(originY_ + ly) + originX_ + 1;
+            int lx = 0;
+            if (ly >= d && ly + d <= 63 && originY_ + ly + d < height_ && lastInner >= d) {
+                for (; lx < d; ++lx)
+                    out[lx] = RegionWalks::key(edgeGradient(lx, ly));
+                for (int k = d; k <= lastInner; ++k)
+                    g[k] = 0;
+                for (int c = 0; c < 3; ++c) {
+                    const std::uint8_t* p = center_[c] + unsigned(ly) * 64u;
+                    for (int k = d; k <= lastInner; ++k) {
+                        const int dx = int(p[k + d]) - int(p[k - d]);
+                        const int dv = int(p[k + dy]) - int(p[k - dy]);
+                        g[k] += dx * dx + dv * dv;
+                    }
+                }
+                for (int k = d; k <= lastInner; ++k)
+                    out[k] = RegionWalks::key(g[k]);
+                lx = lastInner + 1;
+            }
+            for (; lx < columns; ++lx)
+                out[lx] = RegionWalks::key(edgeGradient(lx, ly));
+        }
+        return 0;
+    }
+    template <bool>
+    void processPoint(unsigned, PositionOnBorderFlags)
+    {
+    } // every tile is settled by checkTile
+
+private:
+    // The gradient of pixel (lx, ly) of the tile, the far pixels held inside the image; with
+    // W = 1 (H = 1) both are the pixel itself.
+    int edgeGradient(int lx, int ly) const
+    {
         const int x = originX_ + lx;
         const int y = originY_ + ly;
         const int d = step_;
+        const int left = std::max(x - d, 0) - originX_;
+        const int right = std::min(x + d, width_ - 1) - originX_;
+        const int top = std::max(y - d, 0) - originY_;
+        const int bottom = std::min(y + d, height_ - 1) - originY_;
         int g = 0;
-        if (!Edge && lx >= d && lx + d <= 63 && ly >= d && ly + d <= 63 && x + d < width_ && y + d < height_) {
-            const unsigned dy = unsigned(d) * 64u;
-            for (int c = 0; c < 3; ++c) {
-                const std::uint8_t* p = center_[c];
-                const int dx = int(p[i + unsigned(d)]) - int(p[i - unsigned(d)]);
-                const int dv = int(p[i + dy]) - int(p[i - dy]);
-                g += dx * dx + dv * dv;
-            }
-        } else {
-            // The far pixels, held inside the image; with W = 1 (H = 1) both are the pixel itself.
-            const int left = std::max(x - d, 0) - originX_;
-            const int right = std::min(x + d, width_ - 1) - originX_;
-            const int top = std::max(y - d, 0) - originY_;
-            const int bottom = std::min(y + d, height_ - 1) - originY_;
-            for (int c = 0; c < 3; ++c) {
-                const int dx = at(c, right, ly) - at(c, left, ly);
-                const int dv = at(c, lx, bottom) - at(c, lx, top);
-                g += dx * dx + dv * dv;
-            }
+        for (int c = 0; c < 3; ++c) {
+            const int dx = at(c, right, ly) - at(c, left, ly);
+            const int dv = at(c, lx, bottom) - at(c, lx, top);
+            g += dx * dx + dv * dv;
         }
-        walks_.row(y)[x + 1] = RegionWalks::key(g);
+        return g;
     }
 
-private:
     // Element (lx, ly) relative to the current tile, at most one tile outside it (never
     // diagonally), read from the neighbour tile.
     int at(int c, int lx, int ly) const

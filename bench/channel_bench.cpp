@@ -83,7 +83,7 @@ static void BM_PlainMemcpy(benchmark::State& state)
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(n));
 }
-BENCHMARK(BM_PlainMemcpy)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainMemcpy)->Arg(1)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
 
 // An interleaved 8-bit RGBA buffer (96 MB) into the four tiled channels of a plane, and back,
 // as the readers store what a library decoded; beside BM_PlainMemcpy/4, the same bytes.
@@ -100,7 +100,21 @@ static void BM_PlaneSetDataInterleaved(benchmark::State& state)
 }
 BENCHMARK(BM_PlaneSetDataInterleaved)->Apply(BenchThreads::oneAndAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The kernel of the write above alone, on one thread, into tile blocks made once: what the
+// The same for an interleaved RGB buffer (72 MB), as most files hold; beside BM_PlainMemcpy/3.
+static void BM_PlaneSetDataInterleavedRgb(benchmark::State& state)
+{
+    Tavno::Tasks::ScopedThreadCount threads(int(state.range(0)));
+    const Channel rgb[] = {Red, Green, Blue, ChannelListEnd};
+    const PixelFormat format(rgb, CT_UInt8);
+    PixelPlane plane(ChannelSet(3u, Red, Green, Blue), CT_UInt8, {kW, kH});
+    const auto buf = pattern(std::size_t(kW) * kH * 3);
+    for (auto _ : state)
+        setData(plane, plane.rect(), buf.data(), unsigned(kW * 3), format);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(buf.size()));
+}
+BENCHMARK(BM_PlaneSetDataInterleavedRgb)->Apply(BenchThreads::oneAndAll)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The kernel of the RGBA write above alone, on one thread, into tile blocks made once: what the
 // write costs without the opening and closing of its tiles, beside BM_PlainMemcpy/4.
 static void BM_SplitBytesToTiles(benchmark::State& state)
 {

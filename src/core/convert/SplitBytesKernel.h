@@ -150,12 +150,14 @@ struct SplitKernel {
 
     // The rows of a tile they fill whole, tile[c] its plane c at row 0: a row is one line of
     // each plane; references and the differences seen are held down the rows. Each row asks in
-    // advance for its next aheadBytes, the next tile's part of it: the band's rows are more
-    // streams than the processor follows, so that otherwise each of their lines is waited for
-    // (on one thread that doubles the time of a band that is not in the caches).
+    // advance for its bytes [aheadFrom, aheadFrom + aheadBytes), a later tile's part of it: the
+    // band's rows are more streams than the processor follows, so that otherwise each of their
+    // lines is waited for (on one thread that doubles the time of a band that is not in the
+    // caches). The next tile's part asked for a tile's time ahead still comes late: a row asks
+    // for the one after it, the first whole tile of a band for both.
     static void wholeTile(const Planes& planes, unsigned char* const* tile, int firstRow, int rows,
                           const unsigned char* s, std::ptrdiff_t stride, const unsigned char* reference,
-                          unsigned char* differs, int aheadBytes)
+                          unsigned char* differs, int aheadFrom, int aheadBytes)
     {
         Marks marks(reference);
         bool stream = Stream;
@@ -168,7 +170,7 @@ struct SplitKernel {
             for (int c = 0; c < K; ++c)
                 at[c] = tile[c] + std::ptrdiff_t(r) * kSplitTileSide;
             for (int o = 0; o < aheadBytes; o += 64)
-                __builtin_prefetch(s + kSplitTileSide * K + o, 0, 3);
+                __builtin_prefetch(s + aheadFrom + o, 0, 3);
 #pragma GCC unroll 4
             for (int x = 0; x < kSplitTileSide; x += V::kWidth)
                 step(planes, at, x, s, marks, stream);
@@ -184,6 +186,7 @@ struct SplitKernel {
         const int tiles = (b.firstColumn + b.width + kSplitTileSide - 1) / kSplitTileSide;
         unsigned char* tile[K];
         unsigned char* at[K];
+        bool firstWhole = true;
         for (int j = 0; j < tiles; ++j) {
             const int x = j == 0 ? 0 : j * kSplitTileSide - b.firstColumn;
             const int end = (j + 1) * kSplitTileSide - b.firstColumn;
@@ -196,8 +199,12 @@ struct SplitKernel {
             unsigned char* differs = b.differs + j * K;
             if (n == kSplitTileSide) {
                 const int next = b.width - x - kSplitTileSide; // pixels past this tile
+                const int skip = firstWhole ? 0 : kSplitTileSide; // pixels asked for already
+                const int span = firstWhole ? 2 * kSplitTileSide : kSplitTileSide;
+                const int ahead = next - skip < span ? next - skip : span;
                 wholeTile(planes, tile, b.firstRow, b.rows, from, b.sourceStride, reference, differs,
-                          (next < kSplitTileSide ? next : kSplitTileSide) * K);
+                          (kSplitTileSide + skip) * K, ahead > 0 ? ahead * K : 0);
+                firstWhole = false;
                 continue;
             }
             for (int r = 0; r < b.rows; ++r) {

@@ -278,8 +278,13 @@ TEST(PixelPlane, first_writes_to_a_copy_from_many_threads_land_in_the_copy_alone
     std::vector<std::vector<std::uint8_t>> tiles;
     for (int t = 0; t < kTiles; ++t)
         tiles.emplace_back(std::size_t(64 * 64 * 3), std::uint8_t(t + 1));
+#ifdef TAVNO_SLOW_SANITIZER
+    const int kRounds = 300;
+#else
+    const int kRounds = 1500;
+#endif
     int strayRounds = 0, lostRounds = 0;
-    for (int round = 0; round < 1500; ++round) {
+    for (int round = 0; round < kRounds; ++round) {
         PixelPlane copy(source);
         Tavno::Tasks::parallelForEach(kTiles, [&](std::int64_t t) {
             setData(copy, Rect(int(t) * 64, 0, int(t) * 64 + 64, 64), tiles[std::size_t(t)].data(), 64 * 3, format);

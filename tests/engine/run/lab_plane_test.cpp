@@ -254,9 +254,14 @@ TEST(TruncatedAverage, every_run_into_a_fresh_copy_on_many_threads_is_the_whole_
     });
     const std::vector<std::uint8_t> src = interleaved(source);
     const std::vector<std::uint8_t> want = truncatedAverage(src, w, h, 3);
+#ifdef TAVNO_SLOW_SANITIZER
+    const int kRuns = 40;
+#else
+    const int kRuns = 300;
+#endif
     Tavno::Tasks::ScopedThreadCount count(16);
     int wrong = 0;
-    for (int run = 0; run < 300 && interleaved(source) == src; ++run)
+    for (int run = 0; run < kRuns && interleaved(source) == src; ++run)
         wrong += filtered(source, source.rect()) != want;
     EXPECT_EQ(wrong, 0);
     EXPECT_EQ(interleaved(source), src);

@@ -1,5 +1,7 @@
 #include "core/pixel/PixelPlane.h"
 
+#include "core/pixel/DataExchange.h"
+#include "core/tasks/TaskScheduler.h"
 #include "pixel_test_support.h"
 
 #include <gtest/gtest.h>
@@ -262,4 +264,43 @@ TEST(PixelPlane, concurrent_copy_on_write_leaves_the_source_alone)
         EXPECT_TRUE(source->channelReadOnly(id)->isMonotone(&v));
         EXPECT_EQ(v, 0);
     }
+}
+
+// A fresh copy's first writes from many threads at once, each thread in tiles of its own (as
+// the parallel loops write): while one writer gives the copy channels of its own, another must
+// not take the original's channel for the copy's. Many rounds, since the writers meet by chance.
+TEST(PixelPlane, first_writes_to_a_copy_from_many_threads_land_in_the_copy_alone)
+{
+    const Tavno::Tasks::ScopedThreadCount threads(16);
+    constexpr int kTiles = 16;
+    const PixelFormat format(kRGB, CT_UInt8);
+    const PixelPlane source(kRGB, CT_UInt8, {64 * kTiles, 64});
+    std::vector<std::vector<std::uint8_t>> tiles;
+    for (int t = 0; t < kTiles; ++t)
+        tiles.emplace_back(std::size_t(64 * 64 * 3), std::uint8_t(t + 1));
+#ifdef TAVNO_SLOW_SANITIZER
+    const int kRounds = 300;
+#else
+    const int kRounds = 1500;
+#endif
+    int strayRounds = 0, lostRounds = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        PixelPlane copy(source);
+        Tavno::Tasks::parallelForEach(kTiles, [&](std::int64_t t) {
+            setData(copy, Rect(int(t) * 64, 0, int(t) * 64 + 64, 64), tiles[std::size_t(t)].data(), 64 * 3, format);
+        });
+        bool stray = false, lost = false;
+        for (int id : kRGB) {
+            std::uint8_t v = 1;
+            stray |= !source.channelReadOnly(id)->isMonotone(&v) || v != 0;
+            for (int t = 0; t < kTiles; ++t)
+                lost |= !copy.channelReadOnly(id)->isMonotone(Rect(t * 64, 0, t * 64 + 64, 64), &v) || v != t + 1;
+        }
+        strayRounds += stray;
+        lostRounds += lost;
+        if (stray)
+            break; // the source is no longer the one the rounds copy
+    }
+    EXPECT_EQ(strayRounds, 0) << "writes to the copy changed the original";
+    EXPECT_EQ(lostRounds, 0) << "writes to the copy are missing from it";
 }

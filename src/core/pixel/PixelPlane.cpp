@@ -260,20 +260,33 @@ bool PixelPlane::check() const
 
 // ---- channel access -------------------------------------------------------------------------
 
+bool PixelPlane::ownedAlone(int id, const DataChannel* c) const
+{
+    // One reference alone does not make the channel this plane's: a writer that has just given
+    // the plane a channel of its own leaves the old one to its other holder with one. That
+    // writer shows the new channel before it lets the old one go, so a count of one read here
+    // comes with the new channel in the slot, and the slot is looked at again.
+    return c->refCount() < 2 && shown(id) == c;
+}
+
+void PixelPlane::replaceShared(int id, ChannelPtr own)
+{
+    shown_[id].store(own.get(), std::memory_order_release);
+    channels_[id].swap(own);
+    // own lets the shared channel go only now, after the new one is shown.
+}
+
 DataChannel* PixelPlane::channelReadWrite(int id)
 {
     if (!validId(id))
         return nullptr;
-    // A channel only this plane holds is handed out as it is.
     DataChannel* c = shown(id);
-    if (!c || c->refCount() < 2)
+    if (!c || ownedAlone(id, c))
         return c;
     Locker guard(this);
     ChannelPtr& slot = channels_[id];
-    if (slot && slot->refCount() >= 2) {
-        slot = new DataChannel(*slot);
-        shown_[id].store(slot.get(), std::memory_order_release);
-    }
+    if (slot && slot->refCount() >= 2)
+        replaceShared(id, ChannelPtr(new DataChannel(*slot)));
     return slot.get();
 }
 
@@ -287,14 +300,12 @@ DataChannel* PixelPlane::channelWriteOnly(int id)
     if (!validId(id))
         return nullptr;
     DataChannel* c = shown(id);
-    if (!c || c->refCount() < 2)
+    if (!c || ownedAlone(id, c))
         return c;
     Locker guard(this);
     ChannelPtr& slot = channels_[id];
-    if (slot && slot->refCount() >= 2) {
-        slot = new DataChannel(slot->size(), slot->type());
-        shown_[id].store(slot.get(), std::memory_order_release);
-    }
+    if (slot && slot->refCount() >= 2)
+        replaceShared(id, ChannelPtr(new DataChannel(slot->size(), slot->type())));
     return slot.get();
 }
 

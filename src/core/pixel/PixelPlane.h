@@ -123,6 +123,10 @@ private:
     // can see the plane yet.
     void show();
     DataChannel* shown(int id) const { return shown_[id].load(std::memory_order_acquire); }
+    // Whether c, read from the shown slot without the lock, is held by this plane alone.
+    bool ownedAlone(int id, const DataChannel* c) const;
+    // Puts own in the slot of a shared channel and shows it. Precondition: the lock is held.
+    void replaceShared(int id, ChannelPtr own);
     void addChannelLocked(int id, int type);
     void fromLevel(const PyramidLevel& level, const PalettePtr& palette, const Tavno::CMM::ProfilePtr& profile);
     bool validId(int id) const { return id >= 0 && id < kChannelIdCount; }

@@ -236,6 +236,37 @@ TEST(TruncatedAverage, agrees_with_the_whole_image_average_over_megatile_rows_an
     }
 }
 
+// Each run writes a fresh copy of the source, so the megatiles' first writes meet while the
+// copy gets channels of its own: every run on sixteen threads gives the whole-image average,
+// and the source keeps its pixels.
+TEST(TruncatedAverage, every_run_into_a_fresh_copy_on_many_threads_is_the_whole_image_average)
+{
+    std::mt19937 random(23);
+    std::uniform_int_distribution<int> noise(-30, 30);
+    // 3100 x 70: three megatiles of 1034 (the last 1032) side by side, each written in two
+    // bands, the tiles across 1034 and 2068 shared by two.
+    const int w = 3100;
+    const int h = 70;
+    const DS::PixelPlane source = rgbPlane(w, h, [&](int x, int y) {
+        const int base = (x / 29 + y / 13) % 2 ? 180 : 60;
+        auto ch = [&](int v) { return std::uint32_t(std::min(255, std::max(0, v + noise(random)))); };
+        return (ch(base) << 16) | (ch(base / 2 + x % 30) << 8) | ch(255 - base);
+    });
+    const std::vector<std::uint8_t> src = interleaved(source);
+    const std::vector<std::uint8_t> want = truncatedAverage(src, w, h, 3);
+#ifdef TAVNO_SLOW_SANITIZER
+    const int kRuns = 40;
+#else
+    const int kRuns = 300;
+#endif
+    Tavno::Tasks::ScopedThreadCount count(16);
+    int wrong = 0;
+    for (int run = 0; run < kRuns && interleaved(source) == src; ++run)
+        wrong += filtered(source, source.rect()) != want;
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(interleaved(source), src);
+}
+
 struct PlaneCase {
     int w, h, channels;
 };

@@ -5,6 +5,7 @@
 // sides.
 #include "Step1TestSupport.h"
 
+#include "engine/step1/DirectionModels.h"
 #include "engine/step1/MattecoreStep1.h"
 #include "engine/step1/OrientationEvidence.h"
 #include "engine/step1/SegmentGraph.h"
@@ -66,7 +67,8 @@ struct TwoRegions {
                 map(x, y) = n;
                 ++n->pixelCount;
             }
-        added = OrientationEvidence::add(map, plane, makeChannel(W, H, scene.codes));
+        const DataChannel strokes = makeChannel(W, H, scene.codes);
+        added = OrientationEvidence::add(map, plane, OrientationEvidence::decide(map, plane, strokes));
     }
     PixelPlane plane;
     MattecoreStep1::RegionList regions;
@@ -120,7 +122,8 @@ TEST(OrientationEvidence, a_region_across_the_outline_is_split_between_the_sides
         for (int x = 0; x < W; ++x)
             map(x, y) = all;
     all->pixelCount = W * H;
-    ASSERT_TRUE(OrientationEvidence::split(regions, map, plane, makeChannel(W, H, scene.codes), nullptr));
+    const DataChannel strokes = makeChannel(W, H, scene.codes);
+    ASSERT_TRUE(OrientationEvidence::split(regions, map, plane, OrientationEvidence::decide(map, plane, strokes), nullptr));
     EXPECT_GT(regions.size(), 1u);
     const Node* middle = map(W / 2, H / 2);
     const Node* corner = map(10, 10);
@@ -151,7 +154,8 @@ TEST(OrientationEvidence, a_region_is_left_whole_where_the_direction_says_nothin
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x)
             map(x, y) = all;
-    ASSERT_TRUE(OrientationEvidence::split(regions, map, plane, makeChannel(W, H, scene.codes), nullptr));
+    const DataChannel strokes = makeChannel(W, H, scene.codes);
+    ASSERT_TRUE(OrientationEvidence::split(regions, map, plane, OrientationEvidence::decide(map, plane, strokes), nullptr));
     EXPECT_EQ(regions.size(), 1u);
     EXPECT_EQ(map(W / 2, H / 2), all);
 }

@@ -27,7 +27,7 @@ public:
     // for run() to take.
     bool Preprocess(Tavno::DataUtils* utils);
     // The solve (unless solved) and the drawing into the Foreground layer. Takes the models the
-    // preparation fitted, if any, and releases them.
+    // preparation fitted and the directions it decided, if any, and releases them.
     void run();
 
     unsigned EstimatePasses(bool drawOnly) const

@@ -49,77 +49,75 @@ public:
     std::vector<Span> spans;
 
     // visit(x, y, a, b) for every pixel of rows [y0, y1) and the columns of `spans` (disjoint,
-    // in order) whose window holds a direction: (a, b) the doubled angle times
-    // the coherence, within the unit disc. Only the columns the spans' windows reach are read.
-    // With `only` (a code per pixel of the rows), the pixels whose code is 0 are left out.
+    // in order) whose window holds a direction: (a, b) the doubled angle times the coherence,
+    // within the unit disc. Only the columns the spans' windows reach are read. With `only` (a
+    // code per pixel of the rows), the pixels whose code is 0 are left out.
     template <class Visit>
     void run(int y0, int y1, const std::vector<Span>& spans, Visit&& visit, const std::uint8_t* only = nullptr)
     {
+        for (const Span& s : spans)
+            for (int begin = s.begin; begin < s.end; begin += kPiece)
+                piece(y0, y1, begin, std::min(s.end, begin + kPiece), visit, only);
+    }
+
+private:
+    // Columns a piece's buffers hold, beside their windows': a few hundred kilobytes, which stay
+    // in the core's cache where a wide picture's whole rows would not.
+    static constexpr int kPiece = 512;
+
+    // run() over columns [begin, end).
+    template <class Visit>
+    void piece(int y0, int y1, int begin, int end, Visit& visit, const std::uint8_t* only)
+    {
         const int w = width_;
-        const std::size_t W = std::size_t(w);
         const int top = std::max(0, y0 - R - 1), bottom = std::min(height_, y1 + R + 1);
-        const std::size_t rows = std::size_t(bottom - top);
-        channel_.resize(W * rows); // every element read is written
-        brightness_.resize(W * rows);
-        for (const Span& s : spans) {
-            const int l = std::max(0, s.begin - R - 1), r = std::min(w, s.end + R + 1);
-            bool first = true;
-            for (int id : {Tavno::DataStorage::Red, Tavno::DataStorage::Green, Tavno::DataStorage::Blue}) {
-                Tavno::DataStorage::getData(*plane_.channelReadOnly(id), RectT<int>{l, top, r, bottom},
-                                            channel_.data() + l, unsigned(w));
-                for (std::size_t y = 0; y < rows; ++y) {
-                    const std::uint8_t* c = &channel_[y * W];
-                    std::int32_t* b = &brightness_[y * W];
-                    if (first)
-                        for (int x = l; x < r; ++x)
-                            b[x] = c[x];
-                    else
-                        for (int x = l; x < r; ++x)
-                            b[x] += c[x];
-                }
-                first = false;
-            }
+        const int gl = std::max(0, begin - R), gr = std::min(w, end + R);
+        const int bl = std::max(0, gl - 1), br = std::min(w, gr + 1);
+        const std::size_t bw = std::size_t(br - bl), rows = std::size_t(bottom - top);
+        channel_.resize(bw * rows);
+        brightness_.resize(bw * rows);
+        bool first = true;
+        for (int id : {Tavno::DataStorage::Red, Tavno::DataStorage::Green, Tavno::DataStorage::Blue}) {
+            Tavno::DataStorage::getData(*plane_.channelReadOnly(id), RectT<int>{bl, top, br, bottom}, channel_.data(),
+                                        unsigned(bw));
+            if (first)
+                std::copy(channel_.begin(), channel_.end(), brightness_.begin());
+            else
+                for (std::size_t i = 0; i < channel_.size(); ++i)
+                    brightness_[i] += channel_[i];
+            first = false;
         }
-        auto L = [&](int x, int y) { return brightness_[std::size_t(y - top) * W + std::size_t(x)]; };
+        auto L = [&](int x, int y) { return brightness_[std::size_t(y - top) * bw + std::size_t(x - bl)]; };
 
         // Window sums along each row of gradients, then down the columns.
         const int gTop = std::max(0, y0 - R), gBottom = std::min(height_, y1 + R);
-        sums_.resize(W * 3 * std::size_t(gBottom - gTop)); // every element read is written
-        prefix_.resize((W + 1) * 3);
+        const std::size_t pw = std::size_t(end - begin);
+        sums_.resize(pw * 3 * std::size_t(gBottom - gTop)); // every element is written
+        prefix_.resize(std::size_t(gr - gl + 1) * 3);
+        prefix_[0] = prefix_[1] = prefix_[2] = 0;
         for (int y = gTop; y < gBottom; ++y) {
             const int up = std::max(0, y - 1), down = std::min(height_ - 1, y + 1);
-            std::int32_t* row = &sums_[std::size_t(y - gTop) * W * 3];
-            for (const Span& s : spans) {
-                // The prefix starts afresh at the span's first gradient: its windows' differences
-                // are the same.
-                const int gl = std::max(0, s.begin - R), gr = std::min(w, s.end + R);
-                std::int64_t* start = &prefix_[std::size_t(gl) * 3];
-                start[0] = start[1] = start[2] = 0;
-                for (int x = gl; x < gr; ++x) {
-                    const std::int64_t gx = L(std::min(w - 1, x + 1), y) - L(std::max(0, x - 1), y);
-                    const std::int64_t gy = L(x, down) - L(x, up);
-                    std::int64_t* p = &prefix_[std::size_t(x + 1) * 3];
-                    p[0] = p[-3] + gx * gx;
-                    p[1] = p[-2] + gy * gy;
-                    p[2] = p[-1] + gx * gy;
-                }
-                for (int x = s.begin; x < s.end; ++x) {
-                    const int l = std::max(0, x - R), r = std::min(w, x + R + 1);
-                    for (int k = 0; k < 3; ++k)
-                        row[std::size_t(x) * 3 + std::size_t(k)] =
-                            std::int32_t(prefix_[std::size_t(r) * 3 + std::size_t(k)] -
-                                         prefix_[std::size_t(l) * 3 + std::size_t(k)]);
-                }
+            // The prefix starts at the piece's first gradient: its windows' differences are the same.
+            for (int x = gl; x < gr; ++x) {
+                const std::int64_t gx = L(std::min(w - 1, x + 1), y) - L(std::max(0, x - 1), y);
+                const std::int64_t gy = L(x, down) - L(x, up);
+                std::int64_t* p = &prefix_[std::size_t(x - gl + 1) * 3];
+                p[0] = p[-3] + gx * gx;
+                p[1] = p[-2] + gy * gy;
+                p[2] = p[-1] + gx * gy;
+            }
+            std::int32_t* row = &sums_[std::size_t(y - gTop) * pw * 3];
+            for (int x = begin; x < end; ++x) {
+                const std::size_t l = std::size_t(std::max(0, x - R) - gl), r = std::size_t(std::min(w, x + R + 1) - gl);
+                for (std::size_t k = 0; k < 3; ++k)
+                    row[std::size_t(x - begin) * 3 + k] = std::int32_t(prefix_[r * 3 + k] - prefix_[l * 3 + k]);
             }
         }
-        column_.resize(W * 3);
-        for (const Span& s : spans)
-            std::fill(column_.begin() + std::ptrdiff_t(s.begin) * 3, column_.begin() + std::ptrdiff_t(s.end) * 3, 0);
+        column_.assign(pw * 3, 0);
         auto addRow = [&](int y, int sign) {
-            const std::int32_t* row = &sums_[std::size_t(y - gTop) * W * 3];
-            for (const Span& s : spans)
-                for (std::size_t i = std::size_t(s.begin) * 3; i < std::size_t(s.end) * 3; ++i)
-                    column_[i] += sign * row[i];
+            const std::int32_t* row = &sums_[std::size_t(y - gTop) * pw * 3];
+            for (std::size_t i = 0; i < column_.size(); ++i)
+                column_[i] += sign * row[i];
         };
         for (int y = std::max(0, y0 - R); y < std::min(height_, y0 + R); ++y)
             addRow(y, 1);
@@ -129,28 +127,27 @@ public:
             if (y > y0 && y - R - 1 >= 0)
                 addRow(y - R - 1, -1);
             const int windowRows = std::min(height_, y + R + 1) - std::max(0, y - R);
-            const std::uint8_t* onlyRow = only ? only + std::size_t(y - y0) * W : nullptr;
-            for (const Span& s : spans)
-                for (int x = s.begin; x < s.end; ++x) {
-                    if (onlyRow && !onlyRow[x])
-                        continue;
-                    const std::int64_t* j = &column_[std::size_t(x) * 3];
-                    const std::int64_t energy = j[0] + j[1];
-                    const int windowColumns = std::min(w, x + R + 1) - std::max(0, x - R);
-                    if (double(energy) < OrientationEvidence::kLeastEnergy * double(windowRows * windowColumns) ||
-                        energy <= 0)
-                        continue;
-                    const float a = float(double(j[0] - j[1]) / double(energy));
-                    const float b = float(double(2 * j[2]) / double(energy));
-                    visit(x, y, a, b);
-                }
+            const std::uint8_t* onlyRow = only ? only + std::size_t(y - y0) * std::size_t(w) : nullptr;
+            for (int x = begin; x < end; ++x) {
+                if (onlyRow && !onlyRow[x])
+                    continue;
+                const std::int64_t* j = &column_[std::size_t(x - begin) * 3];
+                const std::int64_t energy = j[0] + j[1];
+                const int windowColumns = std::min(w, x + R + 1) - std::max(0, x - R);
+                if (double(energy) < OrientationEvidence::kLeastEnergy * double(windowRows * windowColumns) ||
+                    energy <= 0)
+                    continue;
+                const float a = float(double(j[0] - j[1]) / double(energy));
+                const float b = float(double(2 * j[2]) / double(energy));
+                visit(x, y, a, b);
+            }
         }
     }
 
-private:
     const PixelPlane& plane_;
     int width_;
     int height_;
+    // A piece's rows, its columns and their windows'.
     std::vector<std::uint8_t> channel_;
     std::vector<std::int32_t> brightness_;
     // A row's window sums: at most (2 kRadius + 1) 1530^2, within 32 bits.
@@ -305,14 +302,19 @@ bool strokeModels(const PixelPlane& plane, const DataChannel& strokes, int width
     const std::int64_t bands = (height + kBand - 1) / kBand;
     std::vector<std::int64_t> perBand(std::size_t(bands) * 2, 0);
     Tavno::Tasks::parallelFor(0, bands, 1, [&](std::int64_t firstBand, std::int64_t lastBand) {
+        // A few rows at a time: a band of a wide picture's codes would be a fresh allocation.
+        constexpr int kRows = 8;
         std::vector<std::uint8_t> marks;
         for (std::int64_t band = firstBand; band < lastBand; ++band) {
             const int y0 = int(band) * kBand, y1 = std::min(height, y0 + kBand);
-            marks.assign(std::size_t(width) * std::size_t(y1 - y0), 0);
-            Tavno::DataStorage::getData(strokes, RectT<int>{0, y0, width, y1}, marks.data(), unsigned(width));
             std::int64_t count[3] = {0, 0, 0};
-            for (const std::uint8_t m : marks)
-                ++count[m == 1 ? 0 : m == 2 ? 1 : 2];
+            for (int y = y0; y < y1; y += kRows) {
+                const int last = std::min(y1, y + kRows);
+                marks.assign(std::size_t(width) * std::size_t(last - y), 0);
+                Tavno::DataStorage::getData(strokes, RectT<int>{0, y, width, last}, marks.data(), unsigned(width));
+                for (const std::uint8_t m : marks)
+                    ++count[m == 1 ? 0 : m == 2 ? 1 : 2];
+            }
             perBand[std::size_t(band) * 2] = count[0];
             perBand[std::size_t(band) * 2 + 1] = count[1];
         }

@@ -5,13 +5,18 @@
 // sides.
 #include "Step1TestSupport.h"
 
+#include "core/tasks/TaskScheduler.h"
+#include "engine/step1/DirectionModels.h"
 #include "engine/step1/MattecoreStep1.h"
 #include "engine/step1/OrientationEvidence.h"
 #include "engine/step1/SegmentGraph.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 using namespace Step1Test;
@@ -66,7 +71,8 @@ struct TwoRegions {
                 map(x, y) = n;
                 ++n->pixelCount;
             }
-        added = OrientationEvidence::add(map, plane, makeChannel(W, H, scene.codes));
+        const DataChannel strokes = makeChannel(W, H, scene.codes);
+        added = OrientationEvidence::add(map, plane, OrientationEvidence::decide(map, plane, strokes));
     }
     PixelPlane plane;
     MattecoreStep1::RegionList regions;
@@ -120,7 +126,8 @@ TEST(OrientationEvidence, a_region_across_the_outline_is_split_between_the_sides
         for (int x = 0; x < W; ++x)
             map(x, y) = all;
     all->pixelCount = W * H;
-    ASSERT_TRUE(OrientationEvidence::split(regions, map, plane, makeChannel(W, H, scene.codes), nullptr));
+    const DataChannel strokes = makeChannel(W, H, scene.codes);
+    ASSERT_TRUE(OrientationEvidence::split(regions, map, plane, OrientationEvidence::decide(map, plane, strokes), nullptr));
     EXPECT_GT(regions.size(), 1u);
     const Node* middle = map(W / 2, H / 2);
     const Node* corner = map(10, 10);
@@ -151,7 +158,137 @@ TEST(OrientationEvidence, a_region_is_left_whole_where_the_direction_says_nothin
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x)
             map(x, y) = all;
-    ASSERT_TRUE(OrientationEvidence::split(regions, map, plane, makeChannel(W, H, scene.codes), nullptr));
+    const DataChannel strokes = makeChannel(W, H, scene.codes);
+    ASSERT_TRUE(OrientationEvidence::split(regions, map, plane, OrientationEvidence::decide(map, plane, strokes), nullptr));
     EXPECT_EQ(regions.size(), 1u);
     EXPECT_EQ(map(W / 2, H / 2), all);
+}
+
+namespace {
+
+// The strokes' models by the definition, pixel by pixel: each stroked pixel's window summed
+// from a whole-picture table, then both sides' rules. The engine's pass looks only at some rows
+// and columns and may stop early; it must decide as this does.
+DirectionModels referenceModels(const Rgb& img, const std::vector<std::uint8_t>& codes)
+{
+    constexpr int R = OrientationEvidence::kRadius;
+    constexpr double kFixed = 4096.0;
+    const int w = img.width, h = img.height;
+    auto L = [&](int x, int y) { return std::int64_t(img.r[img.at(x, y)]) + img.g[img.at(x, y)] + img.b[img.at(x, y)]; };
+    // table[k][(y) * (w + 1) + x]: the sum of the products over [0, x) x [0, y).
+    std::vector<std::int64_t> table[3];
+    for (auto& t : table)
+        t.assign(std::size_t(w + 1) * std::size_t(h + 1), 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::int64_t gx = L(std::min(w - 1, x + 1), y) - L(std::max(0, x - 1), y);
+            const std::int64_t gy = L(x, std::min(h - 1, y + 1)) - L(x, std::max(0, y - 1));
+            const std::int64_t v[3] = {gx * gx, gy * gy, gx * gy};
+            for (int k = 0; k < 3; ++k) {
+                auto& t = table[k];
+                t[std::size_t(y + 1) * std::size_t(w + 1) + std::size_t(x + 1)] =
+                    v[k] + t[std::size_t(y) * std::size_t(w + 1) + std::size_t(x + 1)] +
+                    t[std::size_t(y + 1) * std::size_t(w + 1) + std::size_t(x)] -
+                    t[std::size_t(y) * std::size_t(w + 1) + std::size_t(x)];
+            }
+        }
+    std::int64_t strokes[2] = {0, 0}, count[2] = {0, 0}, sumA[2] = {0, 0}, sumB[2] = {0, 0}, squares[2] = {0, 0};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int m = codes[img.at(x, y)];
+            if (m != 1 && m != 2)
+                continue;
+            ++strokes[m - 1];
+            const int l = std::max(0, x - R), r = std::min(w, x + R + 1), t = std::max(0, y - R),
+                      b = std::min(h, y + R + 1);
+            std::int64_t j[3];
+            for (int k = 0; k < 3; ++k) {
+                auto at = [&](int u, int v) { return table[k][std::size_t(v) * std::size_t(w + 1) + std::size_t(u)]; };
+                j[k] = at(r, b) - at(l, b) - at(r, t) + at(l, t);
+            }
+            const std::int64_t energy = j[0] + j[1];
+            if (double(energy) < OrientationEvidence::kLeastEnergy * double((r - l) * (b - t)) || energy <= 0)
+                continue;
+            const std::int64_t qa = std::llround(double(float(double(j[0] - j[1]) / double(energy))) * kFixed);
+            const std::int64_t qb = std::llround(double(float(double(2 * j[2]) / double(energy))) * kFixed);
+            ++count[m - 1];
+            sumA[m - 1] += qa;
+            sumB[m - 1] += qb;
+            squares[m - 1] += qa * qa + qb * qb;
+        }
+    DirectionModels d;
+    for (int k = 0; k < 2; ++k) {
+        if (count[k] < 64 || 2 * count[k] < strokes[k])
+            return d;
+        const double n = double(count[k]);
+        const double a = double(sumA[k]) / n / kFixed, b = double(sumB[k]) / n / kFixed;
+        if (a * a + b * b < OrientationEvidence::kLeastCoherence * OrientationEvidence::kLeastCoherence)
+            return d;
+        const double spread = std::max(OrientationEvidence::kLeastSpread,
+                                       0.5 * (double(squares[k]) / n / (kFixed * kFixed) - a * a - b * b));
+        d.models[k] = {float(a), float(b), float(spread), float(2.0 * std::log(spread))};
+    }
+    const double da = double(d.models[0].a) - double(d.models[1].a), db = double(d.models[0].b) - double(d.models[1].b);
+    d.apart = (da * da + db * db) / (double(d.models[0].spread) + double(d.models[1].spread)) >=
+              OrientationEvidence::kLeastSeparation;
+    return d;
+}
+
+enum class Drop { Stripes, Flat, HalfFlat };
+
+// Horizontal stripes in a disc on vertical ones, several bands of rows tall and the last band
+// short; the drop strokes a frame, two upright bars and a bar across the bottom, on the turned
+// stripes, on a flat brown, or on the stripes above the middle and flat below; a keep stroke
+// and a transition stroke across the disc.
+struct TallScene {
+    static constexpr int kW = 300, kH = 330;
+    explicit TallScene(Drop drop) : img(kW, kH), codes(std::size_t(kW) * kH, 0)
+    {
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const bool in = (x - 150) * (x - 150) + (y - 165) * (y - 165) < 90 * 90;
+                const bool flat = !in && (drop == Drop::Flat || (drop == Drop::HalfFlat && y > kH / 2));
+                const int along = in ? y : x;
+                img.set(x, y, flat ? kDark : (along / 8) % 2 ? kLight : kDark);
+                std::uint8_t code = 0;
+                if (x < 4 || y < 4 || x >= kW - 4 || (x >= 20 && x < 30) || (x >= 265 && x < 272) ||
+                    (y >= 300 && y < 306))
+                    code = 1;
+                else if (std::abs(y - 165) < 4 && std::abs(x - 150) < 50)
+                    code = 2;
+                else if (std::abs(y - 200) < 2 && std::abs(x - 150) < 40)
+                    code = 3;
+                codes[img.at(x, y)] = code;
+            }
+    }
+    Rgb img;
+    std::vector<std::uint8_t> codes;
+};
+
+} // namespace
+
+TEST(OrientationEvidence, the_strokes_models_are_those_of_every_stroked_pixels_window_on_any_thread_count)
+{
+    for (const Drop drop : {Drop::Stripes, Drop::Flat, Drop::HalfFlat}) {
+        const TallScene scene(drop);
+        const DirectionModels expected = referenceModels(scene.img, scene.codes);
+        // The crossed stripes under both sides' strokes tell them apart.
+        if (drop == Drop::Stripes)
+            ASSERT_TRUE(expected.apart);
+        const PixelPlane plane = makePlane(scene.img);
+        const DataChannel strokes = makeChannel(TallScene::kW, TallScene::kH, scene.codes);
+        const MattecoreStep1::RegionMap map{SizeT<int>{TallScene::kW, TallScene::kH}};
+        for (const int threads : {1, 4}) {
+            const Tavno::Tasks::ScopedThreadCount count(threads);
+            const DirectionModels d = OrientationEvidence::decide(map, plane, strokes);
+            EXPECT_EQ(d.apart, expected.apart) << int(drop) << " threads " << threads;
+            if (!expected.apart)
+                continue;
+            for (int k = 0; k < 2; ++k) {
+                EXPECT_EQ(d.models[k].a, expected.models[k].a) << int(drop) << " side " << k;
+                EXPECT_EQ(d.models[k].b, expected.models[k].b) << int(drop) << " side " << k;
+                EXPECT_EQ(d.models[k].spread, expected.models[k].spread) << int(drop) << " side " << k;
+            }
+        }
+    }
 }

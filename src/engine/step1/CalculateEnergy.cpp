@@ -8,6 +8,7 @@
 #include "core/progress/ProgressData.h"
 #include "engine/common/PassCounter.h"
 #include "engine/step1/ClassDistance.h"
+#include "engine/step1/DirectionModels.h"
 #include "engine/step1/RegionBlocks.h"
 #include "engine/step1/OrientationEvidence.h"
 #include "engine/step1/RegionEvidence.h"
@@ -35,7 +36,8 @@ QString tr(const char* text)
 
 bool MattecoreStep1::CalculateEnergy(RegionList& regions, const PixelPlane& plane, const DataChannel& strokes,
                                      const ColourModels* fitted, const RegionBlocks* known,
-                                     const std::vector<std::uint8_t>* plateauStrokes, const RegionMap* regionMap)
+                                     const std::vector<std::uint8_t>* plateauStrokes, const RegionMap* regionMap,
+                                     const DirectionModels* directionModels)
 {
     const float lambda = Options.energyLambda;
     Tavno::DataStorage::ProgressData* progress = ProgressBarData();
@@ -79,11 +81,15 @@ bool MattecoreStep1::CalculateEnergy(RegionList& regions, const PixelPlane& plan
     // also loosens the pairs of regions that lie on opposite directions.
     bool directions = false;
     if (regionMap) {
-        blocks.run([](std::size_t, RegionList::iterator it, RegionList::iterator end) {
-            for (; it != end; ++it)
-                it->evidence = 0;
-        });
-        directions = OrientationEvidence::add(*regionMap, plane, strokes);
+        DirectionModels own;
+        const DirectionModels& decided = OrientationEvidence::of(*regionMap, plane, strokes, directionModels, own);
+        if (decided.apart) {
+            blocks.run([](std::size_t, RegionList::iterator it, RegionList::iterator end) {
+                for (; it != end; ++it)
+                    it->evidence = 0;
+            });
+            directions = OrientationEvidence::add(*regionMap, plane, decided);
+        }
     }
     {
         Tavno::PassCounter passes(progress);

@@ -32,8 +32,9 @@ class ProgressData;
 // Stage functions return false when cancelled or after an error already shown to the user.
 // Passes are steps of the running thread's progress (PassesDone); outside a run they count
 // nothing and never cancel.
-class CompactGraph; // CompactGraph.h
-class RegionBlocks; // RegionBlocks.h
+class CompactGraph;     // CompactGraph.h
+class RegionBlocks;     // RegionBlocks.h
+struct DirectionModels; // DirectionModels.h
 
 class MattecoreStep1 {
 public:
@@ -107,12 +108,14 @@ public:
     // `plateauStrokes` (PlateauStrokes), the regions of a flattened area that strokes of one kind
     // mark are joined as regions of one colour. With `regionMap`, the map of these regions on the
     // plane, a region's terminal link weighs what the models say about each of its pixels
-    // (RegionEvidence.h); without, regions made apart from a map are scored by their mean colour.
+    // (RegionEvidence.h), with the texture's direction (OrientationEvidence.h) decided anew
+    // unless `directions` holds the decision for this map's plane and these strokes; without,
+    // regions made apart from a map are scored by their mean colour.
     static bool CalculateEnergy(RegionList& regions, const Tavno::DataStorage::PixelPlane& plane,
                                 const Tavno::DataStorage::DataChannel& strokes,
                                 const ColourModels* fitted = nullptr, const RegionBlocks* blocks = nullptr,
                                 const std::vector<std::uint8_t>* plateauStrokes = nullptr,
-                                const RegionMap* regionMap = nullptr);
+                                const RegionMap* regionMap = nullptr, const DirectionModels* directions = nullptr);
     // The kinds of strokes on each flattened area, by SegmentNode::plateau (bit 0 drop, bit 1
     // keep; index 0 and areas beyond the regions' numbers unused).
     static std::vector<std::uint8_t> PlateauStrokes(const RegionMap& regionMap,

@@ -1,5 +1,7 @@
 #include "engine/step1/OrientationEvidence.h"
 
+#include "engine/step1/DirectionModels.h"
+
 #include "core/datachannel/DataChannel.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/progress/ProgressData.h"
@@ -12,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <numeric>
 #include <mutex>
 #include <vector>
 
@@ -27,60 +30,92 @@ constexpr int R = OrientationEvidence::kRadius;
 // Directions are summed as whole numbers of 1 / kFixed, so the sums do not depend on the order.
 constexpr double kFixed = 4096.0;
 
+// A run of columns [begin, end).
+struct Span {
+    int begin, end;
+};
+
 // The brightness structure tensor of a band of rows, each window's sums exact in integers: the
-// same for a pixel whichever band or thread computes it, and mirrored exactly with the picture.
+// same for a pixel whichever band or thread computes it, whichever columns are asked for, and
+// mirrored exactly with the picture.
 class TensorBand {
 public:
     TensorBand(const PixelPlane& plane, int width, int height) : plane_(plane), width_(width), height_(height) {}
 
-    // visit(x, y, a, b) for every pixel of rows [y0, y1) whose window holds a direction: (a, b)
-    // the doubled angle times the coherence, within the unit disc.
-    // The caller's stroke codes of a band, kept with the buffers.
+    // The caller's stroke codes of a band, its columns with strokes and their spans, kept with
+    // the buffers.
     std::vector<std::uint8_t> marks;
+    std::vector<std::uint8_t> used;
+    std::vector<Span> spans;
 
-    // With `only` (a code per pixel of the band's rows), the pixels whose code is 0 are left out.
+    // visit(x, y, a, b) for every pixel of rows [y0, y1) and the columns of `spans` (disjoint,
+    // in order) whose window holds a direction: (a, b) the doubled angle times the coherence,
+    // within the unit disc. Only the columns the spans' windows reach are read. With `only` (a
+    // code per pixel of the rows), the pixels whose code is 0 are left out.
     template <class Visit>
-    void run(int y0, int y1, Visit&& visit, const std::uint8_t* only = nullptr)
+    void run(int y0, int y1, const std::vector<Span>& spans, Visit&& visit, const std::uint8_t* only = nullptr)
+    {
+        for (const Span& s : spans)
+            for (int begin = s.begin; begin < s.end; begin += kPiece)
+                piece(y0, y1, begin, std::min(s.end, begin + kPiece), visit, only);
+    }
+
+private:
+    // Columns a piece's buffers hold, beside their windows': a few hundred kilobytes, which stay
+    // in the core's cache where a wide picture's whole rows would not.
+    static constexpr int kPiece = 512;
+
+    // run() over columns [begin, end).
+    template <class Visit>
+    void piece(int y0, int y1, int begin, int end, Visit& visit, const std::uint8_t* only)
     {
         const int w = width_;
         const int top = std::max(0, y0 - R - 1), bottom = std::min(height_, y1 + R + 1);
-        const int rows = bottom - top;
-        std::vector<std::uint8_t>& channel = channel_;
-        channel.resize(std::size_t(w) * std::size_t(rows));
-        brightness_.assign(std::size_t(w) * std::size_t(rows), 0);
+        const int gl = std::max(0, begin - R), gr = std::min(w, end + R);
+        const int bl = std::max(0, gl - 1), br = std::min(w, gr + 1);
+        const std::size_t bw = std::size_t(br - bl), rows = std::size_t(bottom - top);
+        channel_.resize(bw * rows);
+        brightness_.resize(bw * rows);
+        bool first = true;
         for (int id : {Tavno::DataStorage::Red, Tavno::DataStorage::Green, Tavno::DataStorage::Blue}) {
-            Tavno::DataStorage::getData(*plane_.channelReadOnly(id), RectT<int>{0, top, w, bottom}, channel.data(),
-                                        unsigned(w));
-            for (std::size_t i = 0; i < channel.size(); ++i)
-                brightness_[i] += channel[i];
+            Tavno::DataStorage::getData(*plane_.channelReadOnly(id), RectT<int>{bl, top, br, bottom}, channel_.data(),
+                                        unsigned(bw));
+            if (first)
+                std::copy(channel_.begin(), channel_.end(), brightness_.begin());
+            else
+                for (std::size_t i = 0; i < channel_.size(); ++i)
+                    brightness_[i] += channel_[i];
+            first = false;
         }
-        auto L = [&](int x, int y) { return brightness_[std::size_t(y - top) * std::size_t(w) + std::size_t(x)]; };
+        auto L = [&](int x, int y) { return brightness_[std::size_t(y - top) * bw + std::size_t(x - bl)]; };
 
         // Window sums along each row of gradients, then down the columns.
         const int gTop = std::max(0, y0 - R), gBottom = std::min(height_, y1 + R);
-        sums_.resize(std::size_t(w) * 3 * std::size_t(gBottom - gTop)); // every element is written
-        prefix_.assign(std::size_t(w + 1) * 3, 0);
+        const std::size_t pw = std::size_t(end - begin);
+        sums_.resize(pw * 3 * std::size_t(gBottom - gTop)); // every element is written
+        prefix_.resize(std::size_t(gr - gl + 1) * 3);
+        prefix_[0] = prefix_[1] = prefix_[2] = 0;
         for (int y = gTop; y < gBottom; ++y) {
             const int up = std::max(0, y - 1), down = std::min(height_ - 1, y + 1);
-            for (int x = 0; x < w; ++x) {
+            // The prefix starts at the piece's first gradient: its windows' differences are the same.
+            for (int x = gl; x < gr; ++x) {
                 const std::int64_t gx = L(std::min(w - 1, x + 1), y) - L(std::max(0, x - 1), y);
                 const std::int64_t gy = L(x, down) - L(x, up);
-                std::int64_t* p = &prefix_[std::size_t(x + 1) * 3];
+                std::int64_t* p = &prefix_[std::size_t(x - gl + 1) * 3];
                 p[0] = p[-3] + gx * gx;
                 p[1] = p[-2] + gy * gy;
                 p[2] = p[-1] + gx * gy;
             }
-            std::int32_t* row = &sums_[std::size_t(y - gTop) * std::size_t(w) * 3];
-            for (int x = 0; x < w; ++x) {
-                const int l = std::max(0, x - R), r = std::min(w, x + R + 1);
-                for (int k = 0; k < 3; ++k)
-                    row[std::size_t(x) * 3 + std::size_t(k)] = std::int32_t(
-                        prefix_[std::size_t(r) * 3 + std::size_t(k)] - prefix_[std::size_t(l) * 3 + std::size_t(k)]);
+            std::int32_t* row = &sums_[std::size_t(y - gTop) * pw * 3];
+            for (int x = begin; x < end; ++x) {
+                const std::size_t l = std::size_t(std::max(0, x - R) - gl), r = std::size_t(std::min(w, x + R + 1) - gl);
+                for (std::size_t k = 0; k < 3; ++k)
+                    row[std::size_t(x - begin) * 3 + k] = std::int32_t(prefix_[r * 3 + k] - prefix_[l * 3 + k]);
             }
         }
-        column_.assign(std::size_t(w) * 3, 0);
+        column_.assign(pw * 3, 0);
         auto addRow = [&](int y, int sign) {
-            const std::int32_t* row = &sums_[std::size_t(y - gTop) * std::size_t(w) * 3];
+            const std::int32_t* row = &sums_[std::size_t(y - gTop) * pw * 3];
             for (std::size_t i = 0; i < column_.size(); ++i)
                 column_[i] += sign * row[i];
         };
@@ -93,10 +128,10 @@ public:
                 addRow(y - R - 1, -1);
             const int windowRows = std::min(height_, y + R + 1) - std::max(0, y - R);
             const std::uint8_t* onlyRow = only ? only + std::size_t(y - y0) * std::size_t(w) : nullptr;
-            for (int x = 0; x < w; ++x) {
+            for (int x = begin; x < end; ++x) {
                 if (onlyRow && !onlyRow[x])
                     continue;
-                const std::int64_t* j = &column_[std::size_t(x) * 3];
+                const std::int64_t* j = &column_[std::size_t(x - begin) * 3];
                 const std::int64_t energy = j[0] + j[1];
                 const int windowColumns = std::min(w, x + R + 1) - std::max(0, x - R);
                 if (double(energy) < OrientationEvidence::kLeastEnergy * double(windowRows * windowColumns) ||
@@ -109,10 +144,10 @@ public:
         }
     }
 
-private:
     const PixelPlane& plane_;
     int width_;
     int height_;
+    // A piece's rows, its columns and their windows'.
     std::vector<std::uint8_t> channel_;
     std::vector<std::int32_t> brightness_;
     // A row's window sums: at most (2 kRadius + 1) 1530^2, within 32 bits.
@@ -172,15 +207,92 @@ struct StrokeDirections {
     }
 };
 
-// One side's model of the direction: a mean and one spread for both axes.
-struct DirectionModel {
-    float a = 0.0f, b = 0.0f;
-    float spread = 1.0f; // squared, per axis
-    float constant = 0.0f;
-};
+using Model = DirectionModels::Model;
+
+constexpr std::int64_t kLeastDirections = 64;
+// The longest a pixel's direction in whole numbers of 1 / kFixed can be: the unit disc, with the
+// float's and the rounding's error.
+constexpr double kLongestStep = kFixed + 2.0;
+
+// Whether the strokes seen so far settle it that the direction says nothing, whatever the strokes
+// not seen yet hold (total: both sides' stroked pixels): a side of which too few can still hold
+// a direction, or whose mean cannot reach the coherence even if every one left held the same.
+bool settledApartNot(const StrokeDirections& seen, const std::int64_t total[2])
+{
+    for (int k = 0; k < 2; ++k) {
+        const std::int64_t rest = total[k] - seen.strokes[k];
+        const std::int64_t most = seen.count[k] + rest;
+        if (most < kLeastDirections || 2 * most < total[k])
+            return true;
+        // The mean's length grows with every direction of full length the rest may add, so the
+        // longest it can reach is with all of them.
+        const double longest = (std::hypot(double(seen.sumA[k]), double(seen.sumB[k])) + double(rest) * kLongestStep) /
+                               (double(most) * kFixed);
+        if (longest < OrientationEvidence::kLeastCoherence * (1.0 - 1e-6))
+            return true;
+    }
+    return false;
+}
+
+// The stroked pixels' directions of a band (the marks its stroke codes): only the rows from its
+// first stroke to its last, and only the columns within a window of a stroke, are looked at.
+StrokeDirections bandDirections(TensorBand& tensor, const DataChannel& strokes, int width, int y0, int y1)
+{
+    StrokeDirections s;
+    const std::size_t W = std::size_t(width);
+    std::vector<std::uint8_t>& marks = tensor.marks;
+    marks.assign(W * std::size_t(y1 - y0), 0);
+    Tavno::DataStorage::getData(strokes, RectT<int>{0, y0, width, y1}, marks.data(), unsigned(width));
+    std::vector<std::uint8_t>& used = tensor.used;
+    used.assign(W, 0);
+    int first = y1, last = y0;
+    for (int y = y0; y < y1; ++y) {
+        std::uint8_t* row = &marks[std::size_t(y - y0) * W];
+        bool any = false;
+        for (std::size_t x = 0; x < W; ++x) {
+            const std::uint8_t m = row[x];
+            if (m == 1 || m == 2) {
+                ++s.strokes[m - 1];
+                used[x] = 1;
+                any = true;
+            } else {
+                row[x] = 0;
+            }
+        }
+        if (any) {
+            first = std::min(first, y);
+            last = y + 1;
+        }
+    }
+    if (first >= last)
+        return s;
+    // Runs of stroked columns nearer than two windows share their windows' columns: one span.
+    std::vector<Span>& spans = tensor.spans;
+    spans.clear();
+    for (int x = 0; x < width; ++x) {
+        if (!used[std::size_t(x)])
+            continue;
+        if (!spans.empty() && x - spans.back().end <= 2 * R + 2)
+            spans.back().end = x + 1;
+        else
+            spans.push_back({x, x + 1});
+    }
+    const std::uint8_t* rows = &marks[std::size_t(first - y0) * W];
+    tensor.run(first, last, spans, [&](int x, int y, float a, float b) {
+        const std::uint8_t m = rows[std::size_t(y - first) * W + std::size_t(x)];
+        const std::int64_t qa = std::llround(double(a) * kFixed), qb = std::llround(double(b) * kFixed);
+        ++s.count[m - 1];
+        s.sumA[m - 1] += qa;
+        s.sumB[m - 1] += qb;
+        s.sumSquares[m - 1] += qa * qa + qb * qb;
+    }, rows);
+    return s;
+}
 
 // Both sides' models when they tell the sides apart (false: the direction says nothing here).
-bool strokeModels(const PixelPlane& plane, const DataChannel& strokes, int width, int height, DirectionModel models[2])
+// The bands are taken in an order spread over the picture, so that those seen early settle a
+// picture whose strokes hold no direction before the rest are looked at.
+bool strokeModels(const PixelPlane& plane, const DataChannel& strokes, int width, int height, Model models[2])
 {
     if (width < 2 || height < 2)
         return false;
@@ -188,45 +300,63 @@ bool strokeModels(const PixelPlane& plane, const DataChannel& strokes, int width
         if (!plane.channelReadOnly(id) || plane.channelType(id) != Tavno::DataStorage::CT_UInt8)
             return false;
     const std::int64_t bands = (height + kBand - 1) / kBand;
-    TensorPool pool(plane, width, height);
-    const StrokeDirections seen = Tavno::Tasks::orderedReduce(
-        0, bands, 1, StrokeDirections{},
-        [&](std::int64_t first, std::int64_t last) {
-            StrokeDirections s;
-            std::unique_ptr<TensorBand> taken = pool.take();
-            TensorBand& tensor = *taken;
-            std::vector<std::uint8_t>& marks = tensor.marks;
-            for (std::int64_t band = first; band < last; ++band) {
-                const int y0 = int(band) * kBand, y1 = std::min(height, y0 + kBand);
-                marks.assign(std::size_t(width) * std::size_t(y1 - y0), 0);
-                Tavno::DataStorage::getData(strokes, RectT<int>{0, y0, width, y1}, marks.data(), unsigned(width));
-                bool any = false;
+    std::vector<std::int64_t> perBand(std::size_t(bands) * 2, 0);
+    Tavno::Tasks::parallelFor(0, bands, 1, [&](std::int64_t firstBand, std::int64_t lastBand) {
+        // A few rows at a time: a band of a wide picture's codes would be a fresh allocation.
+        constexpr int kRows = 8;
+        std::vector<std::uint8_t> marks;
+        for (std::int64_t band = firstBand; band < lastBand; ++band) {
+            const int y0 = int(band) * kBand, y1 = std::min(height, y0 + kBand);
+            std::int64_t count[3] = {0, 0, 0};
+            for (int y = y0; y < y1; y += kRows) {
+                const int last = std::min(y1, y + kRows);
+                marks.assign(std::size_t(width) * std::size_t(last - y), 0);
+                Tavno::DataStorage::getData(strokes, RectT<int>{0, y, width, last}, marks.data(), unsigned(width));
                 for (const std::uint8_t m : marks)
-                    if (m == 1 || m == 2) {
-                        ++s.strokes[m - 1];
-                        any = true;
-                    }
-                if (!any)
-                    continue;
-                tensor.run(y0, y1, [&](int x, int y, float a, float b) {
-                    const std::uint8_t m = marks[std::size_t(y - y0) * std::size_t(width) + std::size_t(x)];
-                    if (m != 1 && m != 2)
-                        return;
-                    const std::int64_t qa = std::llround(double(a) * kFixed), qb = std::llround(double(b) * kFixed);
-                    ++s.count[m - 1];
-                    s.sumA[m - 1] += qa;
-                    s.sumB[m - 1] += qb;
-                    s.sumSquares[m - 1] += qa * qa + qb * qb;
-                }, marks.data());
+                    ++count[m == 1 ? 0 : m == 2 ? 1 : 2];
             }
-            pool.give(std::move(taken));
-            return s;
-        },
-        [](StrokeDirections a, const StrokeDirections& b) { return a += b; });
+            perBand[std::size_t(band) * 2] = count[0];
+            perBand[std::size_t(band) * 2 + 1] = count[1];
+        }
+    });
+    std::int64_t total[2] = {0, 0};
+    std::vector<std::int64_t> stroked;
+    for (std::int64_t band = 0; band < bands; ++band) {
+        total[0] += perBand[std::size_t(band) * 2];
+        total[1] += perBand[std::size_t(band) * 2 + 1];
+        if (perBand[std::size_t(band) * 2] + perBand[std::size_t(band) * 2 + 1] > 0)
+            stroked.push_back(band);
+    }
+    const StrokeDirections none;
+    if (settledApartNot(none, total))
+        return false;
+    // A step near the golden section, prime to the count, visits every band once, spread.
+    const std::int64_t n = std::int64_t(stroked.size());
+    std::int64_t step = std::max<std::int64_t>(1, std::llround(0.618 * double(n)));
+    while (std::gcd(step, n) != 1)
+        ++step;
+
+    TensorPool pool(plane, width, height);
+    std::mutex mutex;
+    StrokeDirections seen;
+    bool settled = false;
+    Tavno::Tasks::parallelForEachWhile(n, [&](std::int64_t k) {
+        const std::int64_t band = stroked[std::size_t((k * step) % n)];
+        const int y0 = int(band) * kBand, y1 = std::min(height, y0 + kBand);
+        std::unique_ptr<TensorBand> taken = pool.take();
+        const StrokeDirections s = bandDirections(*taken, strokes, width, y0, y1);
+        pool.give(std::move(taken));
+        const std::lock_guard<std::mutex> lock(mutex);
+        seen += s;
+        settled = settled || settledApartNot(seen, total);
+        return !settled;
+    });
+    if (settled)
+        return false;
 
     // Both sides must show a direction on most of their strokes.
     for (int k = 0; k < 2; ++k) {
-        if (seen.count[k] < 64 || 2 * seen.count[k] < seen.strokes[k])
+        if (seen.count[k] < kLeastDirections || 2 * seen.count[k] < seen.strokes[k])
             return false;
         const double n = double(seen.count[k]);
         const double a = double(seen.sumA[k]) / n / kFixed, b = double(seen.sumB[k]) / n / kFixed;
@@ -242,7 +372,7 @@ bool strokeModels(const PixelPlane& plane, const DataChannel& strokes, int width
 }
 
 // -2 ln of the drop model's density less the keep model's, bounded as a colour's say.
-float say(const DirectionModel models[2], float a, float b)
+float say(const Model models[2], float a, float b)
 {
     float d[2];
     for (int k = 0; k < 2; ++k) {
@@ -263,14 +393,38 @@ std::uint32_t findRoot(std::vector<std::uint32_t>& parent, std::uint32_t i)
 
 } // namespace
 
-bool OrientationEvidence::add(const MattecoreStep1::RegionMap& regionMap, const PixelPlane& plane,
-                              const DataChannel& strokes)
+DirectionModels OrientationEvidence::decide(const MattecoreStep1::RegionMap& regionMap, const PixelPlane& plane,
+                                            const DataChannel& strokes)
 {
+    DirectionModels decided;
+    decided.plane = &plane;
+    decided.strokes = &strokes;
+    decided.width = std::min(regionMap.width(), plane.width());
+    decided.height = std::min(regionMap.height(), plane.height());
+    decided.apart = strokeModels(plane, strokes, decided.width, decided.height, decided.models);
+    return decided;
+}
+
+const DirectionModels& OrientationEvidence::of(const MattecoreStep1::RegionMap& regionMap, const PixelPlane& plane,
+                                               const DataChannel& strokes, const DirectionModels* known,
+                                               DirectionModels& own)
+{
+    if (known && known->decidedFor(plane, strokes, std::min(regionMap.width(), plane.width()),
+                                   std::min(regionMap.height(), plane.height())))
+        return *known;
+    own = decide(regionMap, plane, strokes);
+    return own;
+}
+
+bool OrientationEvidence::add(const MattecoreStep1::RegionMap& regionMap, const PixelPlane& plane,
+                              const DirectionModels& directions)
+{
+    if (!directions.apart)
+        return false;
+    const Model* models = directions.models;
     const int width = std::min(regionMap.width(), plane.width());
     const int height = std::min(regionMap.height(), plane.height());
-    DirectionModel models[2];
-    if (!strokeModels(plane, strokes, width, height, models))
-        return false;
+    const std::vector<Span> all{{0, width}};
     const std::int64_t bands = (height + kBand - 1) / kBand;
     TensorPool pool(plane, width, height);
     Tavno::Tasks::parallelFor(0, bands, 1, [&](std::int64_t first, std::int64_t last) {
@@ -285,7 +439,7 @@ bool OrientationEvidence::add(const MattecoreStep1::RegionMap& regionMap, const 
                     __atomic_fetch_add(&current->evidence, run, __ATOMIC_RELAXED);
                 run = 0;
             };
-            tensor.run(y0, y1, [&](int x, int y, float a, float b) {
+            tensor.run(y0, y1, all, [&](int x, int y, float a, float b) {
                 Node* n = regionMap.row(y)[x];
                 if (n != current) {
                     flush();
@@ -313,13 +467,14 @@ float OrientationEvidence::pairFactor(const MattecoreStep1::SegmentNode& a, cons
 }
 
 bool OrientationEvidence::split(MattecoreStep1::RegionList& regions, MattecoreStep1::RegionMap& regionMap,
-                                const PixelPlane& plane, const DataChannel& strokes, RegionBlocks* known)
+                                const PixelPlane& plane, const DirectionModels& directions, RegionBlocks* known)
 {
+    if (regions.empty() || !directions.apart)
+        return true;
+    const Model* models = directions.models;
     const int width = std::min(regionMap.width(), plane.width());
     const int height = std::min(regionMap.height(), plane.height());
-    DirectionModel models[2];
-    if (regions.empty() || !strokeModels(plane, strokes, width, height, models))
-        return true;
+    const std::vector<Span> all{{0, width}};
     const std::size_t W = std::size_t(width);
     // Every pixel's side by its direction alone: 0 neither, 1 drop, 2 keep. The regions count
     // theirs in the evidence field, the drop side's in the high half (the energy sets it afresh).
@@ -331,7 +486,7 @@ bool OrientationEvidence::split(MattecoreStep1::RegionList& regions, MattecoreSt
         TensorBand& tensor = *taken;
         for (std::int64_t band = first; band < last; ++band) {
             const int y0 = int(band) * kBand, y1 = std::min(height, y0 + kBand);
-            tensor.run(y0, y1, [&](int x, int y, float a, float b) {
+            tensor.run(y0, y1, all, [&](int x, int y, float a, float b) {
                 const float e = say(models, a, b);
                 const std::uint8_t side = e >= kSure ? 2 : e <= -kSure ? 1 : 0;
                 sides[std::size_t(y) * W + std::size_t(x)] = side;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class RegionBlocks;
+struct DirectionModels;
 
 namespace Tavno::DataStorage {
 class DataChannel;
@@ -40,11 +41,23 @@ struct OrientationEvidence {
     static constexpr float kSure = 10.0f;
     static constexpr std::int64_t kLeastPiece = 32;
 
+    // The strokes' models of the direction over the region map's pixels of the plane, and
+    // whether they tell the sides apart. The same on any thread count; a picture whose strokes
+    // settle early that they do not is looked at no further.
+    static DirectionModels decide(const MattecoreStep1::RegionMap& regionMap,
+                                  const Tavno::DataStorage::PixelPlane& plane,
+                                  const Tavno::DataStorage::DataChannel& strokes);
+    // `known` when it was decided for these, else the decision made into `own`.
+    static const DirectionModels& of(const MattecoreStep1::RegionMap& regionMap,
+                                     const Tavno::DataStorage::PixelPlane& plane,
+                                     const Tavno::DataStorage::DataChannel& strokes, const DirectionModels* known,
+                                     DirectionModels& own);
+
     // Divides the regions whose pixels' directions lie on both sides (the segmentation joins the
     // stripes of one colour across an outline) into the runs of each side, before the edges
     // are gathered. Without strokes' directions that tell the sides apart, nothing changes.
     static bool split(MattecoreStep1::RegionList& regions, MattecoreStep1::RegionMap& regionMap,
-                      const Tavno::DataStorage::PixelPlane& plane, const Tavno::DataStorage::DataChannel& strokes,
+                      const Tavno::DataStorage::PixelPlane& plane, const DirectionModels& directions,
                       RegionBlocks* known);
 
     // How far the pairs of regions that lean to different directions are loosened: e^-kApart for
@@ -56,7 +69,7 @@ struct OrientationEvidence {
     // Adds each pixel's say (bounded as the colours' is) to its region's evidence; returns whether
     // the directions said anything.
     static bool add(const MattecoreStep1::RegionMap& regionMap, const Tavno::DataStorage::PixelPlane& plane,
-                    const Tavno::DataStorage::DataChannel& strokes);
+                    const DirectionModels& directions);
 
     // The factor of the capacity between two regions, from the directions' evidence alone (per
     // pixel, against the bound): 1 for two that lean alike.

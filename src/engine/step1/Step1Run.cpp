@@ -157,6 +157,7 @@ bool MattecoreStep1::cImplSolveStep1::Preprocess(Tavno::DataUtils* utils)
     // the regions, which take longer, are not held up. A fit that fails here is left to the
     // run, which fits again and meets the failure where it always has.
     models.release();
+    directions.release();
     const DS::DataChannel* strokes = utils->StrokesForRun();
     const std::thread::id driver = std::this_thread::get_id();
     std::atomic<bool> regionsTaken{false};
@@ -171,7 +172,8 @@ bool MattecoreStep1::cImplSolveStep1::Preprocess(Tavno::DataUtils* utils)
             if (strokes) {
                 Tavno::EngineStage("step1.split");
                 MattecoreStep1::SplitMixedRegions(regions, regionMap, plane, *strokes, &blocks);
-                OrientationEvidence::split(regions, regionMap, plane, *strokes, &blocks);
+                directions = OrientationEvidence::decide(regionMap, plane, *strokes);
+                OrientationEvidence::split(regions, regionMap, plane, directions, &blocks);
             }
             stage.share(0.5);
             Tavno::EngineStage("step1.edges");
@@ -219,8 +221,13 @@ void MattecoreStep1::cImplSolveStep1::run()
     // The models belong to this run's strokes only.
     struct Release {
         ColourModels& models;
-        ~Release() { models.release(); }
-    } release{models};
+        DirectionModels& directions;
+        ~Release()
+        {
+            models.release();
+            directions.release();
+        }
+    } release{models, directions};
     const DS::DataChannel* strokes = dataUtils->StrokesForRun();
     if (!strokes)
         return;
@@ -233,7 +240,8 @@ void MattecoreStep1::cImplSolveStep1::run()
         Tavno::EngineStage("step1.plateaus");
         const std::vector<std::uint8_t> plateauStrokes = MattecoreStep1::PlateauStrokes(regionMap, *strokes, regions.size());
         Tavno::EngineStage("step1.energy");
-        if (!MattecoreStep1::CalculateEnergy(regions, plane, *strokes, &models, &blocks, &plateauStrokes, &regionMap))
+        if (!MattecoreStep1::CalculateEnergy(regions, plane, *strokes, &models, &blocks, &plateauStrokes, &regionMap,
+                                             &directions))
             return;
         Tavno::EngineStage("step1.persistent");
         if (!MattecoreStep1::MarkPersistent(regionMap, *strokes))

@@ -2,6 +2,7 @@
 
 #include "core/pixel/PixelPlane.h"
 #include "engine/step1/ColourModels.h"
+#include "engine/step1/DirectionModels.h"
 #include "engine/step1/MattecoreStep1.h"
 #include "engine/step1/RegionBlocks.h"
 #include "engine/step1/SegmentGraph.h"
@@ -22,10 +23,11 @@ public:
 
     // The source preparation (Step1Run.cpp): the Original layer as denoised 8-bit RGB, its
     // regions and their edges; flags become Prepared. False when cancelled or failed. With the
-    // run's strokes, the colour models are fitted meanwhile, for run() to take.
+    // run's strokes, the colour models are fitted meanwhile and the strokes' directions decided,
+    // for run() to take.
     bool Preprocess(Tavno::DataUtils* utils);
     // The solve (unless solved) and the drawing into the Foreground layer. Takes the models the
-    // preparation fitted, if any, and releases them.
+    // preparation fitted and the directions it decided, if any, and releases them.
     void run();
 
     unsigned EstimatePasses(bool drawOnly) const
@@ -41,4 +43,5 @@ public:
     EdgeList edges;
     RegionMap regionMap;
     ColourModels models; // fitted during this run's preparation, until run() has used them
+    DirectionModels directions; // decided by the preparation's split, until run() has used them
 };

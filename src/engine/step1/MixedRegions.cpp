@@ -344,15 +344,9 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
         n->sumGreen += colours[1][std::size_t(p.x)];
         n->sumBlue += colours[2][std::size_t(p.x)];
     }
-    for (Node* n : nodeOf) {
-        if (!n)
-            continue;
-        const std::uint64_t count = n->pixelCount, half = count / 2;
-        const std::uint32_t r = count ? std::uint32_t((n->sumRed + half) / count) : 0;
-        const std::uint32_t g = count ? std::uint32_t((n->sumGreen + half) / count) : 0;
-        const std::uint32_t b = count ? std::uint32_t((n->sumBlue + half) / count) : 0;
-        n->color = 0xFF000000u | (r << 16) | (g << 8) | b;
-    }
+    for (Node* n : nodeOf)
+        if (n)
+            setMeanColour(*n);
     if (known)
         *known = RegionBlocks(regions);
     return true;

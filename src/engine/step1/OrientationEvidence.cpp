@@ -585,11 +585,7 @@ bool OrientationEvidence::split(MattecoreStep1::RegionList& regions, MattecoreSt
     }
     for (Node* n : pieceNode) {
         n->holeMark = 0;
-        const std::uint64_t count = n->pixelCount, half = count / 2;
-        const std::uint32_t r = count ? std::uint32_t((n->sumRed + half) / count) : 0;
-        const std::uint32_t g = count ? std::uint32_t((n->sumGreen + half) / count) : 0;
-        const std::uint32_t b = count ? std::uint32_t((n->sumBlue + half) / count) : 0;
-        n->color = 0xFF000000u | (r << 16) | (g << 8) | b;
+        setMeanColour(*n);
     }
     if (known)
         *known = RegionBlocks(regions);

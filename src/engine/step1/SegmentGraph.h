@@ -55,6 +55,16 @@ inline std::uint64_t regionHash(const MattecoreStep1::SegmentNode* n)
     return (std::uint64_t(reinterpret_cast<std::uintptr_t>(n)) >> 4) * 0x9E3779B97F4A7C15ull;
 }
 
+// The region's colour from its pixels' sums, each channel's mean rounded half up.
+inline void setMeanColour(MattecoreStep1::SegmentNode& n)
+{
+    const std::uint64_t count = n.pixelCount, half = count / 2;
+    const std::uint32_t r = count ? std::uint32_t((n.sumRed + half) / count) : 0;
+    const std::uint32_t g = count ? std::uint32_t((n.sumGreen + half) / count) : 0;
+    const std::uint32_t b = count ? std::uint32_t((n.sumBlue + half) / count) : 0;
+    n.color = 0xFF000000u | (r << 16) | (g << 8) | b;
+}
+
 // One direction of the adjacency of two regions; every pair has exactly two, twins.
 struct MattecoreStep1::SegmentEdge {
     SegmentNode* node;   // the far region

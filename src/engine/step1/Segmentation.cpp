@@ -469,12 +469,7 @@ bool MattecoreStep1::Segmentation(RegionList& regions, RegionMap& regionMap, con
             int steps = 0;
             for (; it != end; ++it) {
                 SegmentNode& n = *it;
-                const std::uint64_t count = n.pixelCount;
-                const std::uint64_t half = count / 2;
-                const std::uint32_t r = count ? std::uint32_t((n.sumRed + half) / count) : 0;
-                const std::uint32_t g = count ? std::uint32_t((n.sumGreen + half) / count) : 0;
-                const std::uint32_t b = count ? std::uint32_t((n.sumBlue + half) / count) : 0;
-                n.color = 0xFF000000u | (r << 16) | (g << 8) | b;
+                setMeanColour(n);
                 // Regions of one flattened area share its number: the least of their own, plus one.
                 if (joins->active())
                     n.plateau = std::uint32_t(joins->root(index) + 1);

@@ -86,7 +86,7 @@ struct TwoRegions {
 
 TEST(OrientationEvidence, the_direction_tells_a_striped_object_from_the_same_stripes_turned)
 {
-    const TwoRegions r(Crossed(Outside::Turned));
+    const TwoRegions r{Crossed(Outside::Turned)};
     ASSERT_TRUE(r.added);
     EXPECT_GT(r.inside->evidence, 0);
     EXPECT_LT(r.outside->evidence, 0);
@@ -106,7 +106,7 @@ TEST(OrientationEvidence, says_nothing_where_both_sides_show_the_same_texture_or
 
 TEST(OrientationEvidence, a_transposed_picture_gives_the_same_evidence)
 {
-    const TwoRegions plain(Crossed(Outside::Turned));
+    const TwoRegions plain{Crossed(Outside::Turned)};
     const TwoRegions turned(Crossed(Outside::Turned, true), true);
     ASSERT_TRUE(plain.added);
     ASSERT_TRUE(turned.added);

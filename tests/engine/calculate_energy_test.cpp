@@ -312,21 +312,17 @@ TEST_F(Energy, terminal_links_follow_the_model_densities)
     EXPECT_EQ(g[5].terminalCapacity, 1e12f);
 }
 
-// With the region map, a region's link weighs what the models say about each of its pixels
-// (against the Eigen densities), each pixel's say limited to 20 either way, a colour far from
-// both models saying nothing. A keep colour of a
-// narrow model is known when met; a purple that the keep model finds very unlikely would, without
-// the bound, outweigh twenty-fold as many keep colours.
-TEST_F(Energy, with_the_map_terminal_links_weigh_every_pixel_within_a_bound)
+// Reddish noise on the left half, a blue of a few values on the right, as a flat object; drop
+// strokes on every 7th column of every 3rd row of the left half above row 60, keep strokes there
+// on the right.
+static Rgb redLeftBlueRight(int W, int H, unsigned seed, std::vector<std::uint8_t>& stroke)
 {
-    std::mt19937 rng(9);
-    const int W = 150, H = 80;
+    std::mt19937 rng(seed);
     Rgb img(W, H);
-    std::vector<std::uint8_t> stroke(std::size_t(W) * H, 0);
+    stroke.assign(std::size_t(W) * H, 0);
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
-            // Reddish noise on the left; on the right a blue of a few values, as a flat object.
-            const bool left = x < 75;
+            const bool left = x < W / 2;
             const std::uint32_t r = left ? 150 + rng() % 80 : 40 + rng() % 3;
             const std::uint32_t g = left ? 40 + rng() % 60 : 70 + rng() % 3;
             const std::uint32_t b = left ? 20 + rng() % 50 : 200 + rng() % 3;
@@ -334,6 +330,19 @@ TEST_F(Energy, with_the_map_terminal_links_weigh_every_pixel_within_a_bound)
             if (x % 7 == 0 && y % 3 == 0 && y < 60)
                 stroke[img.at(x, y)] = left ? 1 : 2;
         }
+    return img;
+}
+
+// With the region map, a region's link weighs what the models say about each of its pixels
+// (against the Eigen densities), each pixel's say limited to 20 either way, a colour far from
+// both models saying nothing. A keep colour of a
+// narrow model is known when met; a purple that the keep model finds very unlikely would, without
+// the bound, outweigh twenty-fold as many keep colours.
+TEST_F(Energy, with_the_map_terminal_links_weigh_every_pixel_within_a_bound)
+{
+    const int W = 150, H = 80;
+    std::vector<std::uint8_t> stroke;
+    Rgb img = redLeftBlueRight(W, H, 9, stroke);
     // Row 60 on the right begins with 20 purples; two pixels of row 79, a red and a blue, are a
     // region of their own.
     for (int x = 75; x < 95; ++x)
@@ -419,21 +428,9 @@ TEST_F(Energy, with_the_map_terminal_links_weigh_every_pixel_within_a_bound)
 // held.
 TEST_F(Energy, a_drop_stroke_lets_go_the_pieces_of_its_area_that_the_keep_model_explains)
 {
-    std::mt19937 rng(5);
     const int W = 200, H = 100; // a piece under 10 pixels is small
-    Rgb img(W, H);
-    std::vector<std::uint8_t> stroke(std::size_t(W) * H, 0);
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) {
-            // Reddish noise on the left, a blue of a few values on the right.
-            const bool left = x < 100;
-            const std::uint32_t r = left ? 150 + rng() % 80 : 40 + rng() % 3;
-            const std::uint32_t g = left ? 40 + rng() % 60 : 70 + rng() % 3;
-            const std::uint32_t b = left ? 20 + rng() % 50 : 200 + rng() % 3;
-            img.set(x, y, (r << 16) | (g << 8) | b);
-            if (x % 7 == 0 && y % 3 == 0 && y < 60)
-                stroke[img.at(x, y)] = left ? 1 : 2;
-        }
+    std::vector<std::uint8_t> stroke;
+    Rgb img = redLeftBlueRight(W, H, 5, stroke);
     // 0 a drop-stroked piece of area 1 (drop strokes only); beside it 1 a large blue piece, 2 a
     // blue piece of 5 pixels, 3 a red piece, all of area 1, and 4 a blue piece of area 3; 5 a
     // drop-stroked piece of area 2 (both kinds) and 6 a blue piece of 5 pixels of that area;

@@ -114,18 +114,32 @@ TEST(OrientationEvidence, a_transposed_picture_gives_the_same_evidence)
     EXPECT_EQ(plain.outside->evidence, turned.outside->evidence);
 }
 
+namespace {
+
+// One region over the whole picture, as the segmentation leaves stripes of one colour joined.
+struct WholeRegion {
+    MattecoreStep1::RegionList regions;
+    MattecoreStep1::RegionMap map{SizeT<int>{W, H}};
+    Node* all = nullptr;
+    WholeRegion()
+    {
+        all = &regions.emplace_back();
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                map(x, y) = all;
+        all->pixelCount = W * H;
+    }
+};
+
+} // namespace
+
 TEST(OrientationEvidence, a_region_across_the_outline_is_split_between_the_sides)
 {
     // One region over the whole picture: the stripes of one colour joined across the outline.
     const Crossed scene(Outside::Turned);
     const PixelPlane plane = makePlane(scene.img);
-    MattecoreStep1::RegionList regions;
-    MattecoreStep1::RegionMap map{SizeT<int>{W, H}};
-    Node* all = &regions.emplace_back();
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
-            map(x, y) = all;
-    all->pixelCount = W * H;
+    WholeRegion whole;
+    auto& [regions, map, all] = whole;
     const DataChannel strokes = makeChannel(W, H, scene.codes);
     ASSERT_TRUE(OrientationEvidence::split(regions, map, plane, OrientationEvidence::decide(map, plane, strokes), nullptr));
     EXPECT_GT(regions.size(), 1u);
@@ -152,12 +166,8 @@ TEST(OrientationEvidence, a_region_is_left_whole_where_the_direction_says_nothin
 {
     const Crossed scene(Outside::Same);
     const PixelPlane plane = makePlane(scene.img);
-    MattecoreStep1::RegionList regions;
-    MattecoreStep1::RegionMap map{SizeT<int>{W, H}};
-    Node* all = &regions.emplace_back();
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
-            map(x, y) = all;
+    WholeRegion whole;
+    auto& [regions, map, all] = whole;
     const DataChannel strokes = makeChannel(W, H, scene.codes);
     ASSERT_TRUE(OrientationEvidence::split(regions, map, plane, OrientationEvidence::decide(map, plane, strokes), nullptr));
     EXPECT_EQ(regions.size(), 1u);

@@ -187,6 +187,22 @@ private:
     std::vector<std::unique_ptr<TensorBand>> free_;
 };
 
+// Runs work(tensor, y0, y1) for every band of kBand rows of a picture `height` rows high, on all
+// threads, each band with buffers of the pool.
+template <class Work>
+void forEachBand(TensorPool& pool, int height, Work&& work)
+{
+    const std::int64_t bands = (height + kBand - 1) / kBand;
+    Tavno::Tasks::parallelFor(0, bands, 1, [&](std::int64_t first, std::int64_t last) {
+        std::unique_ptr<TensorBand> taken = pool.take();
+        for (std::int64_t band = first; band < last; ++band) {
+            const int y0 = int(band) * kBand;
+            work(*taken, y0, std::min(height, y0 + kBand));
+        }
+        pool.give(std::move(taken));
+    });
+}
+
 struct StrokeDirections {
     std::int64_t strokes[2] = {0, 0}; // stroked pixels, drop and keep
     std::int64_t count[2] = {0, 0};   // of them with a direction
@@ -425,31 +441,24 @@ bool OrientationEvidence::add(const MattecoreStep1::RegionMap& regionMap, const 
     const int width = std::min(regionMap.width(), plane.width());
     const int height = std::min(regionMap.height(), plane.height());
     const std::vector<Span> all{{0, width}};
-    const std::int64_t bands = (height + kBand - 1) / kBand;
     TensorPool pool(plane, width, height);
-    Tavno::Tasks::parallelFor(0, bands, 1, [&](std::int64_t first, std::int64_t last) {
-        std::unique_ptr<TensorBand> taken = pool.take();
-        TensorBand& tensor = *taken;
-        for (std::int64_t band = first; band < last; ++band) {
-            const int y0 = int(band) * kBand, y1 = std::min(height, y0 + kBand);
-            Node* current = nullptr;
-            std::int64_t run = 0;
-            auto flush = [&] {
-                if (current && run != 0)
-                    __atomic_fetch_add(&current->evidence, run, __ATOMIC_RELAXED);
-                run = 0;
-            };
-            tensor.run(y0, y1, all, [&](int x, int y, float a, float b) {
-                Node* n = regionMap.row(y)[x];
-                if (n != current) {
-                    flush();
-                    current = n;
-                }
-                run += std::lround(double(kWeight * say(models, a, b)) * RegionEvidence::kEvidenceUnit);
-            });
-            flush();
-        }
-        pool.give(std::move(taken));
+    forEachBand(pool, height, [&](TensorBand& tensor, int y0, int y1) {
+        Node* current = nullptr;
+        std::int64_t run = 0;
+        auto flush = [&] {
+            if (current && run != 0)
+                __atomic_fetch_add(&current->evidence, run, __ATOMIC_RELAXED);
+            run = 0;
+        };
+        tensor.run(y0, y1, all, [&](int x, int y, float a, float b) {
+            Node* n = regionMap.row(y)[x];
+            if (n != current) {
+                flush();
+                current = n;
+            }
+            run += std::lround(double(kWeight * say(models, a, b)) * RegionEvidence::kEvidenceUnit);
+        });
+        flush();
     });
     return true;
 }
@@ -479,25 +488,18 @@ bool OrientationEvidence::split(MattecoreStep1::RegionList& regions, MattecoreSt
     // Every pixel's side by its direction alone: 0 neither, 1 drop, 2 keep. The regions count
     // theirs in the evidence field, the drop side's in the high half (the energy sets it afresh).
     std::vector<std::uint8_t> sides(W * std::size_t(height), 0);
-    const std::int64_t bands = (height + kBand - 1) / kBand;
     TensorPool pool(plane, width, height);
-    Tavno::Tasks::parallelFor(0, bands, 1, [&](std::int64_t first, std::int64_t last) {
-        std::unique_ptr<TensorBand> taken = pool.take();
-        TensorBand& tensor = *taken;
-        for (std::int64_t band = first; band < last; ++band) {
-            const int y0 = int(band) * kBand, y1 = std::min(height, y0 + kBand);
-            tensor.run(y0, y1, all, [&](int x, int y, float a, float b) {
-                const float e = say(models, a, b);
-                const std::uint8_t side = e >= kSure ? 2 : e <= -kSure ? 1 : 0;
-                sides[std::size_t(y) * W + std::size_t(x)] = side;
-                if (side == 0)
-                    return;
-                if (Node* n = regionMap.row(y)[x])
-                    __atomic_fetch_add(&n->evidence, side == 1 ? std::int64_t(1) << 32 : std::int64_t(1),
-                                       __ATOMIC_RELAXED);
-            });
-        }
-        pool.give(std::move(taken));
+    forEachBand(pool, height, [&](TensorBand& tensor, int y0, int y1) {
+        tensor.run(y0, y1, all, [&](int x, int y, float a, float b) {
+            const float e = say(models, a, b);
+            const std::uint8_t side = e >= kSure ? 2 : e <= -kSure ? 1 : 0;
+            sides[std::size_t(y) * W + std::size_t(x)] = side;
+            if (side == 0)
+                return;
+            if (Node* n = regionMap.row(y)[x])
+                __atomic_fetch_add(&n->evidence, side == 1 ? std::int64_t(1) << 32 : std::int64_t(1),
+                                   __ATOMIC_RELAXED);
+        });
     });
     std::vector<Node*> mixed;
     for (Node& n : regions) {

@@ -1,4 +1,5 @@
 #include "engine/step1/MattecoreStep1.h"
+#include "engine/step1/DropMargin.h"
 #include "engine/step1/RegionBlocks.h"
 #include "engine/step1/SegmentGraph.h"
 #include "engine/step1/Side.h"
@@ -11,6 +12,7 @@
 #include "core/tasks/TaskScheduler.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -72,6 +74,10 @@ std::uint32_t findRoot(std::vector<std::uint32_t>& parent, std::uint32_t i)
 struct Box {
     int left = 0x7FFFFFFF, top = 0x7FFFFFFF, right = -1, bottom = -1;
 };
+
+// How far past a flat area a drop loop around it is looked for, as a share of the picture's
+// side (the root of its pixels).
+constexpr double kDropLoopReach = 0.05;
 
 } // namespace
 
@@ -170,6 +176,10 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
     for (const std::vector<Pixel>& p : pixelsOf)
         pixels.insert(pixels.end(), p.begin(), p.end());
     pixelsOf.clear();
+    std::vector<std::uint8_t> areaMixed(areas, 0);
+    for (std::size_t k = 0; k < mixed.size(); ++k)
+        areaMixed[areaOf[k]] = mixedArea(*mixed[k]);
+    const int reach = std::max(1, int(kDropLoopReach * std::sqrt(double(W) * double(H)) + 0.5));
     std::vector<Box> boxes(areas);
     for (const Pixel& p : pixels) {
         Box& b = boxes[areaOf[p.region]];
@@ -239,6 +249,30 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
             const std::uint8_t k =
                 reached[std::size_t(pixels[i].y - b.top) * std::size_t(bw) + std::size_t(pixels[i].x - b.left)];
             side[i] = k == 2 ? 2 : 1;
+        }
+        // On a mixed area, the pixels on the keep strokes' side of a drop loop but nearer it than
+        // the loop keeps from the area's seen outline are held with the drop strokes' pieces.
+        if (areaMixed[std::size_t(r)]) {
+            const int ex0 = std::max(0, b.left - reach), ey0 = std::max(0, b.top - reach);
+            const int ex1 = std::min(W, b.right + 1 + reach), ey1 = std::min(H, b.bottom + 1 + reach);
+            const int ew = ex1 - ex0, eh = ey1 - ey0;
+            std::vector<std::uint8_t> cells(std::size_t(ew) * std::size_t(eh), 0);
+            std::vector<std::uint8_t> codes(cells.size(), 0);
+            for (const std::uint32_t i : members[std::size_t(r)])
+                cells[std::size_t(pixels[i].y - ey0) * std::size_t(ew) + std::size_t(pixels[i].x - ex0)] = 1;
+            const RectT<int> read = RectT<int>(ex0, ey0, ex1, ey1) & rect;
+            if (!read.isEmpty())
+                Tavno::DataStorage::getData(strokes, read,
+                                            codes.data() + std::size_t(read.top - ey0) * std::size_t(ew) +
+                                                std::size_t(read.left - ex0),
+                                            unsigned(ew));
+            for (std::uint8_t& c : codes)
+                c = c == 1 || c == 2 ? c : 0;
+            const std::vector<std::uint8_t> held = DropMargin::held(ew, eh, cells, codes, reach);
+            for (const std::uint32_t i : members[std::size_t(r)])
+                if (side[i] == 1 &&
+                    held[std::size_t(pixels[i].y - ey0) * std::size_t(ew) + std::size_t(pixels[i].x - ex0)])
+                    pixels[i].stroke = 1;
         }
         // The runs: neighbours of one region and side, neither under a drop stroke; a region's keep
         // strokes join their runs into one.

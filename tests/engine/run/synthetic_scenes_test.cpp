@@ -411,9 +411,10 @@ INSTANTIATE_TEST_SUITE_P(ColourContinues, MoreDrops, ::testing::Values(kHard[0],
                          [](const ::testing::TestParamInfo<HardCase>& info) { return std::string(info.param.name); });
 
 // The shared case of an orange blob whose bar runs to the picture's edge, the drop loop across
-// the bar: the blob is kept up to the loop (the true outline under the bar is not in the
-// picture, so the band between it and the loop is kept too), and every stroke is obeyed.
-TEST(ColourContinues, the_shared_case_is_cut_along_the_drop_loop)
+// the bar some way out: no colour edge shows the blob's outline under the bar, yet the band
+// between that outline and the loop goes with the loop, which keeps the same distance from
+// the outline where it is seen; every stroke is obeyed.
+TEST(ColourContinues, the_band_inside_the_loop_goes_with_the_drop_strokes)
 {
     Watchdog watchdog("colour-continues case");
     const std::string dir = std::string(MATTECORE_CASES_DIR) + "/colour-continues/";
@@ -481,10 +482,11 @@ TEST(ColourContinues, the_shared_case_is_cut_along_the_drop_loop)
     for (std::size_t i = 0; i < n; ++i)
         band += !s.inside[i] && !reached[i] && s.strokes[i] == 0 && s.pixels[i] == flat;
     ASSERT_GT(band, blob / 100) << "the loop crosses the bar some way out";
-    // Kept up to the loop: the IoU of the blob with that band, but for the blended pixels of
-    // the outline.
-    const double upToTheLoop = double(blob) / double(blob + band);
-    EXPECT_GE(iou(s, mask), upToTheLoop - 0.002);
+    std::size_t bandKept = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        bandKept += !s.inside[i] && !reached[i] && s.strokes[i] == 0 && s.pixels[i] == flat && mask[i];
+    EXPECT_LT(bandKept, band / 20) << "of " << band;
+    EXPECT_GE(iou(s, mask), 0.998);
     EXPECT_EQ(strokesDisobeyed(s, mask), 0u);
 }
 

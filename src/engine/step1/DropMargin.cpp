@@ -1,0 +1,133 @@
+#include "engine/step1/DropMargin.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+std::vector<float> DropMargin::squaredDistances(int W, int H, const std::vector<std::uint8_t>& from, int reach)
+{
+    const std::size_t n = std::size_t(W) * std::size_t(H);
+    // Distances at and past the limit only say "far": clamped there, the ones below stay exact.
+    const double limit = double(reach + 1) * double(reach + 1);
+    std::vector<float> d(n, float(limit));
+    // Down each column, the nearest marked pixel above or below.
+    std::vector<int> near(static_cast<std::size_t>(H));
+    for (int x = 0; x < W; ++x) {
+        int last = -1;
+        for (int y = 0; y < H; ++y) {
+            if (from[std::size_t(y) * std::size_t(W) + std::size_t(x)] == 1)
+                last = y;
+            near[std::size_t(y)] = last < 0 ? -1 : y - last;
+        }
+        last = -1;
+        for (int y = H - 1; y >= 0; --y) {
+            if (from[std::size_t(y) * std::size_t(W) + std::size_t(x)] == 1)
+                last = y;
+            int best = near[std::size_t(y)];
+            if (last >= 0 && (best < 0 || last - y < best))
+                best = last - y;
+            if (best >= 0)
+                d[std::size_t(y) * std::size_t(W) + std::size_t(x)] = float(std::min(limit, double(best) * double(best)));
+        }
+    }
+    // Along each row, the lower envelope of the columns' parabolas.
+    std::vector<double> f(static_cast<std::size_t>(W)), z(static_cast<std::size_t>(W) + 1);
+    std::vector<int> v(static_cast<std::size_t>(W));
+    for (int y = 0; y < H; ++y) {
+        float* row = d.data() + std::size_t(y) * std::size_t(W);
+        for (int x = 0; x < W; ++x)
+            f[std::size_t(x)] = row[x];
+        int k = 0;
+        v[0] = 0;
+        z[0] = -1e300;
+        z[1] = 1e300;
+        for (int q = 1; q < W; ++q) {
+            auto cross = [&](int p) {
+                return ((f[std::size_t(q)] + double(q) * q) - (f[std::size_t(p)] + double(p) * p)) / (2.0 * (q - p));
+            };
+            double s = cross(v[std::size_t(k)]);
+            while (s <= z[std::size_t(k)]) {
+                --k;
+                s = cross(v[std::size_t(k)]);
+            }
+            ++k;
+            v[std::size_t(k)] = q;
+            z[std::size_t(k)] = s;
+            z[std::size_t(k) + 1] = 1e300;
+        }
+        k = 0;
+        for (int x = 0; x < W; ++x) {
+            while (z[std::size_t(k) + 1] < double(x))
+                ++k;
+            const int p = v[std::size_t(k)];
+            row[x] = float(std::min(limit, double(x - p) * double(x - p) + f[std::size_t(p)]));
+        }
+    }
+    return d;
+}
+
+std::vector<std::uint8_t> DropMargin::held(int W, int H, const std::vector<std::uint8_t>& area,
+                                           const std::vector<std::uint8_t>& strokes, int reach)
+{
+    const std::size_t n = std::size_t(W) * std::size_t(H);
+    std::vector<std::uint8_t> out(n, 0);
+    // The area's pixels a keep stroke reaches without crossing a drop stroke.
+    std::vector<std::uint8_t> inside(n, 0);
+    std::vector<std::size_t> open;
+    for (std::size_t i = 0; i < n; ++i)
+        if (area[i] && strokes[i] == 2) {
+            inside[i] = 1;
+            open.push_back(i);
+        }
+    if (open.empty())
+        return out;
+    while (!open.empty()) {
+        const std::size_t i = open.back();
+        open.pop_back();
+        const int x = int(i % std::size_t(W)), y = int(i / std::size_t(W));
+        const std::size_t next[4] = {i - std::size_t(W), i - 1, i + 1, i + std::size_t(W)};
+        const bool ok[4] = {y > 0, x > 0, x + 1 < W, y + 1 < H};
+        for (int d = 0; d < 4; ++d)
+            if (ok[d] && area[next[d]] && strokes[next[d]] != 1 && !inside[next[d]]) {
+                inside[next[d]] = 1;
+                open.push_back(next[d]);
+            }
+    }
+    std::vector<std::uint8_t> drops(n, 0);
+    bool anyDrop = false;
+    for (std::size_t i = 0; i < n; ++i)
+        if (strokes[i] == 1)
+            drops[i] = 1, anyDrop = true;
+    if (!anyDrop)
+        return out;
+    const std::vector<float> dist = squaredDistances(W, H, drops, reach);
+    // The seen outline: pixels inside beside a pixel of other colours (off the area, not a drop
+    // stroke); the box's own border is the picture's edge or lies beyond the reach.
+    std::vector<float> outline;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const std::size_t i = std::size_t(y) * std::size_t(W) + std::size_t(x);
+            if (!inside[i])
+                continue;
+            const std::size_t next[4] = {i - std::size_t(W), i - 1, i + 1, i + std::size_t(W)};
+            const bool ok[4] = {y > 0, x > 0, x + 1 < W, y + 1 < H};
+            bool seen = false;
+            for (int d = 0; d < 4 && !seen; ++d)
+                seen = ok[d] && !area[next[d]] && strokes[next[d]] != 1;
+            if (seen)
+                outline.push_back(dist[i]);
+        }
+    if (outline.empty())
+        return out;
+    const float limit = float(double(reach + 1) * double(reach + 1));
+    const std::size_t near = std::size_t(std::count_if(outline.begin(), outline.end(), [limit](float v) { return v < limit; }));
+    if (2 * near < outline.size())
+        return out;
+    const std::size_t mid = outline.size() / 2;
+    std::nth_element(outline.begin(), outline.begin() + std::ptrdiff_t(mid), outline.end());
+    const float margin = outline[mid];
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = inside[i] && strokes[i] == 0 && dist[i] < margin;
+    return out;
+}

@@ -2,7 +2,8 @@
 // with the kind of stroke nearest to it inside the area, a pixel as near to both with the drop
 // strokes; each side of a region is cut along the region's drop strokes, its runs that hold keep
 // strokes one piece with them; the pieces take their own pixel counts and means; other regions
-// stay whole; a mirrored map is divided as the mirror image.
+// stay whole; a mirrored map is divided as the mirror image; a flat area's colour running on
+// past a drop loop is held with the loop up to where the area's outline, continued, would be.
 #include "Step1TestSupport.h"
 
 #include "engine/step1/MattecoreStep1.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <set>
 #include <vector>
@@ -329,3 +331,49 @@ TEST(MixedRegions, a_mirrored_map_is_divided_as_the_mirror_image)
 }
 
 } // namespace
+
+// A flat disc whose colour runs on as a bar to the picture's edge, a drop ring round the disc
+// some way out (crossing the bar), keep strokes inside: the bar inside the ring, where the disc's
+// outline keeps the ring's distance, joins the ring's drop-stroked piece; the disc and the bar
+// past the ring do not.
+TEST(MixedRegions, the_bar_inside_a_drop_loop_joins_the_loops_piece)
+{
+    const int W = 400, H = 300;
+    const double cx = 150, cy = 150, r = 60;
+    Rgb img(W, H);
+    MattecoreStep1::RegionList regions;
+    Node* flat = &regions.emplace_back();
+    Node* background = &regions.emplace_back();
+    flat->plateau = 1;
+    MattecoreStep1::RegionMap map{SizeT<int>{W, H}};
+    std::vector<std::pair<int, int>> drop, keep;
+    auto rhoOf = [&](int x, int y) { return std::hypot(x - cx, y - cy); };
+    auto onFlat = [&](int x, int y) { return rhoOf(x, y) <= r || (x >= cx && std::abs(y - cy) < 20); };
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            map(x, y) = onFlat(x, y) ? flat : background;
+            img.set(x, y, onFlat(x, y) ? 0xE09040u : 0x2050A0u);
+            if (rhoOf(x, y) >= r + 12 && rhoOf(x, y) < r + 15)
+                drop.push_back({x, y});
+            else if (std::abs(y - cy) < 2 && std::abs(x - cx) < 30)
+                keep.push_back({x, y});
+        }
+    const PixelPlane plane = makePlane(img);
+    ASSERT_TRUE(MattecoreStep1::SplitMixedRegions(regions, map, plane, makeChannel(W, H, codesOf(W, H, drop, keep))));
+    const Node* ring = map(int(cx + r + 13), int(cy));
+    ASSERT_EQ(ring->strokePiece, 1);
+    std::size_t joined = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            if (!onFlat(x, y))
+                continue;
+            const double rho = rhoOf(x, y);
+            if (rho < r - 1.5 || rho >= r + 16)
+                ASSERT_NE(map(x, y), ring) << x << "," << y;
+            else if (rho > r + 1.5 && rho < r + 12) {
+                ASSERT_EQ(map(x, y), ring) << x << "," << y;
+                ++joined;
+            }
+        }
+    EXPECT_GT(joined, 300u);
+}

@@ -84,7 +84,9 @@ public:
     // Divides every flattened area under both kinds of strokes between them (the regions that
     // share a plateau number; a region without one is an area of its own): each of its pixels
     // goes with the kind of stroke nearest to it inside the area, in steps between 4-neighbours
-    // of the area, a pixel as near to both with the drop strokes. Each region's side is then cut
+    // of the area, a pixel as near to both with the drop strokes; those of the drop side on the
+    // keep strokes' side of a drop loop that lie nearer the loop than the area's seen outline
+    // does are held with the drop strokes (DropMargin.h). Each region's side is then cut
     // along the region's drop strokes: their pixels are one piece, the side's other pixels fall
     // into their 4-connected runs inside the region, and the runs that hold keep strokes are one
     // piece with them. The regions under drop strokes of an area under those only are cut along

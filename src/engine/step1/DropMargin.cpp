@@ -94,14 +94,10 @@ std::vector<std::uint8_t> DropMargin::held(int W, int H, const std::vector<std::
                 open.push_back(next[d]);
             }
     }
-    std::vector<std::uint8_t> drops(n, 0);
-    bool anyDrop = false;
-    for (std::size_t i = 0; i < n; ++i)
-        if (strokes[i] == 1)
-            drops[i] = 1, anyDrop = true;
-    if (!anyDrop)
+    if (std::find(strokes.begin(), strokes.end(), std::uint8_t(1)) == strokes.end())
         return out;
-    const std::vector<float> dist = squaredDistances(W, H, drops, reach);
+    // The strokes mark the drop pixels with 1, as the distances take them.
+    const std::vector<float> dist = squaredDistances(W, H, strokes, reach);
     // The seen outline: pixels inside beside a pixel of other colours (off the area, not a drop
     // stroke); the box's own border is the picture's edge or lies beyond the reach.
     std::vector<float> outline;

@@ -164,6 +164,22 @@ void OutlineRefinement::refine(Tavno::MatrixDynamic<unsigned char>& sides, const
     const Along along[2] = {alongOf(directions.models[0]), alongOf(directions.models[1])};
     const unsigned char value[2] = {kDrop, kKeep};
     const double most = 3.0 * kLevels * kLevels;
+    // The walks' steps, the same from every pixel: the nearest pixel and the four about the
+    // point, as offsets, so that a mirrored walk steps to the mirrored pixels.
+    struct Step {
+        int nearX, nearY, baseX, baseY;
+        double fracX, fracY;
+    };
+    std::vector<Step> steps[2][2];
+    for (int s = 0; s < 2; ++s)
+        for (int d = 0; d < 2 && along[s].any; ++d)
+            for (int step = 1; step <= kReach; ++step) {
+                const double sign = d == 0 ? -1.0 : 1.0;
+                const double dx = sign * double(step) * along[s].x, dy = sign * double(step) * along[s].y;
+                const double bx = std::floor(dx), by = std::floor(dy);
+                steps[s][d].push_back(
+                    {int(std::lround(dx)), int(std::lround(dy)), int(bx), int(by), dx - bx, dy - by});
+            }
     // Each node's cost of either side: how far its colour lies from that side's stripe continued.
     std::vector<double> cost(std::size_t(n) * 2);
     Tavno::Tasks::parallelFor(0, n, 256, [&](std::int64_t b, std::int64_t e) {
@@ -173,33 +189,37 @@ void OutlineRefinement::refine(Tavno::MatrixDynamic<unsigned char>& sides, const
             const double own[3] = {at(0, px, py), at(1, px, py), at(2, px, py)};
             for (int s = 0; s < 2; ++s) {
                 double best = -1.0;
-                if (along[s].any)
-                    for (const double sign : {-1.0, 1.0}) {
-                        for (int step = 1; step <= kReach; ++step) {
-                            const double dx = sign * double(step) * along[s].x, dy = sign * double(step) * along[s].y;
-                            const double fx = double(px) + dx, fy = double(py) + dy;
-                            const int nx = int(std::lround(fx)), ny = int(std::lround(fy));
-                            if (nx < 0 || ny < 0 || nx >= W || ny >= H || ny < top || ny >= bottom)
-                                break;
-                            const std::size_t j = std::size_t(ny) * w + std::size_t(nx);
-                            if (dist[j] <= kBand)
-                                continue;
-                            if (sides.row(ny)[nx] != value[s])
-                                break;
-                            // Within the sure part: the continued stripe's colour between its four pixels.
-                            const int x0 = std::clamp(int(std::floor(fx)), 0, W - 2);
-                            const int y0 = std::clamp(int(std::floor(fy)), std::max(0, top), std::min(H, bottom) - 2);
-                            const double ux = std::clamp(fx - x0, 0.0, 1.0), uy = std::clamp(fy - y0, 0.0, 1.0);
-                            double d = 0.0;
-                            for (int c = 0; c < 3; ++c) {
-                                const double v = (1.0 - uy) * ((1.0 - ux) * at(c, x0, y0) + ux * at(c, x0 + 1, y0)) +
-                                                 uy * ((1.0 - ux) * at(c, x0, y0 + 1) + ux * at(c, x0 + 1, y0 + 1));
-                                d += (own[c] - v) * (own[c] - v);
-                            }
-                            if (best < 0.0 || d < best)
-                                best = d;
+                for (int d = 0; d < 2; ++d)
+                    for (const Step& st : steps[s][d]) {
+                        const int nx = px + st.nearX, ny = py + st.nearY;
+                        if (nx < 0 || ny < 0 || nx >= W || ny >= H || ny < top || ny >= bottom)
                             break;
+                        const std::size_t j = std::size_t(ny) * w + std::size_t(nx);
+                        if (dist[j] <= kBand)
+                            continue;
+                        if (sides.row(ny)[nx] != value[s])
+                            break;
+                        // Within the sure part: the continued stripe's colour between its four pixels.
+                        int x0 = px + st.baseX, y0 = py + st.baseY;
+                        double ux = st.fracX, uy = st.fracY;
+                        if (x0 < 0 || x0 > W - 2) {
+                            x0 = std::clamp(x0, 0, W - 2);
+                            ux = x0 == 0 ? 0.0 : 1.0;
                         }
+                        const int lowY = std::max(0, top), highY = std::min(H, bottom) - 2;
+                        if (y0 < lowY || y0 > highY) {
+                            y0 = std::clamp(y0, lowY, highY);
+                            uy = y0 == lowY ? 0.0 : 1.0;
+                        }
+                        double dd = 0.0;
+                        for (int c = 0; c < 3; ++c) {
+                            const double v = (1.0 - uy) * ((1.0 - ux) * at(c, x0, y0) + ux * at(c, x0 + 1, y0)) +
+                                             uy * ((1.0 - ux) * at(c, x0, y0 + 1) + ux * at(c, x0 + 1, y0 + 1));
+                            dd += (own[c] - v) * (own[c] - v);
+                        }
+                        if (best < 0.0 || dd < best)
+                            best = dd;
+                        break;
                     }
                 cost[std::size_t(k) * 2 + std::size_t(s)] = best;
             }
@@ -228,6 +248,7 @@ void OutlineRefinement::refine(Tavno::MatrixDynamic<unsigned char>& sides, const
     CutGraph g;
     std::vector<std::uint32_t> degree(std::size_t(n) + 1, 0);
     std::vector<std::int64_t> terminal(n, 0);
+    std::vector<std::int64_t> neighbour(std::size_t(n) * 8);
     Tavno::Tasks::parallelFor(0, n, 1024, [&](std::int64_t b, std::int64_t e) {
         for (std::int64_t k = b; k < e; ++k) {
             const std::uint32_t i = band[std::size_t(k)];
@@ -237,10 +258,12 @@ void OutlineRefinement::refine(Tavno::MatrixDynamic<unsigned char>& sides, const
             std::uint32_t arcs = 0;
             for (int o = 0; o < 8; ++o) {
                 const int nx = px + kOffsets[o][0], ny = py + kOffsets[o][1];
+                std::int64_t& other = neighbour[std::size_t(k) * 8 + std::size_t(o)];
+                other = nodeOf(nx, ny);
                 if (nx < 0 || ny < 0 || nx >= W || ny >= H)
                     continue;
                 const std::int64_t weight = (o == 1 || o == 3 || o == 4 || o == 6) ? straight : diagonal;
-                if (nodeOf(nx, ny) >= 0) {
+                if (other >= 0) {
                     ++arcs;
                     continue;
                 }
@@ -267,10 +290,8 @@ void OutlineRefinement::refine(Tavno::MatrixDynamic<unsigned char>& sides, const
     g.first[n] = position;
     std::vector<std::uint32_t> filled(g.first.get(), g.first.get() + n);
     for (std::uint32_t k = 0; k < n; ++k) {
-        const std::uint32_t i = band[k];
-        const int px = int(i % w), py = int(i / w);
         for (int o = 0; o < 8; ++o) {
-            const std::int64_t j = nodeOf(px + kOffsets[o][0], py + kOffsets[o][1]);
+            const std::int64_t j = neighbour[std::size_t(k) * 8 + std::size_t(o)];
             if (j <= std::int64_t(k))
                 continue;
             const std::int64_t weight = (o == 1 || o == 3 || o == 4 || o == 6) ? straight : diagonal;

@@ -245,6 +245,7 @@ void OutlineRefinement::refine(Tavno::MatrixDynamic<unsigned char>& sides, const
     static const int kOffsets[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
     const std::int64_t straight = std::llround(kSmoothness * kScale);
     const std::int64_t diagonal = std::llround(kSmoothness * kScale / std::sqrt(2.0));
+    const std::int64_t stay = std::llround(kStay * kScale);
     CutGraph g;
     std::vector<std::uint32_t> degree(std::size_t(n) + 1, 0);
     std::vector<std::int64_t> terminal(n, 0);
@@ -255,6 +256,11 @@ void OutlineRefinement::refine(Tavno::MatrixDynamic<unsigned char>& sides, const
             const int px = int(i % w), py = int(i / w);
             // Positive toward the drop side: what keeping it would cost, less what dropping it would.
             std::int64_t t = std::llround((cost[std::size_t(k) * 2 + 1] - cost[std::size_t(k) * 2]) * kScale);
+            const unsigned char drawn = sides.row(py)[px];
+            if (drawn == kDrop)
+                t += stay;
+            else if (drawn == kKeep)
+                t -= stay;
             std::uint32_t arcs = 0;
             for (int o = 0; o < 8; ++o) {
                 const int nx = px + kOffsets[o][0], ny = py + kOffsets[o][1];

@@ -32,6 +32,9 @@ struct OutlineRefinement {
     static constexpr double kUnreached = 0.1;
     // The price of a step of outline between 4-neighbours, against a pixel's whole say.
     static constexpr double kSmoothness = 0.3;
+    // A pixel leans a little to the side the regions gave it: where neither side's stripe says
+    // anything, the outline's length alone does not cut its corners.
+    static constexpr double kStay = 0.02;
 
     // sides: drop 255, keep 0, undecided 128 (as MarkBySegmentation writes it), of the plane's
     // pixels; a stroked pixel takes its stroke's side and stays there. The same on any thread

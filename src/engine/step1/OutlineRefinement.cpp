@@ -126,20 +126,31 @@ void OutlineRefinement::refine(Tavno::MatrixDynamic<unsigned char>& sides, const
         frontier.swap(next);
     }
 
-    // The band's pixels that may change, in raster order, and where each row's begin.
-    std::vector<std::uint32_t> band;
+    // The band's pixels that may change, in raster order, and where each row's pixels begin:
+    // counted by rows, then written by rows.
+    auto changes = [&](std::size_t i) { return dist[i] <= kBand && codes[i] != 1 && codes[i] != 2; };
     std::vector<std::size_t> rowStart(std::size_t(H) + 1, 0);
-    for (int y = 0; y < H; ++y) {
-        rowStart[std::size_t(y)] = band.size();
-        for (int x = 0; x < W; ++x) {
-            const std::size_t i = std::size_t(y) * w + std::size_t(x);
-            if (dist[i] <= kBand && codes[i] != 1 && codes[i] != 2)
-                band.push_back(std::uint32_t(i));
+    Tavno::Tasks::parallelFor(0, H, 16, [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t y = b; y < e; ++y) {
+            std::size_t count = 0;
+            for (std::size_t x = 0; x < w; ++x)
+                count += changes(std::size_t(y) * w + x);
+            rowStart[std::size_t(y) + 1] = count;
         }
-    }
-    rowStart[std::size_t(H)] = band.size();
-    if (band.empty())
+    });
+    for (int y = 0; y < H; ++y)
+        rowStart[std::size_t(y) + 1] += rowStart[std::size_t(y)];
+    if (rowStart[std::size_t(H)] == 0)
         return;
+    std::vector<std::uint32_t> band(rowStart[std::size_t(H)]);
+    Tavno::Tasks::parallelFor(0, H, 16, [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t y = b; y < e; ++y) {
+            std::size_t k = rowStart[std::size_t(y)];
+            for (std::size_t x = 0; x < w; ++x)
+                if (changes(std::size_t(y) * w + x))
+                    band[k++] = std::uint32_t(std::size_t(y) * w + x);
+        }
+    });
     const std::uint32_t n = std::uint32_t(band.size());
     auto nodeOf = [&](int x, int y) -> std::int64_t {
         if (x < 0 || y < 0 || x >= W || y >= H)

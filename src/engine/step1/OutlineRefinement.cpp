@@ -260,7 +260,9 @@ void OutlineRefinement::refine(Tavno::MatrixDynamic<unsigned char>& sides, const
     CutGraph g;
     std::vector<std::uint32_t> degree(std::size_t(n) + 1, 0);
     std::vector<std::int64_t> terminal(n, 0);
-    std::vector<std::int64_t> neighbour(std::size_t(n) * 8);
+    // Each node's neighbours in the band (-1: none) and which of the eight they are, a bit each.
+    std::vector<std::int32_t> neighbour(std::size_t(n) * 8);
+    std::vector<std::uint8_t> present(n, 0);
     Tavno::Tasks::parallelFor(0, n, 1024, [&](std::int64_t b, std::int64_t e) {
         for (std::int64_t k = b; k < e; ++k) {
             const std::uint32_t i = band[std::size_t(k)];
@@ -275,13 +277,14 @@ void OutlineRefinement::refine(Tavno::MatrixDynamic<unsigned char>& sides, const
             std::uint32_t arcs = 0;
             for (int o = 0; o < 8; ++o) {
                 const int nx = px + kOffsets[o][0], ny = py + kOffsets[o][1];
-                std::int64_t& other = neighbour[std::size_t(k) * 8 + std::size_t(o)];
-                other = nodeOf(nx, ny);
+                const std::int64_t other = nodeOf(nx, ny);
+                neighbour[std::size_t(k) * 8 + std::size_t(o)] = std::int32_t(other);
                 if (nx < 0 || ny < 0 || nx >= W || ny >= H)
                     continue;
                 const std::int64_t weight = (o == 1 || o == 3 || o == 4 || o == 6) ? straight : diagonal;
                 if (other >= 0) {
                     ++arcs;
+                    present[std::size_t(k)] |= std::uint8_t(1u << o);
                     continue;
                 }
                 const unsigned char v = sides.row(ny)[nx];
@@ -305,25 +308,31 @@ void OutlineRefinement::refine(Tavno::MatrixDynamic<unsigned char>& sides, const
         position += degree[k];
     }
     g.first[n] = position;
-    std::vector<std::uint32_t> filled(g.first.get(), g.first.get() + n);
-    for (std::uint32_t k = 0; k < n; ++k) {
-        for (int o = 0; o < 8; ++o) {
-            const std::int64_t j = neighbour[std::size_t(k) * 8 + std::size_t(o)];
-            if (j <= std::int64_t(k))
-                continue;
-            const std::int64_t weight = (o == 1 || o == 3 || o == 4 || o == 6) ? straight : diagonal;
-            const std::uint32_t a = filled[k]++, s = filled[std::size_t(j)]++;
-            g.arc[a] = {weight, std::uint32_t(j), s};
-            g.arc[s] = {weight, k, a};
+    // A node's arcs lie in the order of the eight offsets; the opposite of offset o is 7 - o.
+    auto slot = [&](std::uint32_t k, int o) {
+        return g.first[k] + std::uint32_t(__builtin_popcount(unsigned(present[k]) & ((1u << o) - 1u)));
+    };
+    Tavno::Tasks::parallelFor(0, n, 1024, [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t kk = b; kk < e; ++kk) {
+            const std::uint32_t k = std::uint32_t(kk);
+            for (int o = 0; o < 8; ++o) {
+                const std::int32_t j = neighbour[std::size_t(k) * 8 + std::size_t(o)];
+                if (j < 0)
+                    continue;
+                const std::int64_t weight = (o == 1 || o == 3 || o == 4 || o == 6) ? straight : diagonal;
+                g.arc[slot(k, o)] = {weight, std::uint32_t(j), slot(std::uint32_t(j), 7 - o)};
+            }
         }
-    }
+    });
     const std::vector<CutUnit> units{{0, n, n > kLeafNodes}};
     const std::unique_ptr<Side[]> side = CutSearch::solve(g, units);
-    for (std::uint32_t k = 0; k < n; ++k) {
-        const std::uint32_t i = band[k];
-        if (side[k] == Side::Drop)
-            sides.row(int(i / w))[i % w] = kDrop;
-        else if (side[k] == Side::Keep)
-            sides.row(int(i / w))[i % w] = kKeep;
-    }
+    Tavno::Tasks::parallelFor(0, n, 4096, [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t k = b; k < e; ++k) {
+            const std::uint32_t i = band[std::size_t(k)];
+            if (side[k] == Side::Drop)
+                sides.row(int(i / w))[i % w] = kDrop;
+            else if (side[k] == Side::Keep)
+                sides.row(int(i / w))[i % w] = kKeep;
+        }
+    });
 }

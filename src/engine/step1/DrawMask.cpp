@@ -1,4 +1,6 @@
 #include "engine/step1/MattecoreStep1.h"
+#include "engine/step1/DirectionModels.h"
+#include "engine/step1/OutlineRefinement.h"
 #include "engine/step1/SegmentGraph.h"
 #include "engine/step1/Side.h"
 #include "engine/step1/Step1Options.h"
@@ -120,11 +122,13 @@ bool MattecoreStep1::MarkBySegmentation(Tavno::MatrixDynamic<unsigned char>& mat
     return !passes.cancelled();
 }
 
-bool MattecoreStep1::DrawMask(DataChannel& mask, const RegionMap& regionMap)
+bool MattecoreStep1::DrawMask(DataChannel& mask, const RegionMap& regionMap, const Tavno::DataStorage::PixelPlane* plane,
+                              const DataChannel* strokes, const DirectionModels* directions)
 {
     // Pixels of the mask beyond the region map have no region: they are left alone.
     const RectT<int> rect = mask.rect() & RectT<int>{0, 0, regionMap.width(), regionMap.height()};
-    if (Options.alphaBlur == 0 && Options.alphaContrast == 0) {
+    const bool refining = plane && strokes && directions && directions->apart;
+    if (Options.alphaBlur == 0 && Options.alphaContrast == 0 && !refining) {
         cPP_MarkBySegmentation marker(mask, regionMap);
         marker.processRectImpl(rect, ProgressBarData());
         return !cancelled();
@@ -135,6 +139,12 @@ bool MattecoreStep1::DrawMask(DataChannel& mask, const RegionMap& regionMap)
     Tavno::MatrixDynamic<unsigned char> m;
     if (!MarkBySegmentation(m, regionMap))
         return false;
+    if (refining) {
+        // The matrix holds the mask inverted: drop 255, as the refinement takes it.
+        OutlineRefinement::refine(m, *plane, *strokes, *directions);
+        if (cancelled())
+            return false;
+    }
     const int W = m.width();
     const int H = m.height();
 

@@ -146,6 +146,11 @@ public:
                             const RegionMap* regionMap = nullptr);
     static bool EliminateHoles(RegionList& regions, const RegionBlocks* blocks = nullptr,
                                CompactGraph* solved = nullptr);
-    static bool DrawMask(Tavno::DataStorage::DataChannel& mask, const RegionMap& regionMap);
+    // With the plane, the strokes and the directions the energy took, the outline is refined
+    // finer than the regions where the directions told the sides apart (OutlineRefinement.h).
+    static bool DrawMask(Tavno::DataStorage::DataChannel& mask, const RegionMap& regionMap,
+                         const Tavno::DataStorage::PixelPlane* plane = nullptr,
+                         const Tavno::DataStorage::DataChannel* strokes = nullptr,
+                         const DirectionModels* directions = nullptr);
     static bool MarkBySegmentation(Tavno::MatrixDynamic<unsigned char>& matrix, const RegionMap& regionMap);
 };

@@ -269,7 +269,16 @@ void MattecoreStep1::cImplSolveStep1::run()
     Tavno::Document::WorkSpace* ws = dataUtils->workSpace;
     Tavno::EngineStage("step1.draw");
     DS::DataChannel* mask = ws->rwLayerMask(dataUtils->idForeground);
-    if (!mask || !MattecoreStep1::DrawMask(*mask, regionMap)) {
+    // The outline's refinement reads the colours as they are: the denoised plane's are blurred
+    // across the outline it looks for.
+    std::optional<DS::PixelPlane> sharp;
+    if (directions.apart)
+        if (const Tavno::Document::shared_ptr<Tavno::Document::Layer> original = originalLayer(dataUtils)) {
+            const DS::PixelPlane& source = original->RasterPlane();
+            sharp.emplace(DS::ChannelSet::standardChannels(DS::CS_RGB, false), DS::CT_UInt8, source.size());
+            DS::copy(*sharp, source, source.rect(), PointT<int>(0, 0));
+        }
+    if (!mask || !MattecoreStep1::DrawMask(*mask, regionMap, sharp ? &*sharp : &plane, strokes, &directions)) {
         flags &= ~std::uint32_t(Solved);
         return;
     }

@@ -522,9 +522,9 @@ void PrintTo(const CrossedCase& c, std::ostream* os)
 }
 
 const CrossedCase kCrossed[] = {
-    {"stripes_24px_upright", S::Stripes, 24, 0, K::ZigZag, 0.985},
-    {"stripes_24px_at_45_degrees", S::Stripes, 24, 45, K::ZigZag, 0.985},
-    {"square_wave_16px_upright", S::SquareWave, 16, 0, K::Scribble, 0.992},
+    {"stripes_24px_upright", S::Stripes, 24, 0, K::ZigZag, 0.998},
+    {"stripes_24px_at_45_degrees", S::Stripes, 24, 45, K::ZigZag, 0.9995},
+    {"square_wave_16px_upright", S::SquareWave, 16, 0, K::Scribble, 0.996},
 };
 
 class CrossedStripes : public ::testing::TestWithParam<CrossedCase> {};

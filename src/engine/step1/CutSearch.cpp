@@ -237,8 +237,9 @@ private:
     // one scanned) as far as it goes: what it saturates is cut off. The paths found from one
     // scanned node share its half: that half is followed once and what they send along it goes
     // in one push, when it saturates or the node has no more paths. Until then no other work
-    // reads that half (the cut-off nodes are of the other tree), so the flow is the same as with
-    // a push per path.
+    // reads that half's residuals (the cut-off nodes are of the other tree; the node's own scan
+    // meets only its arc to its parent there, which it never hangs below itself), so the flow is
+    // the same as with a push per path.
     void augment(std::uint32_t i, std::uint32_t middle)
     {
         const Side side = nodes_[i].tree;

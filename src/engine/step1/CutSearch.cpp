@@ -22,8 +22,10 @@ constexpr std::uint32_t kFar = 0xffffffffu; // a distance no chain has
 
 struct Node {
     std::int64_t link;   // residual terminal link: toward the drop terminal positive
-    std::uint32_t first; // its arcs, up to the next node's first
     std::uint32_t parent; // the arc to its parent, or a mark
+    // The parent's node (the arc's head) beside the arc: the walks along a chain of parents go
+    // from node to node, not through each arc's row.
+    std::uint32_t up;
     std::uint32_t next;  // in the queue of nodes to scan: the next one (itself for the last), else kNone
     // The time at which dist, its distance to its terminal along its tree, was last known right.
     std::uint32_t stamp;
@@ -35,8 +37,9 @@ struct Node {
 // the range belong to it alone while it runs.
 class RangeSearch {
 public:
-    RangeSearch(Node* nodes, Arc* arcs, std::uint32_t lo, std::uint32_t hi, std::uint32_t time)
-        : nodes_(nodes), arcs_(arcs), lo_(lo), hi_(hi), time_(time)
+    RangeSearch(Node* nodes, const std::uint32_t* first, Arc* arcs, std::uint32_t lo, std::uint32_t hi,
+                std::uint32_t time)
+        : nodes_(nodes), first_(first), arcs_(arcs), lo_(lo), hi_(hi), time_(time)
     {
     }
 
@@ -80,24 +83,28 @@ public:
             current = kNone;
             const std::uint32_t meeting = nodes_[i].tree == Side::Drop ? grow<Side::Drop>(i) : grow<Side::Keep>(i);
             ++time_;
-            if (meeting == kNone)
+            if (meeting == kNone) {
+                release();
                 continue;
+            }
             // The node may have more paths: it is scanned again next, and kept out of the
             // queue meanwhile.
             nodes_[i].next = i;
             current = i;
-            augment(meeting);
+            augment(i, meeting);
             while (orphanAt_ < orphans_.size())
                 adopt(orphans_[orphanAt_++]);
             orphans_.clear();
             orphanAt_ = 0;
         }
+        release();
         return time_;
     }
 
 private:
     bool inside(std::uint32_t j) const { return j - lo_ < hi_ - lo_; }
-    std::uint32_t end(std::uint32_t i) const { return nodes_[i + 1].first; }
+    std::uint32_t begin(std::uint32_t i) const { return first_[i]; }
+    std::uint32_t end(std::uint32_t i) const { return first_[i + 1]; }
 
     void enqueue(std::uint32_t i)
     {
@@ -145,7 +152,7 @@ private:
     std::uint32_t grow(std::uint32_t i)
     {
         const Node& n = nodes_[i];
-        for (std::uint32_t a = n.first, e = end(i); a < e; ++a) {
+        for (std::uint32_t a = begin(i), e = end(i); a < e; ++a) {
             if (!(outward<S>(a) > 0))
                 continue;
             const std::uint32_t j = arcs_[a].head;
@@ -155,6 +162,7 @@ private:
             if (m.parent == kFree) {
                 m.tree = S;
                 m.parent = arcs_[a].sister;
+                m.up = i;
                 m.stamp = n.stamp;
                 m.dist = n.dist + 1;
                 enqueue(j);
@@ -163,6 +171,7 @@ private:
             } else if (m.stamp <= n.stamp && m.dist > n.dist) {
                 // A shorter way to its terminal: the tree stays shallow.
                 m.parent = arcs_[a].sister;
+                m.up = i;
                 m.stamp = n.stamp;
                 m.dist = n.dist + 1;
             }
@@ -176,56 +185,97 @@ private:
         orphans_.push_back(x);
     }
 
-    // Pushes the path through middle (from a drop node to a keep node) as far as it goes: what
-    // it saturates is cut off. Each half is followed once, for its bottleneck, and the push goes
-    // along the nodes met.
-    void augment(std::uint32_t middle)
+    // A half of a path: the nodes from one end of the middle arc up to its tree's root.
+    struct Half {
+        std::vector<std::uint32_t> path;
+        std::uint32_t root = kNone;
+    };
+
+    // The half from node x of tree S to its root, and what it can carry (its terminal link
+    // included).
+    template <Side S>
+    std::int64_t follow(std::uint32_t x, Half& half) const
     {
-        const std::uint32_t u = arcs_[arcs_[middle].sister].head;
-        const std::uint32_t v = arcs_[middle].head;
-        std::int64_t f = arcs_[middle].capacity;
-        dropPath_.clear();
-        keepPath_.clear();
-        std::uint32_t dropRoot = u, keepRoot = v;
+        half.path.clear();
+        std::int64_t room = INT64_MAX;
         for (;;) {
-            const Node& n = nodes_[dropRoot];
+            const Node& n = nodes_[x];
             if (n.parent == kRoot)
                 break;
-            dropPath_.push_back(dropRoot);
-            f = std::min(f, arcs_[arcs_[n.parent].sister].capacity);
-            dropRoot = arcs_[n.parent].head;
+            half.path.push_back(x);
+            room = std::min(room, S == Side::Drop ? arcs_[arcs_[n.parent].sister].capacity : arcs_[n.parent].capacity);
+            x = n.up;
         }
-        f = std::min(f, nodes_[dropRoot].link);
-        for (;;) {
-            const Node& n = nodes_[keepRoot];
-            if (n.parent == kRoot)
-                break;
-            keepPath_.push_back(keepRoot);
-            f = std::min(f, arcs_[n.parent].capacity);
-            keepRoot = arcs_[n.parent].head;
-        }
-        f = std::min(f, -nodes_[keepRoot].link);
-        arcs_[arcs_[middle].sister].capacity += f;
-        arcs_[middle].capacity -= f;
-        for (const std::uint32_t x : dropPath_) {
+        half.root = x;
+        return std::min(room, S == Side::Drop ? nodes_[x].link : -nodes_[x].link);
+    }
+
+    // Sends f along a half of tree S toward the middle: what it saturates is cut off, nearest
+    // the middle first.
+    template <Side S>
+    void push(const Half& half, std::int64_t f)
+    {
+        for (const std::uint32_t x : half.path) {
             Arc& up = arcs_[nodes_[x].parent];
             Arc& down = arcs_[up.sister];
-            up.capacity += f;
-            down.capacity -= f;
-            if (down.capacity == 0)
-                orphan(x);
+            if (S == Side::Drop) {
+                up.capacity += f;
+                if ((down.capacity -= f) == 0)
+                    orphan(x);
+            } else {
+                down.capacity += f;
+                if ((up.capacity -= f) == 0)
+                    orphan(x);
+            }
         }
-        if ((nodes_[dropRoot].link -= f) == 0)
-            orphan(dropRoot);
-        for (const std::uint32_t x : keepPath_) {
-            Arc& up = arcs_[nodes_[x].parent];
-            arcs_[up.sister].capacity += f;
-            up.capacity -= f;
-            if (up.capacity == 0)
-                orphan(x);
+        Node& root = nodes_[half.root];
+        if ((S == Side::Drop ? root.link -= f : root.link += f) == 0)
+            orphan(half.root);
+    }
+
+    // Pushes the path through middle (from a drop node to a keep node; one end is node i, the
+    // one scanned) as far as it goes: what it saturates is cut off. The paths found from one
+    // scanned node share its half: that half is followed once and what they send along it goes
+    // in one push, when it saturates or the node has no more paths. Until then no other work
+    // reads that half's residuals (the cut-off nodes are of the other tree; the node's own scan
+    // meets only its arc to its parent there, which it never hangs below itself), so the flow is
+    // the same as with a push per path.
+    void augment(std::uint32_t i, std::uint32_t middle)
+    {
+        const Side side = nodes_[i].tree;
+        if (held_ != i) {
+            release();
+            held_ = i;
+            heldSide_ = side;
+            heldRoom_ = side == Side::Drop ? follow<Side::Drop>(i, heldHalf_) : follow<Side::Keep>(i, heldHalf_);
+            heldFlow_ = 0;
         }
-        if ((nodes_[keepRoot].link += f) == 0)
-            orphan(keepRoot);
+        const std::uint32_t other = side == Side::Drop ? arcs_[middle].head : arcs_[arcs_[middle].sister].head;
+        const std::int64_t otherRoom =
+            side == Side::Drop ? follow<Side::Keep>(other, otherHalf_) : follow<Side::Drop>(other, otherHalf_);
+        const std::int64_t f = std::min({arcs_[middle].capacity, heldRoom_, otherRoom});
+        arcs_[arcs_[middle].sister].capacity += f;
+        arcs_[middle].capacity -= f;
+        // The drop half's cut-off nodes first, as each push would have them.
+        if (side == Side::Keep)
+            push<Side::Drop>(otherHalf_, f);
+        heldFlow_ += f;
+        if ((heldRoom_ -= f) == 0)
+            release();
+        if (side == Side::Drop)
+            push<Side::Keep>(otherHalf_, f);
+    }
+
+    // The held half's flow, pushed.
+    void release()
+    {
+        if (held_ == kNone)
+            return;
+        if (heldSide_ == Side::Drop)
+            push<Side::Drop>(heldHalf_, heldFlow_);
+        else
+            push<Side::Keep>(heldHalf_, heldFlow_);
+        held_ = kNone;
     }
 
     // An orphan takes the neighbour of its tree nearest to the tree's terminal whose chain of
@@ -244,7 +294,7 @@ private:
     {
         Node& n = nodes_[i];
         std::uint32_t best = kNone, bestDist = kFar;
-        for (std::uint32_t a = n.first, e = end(i); a < e; ++a) {
+        for (std::uint32_t a = begin(i), e = end(i); a < e; ++a) {
             const std::uint32_t j = arcs_[a].head;
             if (!inside(j) || !(inward<S>(a) > 0))
                 continue;
@@ -270,7 +320,7 @@ private:
                     d = kFar;
                     break;
                 }
-                x = arcs_[k.parent].head;
+                x = k.up;
             }
             if (d == kFar)
                 continue;
@@ -278,18 +328,19 @@ private:
                 best = a;
                 bestDist = d;
             }
-            for (std::uint32_t x = j; nodes_[x].stamp != time_; x = arcs_[nodes_[x].parent].head) {
+            for (std::uint32_t x = j; nodes_[x].stamp != time_; x = nodes_[x].up) {
                 nodes_[x].stamp = time_;
                 nodes_[x].dist = d--;
             }
         }
         if (best != kNone) {
             n.parent = best;
+            n.up = arcs_[best].head;
             n.stamp = time_;
             n.dist = bestDist + 1;
             return;
         }
-        for (std::uint32_t a = n.first, e = end(i); a < e; ++a) {
+        for (std::uint32_t a = begin(i), e = end(i); a < e; ++a) {
             const std::uint32_t j = arcs_[a].head;
             if (!inside(j))
                 continue;
@@ -298,7 +349,7 @@ private:
                 continue;
             if (inward<S>(a) > 0)
                 enqueue(j);
-            if (m.parent != kRoot && m.parent != kOrphan && arcs_[m.parent].head == i)
+            if (m.parent != kRoot && m.parent != kOrphan && m.up == i)
                 orphan(j);
         }
         n.parent = kFree;
@@ -306,13 +357,19 @@ private:
     }
 
     Node* nodes_;
+    const std::uint32_t* first_;
     Arc* arcs_;
     std::uint32_t lo_, hi_;
     std::uint32_t time_;
     std::uint32_t head_ = kNone, tail_ = kNone;
     std::vector<std::uint32_t> orphans_;
     std::size_t orphanAt_ = 0;
-    std::vector<std::uint32_t> dropPath_, keepPath_;
+    // The scanned node whose half is held, that half, what it can still carry and what it has
+    // not been sent yet.
+    std::uint32_t held_ = kNone;
+    Side heldSide_ = Side::None;
+    Half heldHalf_, otherHalf_;
+    std::int64_t heldRoom_ = 0, heldFlow_ = 0;
 };
 
 int bitLength(std::uint32_t v)
@@ -351,11 +408,11 @@ void define(Task& t, std::uint32_t lo, std::uint32_t hi, int level, std::uint32_
 std::unique_ptr<Side[]> CutSearch::solve(CutGraph& g, const std::vector<CutUnit>& units)
 {
     const std::uint32_t n = g.nodes;
-    std::unique_ptr<Node[]> nodes(new Node[std::size_t(n) + 1]);
+    std::unique_ptr<Node[]> nodes(new Node[n]);
     std::unique_ptr<std::uint32_t[]> crossing(new std::uint32_t[n]);
-    Tavno::Tasks::parallelFor(0, std::int64_t(n) + 1, 4096, [&](std::int64_t b, std::int64_t e) {
+    Tavno::Tasks::parallelFor(0, n, 4096, [&](std::int64_t b, std::int64_t e) {
         for (std::int64_t i = b; i < e; ++i)
-            nodes[i] = {i < n ? g.terminal[i] : 0, g.first[i], kFree, kNone, 0, 0, Side::None};
+            nodes[i] = {g.terminal[i], kFree, kNone, kNone, 0, 0, Side::None};
     });
 
     // The schedule: every unit's leaves (the large units' first), then the unions, each once
@@ -436,7 +493,7 @@ std::unique_ptr<Side[]> CutSearch::solve(CutGraph& g, const std::vector<CutUnit>
         std::uint32_t time = 1;
         if (t.level > 0)
             time = std::max(tasks[t.child[0]].time, tasks[t.child[1]].time) + 1;
-        RangeSearch search(nodes.get(), arcs, t.lo, t.hi, time);
+        RangeSearch search(nodes.get(), g.first.get(), arcs, t.lo, t.hi, time);
         if (t.level == 0)
             search.start();
         else
@@ -453,6 +510,6 @@ std::unique_ptr<Side[]> CutSearch::solve(CutGraph& g, const std::vector<CutUnit>
             g.terminal[i] = nodes[i].link;
         }
     });
-    Tavno::releaseBlockPages(nodes.get(), (std::size_t(n) + 1) * sizeof(Node));
+    Tavno::releaseBlockPages(nodes.get(), std::size_t(n) * sizeof(Node));
     return sides;
 }

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 namespace Tavno::Document::FileFormat {
 
@@ -129,14 +130,16 @@ bool FileFormatTiff::Save(const FileSaveOptionsBase::ptr_t& options, ProgressDat
         writer.writeAlpha = alpha;
         // The thumbnail is picked from the bands of the image as they are written, or else made
         // of the plane while the image is written.
-        TiffBandThumbnail picks(plane, plane.pixelFormat(alpha ? (CF_Color | CF_AlphaMask) : CF_Color),
-                                TiffFileStruct::ThumbnailSide);
+        std::optional<TiffBandThumbnail> picks;
+        if (TiffFileStruct::SamplesAsKept(o, plane))
+            picks.emplace(plane, plane.pixelFormat(alpha ? (CF_Color | CF_AlphaMask) : CF_Color),
+                          TiffFileStruct::ThumbnailSide);
         QImage thumbnail;
-        if (picks.usable() && TiffFileStruct::SamplesAsKept(o, plane)) {
-            writer.bandThumbnail = &picks;
+        if (picks && picks->usable()) {
+            writer.bandThumbnail = &*picks;
             writer.WriteImage(options, plane, progress);
             writer.bandThumbnail = nullptr;
-            thumbnail = picks.image();
+            thumbnail = picks->image();
             if (thumbnail.isNull())
                 thumbnail = TiffFileStruct::ThumbnailImage(plane);
         } else {

@@ -341,8 +341,8 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void pickBytesVbmi(std::u
 
 #endif
 
-// The source coordinate of destination coordinate d (counted from the destination's start):
-// pixel centres mapped in single precision, rounded half away from zero.
+} // namespace
+
 int nearestSource(int start, int d, float ratio)
 {
     const float v = (float(d) + 0.5f) * ratio - 0.5f;
@@ -354,6 +354,8 @@ int nearestSource(int start, int d, float ratio)
         r = 1073741824.0f;
     return start + int(r);
 }
+
+namespace {
 
 // One destination channel, one source channel of its own: every destination tile of the clip
 // is its own block, and within a tile each source tile is opened once for the block of rows and

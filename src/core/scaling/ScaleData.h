@@ -36,6 +36,11 @@ template <>
 bool scaleData<Nearest>(DataChannel* dst, const DataChannel* src, const Detail::RectT<int>& dstRect,
                         const Detail::RectT<int>& srcRect);
 
+// The source coordinate that Nearest takes for destination coordinate d (counted from the
+// destination's start) at ratio source / destination size: pixel centres mapped in single
+// precision, rounded half away from zero. For readers that pick the same pixels elsewhere.
+int nearestSource(int start, int d, float ratio);
+
 // For callers that choose the method at run time. True with nothing written when either
 // rectangle is empty or misses its channel; false when source and destination are the same
 // channel and the rectangles overlap, or when the method is not registered yet; throws

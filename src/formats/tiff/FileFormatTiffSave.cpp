@@ -12,6 +12,7 @@
 #include "formats/FileFormatError.h"
 #include "formats/ExifColorSpace.h"
 #include "formats/tiff/FileSaveOptionsTiff.h"
+#include "formats/tiff/TiffBandThumbnail.h"
 #include "formats/tiff/TiffFileStruct.h"
 
 #include <QBuffer>
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 namespace Tavno::Document::FileFormat {
 
@@ -126,16 +128,30 @@ bool FileFormatTiff::Save(const FileSaveOptionsBase::ptr_t& options, ProgressDat
         }
 
         writer.writeAlpha = alpha;
-        // The thumbnail is made of the plane while the image is written.
+        // The thumbnail is picked from the bands of the image as they are written, or else made
+        // of the plane while the image is written.
+        std::optional<TiffBandThumbnail> picks;
+        if (TiffFileStruct::SamplesAsKept(o, plane))
+            picks.emplace(plane, plane.pixelFormat(alpha ? (CF_Color | CF_AlphaMask) : CF_Color),
+                          TiffFileStruct::ThumbnailSide);
         QImage thumbnail;
-        Tavno::Tasks::parallelFor(0, 2, 1, [&](std::int64_t first, std::int64_t last) {
-            for (std::int64_t part = first; part < last; ++part) {
-                if (part == 0)
-                    writer.WriteImage(options, plane, progress);
-                else
-                    thumbnail = TiffFileStruct::ThumbnailImage(plane);
-            }
-        });
+        if (picks && picks->usable()) {
+            writer.bandThumbnail = &*picks;
+            writer.WriteImage(options, plane, progress);
+            writer.bandThumbnail = nullptr;
+            thumbnail = picks->image();
+            if (thumbnail.isNull())
+                thumbnail = TiffFileStruct::ThumbnailImage(plane);
+        } else {
+            Tavno::Tasks::parallelFor(0, 2, 1, [&](std::int64_t first, std::int64_t last) {
+                for (std::int64_t part = first; part < last; ++part) {
+                    if (part == 0)
+                        writer.WriteImage(options, plane, progress);
+                    else
+                        thumbnail = TiffFileStruct::ThumbnailImage(plane);
+                }
+            });
+        }
         writer.WriteThumbnail(options, thumbnail);
         writer.Close();
         return true;

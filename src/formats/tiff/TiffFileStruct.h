@@ -29,6 +29,8 @@ class MetaData;
 
 namespace Tavno::Document::FileFormat {
 
+class TiffBandThumbnail;
+
 // The one wrapper over libtiff: a reader or a writer of one TIFF file over a device that the
 // caller opened and keeps. libtiff reaches the device through the object's client procedures
 // (64-bit offsets; the size procedure gives the device's size). libtiff's errors and warnings
@@ -147,7 +149,9 @@ public:
     void WriteThumbnail(const FileSaveOptionsBase::ptr_t& options, const Tavno::DataStorage::PixelPlane& plane);
     // The same with the thumbnail image already made of the plane (ThumbnailImage).
     void WriteThumbnail(const FileSaveOptionsBase::ptr_t& options, const QImage& image);
-    // The thumbnail directory's image of the plane: at most 256 pixels a side. Any thread.
+    // The thumbnail directory's image of the plane: at most ThumbnailSide pixels a side. Any
+    // thread.
+    static constexpr int ThumbnailSide = 256;
     static QImage ThumbnailImage(const Tavno::DataStorage::PixelPlane& plane);
     // Flushes and closes the file, checked; the destructor closes unchecked when this did not
     // run.
@@ -167,6 +171,11 @@ public:
     unsigned short resolutionUnit = 2;
     // Whether the written image has an alpha sample (set by the writer before WriteImage).
     bool writeAlpha = false;
+    // Where the next pixel writer sends its bands for the thumbnail, when they are 8-bit
+    // contiguous samples as kept (SamplesAsKept); taken by that writer.
+    TiffBandThumbnail* bandThumbnail = nullptr;
+    // Whether WriteImage writes the plane's samples as kept, 8-bit and contiguous, in strips.
+    static bool SamplesAsKept(const FileSaveOptionsBase& options, const Tavno::DataStorage::PixelPlane& plane);
 
     // libtiff's last error and warning texts of this handle.
     const QString& LastLibraryError() const { return libraryError_; }

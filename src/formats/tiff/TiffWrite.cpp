@@ -250,10 +250,21 @@ int TiffFileStruct::WriteExif(const MetaDataPtr& metadata)
     return int(bytes.size() - 12);
 }
 
+bool TiffFileStruct::SamplesAsKept(const FileSaveOptionsBase& options, const PixelPlane& plane)
+{
+    // WriteImage's layout choices: JPEG is contiguous; Lab's a and b are stored flipped.
+    const auto* o = dynamic_cast<const FileSaveOptionsTiff*>(&options);
+    if (!o || (o->division != 0 && o->division != 1))
+        return false;
+    const bool contiguous = o->compression == COMPRESSION_JPEG || o->planar == PLANARCONFIG_CONTIG;
+    return contiguous && plane.colorChannelType() == CT_UInt8 &&
+           plane.channelSet(CF_Color | CF_AlphaMask).colorSpace() != CS_Lab;
+}
+
 QImage TiffFileStruct::ThumbnailImage(const PixelPlane& plane)
 {
     QImage image;
-    ThumbnailToQImage(image, plane, 256);
+    ThumbnailToQImage(image, plane, ThumbnailSide);
     return image;
 }
 

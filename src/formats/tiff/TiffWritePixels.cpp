@@ -13,6 +13,7 @@
 #include "core/tasks/TaskScheduler.h"
 #include "formats/FileFormatError.h"
 #include "formats/ProgressHelper.h"
+#include "formats/tiff/TiffBandThumbnail.h"
 #include "formats/tiff/TiffWriteSupport.h"
 #include "formats/codecs/WholeBufferDeflate.h"
 #include "formats/codecs/WholeBufferLzw.h"
@@ -22,6 +23,8 @@
 #include <cstring>
 #include <memory>
 #include <numeric>
+#include <type_traits>
+#include <utility>
 #include <tiffio.h>
 
 namespace Tavno::Document::FileFormat {
@@ -90,6 +93,7 @@ void TiffFileStruct::SaveProcessing(const PixelPlane& plane, bool alpha, int div
 {
     const PixelFormat format = plane.pixelFormat(alpha ? (CF_Color | CF_AlphaMask) : CF_Color);
     const unsigned n = unsigned(format.count());
+    TiffBandThumbnail* const thumbnail = std::exchange(bandThumbnail, nullptr);
     setField(TIFFTAG_SAMPLESPERPIXEL, std::uint16_t(n));
     setField(TIFFTAG_PLANARCONFIG, std::uint16_t(planar));
     const int W = plane.width(), H = plane.height();
@@ -202,11 +206,17 @@ void TiffFileStruct::SaveProcessing(const PixelPlane& plane, bool alpha, int div
             for (int top = 0; top < H; top += band)
                 bands.push_back({k, top, std::min(band, H - top)});
         const std::size_t rowElements = separate ? std::size_t(W) : std::size_t(W) * n;
+        // The thumbnail's picks are taken from the samples as kept while they are in the caches.
+        TiffBandThumbnail* const picks = std::is_same_v<Writer, SaveArray8> && !separate ? thumbnail : nullptr;
         auto fetchBand = [&](const Band& b, T* into) {
-            if (separate)
+            if (separate) {
                 fetch<T, Writer>(plane, entryFormat(format, int(b.k)), b.k, 0, W, b.top, b.top + b.rows, into, rowElements);
-            else
-                fetch<T, Writer>(plane, format, 0, 0, W, b.top, b.top + b.rows, into, rowElements);
+                return;
+            }
+            fetch<T, Writer>(plane, format, 0, 0, W, b.top, b.top + b.rows, into, rowElements);
+            if constexpr (std::is_same_v<T, std::uint8_t>)
+                if (picks)
+                    picks->take(into, b.top, b.rows, rowElements);
         };
         // While one block writes a band, another reads the next one from the plane.
         const bool overlap = bands.size() > 1 && Tavno::Tasks::threadCount() > 1;

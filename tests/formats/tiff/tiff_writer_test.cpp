@@ -10,6 +10,7 @@
 #include "formats/tiff/FileSaveOptionsTiff.h"
 #include "formats/TavnoSoftware.h"
 #include "colour/IccSignatures.h"
+#include "core/qimage/QImageBridge.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -733,4 +734,89 @@ TEST_F(TiffWriter, wide_uncompressed_strips_of_every_height_read_back_as_stored)
                         }
                     TIFFClose(tif);
                 }
+}
+
+namespace {
+
+// The thumbnail directory's samples as the file stores them.
+QByteArray thumbnailDirectorySamples(const QString& path, int& samples)
+{
+    TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), "r");
+    if (!tif)
+        return {};
+    QByteArray out;
+    std::uint32_t h = 0;
+    std::uint16_t spp = 0;
+    if (TIFFSetDirectory(tif, 1) && TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h) &&
+        TIFFGetField(tif, TIFFTAG_SAMPLESPERPIXEL, &spp)) {
+        samples = spp;
+        QByteArray row(int(TIFFScanlineSize(tif)), '\0');
+        for (std::uint32_t y = 0; y < h; ++y) {
+            if (TIFFReadScanline(tif, row.data(), y, 0) != 1) {
+                out.clear();
+                break;
+            }
+            out += row;
+        }
+    }
+    TIFFClose(tif);
+    return out;
+}
+
+// The thumbnail made of the whole plane, in the samples the thumbnail directory stores.
+QByteArray wholePlaneThumbnail(const DS::PixelPlane& plane, int samples)
+{
+    DS::PixelPlane small;
+    DS::QImage2DataStorage(small, FF::TiffFileStruct::ThumbnailImage(plane), false, true);
+    const DS::PixelFormat format(DS::ChannelSet::standardChannels(DS::CS_RGB, samples == 4), DS::CT_UInt8);
+    QByteArray bytes(small.width() * small.height() * samples, '\0');
+    DS::getData(small, small.rect(), bytes.data(), unsigned(small.width() * samples), format);
+    return bytes;
+}
+
+} // namespace
+
+TEST_F(TiffWriter, the_thumbnail_directory_holds_the_thumbnail_of_the_whole_plane_in_every_layout)
+{
+    struct Case {
+        DS::ColorSpace space;
+        bool planeAlpha;
+        int w, h;
+        Layout l;
+    };
+    // Strips of every kind (whose bands give the thumbnail its pixels), scan lines, tiles and
+    // separate planes; planes with alpha, kept or not, and without; wide, tall, thin and just
+    // over twice the side.
+    const Case cases[] = {
+        {DS::CS_RGB, true, 1300, 700, Layout{1, 1, 1, 0x4949, 64, 32, true}},
+        {DS::CS_RGB, false, 1300, 700, Layout{1, 1, 1, 0x4D4D, 64, 7, false}},
+        {DS::CS_RGB, true, 1300, 700, Layout{1, 1, 1, 0x4949, 64, 32, false}},
+        {DS::CS_RGB, true, 700, 1301, Layout{5, 1, 1, 0x4949, 64, 16, true}},
+        {DS::CS_RGB, false, 2000, 9, Layout{8, 1, 0, 0x4949, 64, 0, false}},
+        {DS::CS_RGB, true, 513, 300, Layout{1, 1, 0, 0x4949, 64, 0, true}},
+        {DS::CS_RGB, false, 900, 600, Layout{7, 1, 1, 0x4949, 64, 16, false}},
+        {DS::CS_CMYK, true, 1100, 530, Layout{1, 1, 1, 0x4949, 64, 64, true}},
+        {DS::CS_CMYK, false, 1100, 530, Layout{8, 1, 1, 0x4D4D, 64, 64, false}},
+        {DS::CS_Gray, true, 1000, 800, Layout{5, 1, 1, 0x4949, 64, 24, true}},
+        {DS::CS_RGB, true, 1000, 800, Layout{1, 1, 2, 0x4949, 64, 20, true}},
+        {DS::CS_RGB, false, 1000, 800, Layout{1, 2, 1, 0x4949, 64, 20, false}},
+        {DS::CS_Lab, true, 1000, 800, Layout{1, 1, 1, 0x4949, 64, 20, true}},
+    };
+    for (const Case& c : cases)
+        for (int threads : {1, 16}) {
+            Tavno::Tasks::ScopedThreadCount count(threads);
+            const DS::ChannelSet channels = DS::ChannelSet::standardChannels(c.space, c.planeAlpha);
+            const DS::PixelPlane plane =
+                planeFrom(channels, DS::CT_UInt8, c.w, c.h,
+                          picture<std::uint8_t>(c.w, c.h, channels.count(), unsigned(c.w + c.h), false));
+            const QString path = file(QStringLiteral("thumb.tif"));
+            ASSERT_TRUE(save(path, plane, c.l).ok);
+            int samples = 0;
+            const QByteArray stored = thumbnailDirectorySamples(path, samples);
+            ASSERT_FALSE(stored.isEmpty()) << c.w << "x" << c.h;
+            EXPECT_TRUE(stored == wholePlaneThumbnail(plane, samples))
+                << "colour space " << c.space << (c.planeAlpha ? " with alpha" : "") << ", " << c.w << "x" << c.h << ", compression " << c.l.compression
+                << ", division " << c.l.division << ", planar " << c.l.planar << ", alpha " << c.l.alpha << ", "
+                << threads << " threads";
+        }
 }

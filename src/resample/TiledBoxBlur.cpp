@@ -421,6 +421,9 @@ public:
     // False when cancelled.
     bool fedStep(int tx, int s, TB_Lane& lane, Tasks::ParallelProgress& steps) const;
     void finishFed(TB_Lane& lane, int tx) const { storeKept(lane, tx); }
+    // Asks the caches for the records of the destination tiles strip tx writes, which lie in
+    // one tile row: each opening otherwise waits for its record to come from memory.
+    void requestTargets(int tx) const;
 
     // Block b of strip tx on its own, every pass a few rows past the block for the next one to
     // read, stored as run stores it. Below the strip's first block the passes begin their
@@ -566,6 +569,15 @@ BlockTarget Sweep<In, Out>::target(int tx, int b) const
     t.whole = t.bounds.left >= dstRect_.left && t.bounds.top >= dstRect_.top && t.bounds.right <= dstRect_.right &&
               t.bounds.bottom <= dstRect_.bottom;
     return t;
+}
+
+template <typename In, typename Out>
+void Sweep<In, Out>::requestTargets(int tx) const
+{
+    const BlockTarget first = target(tx, 0);
+    const BlockTarget last = target(tx, tileRect_.height() - 1);
+    if (first.tile >= 0 && last.tile >= first.tile)
+        dst_->requestTiles(first.tile, last.tile + 1);
 }
 
 template <typename In, typename Out>
@@ -985,6 +997,11 @@ public:
         const int strip = second.tileRect().left;
         const int lag = alg_.x.tileRadius;
         second.feed(*across);
+        second.requestTargets(strip);
+        const int across0 = src_->tilesAcross() * tiles1_.top;
+        for (int k = std::max(c + first_ - 1, 0); k <= std::min(c + first_ + 1, tiles1_.height() - 1); ++k)
+            src_->requestTiles(across0 + src_->tilesAcross() * k + tiles1_.left,
+                               across0 + src_->tilesAcross() * k + tiles1_.right);
         int s = 0;
         for (int j = 0; j < tiles1_.width(); ++j) {
             // The strip kAhead on asked for, this one's sure.

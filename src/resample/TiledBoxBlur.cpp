@@ -977,14 +977,16 @@ public:
 
     int bands() const { return columns_; }
 
-    // Band c; false when cancelled.
-    bool band(int c, LanePool<TB_Lane>& lanes, Tasks::ParallelProgress& steps) const
+    // Every strip's source tiles of the blocks a band reads: four readers a strip.
+    using Readers = std::vector<DataChannel::TileReadOnly>;
+    Readers readers() const { return Readers(size_t(4) * size_t(tiles1_.width()), DataChannel::TileReadOnly(src_, -1)); }
+
+    // Band c; false when cancelled. open: readers as readers() makes them, or as band c - 1
+    // left them (continuing), whose tiles of blocks c - 1 and c are then still open.
+    bool band(int c, LanePool<TB_Lane>& lanes, Tasks::ParallelProgress& steps, Readers& open, bool continuing) const
     {
         const LanePool<TB_Lane>::Loan lane = lanes.borrow();
         const LanePool<TB_Lane>::Loan across = lanes.borrow(); // the second sweep's
-        // Every strip's source tiles of the blocks the band reads, opened once each.
-        std::vector<DataChannel::TileReadOnly> open(size_t(4) * size_t(tiles1_.width()),
-                                                    DataChannel::TileReadOnly(src_, -1));
         // The band's part of the transposed scratch, only as the sweeps' geometry: its blocks
         // go from the first sweep straight into the second's ring, a few blocks behind, so
         // that they never leave the core's cache.
@@ -999,7 +1001,8 @@ public:
         second.feed(*across);
         second.requestTargets(strip);
         const int across0 = src_->tilesAcross() * tiles1_.top;
-        for (int k = std::max(c + first_ - 1, 0); k <= std::min(c + first_ + 1, tiles1_.height() - 1); ++k)
+        for (int k = std::max(c + first_ + (continuing ? 1 : -1), 0); k <= std::min(c + first_ + 1, tiles1_.height() - 1);
+             ++k)
             src_->requestTiles(across0 + src_->tilesAcross() * k + tiles1_.left,
                                across0 + src_->tilesAcross() * k + tiles1_.right);
         int s = 0;
@@ -1068,12 +1071,21 @@ void runBands(const Banded<T>* blurs, size_t n, LanePool<TB_Lane>& lanes, Tasks:
     if (n == 0)
         return;
     const std::int64_t bands = blurs[0].bands();
-    Tasks::parallelFor(0, bands * std::int64_t(n), 1, [&](std::int64_t first, std::int64_t last) {
+    const std::int64_t total = bands * std::int64_t(n);
+    // Runs of bands a task, so that the source tiles two neighbouring bands read are opened
+    // once for both; about four tasks a thread still leave the load balanced.
+    const std::int64_t grain = std::clamp<std::int64_t>(total / (4 * std::int64_t(Tasks::threadCount())), 1, 16);
+    Tasks::parallelFor(0, total, grain, [&](std::int64_t first, std::int64_t last) {
         const TileRefBatch batch;
+        typename Banded<T>::Readers open;
         for (std::int64_t i = first; i < last; ++i) {
             if (steps.cancelled())
                 return;
-            if (!blurs[size_t(i / bands)].band(int(i % bands), lanes, steps))
+            const Banded<T>& blur = blurs[size_t(i / bands)];
+            const bool continuing = i > first && i % bands != 0;
+            if (!continuing)
+                open = blur.readers();
+            if (!blur.band(int(i % bands), lanes, steps, open, continuing))
                 return;
         }
     });

@@ -390,10 +390,13 @@ __attribute__((target("avx2"))) void rowsAvx2(const Rows& in, float* out, float*
 }
 
 template <int V, typename Rows>
-__attribute__((target("avx512f"))) void rowsAvx512(const Rows& in, float* out, float* accumulator,
+__attribute__((target("avx512f"))) void rowsAvx512(const Rows& rowsOf, float* out, float* accumulator,
                                                    const TB_AlgData& alg, int begin, int end, int length, int mask,
                                                    int col)
 {
+    // A copy the stores cannot alias: otherwise its pointer and mask are loaded again for
+    // every row.
+    const Rows in = rowsOf;
     const int R = alg.radius;
     const __m512 alpha = _mm512_set1_ps(alg.boxWeight);
     const __m512 beta = _mm512_set1_ps(alg.edgeWeight);

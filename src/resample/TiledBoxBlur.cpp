@@ -17,6 +17,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <type_traits>
 
 
@@ -38,6 +39,9 @@ struct TB_Lane {
     std::vector<unsigned char> staged;              // finished destination tiles, until the strip is stored
     std::vector<std::uint8_t> started;              // per pass: its running sum has begun
     std::vector<const void*> blocks;                // where the first pass reads each block
+    // The destination tile last streamed, still open: its stores drain while the next block is
+    // computed, instead of the tile's release waiting for them (releaseWrite).
+    std::optional<DataChannel::TileReadWrite> pendingWrite;
     // Ring 0 for integer sources: blocks of elements, which the first pass reads as floats.
     AlignedVector<std::uint8_t> bytes;
     AlignedVector<std::uint16_t> words;
@@ -228,8 +232,9 @@ __attribute__((target("avx512f"))) void transposeWholeAvx512(const float* block,
 
 // A whole tile of T from a buffer into to (64-byte aligned) with stores past the caches, so
 // that the tile's old lines are not fetched only to be overwritten. Returns whether two of its
-// elements differ, compared bit for bit as the tile check compares them.
-template <typename T>
+// elements differ, compared bit for bit as the tile check compares them. Without Fence the
+// caller fences the stores before the tile is let go.
+template <typename T, bool Fence = true>
 __attribute__((target("avx512f"))) bool streamTileAvx512(const T* from, T* to)
 {
     std::uint32_t first = 0; // the first element repeated over 32 bits
@@ -248,7 +253,8 @@ __attribute__((target("avx512f"))) bool streamTileAvx512(const T* from, T* to)
         differ = __mmask16(differ | _mm512_cmpneq_epi32_mask(v, pattern));
         _mm512_stream_si512(reinterpret_cast<__m512i*>(t + i), v);
     }
-    _mm_sfence();
+    if constexpr (Fence)
+        _mm_sfence();
     return differ != 0;
 }
 
@@ -344,13 +350,14 @@ bool holdsTwoValues(const float* block)
 // A whole tile copied as streamTileAvx512 copies it, when the processor and the destination's
 // alignment allow; the tile being written is then decided by the values copied, without the
 // check reading the streamed lines back from memory (a uniform tile still gets its check).
-// False: nothing was copied.
-template <typename T>
+// False: nothing was copied. Without Fence the caller fences the stores (releaseWrite) before
+// the tile is let go.
+template <typename T, bool Fence = true>
 bool streamTile(const T* from, DataChannel::TileReadWrite& to)
 {
 #if TAVNO_RESAMPLE_AVX2
     if (hasAvx512() && (reinterpret_cast<std::uintptr_t>(to.data()) & 63) == 0) {
-        if (streamTileAvx512(from, static_cast<T*>(to.data())))
+        if (streamTileAvx512<T, Fence>(from, static_cast<T*>(to.data())))
             to.setMonotoneStrategy(DataChannel::TileReadWrite::KnownMixed);
         return true;
     }
@@ -359,6 +366,23 @@ bool streamTile(const T* from, DataChannel::TileReadWrite& to)
     (void)to;
     return false;
 }
+
+// Lets go of the lane's destination tile left open, once its streamed stores are fenced.
+void releaseWrite(TB_Lane& lane)
+{
+    if (!lane.pendingWrite)
+        return;
+#if TAVNO_RESAMPLE_AVX2
+    _mm_sfence();
+#endif
+    lane.pendingWrite.reset();
+}
+
+// Releases the lane's open destination tile however the work on it ends.
+struct ReleaseWrite {
+    TB_Lane& lane;
+    ~ReleaseWrite() { releaseWrite(lane); }
+};
 
 // ---- one strip ----------------------------------------------------------------------------------
 
@@ -599,16 +623,25 @@ void Sweep<In, Out>::finishBlock(TB_Lane& lane, int tx, int b, const float* bloc
         if (!clamp_ && t.part == RectT<int>{0, 0, kTile, kTile} && holdsTwoValues(block))
             strategy = DataChannel::TileReadWrite::KnownMixed;
     }
+    if constexpr (!std::is_same_v<Out, float>) {
+        if (t.part == RectT<int>{0, 0, kTile, kTile}) {
+            // Integers are converted in a buffer the caches hold, then streamed out whole; the
+            // tile stays open until the next one's turn, by when its stores have drained.
+            releaseWrite(lane);
+            DataChannel::TileReadWrite& out = lane.pendingWrite.emplace(dst_, -1, strategy);
+            out.switchToOverwrite(t.tile);
+            alignas(64) Out converted[kBlock];
+            transposeBlock<Out>(block, converted, t.part, clamp_);
+            if (streamTile<Out, false>(converted, out))
+                return;
+            transposeBlock<Out>(block, static_cast<Out*>(out.data()), t.part, clamp_, stream_);
+            lane.pendingWrite.reset();
+            return;
+        }
+    }
     DataChannel::TileReadWrite out(dst_, -1, strategy);
     if (t.part == RectT<int>{0, 0, kTile, kTile}) {
         out.switchToOverwrite(t.tile);
-        if constexpr (!std::is_same_v<Out, float>) {
-            // Integers are converted in a buffer the caches hold, then streamed out whole.
-            alignas(64) Out converted[kBlock];
-            transposeBlock<Out>(block, converted, t.part, clamp_);
-            if (streamTile(converted, out))
-                return;
-        }
     } else {
         out.switchTo(t.tile);
     }
@@ -822,6 +855,7 @@ bool Sweep<In, Out>::run(int tx, TB_Lane& lane, Tasks::ParallelProgress& steps) 
         std::vector<DataChannel::TileReadOnly>& readers;
         ~CloseReaders() { readers.clear(); }
     } closeReaders{lane.readers};
+    const ReleaseWrite release{lane};
     openStrip(lane, tx);
     lane.started.assign(size_t(alg_.passes), 0);
     int loaded = 0;
@@ -987,6 +1021,7 @@ public:
     {
         const LanePool<TB_Lane>::Loan lane = lanes.borrow();
         const LanePool<TB_Lane>::Loan across = lanes.borrow(); // the second sweep's
+        const ReleaseWrite release{*across};
         // The band's part of the transposed scratch, only as the sweeps' geometry: its blocks
         // go from the first sweep straight into the second's ring, a few blocks behind, so
         // that they never leave the core's cache.

@@ -975,8 +975,6 @@ template <typename T>
 class Banded {
 public:
     static constexpr int kMaxRadius = 16;
-    // Rows above a block its restarted passes read at most.
-    static constexpr int kReachRows = 3 * kMaxRadius + 3;
 
     Banded(const DataChannel* src, DataChannel* dst, const TB_AlgData2D& alg, const SweepGeometry& g,
            const Detail::SizeT<int>& scratchSize, const RectT<int>& rect, bool clamp, bool keepUntilDone)
@@ -1066,7 +1064,7 @@ private:
     static constexpr int kAhead = 2;
 
     // Strip j's readers for block b: blocks b - 1 ... b + 1 open at k % 4 (the one before
-    // closed), and with prefetch those of b and b + 1 asked for.
+    // closed), and with prefetch the rows of them that the band reads asked for.
     void openFor(std::vector<DataChannel::TileReadOnly>& open, int j, int b, bool prefetch) const
     {
         DataChannel::TileReadOnly* r = open.data() + 4 * size_t(j);
@@ -1078,10 +1076,16 @@ private:
                 in.switchTo(tile);
             if (!prefetch || !in.valid())
                 continue;
-            // Of the block above, the rows the restarted sums read.
-            const size_t from = k < b ? sizeof(T) * size_t(kTile) * size_t(kTile - kReachRows) : 0;
+            // Of the blocks above and below, only the rows the restarted sums read: the rest of
+            // the block below is asked for again as the next band's own, and asking for it
+            // now only queues misses ahead of the ones the band waits for.
+            const int R = alg_.y.radius;
+            const int n = alg_.y.passes;
+            const size_t row = sizeof(T) * size_t(kTile);
+            const size_t from = k < b ? row * size_t(kTile - std::min(kTile, (n - 1) * (R + 1) + R + 1)) : 0;
+            const size_t to = k > b ? row * size_t(std::min(kTile, n * R + 1)) : row * size_t(kTile);
             const char* data = static_cast<const char*>(in.data());
-            for (size_t i = from; i < sizeof(T) * size_t(kBlock); i += 64)
+            for (size_t i = from; i < to; i += 64)
                 __builtin_prefetch(data + i, 0, 2);
         }
     }

@@ -1113,7 +1113,8 @@ void runBands(const Banded<T>* blurs, size_t n, LanePool<TB_Lane>& lanes, Tasks:
     const std::int64_t total = bands * std::int64_t(n);
     // Runs of bands a task, so that the source tiles two neighbouring bands read are opened
     // once for both; about four tasks a thread still leave the load balanced.
-    const std::int64_t grain = std::clamp<std::int64_t>(total / (4 * std::int64_t(Tasks::threadCount())), 1, 16);
+    const std::int64_t tasks = 4 * std::int64_t(Tasks::threadCount());
+    const std::int64_t grain = std::clamp<std::int64_t>((total + tasks / 2) / tasks, 1, 16);
     Tasks::parallelFor(0, total, grain, [&](std::int64_t first, std::int64_t last) {
         const TileRefBatch batch;
         typename Banded<T>::Readers open;

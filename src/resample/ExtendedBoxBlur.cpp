@@ -412,6 +412,9 @@ __attribute__((target("avx512f"))) void rowsAvx512(const Rows& rowsOf, float* ou
     // Rows whose taps all lie inside the strip take them without clamping: the same rows,
     // and the loop without the clamps' compares runs markedly faster.
     auto rows = [&](int from, int to, auto clamped) __attribute__((target("avx512f"), always_inline)) {
+        // Two rows an iteration: the second takes over the first's carried rows in registers
+        // instead of through copies, and the loop's own steps are halved.
+#pragma GCC unroll 2
         for (int i = from; i < to; ++i) {
             const auto* enter = in(clamped ? clampRow(i + R, length) : i + R) + col;
             const auto* leave = in(clamped ? clampRow(i - R, length) : i - R) + col;

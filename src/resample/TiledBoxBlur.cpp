@@ -1044,12 +1044,15 @@ public:
             if (j + kAhead < tiles1_.width())
                 openFor(open, j + kAhead, c + first_, true);
             openFor(open, j, c + first_, false);
+            // The second sweep's steps that the blocks before this one complete go first: a
+            // destination tile they stream out then drains while this block is computed,
+            // before the next strip's tile openings, whose locked steps would wait for it.
+            for (; s <= j - 1 - lag; ++s)
+                if (!second.fedStep(strip, s, *across, steps))
+                    return false;
             if (!first.restartBlock(tiles1_.left + j, c + first_, *lane, open.data() + 4 * size_t(j), steps,
                                     second.fedBlock(*across, j)))
                 return false;
-            for (; s <= j - lag; ++s)
-                if (!second.fedStep(strip, s, *across, steps))
-                    return false;
         }
         for (; s < second.fedSteps(); ++s)
             if (!second.fedStep(strip, s, *across, steps))

@@ -777,10 +777,12 @@ bool Sweep<In, Out>::restartBlock(int tx, int b, TB_Lane& lane, const DataChanne
                 rows_(input, mask, output, outMask, accumulator, alg_, start, end, length, count);
         }
         if (last) {
-            if (into)
+            if (into) {
                 transposeBlock<float>(output, into, RectT<int>{0, 0, kTile, kTile}, false);
-            else
+            } else {
                 finishBlock(lane, tx, b, output);
+                releaseWrite(lane); // a block on its own leaves no tile open in the lane
+            }
         }
         if (steps.cancelled())
             return false;

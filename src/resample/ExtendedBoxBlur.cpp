@@ -344,9 +344,10 @@ void rowsSse(const Rows& in, float* out, float* accumulator, const TB_AlgData& a
 }
 
 template <int V, typename Rows>
-__attribute__((target("avx2"))) void rowsAvx2(const Rows& in, float* out, float* accumulator, const TB_AlgData& alg,
-                                              int begin, int end, int length, int mask, int col)
+__attribute__((target("avx2"))) void rowsAvx2(const Rows& rowsOf, float* out, float* accumulator,
+                                              const TB_AlgData& alg, int begin, int end, int length, int mask, int col)
 {
+    const Rows in = rowsOf; // as in rowsAvx512
     const int R = alg.radius;
     const __m256 alpha = _mm256_set1_ps(alg.boxWeight);
     const __m256 beta = _mm256_set1_ps(alg.edgeWeight);

@@ -344,9 +344,10 @@ void rowsSse(const Rows& in, float* out, float* accumulator, const TB_AlgData& a
 }
 
 template <int V, typename Rows>
-__attribute__((target("avx2"))) void rowsAvx2(const Rows& in, float* out, float* accumulator, const TB_AlgData& alg,
-                                              int begin, int end, int length, int mask, int col)
+__attribute__((target("avx2"))) void rowsAvx2(const Rows& rowsOf, float* out, float* accumulator,
+                                              const TB_AlgData& alg, int begin, int end, int length, int mask, int col)
 {
+    const Rows in = rowsOf; // as in rowsAvx512
     const int R = alg.radius;
     const __m256 alpha = _mm256_set1_ps(alg.boxWeight);
     const __m256 beta = _mm256_set1_ps(alg.edgeWeight);
@@ -390,10 +391,13 @@ __attribute__((target("avx2"))) void rowsAvx2(const Rows& in, float* out, float*
 }
 
 template <int V, typename Rows>
-__attribute__((target("avx512f"))) void rowsAvx512(const Rows& in, float* out, float* accumulator,
+__attribute__((target("avx512f"))) void rowsAvx512(const Rows& rowsOf, float* out, float* accumulator,
                                                    const TB_AlgData& alg, int begin, int end, int length, int mask,
                                                    int col)
 {
+    // A copy the stores cannot alias: otherwise its pointer and mask are loaded again for
+    // every row.
+    const Rows in = rowsOf;
     const int R = alg.radius;
     const __m512 alpha = _mm512_set1_ps(alg.boxWeight);
     const __m512 beta = _mm512_set1_ps(alg.edgeWeight);
@@ -409,6 +413,9 @@ __attribute__((target("avx512f"))) void rowsAvx512(const Rows& in, float* out, f
     // Rows whose taps all lie inside the strip take them without clamping: the same rows,
     // and the loop without the clamps' compares runs markedly faster.
     auto rows = [&](int from, int to, auto clamped) __attribute__((target("avx512f"), always_inline)) {
+        // Two rows an iteration: the second takes over the first's carried rows in registers
+        // instead of through copies, and the loop's own steps are halved.
+#pragma GCC unroll 2
         for (int i = from; i < to; ++i) {
             const auto* enter = in(clamped ? clampRow(i + R, length) : i + R) + col;
             const auto* leave = in(clamped ? clampRow(i - R, length) : i - R) + col;
@@ -634,6 +641,34 @@ void startAccumulator(const Rows& rows, float* accumulator, const TB_AlgData& al
     }
 }
 
+#if TAVNO_BLUR_SSE
+// accumulatorAt's sums, sixteen columns at a time with the same operations per column.
+template <typename Rows, typename Element>
+__attribute__((target("avx512f"))) void accumulatorAtAvx512(const Rows& rows, float* accumulator,
+                                                            const TB_AlgData& alg, const Element* first,
+                                                            const Element* last, int i, int length, int count)
+{
+    const int R = alg.radius;
+    const __m512 inner = _mm512_set1_ps(alg.innerWeight);
+    const __m512 edge = _mm512_set1_ps(alg.edgeWeight);
+    __m512 sum[4];
+#pragma GCC unroll 4
+    for (int v = 0; v < 4; ++v)
+        sum[v] = _mm512_mul_ps(_mm512_add_ps(loadAvx512(first + 16 * v), loadAvx512(last + 16 * v)), edge);
+    for (int k = i - R + 1; k <= i + R - 1; ++k) {
+        const auto* r = rows(clampRow(k, length));
+#pragma GCC unroll 4
+        for (int v = 0; v < 4; ++v)
+            sum[v] = _mm512_add_ps(sum[v], _mm512_mul_ps(loadAvx512(r + 16 * v), inner));
+    }
+    alignas(64) float out[kTile];
+#pragma GCC unroll 4
+    for (int v = 0; v < 4; ++v)
+        _mm512_store_ps(out + 16 * v, sum[v]);
+    std::memcpy(accumulator, out, sizeof(float) * size_t(count));
+}
+#endif
+
 // The pass's output at row - 1 summed from its taps, rows past the strip's ends repeating
 // its first and last: the running sum can begin anywhere in the strip with nothing carried in.
 template <typename Rows>
@@ -646,6 +681,17 @@ void accumulatorAt(const Rows& rows, float* accumulator, const TB_AlgData& alg, 
     const float edge = alg.edgeWeight;
     const auto* first = rows(clampRow(i - R, length));
     const auto* last = rows(clampRow(i + R, length));
+#if TAVNO_BLUR_SSE
+    // Chosen once: the processor does not change while the program runs.
+    static const bool wide = [] {
+        __builtin_cpu_init();
+        return bool(__builtin_cpu_supports("avx512f"));
+    }();
+    if (wide) {
+        accumulatorAtAvx512(rows, accumulator, alg, first, last, i, length, count);
+        return;
+    }
+#endif
     // Summed in a local row (all 64 columns, the strip's rows are 64 wide), which the stores
     // of the rows, bytes among them, cannot alias.
     float sum[kTile];

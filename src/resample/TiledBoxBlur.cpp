@@ -17,6 +17,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <type_traits>
 
 
@@ -38,6 +39,9 @@ struct TB_Lane {
     std::vector<unsigned char> staged;              // finished destination tiles, until the strip is stored
     std::vector<std::uint8_t> started;              // per pass: its running sum has begun
     std::vector<const void*> blocks;                // where the first pass reads each block
+    // The destination tile last streamed, still open: its stores drain while the next block is
+    // computed, instead of the tile's release waiting for them (releaseWrite).
+    std::optional<DataChannel::TileReadWrite> pendingWrite;
     // Ring 0 for integer sources: blocks of elements, which the first pass reads as floats.
     AlignedVector<std::uint8_t> bytes;
     AlignedVector<std::uint16_t> words;
@@ -228,8 +232,9 @@ __attribute__((target("avx512f"))) void transposeWholeAvx512(const float* block,
 
 // A whole tile of T from a buffer into to (64-byte aligned) with stores past the caches, so
 // that the tile's old lines are not fetched only to be overwritten. Returns whether two of its
-// elements differ, compared bit for bit as the tile check compares them.
-template <typename T>
+// elements differ, compared bit for bit as the tile check compares them. Without Fence the
+// caller fences the stores before the tile is let go.
+template <typename T, bool Fence = true>
 __attribute__((target("avx512f"))) bool streamTileAvx512(const T* from, T* to)
 {
     std::uint32_t first = 0; // the first element repeated over 32 bits
@@ -248,7 +253,8 @@ __attribute__((target("avx512f"))) bool streamTileAvx512(const T* from, T* to)
         differ = __mmask16(differ | _mm512_cmpneq_epi32_mask(v, pattern));
         _mm512_stream_si512(reinterpret_cast<__m512i*>(t + i), v);
     }
-    _mm_sfence();
+    if constexpr (Fence)
+        _mm_sfence();
     return differ != 0;
 }
 
@@ -344,13 +350,14 @@ bool holdsTwoValues(const float* block)
 // A whole tile copied as streamTileAvx512 copies it, when the processor and the destination's
 // alignment allow; the tile being written is then decided by the values copied, without the
 // check reading the streamed lines back from memory (a uniform tile still gets its check).
-// False: nothing was copied.
-template <typename T>
+// False: nothing was copied. Without Fence the caller fences the stores (releaseWrite) before
+// the tile is let go.
+template <typename T, bool Fence = true>
 bool streamTile(const T* from, DataChannel::TileReadWrite& to)
 {
 #if TAVNO_RESAMPLE_AVX2
     if (hasAvx512() && (reinterpret_cast<std::uintptr_t>(to.data()) & 63) == 0) {
-        if (streamTileAvx512(from, static_cast<T*>(to.data())))
+        if (streamTileAvx512<T, Fence>(from, static_cast<T*>(to.data())))
             to.setMonotoneStrategy(DataChannel::TileReadWrite::KnownMixed);
         return true;
     }
@@ -359,6 +366,23 @@ bool streamTile(const T* from, DataChannel::TileReadWrite& to)
     (void)to;
     return false;
 }
+
+// Lets go of the lane's destination tile left open, once its streamed stores are fenced.
+void releaseWrite(TB_Lane& lane)
+{
+    if (!lane.pendingWrite)
+        return;
+#if TAVNO_RESAMPLE_AVX2
+    _mm_sfence();
+#endif
+    lane.pendingWrite.reset();
+}
+
+// Releases the lane's open destination tile however the work on it ends.
+struct ReleaseWrite {
+    TB_Lane& lane;
+    ~ReleaseWrite() { releaseWrite(lane); }
+};
 
 // ---- one strip ----------------------------------------------------------------------------------
 
@@ -421,6 +445,9 @@ public:
     // False when cancelled.
     bool fedStep(int tx, int s, TB_Lane& lane, Tasks::ParallelProgress& steps) const;
     void finishFed(TB_Lane& lane, int tx) const { storeKept(lane, tx); }
+    // Asks the caches for the records of the destination tiles strip tx writes, which lie in
+    // one tile row: each opening otherwise waits for its record to come from memory.
+    void requestTargets(int tx) const;
 
     // Block b of strip tx on its own, every pass a few rows past the block for the next one to
     // read, stored as run stores it. Below the strip's first block the passes begin their
@@ -569,6 +596,15 @@ BlockTarget Sweep<In, Out>::target(int tx, int b) const
 }
 
 template <typename In, typename Out>
+void Sweep<In, Out>::requestTargets(int tx) const
+{
+    const BlockTarget first = target(tx, 0);
+    const BlockTarget last = target(tx, tileRect_.height() - 1);
+    if (first.tile >= 0 && last.tile >= first.tile)
+        dst_->requestTiles(first.tile, last.tile + 1);
+}
+
+template <typename In, typename Out>
 void Sweep<In, Out>::finishBlock(TB_Lane& lane, int tx, int b, const float* block) const
 {
     const BlockTarget t = target(tx, b);
@@ -587,16 +623,25 @@ void Sweep<In, Out>::finishBlock(TB_Lane& lane, int tx, int b, const float* bloc
         if (!clamp_ && t.part == RectT<int>{0, 0, kTile, kTile} && holdsTwoValues(block))
             strategy = DataChannel::TileReadWrite::KnownMixed;
     }
+    if constexpr (!std::is_same_v<Out, float>) {
+        if (t.part == RectT<int>{0, 0, kTile, kTile}) {
+            // Integers are converted in a buffer the caches hold, then streamed out whole; the
+            // tile stays open until the next one's turn, by when its stores have drained.
+            releaseWrite(lane);
+            DataChannel::TileReadWrite& out = lane.pendingWrite.emplace(dst_, -1, strategy);
+            out.switchToOverwrite(t.tile);
+            alignas(64) Out converted[kBlock];
+            transposeBlock<Out>(block, converted, t.part, clamp_);
+            if (streamTile<Out, false>(converted, out))
+                return;
+            transposeBlock<Out>(block, static_cast<Out*>(out.data()), t.part, clamp_, stream_);
+            lane.pendingWrite.reset();
+            return;
+        }
+    }
     DataChannel::TileReadWrite out(dst_, -1, strategy);
     if (t.part == RectT<int>{0, 0, kTile, kTile}) {
         out.switchToOverwrite(t.tile);
-        if constexpr (!std::is_same_v<Out, float>) {
-            // Integers are converted in a buffer the caches hold, then streamed out whole.
-            alignas(64) Out converted[kBlock];
-            transposeBlock<Out>(block, converted, t.part, clamp_);
-            if (streamTile(converted, out))
-                return;
-        }
     } else {
         out.switchTo(t.tile);
     }
@@ -732,10 +777,12 @@ bool Sweep<In, Out>::restartBlock(int tx, int b, TB_Lane& lane, const DataChanne
                 rows_(input, mask, output, outMask, accumulator, alg_, start, end, length, count);
         }
         if (last) {
-            if (into)
+            if (into) {
                 transposeBlock<float>(output, into, RectT<int>{0, 0, kTile, kTile}, false);
-            else
+            } else {
                 finishBlock(lane, tx, b, output);
+                releaseWrite(lane); // a block on its own leaves no tile open in the lane
+            }
         }
         if (steps.cancelled())
             return false;
@@ -810,6 +857,7 @@ bool Sweep<In, Out>::run(int tx, TB_Lane& lane, Tasks::ParallelProgress& steps) 
         std::vector<DataChannel::TileReadOnly>& readers;
         ~CloseReaders() { readers.clear(); }
     } closeReaders{lane.readers};
+    const ReleaseWrite release{lane};
     openStrip(lane, tx);
     lane.started.assign(size_t(alg_.passes), 0);
     int loaded = 0;
@@ -929,8 +977,6 @@ template <typename T>
 class Banded {
 public:
     static constexpr int kMaxRadius = 16;
-    // Rows above a block its restarted passes read at most.
-    static constexpr int kReachRows = 3 * kMaxRadius + 3;
 
     Banded(const DataChannel* src, DataChannel* dst, const TB_AlgData2D& alg, const SweepGeometry& g,
            const Detail::SizeT<int>& scratchSize, const RectT<int>& rect, bool clamp, bool keepUntilDone)
@@ -965,14 +1011,17 @@ public:
 
     int bands() const { return columns_; }
 
-    // Band c; false when cancelled.
-    bool band(int c, LanePool<TB_Lane>& lanes, Tasks::ParallelProgress& steps) const
+    // Every strip's source tiles of the blocks a band reads: four readers a strip.
+    using Readers = std::vector<DataChannel::TileReadOnly>;
+    Readers readers() const { return Readers(size_t(4) * size_t(tiles1_.width()), DataChannel::TileReadOnly(src_, -1)); }
+
+    // Band c; false when cancelled. open: readers as readers() makes them, or as band c - 1
+    // left them (continuing), whose tiles of blocks c - 1 and c are then still open.
+    bool band(int c, LanePool<TB_Lane>& lanes, Tasks::ParallelProgress& steps, Readers& open, bool continuing) const
     {
         const LanePool<TB_Lane>::Loan lane = lanes.borrow();
         const LanePool<TB_Lane>::Loan across = lanes.borrow(); // the second sweep's
-        // Every strip's source tiles of the blocks the band reads, opened once each.
-        std::vector<DataChannel::TileReadOnly> open(size_t(4) * size_t(tiles1_.width()),
-                                                    DataChannel::TileReadOnly(src_, -1));
+        const ReleaseWrite release{*across};
         // The band's part of the transposed scratch, only as the sweeps' geometry: its blocks
         // go from the first sweep straight into the second's ring, a few blocks behind, so
         // that they never leave the core's cache.
@@ -985,18 +1034,27 @@ public:
         const int strip = second.tileRect().left;
         const int lag = alg_.x.tileRadius;
         second.feed(*across);
+        second.requestTargets(strip);
+        const int across0 = src_->tilesAcross() * tiles1_.top;
+        for (int k = std::max(c + first_ + (continuing ? 1 : -1), 0); k <= std::min(c + first_ + 1, tiles1_.height() - 1);
+             ++k)
+            src_->requestTiles(across0 + src_->tilesAcross() * k + tiles1_.left,
+                               across0 + src_->tilesAcross() * k + tiles1_.right);
         int s = 0;
         for (int j = 0; j < tiles1_.width(); ++j) {
             // The strip kAhead on asked for, this one's sure.
             if (j + kAhead < tiles1_.width())
                 openFor(open, j + kAhead, c + first_, true);
             openFor(open, j, c + first_, false);
+            // The second sweep's steps that the blocks before this one complete go first: a
+            // destination tile they stream out then drains while this block is computed,
+            // before the next strip's tile openings, whose locked steps would wait for it.
+            for (; s <= j - 1 - lag; ++s)
+                if (!second.fedStep(strip, s, *across, steps))
+                    return false;
             if (!first.restartBlock(tiles1_.left + j, c + first_, *lane, open.data() + 4 * size_t(j), steps,
                                     second.fedBlock(*across, j)))
                 return false;
-            for (; s <= j - lag; ++s)
-                if (!second.fedStep(strip, s, *across, steps))
-                    return false;
         }
         for (; s < second.fedSteps(); ++s)
             if (!second.fedStep(strip, s, *across, steps))
@@ -1011,7 +1069,7 @@ private:
     static constexpr int kAhead = 2;
 
     // Strip j's readers for block b: blocks b - 1 ... b + 1 open at k % 4 (the one before
-    // closed), and with prefetch those of b and b + 1 asked for.
+    // closed), and with prefetch the rows of them that the band reads asked for.
     void openFor(std::vector<DataChannel::TileReadOnly>& open, int j, int b, bool prefetch) const
     {
         DataChannel::TileReadOnly* r = open.data() + 4 * size_t(j);
@@ -1023,10 +1081,16 @@ private:
                 in.switchTo(tile);
             if (!prefetch || !in.valid())
                 continue;
-            // Of the block above, the rows the restarted sums read.
-            const size_t from = k < b ? sizeof(T) * size_t(kTile) * size_t(kTile - kReachRows) : 0;
+            // Of the blocks above and below, only the rows the restarted sums read: the rest of
+            // the block below is asked for again as the next band's own, and asking for it
+            // now only queues misses ahead of the ones the band waits for.
+            const int R = alg_.y.radius;
+            const int n = alg_.y.passes;
+            const size_t row = sizeof(T) * size_t(kTile);
+            const size_t from = k < b ? row * size_t(kTile - std::min(kTile, (n - 1) * (R + 1) + R + 1)) : 0;
+            const size_t to = k > b ? row * size_t(std::min(kTile, n * R + 1)) : row * size_t(kTile);
             const char* data = static_cast<const char*>(in.data());
-            for (size_t i = from; i < sizeof(T) * size_t(kBlock); i += 64)
+            for (size_t i = from; i < to; i += 64)
                 __builtin_prefetch(data + i, 0, 2);
         }
     }
@@ -1051,12 +1115,22 @@ void runBands(const Banded<T>* blurs, size_t n, LanePool<TB_Lane>& lanes, Tasks:
     if (n == 0)
         return;
     const std::int64_t bands = blurs[0].bands();
-    Tasks::parallelFor(0, bands * std::int64_t(n), 1, [&](std::int64_t first, std::int64_t last) {
+    const std::int64_t total = bands * std::int64_t(n);
+    // Runs of bands a task, so that the source tiles two neighbouring bands read are opened
+    // once for both; about four tasks a thread still leave the load balanced.
+    const std::int64_t tasks = 4 * std::int64_t(Tasks::threadCount());
+    const std::int64_t grain = std::clamp<std::int64_t>((total + tasks / 2) / tasks, 1, 16);
+    Tasks::parallelFor(0, total, grain, [&](std::int64_t first, std::int64_t last) {
         const TileRefBatch batch;
+        typename Banded<T>::Readers open;
         for (std::int64_t i = first; i < last; ++i) {
             if (steps.cancelled())
                 return;
-            if (!blurs[size_t(i / bands)].band(int(i % bands), lanes, steps))
+            const Banded<T>& blur = blurs[size_t(i / bands)];
+            const bool continuing = i > first && i % bands != 0;
+            if (!continuing)
+                open = blur.readers();
+            if (!blur.band(int(i % bands), lanes, steps, open, continuing))
                 return;
         }
     });

@@ -83,7 +83,7 @@ void DataChannel::TileReadWrite::switchRun(TileReadWrite* run, int count, int fi
         return;
     DataChannel* ch = run[0].channel_;
     for (int j = 0; j < count; ++j)
-        if (!(run[j].descriptor_ && run[j].tile_ == first + j))
+        if (run[j].descriptor_ && run[j].tile_ != first + j)
             run[j].done();
     const int last = std::min(first + count, ch ? ch->tileCount() : 0);
     for (int j = std::max(0, last - first); j < count; ++j)

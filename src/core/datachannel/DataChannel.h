@@ -125,6 +125,15 @@ public:
         TileDescriptor* descriptor() const { return descriptor_; }
         void getMonotoneValue(void* out) const { descriptor_->getMonotoneValue(out); }
 
+        // Accessors [0, count) of one channel moved to its tiles first, first + 1, ... as
+        // switchToUnlessUniform on each would: uniform[i] tells whether tile first + i is
+        // uniform, its value then at values + i * the element size. Each stripe's lock is
+        // taken once for the run's slots in it, the records are requested first, and the
+        // tiles of one chunk counted as locked in one step.
+        static void switchRunUnlessUniform(TileReadOnly* run, int count, int first, void* values, bool* uniform);
+        // Closes accessors [0, count), a chunk's run of tiles let go at once.
+        static void closeRun(TileReadOnly* run, int count);
+
     private:
         void open();
         void close();
@@ -160,6 +169,18 @@ public:
         // Ends the write of the current tile. Never throws: when the uniform tile cannot be
         // made, the private tile is kept.
         void done();
+
+        // Accessors [0, count) of one channel switched to its tiles first, first + 1, ...: the
+        // ones whose overwrite entry is set as switchToOverwrite with fresh (more counted down
+        // for each), the others as switchTo. Each stripe's lock is taken once for the run's
+        // slots in it instead of once a tile, the records are requested first, and the tiles
+        // of one chunk counted as locked in one step: opening tiles one by one is several
+        // atomic steps a tile, a fifth of a large write. A tile that is shared and not
+        // overwritten is opened alone.
+        static void switchRun(TileReadWrite* run, int count, int first, const bool* overwrite, FreshTiles& fresh,
+                              std::size_t& more);
+        // done() on accessors [0, count); those known mixed let go a chunk's run of tiles at once.
+        static void doneRun(TileReadWrite* run, int count);
         bool valid() const { return data_ != nullptr; }
         void* data() const { return data_; }
         int tile() const { return tile_; }
@@ -173,6 +194,9 @@ public:
         void open(bool overwrite = false, FreshTiles* fresh = nullptr, std::size_t more = 1);
         // Precondition: d is the slot's descriptor and write-locked by this accessor.
         void startWrite(TileDescriptor* d);
+        // The run's accessors on slots [first, end) of one stripe, that stripe held.
+        static void openStripe(TileReadWrite* run, int first, int end, const bool* overwrite, FreshTiles& fresh,
+                               std::size_t& more, bool* alone);
         bool soleWriter(const TileDescriptor* d) const;
 
         DataChannel* channel_;

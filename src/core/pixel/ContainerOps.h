@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -577,7 +578,14 @@ public:
     // being evicted, and the smallest tile memory (32 chunks) has to serve every thread.
     static constexpr std::int64_t kOpenPieces = 32;
 
-    ByteTiles(const DataChannel* const* channels, int n) : channels_(channels), n_(n) {}
+    ByteTiles(const DataChannel* const* channels, int n) : channels_(channels), n_(n)
+    {
+        for (int i = 0; i < n; ++i) {
+            tiles_[i].reserve(std::size_t(kOpenPieces));
+            for (std::int64_t k = 0; k < kOpenPieces; ++k)
+                tiles_[i].emplace_back(channels[i], -1);
+        }
+    }
 
     // Pieces [b, e) into the buffer (its origin the corner of rect); a piece that a channel
     // does not cover goes to other(k) instead. stream: as interleaveBytes.
@@ -586,10 +594,12 @@ public:
               unsigned int stride, bool stream, Other&& other)
     {
         for (std::int64_t run = b; run < e; run += kOpenPieces) {
-            readRun(pieces, run, std::min(e, run + kOpenPieces), rect, out, stride, stream, other);
+            const std::int64_t end = std::min(e, run + kOpenPieces);
+            readRun(pieces, run, end, rect, out, stride, stream, other);
             if (stream)
                 finishStreaming();
-            sets_.clear();
+            for (int i = 0; i < n_; ++i)
+                DataChannel::TileReadOnly::closeRun(tiles_[i].data(), int(end - run));
         }
     }
 
@@ -619,78 +629,84 @@ private:
         }
     }
 
-    // One piece's tiles: each plane's tile data at element 0, or a row of a uniform tile's
+    // One piece's planes: each one's tile data at element 0, or a row of a uniform tile's
     // value (stride 0).
     struct Set {
-        DataChannel::TileReadOnly tiles[4];
         const unsigned char* planes[4] = {};
         std::ptrdiff_t strides[4] = {};
         unsigned char uniform[4][kTile];
         bool covered = false;
-
-        Set(const DataChannel* const* ch, int count)
-            : tiles{{ch[0], -1}, {ch[std::min(1, count - 1)], -1}, {ch[std::min(2, count - 1)], -1},
-                    {ch[std::min(3, count - 1)], -1}}
-        {
-        }
     };
 
-    // Opens the tiles of pieces [b, e), their records asked for first.
+    // Opens the tiles of pieces [b, e), each channel's run of a tile row's covered pieces at
+    // once.
     void open(const Pieces& pieces, std::int64_t b, std::int64_t e)
     {
-        sets_.reserve(std::size_t(e - b)); // no set moves: its accessors hold their tiles
-        for (int i = 0; i < n_; ++i) {
-            const int across = channels_[i]->tilesAcross();
-            const int first = pieces.g.ty(b) * across + pieces.g.tx(b);
-            const int last = pieces.g.ty(e - 1) * across + pieces.g.tx(e - 1) + 1;
-            // Only when the block's tiles lie together in the slots (the read spans whole rows).
-            if (last - first <= 2 * (e - b))
-                channels_[i]->requestTiles(first, last);
-        }
+        sets_.resize(std::size_t(e - b));
         for (std::int64_t k = b; k < e; ++k) {
-            Set& set = sets_.emplace_back(channels_, n_);
+            Set& set = sets_[std::size_t(k - b)];
             const RectT<int> piece = pieces.piece(k);
             set.covered = true;
             for (int i = 0; i < n_ && set.covered; ++i)
                 set.covered = (piece & channels_[i]->rect()) == piece;
-            if (!set.covered)
-                continue;
-            for (int i = 0; i < n_; ++i) {
-                unsigned char v = 0;
-                if (set.tiles[i].switchToUnlessUniform(pieces.g.ty(k) * channels_[i]->tilesAcross() + pieces.g.tx(k),
-                                                       &v)) {
-                    std::memset(set.uniform[i], v, kTile);
-                    set.planes[i] = set.uniform[i];
-                    set.strides[i] = 0;
-                } else {
-                    set.planes[i] = static_cast<const unsigned char*>(set.tiles[i].data());
-                    set.strides[i] = kTile;
+        }
+        unsigned char values[kOpenPieces];
+        bool uniform[kOpenPieces];
+        for (int i = 0; i < n_; ++i) {
+            const int across = channels_[i]->tilesAcross();
+            for (std::int64_t k = b; k < e;) {
+                if (!sets_[std::size_t(k - b)].covered) {
+                    ++k;
+                    continue;
                 }
+                std::int64_t end = k + 1;
+                while (end < e && sets_[std::size_t(end - b)].covered && pieces.g.ty(end) == pieces.g.ty(k))
+                    ++end;
+                const std::size_t at = std::size_t(k - b);
+                DataChannel::TileReadOnly::switchRunUnlessUniform(&tiles_[i][at], int(end - k),
+                                                                  pieces.g.ty(k) * across + pieces.g.tx(k),
+                                                                  values + at, uniform + at);
+                for (std::size_t j = at; j < std::size_t(end - b); ++j) {
+                    Set& set = sets_[j];
+                    if (uniform[j]) {
+                        std::memset(set.uniform[i], values[j], kTile);
+                        set.planes[i] = set.uniform[i];
+                        set.strides[i] = 0;
+                    } else {
+                        set.planes[i] = static_cast<const unsigned char*>(tiles_[i][j].data());
+                        set.strides[i] = kTile;
+                    }
+                }
+                k = end;
             }
         }
     }
 
     const DataChannel* const* channels_;
     int n_;
+    std::vector<DataChannel::TileReadOnly> tiles_[4]; // per channel, one a piece of a run
     std::vector<Set> sets_;
 };
 
 // The tiles of up to four 8-bit channels under one tile row of a write, open at once, so that
-// the band is split in one call. The writer tells each tile whether two different values went
-// into it, so that only a tile that may be uniform is examined afterwards; the new tiles of a
-// band it fills whole come a run at a time.
+// the band is split in one call. Each channel's tiles of the band are opened as one run (their
+// stripes locked once for four slots) and let go as one. The writer tells each tile whether two
+// different values went into it, so that only a tile that may be uniform is examined
+// afterwards; the new tiles of a band it fills whole come a run at a time.
 class ByteBandWrites {
 public:
     ByteBandWrites(DataChannel* const* channels, int n, const Pieces& pieces)
         : channels_(channels), n_(n), g_(pieces.g), r_(pieces.r)
     {
-        tiles_.reserve(std::size_t(n) * std::size_t(g_.across));
-        for (int j = 0; j < g_.across; ++j)
-            for (int c = 0; c < n; ++c)
+        const std::size_t count = std::size_t(n) * std::size_t(g_.across);
+        tiles_.reserve(count); // channel by channel, a band's tiles of one channel together
+        for (int c = 0; c < n; ++c)
+            for (int j = 0; j < g_.across; ++j)
                 tiles_.emplace_back(channels[c], -1, DataChannel::TileReadWrite::CheckNow);
-        differs_.resize(tiles_.size());
-        references_.resize(tiles_.size());
-        starts_.resize(tiles_.size());
+        overwrite_.reset(new bool[std::size_t(g_.across)]);
+        differs_.resize(count);
+        references_.resize(count);
+        starts_.resize(count);
     }
 
     // Band ty (a tile row of the grid) from the buffer (its origin the corner of rect); false,
@@ -705,30 +721,28 @@ public:
         const bool whole = bottom - top == kTile;
         // Tiles the band fills whole that are still to be opened.
         std::size_t overwrites = 0;
-        for (int tx = g_.tx0; whole && tx < g_.tx0 + g_.across; ++tx)
-            if (std::min(r_.right, tx * kTile + kTile) - std::max(r_.left, tx * kTile) == kTile)
-                overwrites += std::size_t(n_);
         for (int j = 0; j < g_.across; ++j) {
             const int tx = g_.tx0 + j;
-            const int x0 = std::max(r_.left, tx * kTile), x1 = std::min(r_.right, tx * kTile + kTile);
+            overwrite_[j] = whole && std::min(r_.right, tx * kTile + kTile) - std::max(r_.left, tx * kTile) == kTile;
+            if (overwrite_[j])
+                overwrites += std::size_t(n_);
+        }
+        for (int c = 0; c < n_; ++c) {
+            DataChannel::TileReadWrite* run = &tiles_[std::size_t(c) * g_.across];
+            DataChannel::TileReadWrite::switchRun(run, g_.across, ty * channels_[c]->tilesAcross() + g_.tx0,
+                                                  overwrite_.get(), fresh_, overwrites);
+            for (int j = 0; j < g_.across; ++j)
+                run[j].setMonotoneStrategy(DataChannel::TileReadWrite::CheckNow);
+        }
+        // The kernel's tables go tile by tile, the channels of a tile together.
+        for (int j = 0; j < g_.across; ++j) {
+            const int x0 = std::max(r_.left, (g_.tx0 + j) * kTile);
             const unsigned char* first = in + bufferOffset(rect, x0, top, unsigned(stride), n_);
             for (int c = 0; c < n_; ++c) {
                 const std::size_t k = std::size_t(j) * n_ + c;
-                const int tile = ty * channels_[c]->tilesAcross() + tx;
-                if (whole && x1 - x0 == kTile)
-                    tiles_[k].switchToOverwrite(tile, fresh_, overwrites--);
-                else
-                    tiles_[k].switchTo(tile);
-                tiles_[k].setMonotoneStrategy(DataChannel::TileReadWrite::CheckNow);
+                starts_[k] = static_cast<unsigned char*>(tile(c, j).data()) + (x0 % kTile);
                 references_[k] = first[c];
                 differs_[k] = false;
-            }
-        }
-        for (int j = 0; j < g_.across; ++j) {
-            const int x0 = std::max(r_.left, (g_.tx0 + j) * kTile);
-            for (int c = 0; c < n_; ++c) {
-                const std::size_t k = std::size_t(j) * n_ + c;
-                starts_[k] = static_cast<unsigned char*>(tiles_[k].data()) + (x0 % kTile);
             }
         }
         SplitBytesBand split;
@@ -746,21 +760,25 @@ public:
         splitBytesToTiles(split);
         if (stream)
             finishStreaming();
-        for (std::size_t k = 0; k < tiles_.size(); ++k) {
-            if (differs_[k])
-                tiles_[k].setMonotoneStrategy(DataChannel::TileReadWrite::KnownMixed);
-            tiles_[k].done();
-        }
+        for (int j = 0; j < g_.across; ++j)
+            for (int c = 0; c < n_; ++c)
+                if (differs_[std::size_t(j) * n_ + c])
+                    tile(c, j).setMonotoneStrategy(DataChannel::TileReadWrite::KnownMixed);
+        for (int c = 0; c < n_; ++c)
+            DataChannel::TileReadWrite::doneRun(&tiles_[std::size_t(c) * g_.across], g_.across);
         return true;
     }
 
 private:
+    DataChannel::TileReadWrite& tile(int c, int j) { return tiles_[std::size_t(c) * g_.across + std::size_t(j)]; }
+
     DataChannel* const* channels_;
     int n_;
     TileBlocks::Grid g_;
     RectT<int> r_;
     FreshTiles fresh_{1};
     std::vector<DataChannel::TileReadWrite> tiles_;
+    std::unique_ptr<bool[]> overwrite_;  // per tile column: the band fills the tile whole
     std::vector<unsigned char> differs_; // 1: two values went into the tile
     std::vector<unsigned char> references_;
     std::vector<unsigned char*> starts_;

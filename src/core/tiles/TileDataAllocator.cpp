@@ -613,6 +613,50 @@ void TileDataAllocator::tileLocked(const TileDescriptor* constTile, int lock)
     }
 }
 
+void TileDataAllocator::tilesLocked(const TileDescriptor* const* tiles, std::size_t count, int lock, bool* locked)
+{
+    std::size_t i = 0;
+    while (i < count) {
+        TileDataChunk* c = tiles[i]->chunk_.load();
+        if (!c) {
+            locked[i++] = false;
+            continue;
+        }
+        std::size_t end = i + 1;
+        while (end < count && tiles[end]->chunk_.load() == c)
+            ++end;
+        // As tileLocked's fast path, the run's counts raised before the flag and the tiles'
+        // places are looked at, so that an evictor either sees them or is seen.
+        c->lockCount.fetch_add(std::uint32_t(end - i));
+        const bool evicting = c->evicting.load() != 0;
+        std::uint32_t undo = 0;
+        for (; i < end; ++i) {
+            auto* tile = const_cast<TileDescriptor*>(tiles[i]);
+            locked[i] = !evicting && tile->chunk_.load() == c && tile->restoring_.load() == 0;
+            if (locked[i])
+                (lock == TileDescriptor::WriteLock ? tile->writeLocks_ : tile->readLocks_).fetch_add(1);
+            else
+                ++undo;
+        }
+        if (undo)
+            c->lockCount.fetch_sub(undo);
+    }
+}
+
+void TileDataAllocator::tilesUnlocked(const TileDescriptor* const* tiles, std::size_t count, int lock)
+{
+    std::size_t i = 0;
+    while (i < count) {
+        TileDataChunk* c = tiles[i]->chunk_.load();
+        if (c->referenced.load(std::memory_order_relaxed) == 0)
+            c->referenced.store(1);
+        std::uint32_t run = 0;
+        for (; i < count && tiles[i]->chunk_.load() == c; ++i, ++run)
+            (lock == TileDescriptor::WriteLock ? tiles[i]->writeLocks_ : tiles[i]->readLocks_).fetch_sub(1);
+        c->lockCount.fetch_sub(run);
+    }
+}
+
 bool TileDataAllocator::tileUnlocked(const TileDescriptor* tile, int lock)
 {
     TileDataChunk* c = tile->chunk_.load();

@@ -90,8 +90,16 @@ public:
     // counted as locked, and its chunk cannot be evicted until tileUnlocked. A resident tile
     // whose chunk is not being evicted is locked without the chunk's mutex.
     static void tileLocked(const TileDescriptor* tile, int lock);
+    // tileLocked's fast path for tiles [0, count), each held by the caller: a run of tiles of
+    // one chunk has the chunk's lock count raised in one step and its evicting flag read once.
+    // locked[i] tells whether tile i was locked; the caller locks the others itself (lockHeld),
+    // for they are not resident or their chunk is being emptied.
+    static void tilesLocked(const TileDescriptor* const* tiles, std::size_t count, int lock, bool* locked);
     // True while some lock on the tile remains.
     static bool tileUnlocked(const TileDescriptor* tile, int lock);
+    // tileUnlocked for tiles [0, count), the lock count of a run of tiles of one chunk lowered
+    // in one step.
+    static void tilesUnlocked(const TileDescriptor* const* tiles, std::size_t count, int lock);
     // Precondition: the tile is write-locked.
     static void tileChanged(const TileDescriptor* tile);
     // Frees the slot and the swap chain of a tile that is going away.

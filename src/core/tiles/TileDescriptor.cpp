@@ -113,7 +113,8 @@ void TileDescriptor::setMonotone(bool uniform) const
             uniformValue_.store(v);
         }
         uniformState_.store(1);
-    } else {
+    } else if (uniformState_.load() != 0) {
+        // Only when it changes: the store is a full barrier, paid by every write of a tile.
         uniformState_.store(0);
     }
 }

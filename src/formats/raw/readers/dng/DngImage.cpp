@@ -15,6 +15,7 @@
 #include "formats/raw/codecs/PackedRawCodecs.h"
 #include "formats/raw/development/ProcessingLinearize.h"
 #include "formats/raw/development/SensorColor.h"
+#include "formats/raw/readers/dng/DngLinearRow.h"
 
 #include <QBuffer>
 
@@ -27,6 +28,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <type_traits>
 
 namespace Tavno::Document::FileFormat {
 
@@ -281,20 +283,16 @@ void storeLinear(DataChannel* const* channels, const LinearSample* rules, unsign
 }
 
 // The same for a mosaic of one sample per pixel, the N channels' tiles of one tile column
-// open at once: sites(y, tx, w, colour, value) gives for the w columns from tx of row y the
-// channel (below N) each sample belongs to and its linear value, computed once; each channel's
-// row then takes the value at its own sites and zeros[k], its rule of 0, elsewhere; with stream
-// whole rows are stored past the caches.
-template <int N, class Sites>
-void storeLinearSites(DataChannel* const* channels, const float* zeros, unsigned int x0, unsigned int x1,
-                      unsigned int y0, unsigned int rows, bool stream, Sites&& sites)
+// open at once: row(y, tx, w, out) stores the w columns from tx of row y into the N rows out
+// (with stream, whole rows past the caches, fenced here before the tiles are let go).
+template <int N, class Row>
+void storeLinearSites(DataChannel* const* channels, unsigned int x0, unsigned int x1, unsigned int y0,
+                      unsigned int rows, bool stream, Row&& row)
 {
     std::vector<DataChannel::TileReadWrite> writers;
     writers.reserve(N);
     for (int k = 0; k < N; ++k)
         writers.emplace_back(channels[k], -1, DataChannel::TileReadWrite::ProbeLater);
-    alignas(64) int colour[kTile];
-    alignas(64) float value[kTile];
     for (unsigned int tx = x0; tx < x1; tx += kTile) {
         const unsigned int w = std::min(kTile, x1 - tx);
         float* out[N];
@@ -307,35 +305,33 @@ void storeLinearSites(DataChannel* const* channels, const float* zeros, unsigned
             out[k] = static_cast<float*>(writers[std::size_t(k)].data());
         }
         for (unsigned int j = 0; j < rows; ++j) {
-            sites(y0 + j, tx, w, colour, value);
-            for (int k = 0; k < N; ++k) {
-                float* __restrict o = out[k] + std::size_t(j) * kTile;
-                const float zero = zeros[k];
-#if defined(__SSE2__)
-                // A whole row of a tile goes past the caches: the plane is many times their
-                // size, and nothing reads it before the read ends.
-                if (stream && w == kTile && (reinterpret_cast<std::uintptr_t>(o) & 15u) == 0) {
-                    const __m128 z = _mm_set1_ps(zero);
-                    const __m128i key = _mm_set1_epi32(k);
-                    for (unsigned int i = 0; i < kTile; i += 4) {
-                        const __m128 mine = _mm_castsi128_ps(
-                            _mm_cmpeq_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(colour + i)), key));
-                        const __m128 v = _mm_load_ps(value + i);
-                        _mm_stream_ps(o + i, _mm_or_ps(_mm_and_ps(mine, v), _mm_andnot_ps(mine, z)));
-                    }
-                    continue;
-                }
-#endif
-                for (unsigned int i = 0; i < w; ++i)
-                    o[i] = colour[i] == k ? value[i] : zero;
-            }
+            float* o[N];
+            for (int k = 0; k < N; ++k)
+                o[k] = out[k] + std::size_t(j) * kTile;
+            row(y0 + j, tx, w, o, stream && w == kTile);
         }
 #if defined(__SSE2__)
-        // The streamed rows reach memory before the tiles are let go.
         if (stream)
             _mm_sfence();
 #endif
     }
+}
+
+// The smallest number of rows after which the colours of a layout repeat: every layout
+// repeats within 24 rows (its cells are indexed by y & 7, y & 3 or y % 6).
+template <class Colour>
+unsigned int colourRowPeriod(unsigned int width, Colour&& colour)
+{
+    constexpr unsigned int kRows = 24;
+    for (unsigned int p : {1u, 2u, 3u, 4u, 6u, 8u, 12u}) {
+        bool repeats = true;
+        for (unsigned int y = p; y < kRows && repeats; ++y)
+            for (unsigned int x = 0; x < width && repeats; ++x)
+                repeats = colour(x, y) == colour(x, y % p);
+        if (repeats)
+            return p;
+    }
+    return kRows;
 }
 
 } // namespace
@@ -399,33 +395,38 @@ void DngFileStruct::ReadImage(PixelPlane& plane, ChannelSet channels, ProgressDa
         const unsigned int columnBlocks = (m_Width + kColumnsPerBlock - 1) / kColumnsPerBlock;
         // One sample per pixel in its own column: each channel's tiles straight from the rows,
         // the rule of the sample at its colour's sites and the rule of 0 elsewhere (what the
-        // pixels below would give).
-        float zeros[N] = {};
-        for (std::size_t k = 0; k < rules.size(); ++k)
-            zeros[k] = rules[k](0);
-        // The direct store counts the white level's histograms of its sites as it goes, a set
-        // of counts a block at a time from a pool (whole counts: the same sums on any thread
-        // count), so that no pass over the plane's floats is needed for them.
-        const bool counting = linearStrips && s == 1 && pairFlip == 0;
+        // pixels below would give). The direct store counts the white level's histograms of its
+        // sites as it goes, a set of counts a block at a time from a pool (whole counts: the
+        // same sums on any thread count), so that no pass over the plane's floats is needed.
+        const bool counting = std::is_same<T, unsigned short>::value && linearStrips && s == 1 && pairFlip == 0;
         const bool streamed =
             std::uint64_t(m_Width) * m_Height * N * sizeof(float) >= std::uint64_t(kStreamedWriteBytes);
         const float white = float(WhiteLevel);
-        // Each colour's stored value of every sample, as LinearSample gives it, and the column
-        // deltas of the plane's width (0 past the end of a short list): the loop below reads
-        // them from tables and counts the samples themselves, per colour; the counts of their
-        // stored values are made of those once at the end.
-        std::vector<float> linearOf;
+        // The channel of each column for each row of the layout's period, the column deltas of
+        // the plane's width (0 past the end of a short list) and whether any delta is set: the
+        // loop below reads colours and deltas from these and subtracts none when none is set.
+        std::unique_ptr<DngLinearRow<N>> linearRow;
+        std::vector<unsigned char> colourRows;
+        unsigned int colourPeriod = 1;
         std::vector<short> deltaH;
+        bool deltas = false;
         if (counting) {
-            linearOf.resize(std::size_t(N) << 16);
-            for (int k = 0; k < N; ++k)
-                for (unsigned int v = 0; v < 65536u; ++v)
-                    linearOf[(std::size_t(k) << 16) + v] = rules[std::size_t(k)](static_cast<unsigned short>(v));
+            linearRow = std::make_unique<DngLinearRow<N>>(rules.data());
+            auto colourAt = [&](unsigned int x, unsigned int y) { return channelOf(x, y, 0); };
+            colourPeriod = colourRowPeriod(m_Width, colourAt);
+            colourRows.resize(std::size_t(colourPeriod) * m_Width);
+            for (unsigned int y = 0; y < colourPeriod; ++y)
+                for (unsigned int x = 0; x < m_Width; ++x)
+                    colourRows[std::size_t(y) * m_Width + x] = static_cast<unsigned char>(colourAt(x, y));
             deltaH.resize(std::size_t(m_Width) + kTile, 0);
-            for (unsigned int x = 0; x < m_Width; ++x)
+            for (unsigned int x = 0; x < m_Width; ++x) {
                 deltaH[x] = m_BlackLevelDeltaH[x];
+                deltas = deltas || deltaH[x] != 0;
+            }
+            for (unsigned int y = 0; y < m_Height && !deltas; ++y)
+                deltas = m_BlackLevelDeltaV[y] != 0;
         }
-        // Per colour, 65536 counts of the samples (bins colour << 16 | sample).
+        // Per colour, a count of each table index (bins colour * binsPerColour() + index).
         struct Counts {
             std::vector<unsigned int> bins;
         };
@@ -436,7 +437,7 @@ void DngFileStruct::ReadImage(PixelPlane& plane, ChannelSet channels, ProgressDa
             std::lock_guard<std::mutex> guard(countsLock);
             if (idleCounts.empty()) {
                 countSets.push_back(std::make_unique<Counts>());
-                countSets.back()->bins.assign(std::size_t(N) << 16, 0u);
+                countSets.back()->bins.assign(std::size_t(N) * linearRow->binsPerColour(), 0u);
                 return countSets.back().get();
             }
             Counts* c = idleCounts.back();
@@ -444,36 +445,31 @@ void DngFileStruct::ReadImage(PixelPlane& plane, ChannelSet channels, ProgressDa
             return c;
         };
         auto storeDirect = [&](unsigned int y0, unsigned int count, unsigned int x0, unsigned int x1) {
-            Counts* counts = takeCounts();
-            unsigned int* const bins = counts->bins.data();
-            const float* const linear = linearOf.data();
-            storeLinearSites<N>(
-                linearChannels, zeros, x0, x1, y0, count, streamed,
-                [&](unsigned int y, unsigned int tx, unsigned int w, int* colour, float* value) {
-                    const T* in = rows.data() + rowLength * (y % bandRows) + left;
-                    const int dv = m_BlackLevelDeltaV[y];
-                    // A tile's rows lie a row length apart, each in a page of its own, where no
-                    // hardware stream follows: the row a few below is requested here.
-                    constexpr unsigned int kAhead = 8;
-                    if ((y % bandRows + kAhead + 1) * rowLength <= rows.size())
-                        for (unsigned int i = 0; i < w; i += 64 / sizeof(T))
-                            __builtin_prefetch(in + rowLength * kAhead + tx + i, 0, 3);
-                    const short* dh = deltaH.data() + tx;
-                    for (unsigned int i = 0; i < w; ++i) {
-                        const unsigned int c = channelOf(tx + i, y, 0);
-                        const unsigned int at = (c << 16) | sampleValue(in[tx + i], dh[i], dv);
-                        colour[i] = int(c);
-                        value[i] = linear[at];
-                        ++bins[at];
-                    }
-                });
-            std::lock_guard<std::mutex> guard(countsLock);
-            idleCounts.push_back(counts);
+            if constexpr (std::is_same<T, unsigned short>::value) {
+                Counts* counts = takeCounts();
+                unsigned int* const bins = counts->bins.data();
+                storeLinearSites<N>(
+                    linearChannels, x0, x1, y0, count, streamed,
+                    [&](unsigned int y, unsigned int tx, unsigned int w, float* const* out, bool stream) {
+                        const T* in = rows.data() + rowLength * (y % bandRows) + left;
+                        // A tile's rows lie a row length apart, each in a page of its own, where
+                        // no hardware stream follows: the row a few below is requested here.
+                        constexpr unsigned int kAhead = 8;
+                        if ((y % bandRows + kAhead + 1) * rowLength <= rows.size())
+                            for (unsigned int i = 0; i < w; i += 64 / sizeof(T))
+                                __builtin_prefetch(in + rowLength * kAhead + tx + i, 0, 3);
+                        linearRow->store(in + tx, deltas ? deltaH.data() + tx : nullptr, m_BlackLevelDeltaV[y],
+                                         colourRows.data() + std::size_t(y % colourPeriod) * m_Width + tx, w, out,
+                                         stream, bins);
+                    });
+                std::lock_guard<std::mutex> guard(countsLock);
+                idleCounts.push_back(counts);
+            }
         };
         // Rows [y0, y0 + count) of the band read, columns [x0, x1).
         auto storeBlock = [&](unsigned int y0, unsigned int count, unsigned int x0, unsigned int x1,
                               unsigned short* pixels) {
-            if (linearStrips && s == 1 && pairFlip == 0) {
+            if (counting) {
                 storeDirect(y0, count, x0, x1);
                 return;
             }
@@ -555,18 +551,19 @@ void DngFileStruct::ReadImage(PixelPlane& plane, ChannelSet channels, ProgressDa
             ThrowFormatError("Damaged file!");
         if (counting && complete) {
             ReadHistograms.assign(N, std::vector<unsigned int>(65536, 0u));
-            std::vector<unsigned int> samples(static_cast<std::size_t>(N) << 16, 0u);
+            const unsigned int per = linearRow->binsPerColour();
+            std::vector<unsigned int> samples(per * std::size_t(N), 0u);
             for (const std::unique_ptr<Counts>& set : countSets)
                 for (std::size_t i = 0; i < samples.size(); ++i)
                     samples[i] += set->bins[i];
             for (int k = 0; k < N; ++k) {
                 unsigned int* to = ReadHistograms[std::size_t(k)].data();
-                for (std::size_t v = 0; v < 65536; ++v) {
-                    const unsigned int count = samples[(std::size_t(k) << 16) + v];
+                for (unsigned int v = 0; v < per; ++v) {
+                    const unsigned int count = samples[std::size_t(k) * per + v];
                     if (count == 0)
                         continue;
                     // As FindWhiteLevel bins the stored sample.
-                    const float level = linearOf[(std::size_t(k) << 16) + v] * white + 0.5f;
+                    const float level = rules[std::size_t(k)](static_cast<unsigned short>(v)) * white + 0.5f;
                     to[level >= 0.0f ? unsigned(std::min(level, 65535.0f)) : 0u] += count;
                 }
             }

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "formats/raw/development/ProcessingLinearize.h"
+
+namespace Tavno::Document::FileFormat {
+
+// A row piece of a mosaic of one sample a pixel, stored straight into the rows of N float
+// channels: each sample less its black deltas (clamped to 0 .. 65535) through the rule of its
+// colour at its colour's site, every other channel the rule of 0 there, as LinearSample gives
+// them bit for bit; and each sample counted by colour and table index. Samples past the table's
+// last entry share its count, as they share its value.
+//
+// The rules share one table and differ in black only. Eight samples at a time where the
+// processor has AVX2, one by one otherwise, with the same float operations.
+template <int N>
+class DngLinearRow {
+public:
+    // rules: N rules of one table.
+    explicit DngLinearRow(const LinearSample* rules);
+
+    // Counts a colour has: bins [c * binsPerColour(), (c + 1) * binsPerColour()) are colour c's,
+    // by table index.
+    unsigned int binsPerColour() const { return last_ + 1u; }
+
+    // The w samples from in, colours[i] (below N) the channel of sample i; deltaH: w column
+    // deltas, each less deltaV too, or null when the image has no deltas (deltaV unused).
+    // out[k] receives w floats of channel k, past the caches when stream is set (where w is a
+    // multiple of 8 and out[k] 32-byte aligned; the caller fences). bins: the counts above.
+    void store(const unsigned short* in, const short* deltaH, int deltaV, const unsigned char* colours, unsigned int w,
+               float* const* out, bool stream, unsigned int* bins) const;
+
+    // Tests compare both paths: false keeps every N to the one-by-one one.
+    static void setVectorAllowed(bool allowed);
+
+private:
+    void storeScalar(const unsigned short* in, const short* deltaH, int deltaV, const unsigned char* colours,
+                     unsigned int from, unsigned int to, float* const* out, unsigned int* bins) const;
+    void storeVector(const unsigned short* in, const short* deltaH, int deltaV, const unsigned char* colours,
+                     unsigned int w, float* const* out, bool stream, unsigned int* bins) const;
+
+    const float* table_;
+    unsigned int last_;
+    float black_[8] = {};
+    float zero_[N] = {};
+};
+
+} // namespace Tavno::Document::FileFormat

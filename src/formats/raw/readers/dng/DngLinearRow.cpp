@@ -32,6 +32,13 @@ DngLinearRow<N>::DngLinearRow(const LinearSample* rules) : table_(rules[0].table
         black_[k] = rules[k].black;
         zero_[k] = rules[k](0);
     }
+    // Only where every entry read is that product, bit for bit.
+    if (last_ > 0) {
+        rampScale_ = 1.0 / double(last_);
+        ramp_ = true;
+        for (unsigned int i = 0; i <= last_ && ramp_; ++i)
+            ramp_ = table_[i] == float(double(i) * rampScale_);
+    }
 }
 
 template <int N>
@@ -70,9 +77,21 @@ struct Eight {
     __m256i colour;
 };
 
+// The entries at index: float(index * scale) in double when ramp, else the table's.
+template <bool Ramp>
+__attribute__((target("avx2"), always_inline)) inline __m256 entries(const float* table, __m256i index, __m256d scale)
+{
+    if (!Ramp)
+        return _mm256_i32gather_ps(table, index, 4);
+    const __m128 low = _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(index)), scale));
+    const __m128 high = _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(index, 1)), scale));
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(low), high, 1);
+}
+
+template <bool Ramp>
 __attribute__((target("avx2"), always_inline)) inline Eight eightValues(
     const unsigned short* in, const short* deltaH, __m256i deltaV, const unsigned char* colours, const float* table,
-    __m256i last, __m256 blacks, __m256i offsets, unsigned int* bins)
+    __m256d scale, __m256i last, __m256 blacks, __m256i offsets, unsigned int* bins)
 {
     __m256i v = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in)));
     if (deltaH) {
@@ -83,7 +102,7 @@ __attribute__((target("avx2"), always_inline)) inline Eight eightValues(
     }
     const __m256i index = _mm256_min_epi32(v, last);
     const __m256i c = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(colours)));
-    const __m256 linear = _mm256_sub_ps(_mm256_i32gather_ps(table, index, 4), _mm256_permutevar8x32_ps(blacks, c));
+    const __m256 linear = _mm256_sub_ps(entries<Ramp>(table, index, scale), _mm256_permutevar8x32_ps(blacks, c));
     // max(linear, 0) answers its second operand for 0, -0 and NaN: linear > 0 ? linear : 0.
     const __m256 value = _mm256_max_ps(linear, _mm256_setzero_ps());
     alignas(32) unsigned int at[8];
@@ -94,12 +113,14 @@ __attribute__((target("avx2"), always_inline)) inline Eight eightValues(
     return {value, c};
 }
 
-template <int N>
+template <int N, bool Ramp>
 __attribute__((target("avx2"))) unsigned int storeAvx2(const unsigned short* in, const short* deltaH, int deltaV,
                                                        const unsigned char* colours, unsigned int w, float* const* out,
                                                        bool stream, unsigned int* bins, const float* table,
-                                                       unsigned int last, const float* black, const float* zero)
+                                                       double rampScale, unsigned int last, const float* black,
+                                                       const float* zero)
 {
+    const __m256d scale = _mm256_set1_pd(rampScale);
     const __m256i lastIndex = _mm256_set1_epi32(int(last));
     const __m256 blacks = _mm256_loadu_ps(black);
     alignas(32) int offset[8] = {};
@@ -118,16 +139,16 @@ __attribute__((target("avx2"))) unsigned int storeAvx2(const unsigned short* in,
     const unsigned int whole = w & ~7u;
     if (aligned) {
         for (unsigned int i = 0; i < whole; i += 8) {
-            const Eight e = eightValues(in + i, deltaH ? deltaH + i : nullptr, dv, colours + i, table, lastIndex,
-                                        blacks, offsets, bins);
+            const Eight e = eightValues<Ramp>(in + i, deltaH ? deltaH + i : nullptr, dv, colours + i, table, scale,
+                                              lastIndex, blacks, offsets, bins);
             for (int k = 0; k < N; ++k)
                 _mm256_stream_ps(out[k] + i, _mm256_blendv_ps(zeros[k], e.value,
                                                               _mm256_castsi256_ps(_mm256_cmpeq_epi32(e.colour, keys[k]))));
         }
     } else {
         for (unsigned int i = 0; i < whole; i += 8) {
-            const Eight e = eightValues(in + i, deltaH ? deltaH + i : nullptr, dv, colours + i, table, lastIndex,
-                                        blacks, offsets, bins);
+            const Eight e = eightValues<Ramp>(in + i, deltaH ? deltaH + i : nullptr, dv, colours + i, table, scale,
+                                              lastIndex, blacks, offsets, bins);
             for (int k = 0; k < N; ++k)
                 _mm256_storeu_ps(out[k] + i, _mm256_blendv_ps(zeros[k], e.value,
                                                               _mm256_castsi256_ps(_mm256_cmpeq_epi32(e.colour, keys[k]))));
@@ -145,7 +166,11 @@ void DngLinearRow<N>::storeVector(const unsigned short* in, const short* deltaH,
                                   unsigned int* bins) const
 {
 #ifdef DNG_LINEAR_AVX2
-    const unsigned int done = storeAvx2<N>(in, deltaH, deltaV, colours, w, out, stream, bins, table_, last_, black_, zero_);
+    const unsigned int done =
+        ramp_ ? storeAvx2<N, true>(in, deltaH, deltaV, colours, w, out, stream, bins, table_, rampScale_, last_, black_,
+                                   zero_)
+              : storeAvx2<N, false>(in, deltaH, deltaV, colours, w, out, stream, bins, table_, rampScale_, last_,
+                                    black_, zero_);
     storeScalar(in, deltaH, deltaV, colours, done, w, out, bins);
 #else
     (void)stream;

@@ -11,7 +11,8 @@ namespace Tavno::Document::FileFormat {
 // last entry share its count, as they share its value.
 //
 // The rules share one table and differ in black only. Eight samples at a time where the
-// processor has AVX2, one by one otherwise, with the same float operations.
+// processor has AVX2, one by one otherwise, with the same float operations; the entries of a
+// table that holds the plain ramp (as most files have) are computed there instead of gathered.
 template <int N>
 class DngLinearRow {
 public:
@@ -40,6 +41,9 @@ private:
 
     const float* table_;
     unsigned int last_;
+    // The table is the ramp i / last, each entry float(i * ramp_) in double: computed, not looked up.
+    bool ramp_ = false;
+    double rampScale_ = 0.0;
     float black_[8] = {};
     float zero_[N] = {};
 };

@@ -371,20 +371,16 @@ void DngFileStruct::ReadImage(PixelPlane& plane, ChannelSet channels, ProgressDa
     const unsigned int pairFlip = m_PairedSamples ? 1u : 0u;
 
     if (!tiled) {
-        // Rows are read in order into bands of a few plane tile rows; each band is converted
-        // and stored by the task scheduler in blocks of one tile row and whole tile columns
-        // (no two blocks write one tile; a pixel and its pair partner lie in one block), each
-        // block through pixels of its own. A failed read stores the rows read before it and
-        // ends the image there.
-        // Up to four tile rows a band while its rows take at most 4 MB, one tile row beyond.
+        // Rows are read in order, on one thread, into bands of one plane tile row, and each
+        // band is converted and stored on another while the next ones are read (no two bands
+        // write one tile), in blocks of whole tile columns (a pixel and its pair partner lie in
+        // one block), each block through pixels of its own. A band is stored while its rows are
+        // still in the caches of the thread that read them, or near. A failed read stores the
+        // rows read before it and ends the image there.
         constexpr unsigned int kColumnsPerBlock = 4 * kTile;
-        constexpr std::size_t kBandBytes = std::size_t(4) << 20;
+        constexpr unsigned int bandRows = kTile;
         ProgressHelper steps(progress, int(m_Height));
         const std::size_t rowLength = std::size_t(RawWidth) * s;
-        const std::size_t tileRowBytes = rowLength * sizeof(T) * kTile;
-        const unsigned int bandRows =
-            kTile * unsigned(std::clamp<std::size_t>(kBandBytes / std::max<std::size_t>(tileRowBytes, 1), 1, 4));
-        std::vector<T> rows(rowLength * std::min(bandRows, m_Height), T(0));
         DataChannel* linearChannels[N] = {};
         std::vector<LinearSample> rules;
         if (linearStrips)
@@ -392,7 +388,6 @@ void DngFileStruct::ReadImage(PixelPlane& plane, ChannelSet channels, ProgressDa
                 linearChannels[k] = plane.channelWriteOnly(format.channel(k));
                 rules.emplace_back(LinearizationTable, float(BlackLevel[std::size_t(k)]) / float(WhiteLevel));
             }
-        const unsigned int columnBlocks = (m_Width + kColumnsPerBlock - 1) / kColumnsPerBlock;
         // One sample per pixel in its own column: each channel's tiles straight from the rows,
         // the rule of the sample at its colour's sites and the rule of 0 elsewhere (what the
         // pixels below would give). The direct store counts the white level's histograms of its
@@ -444,7 +439,8 @@ void DngFileStruct::ReadImage(PixelPlane& plane, ChannelSet channels, ProgressDa
             idleCounts.pop_back();
             return c;
         };
-        auto storeDirect = [&](unsigned int y0, unsigned int count, unsigned int x0, unsigned int x1) {
+        auto storeDirect = [&](const std::vector<T>& rows, unsigned int y0, unsigned int count, unsigned int x0,
+                               unsigned int x1) {
             if constexpr (std::is_same<T, unsigned short>::value) {
                 Counts* counts = takeCounts();
                 unsigned int* const bins = counts->bins.data();
@@ -467,10 +463,10 @@ void DngFileStruct::ReadImage(PixelPlane& plane, ChannelSet channels, ProgressDa
             }
         };
         // Rows [y0, y0 + count) of the band read, columns [x0, x1).
-        auto storeBlock = [&](unsigned int y0, unsigned int count, unsigned int x0, unsigned int x1,
-                              unsigned short* pixels) {
+        auto storeBlock = [&](const std::vector<T>& rows, unsigned int y0, unsigned int count, unsigned int x0,
+                              unsigned int x1, unsigned short* pixels) {
             if (counting) {
-                storeDirect(y0, count, x0, x1);
+                storeDirect(rows, y0, count, x0, x1);
                 return;
             }
             const unsigned int width = x1 - x0;
@@ -515,37 +511,46 @@ void DngFileStruct::ReadImage(PixelPlane& plane, ChannelSet channels, ProgressDa
                 setData(plane, Tavno::Detail::RectT<int>(int(x0), int(y0), int(x1), int(y0 + count)), pixels,
                         width * pixelSize, format);
         };
-        bool complete = false;
-        auto readBands = [&] {
-            for (unsigned int y = 0; y < top; ++y)
-                if (!ReadScanline(rows.data(), unsigned(rowLength)))
+        // Buffers for the bands in flight, each made when first read into.
+        const unsigned int bands = (m_Height + bandRows - 1) / bandRows;
+        const int depth = std::clamp(Tavno::Tasks::threadCount() + 1, 2, 64);
+        std::vector<std::vector<T>> buffers(static_cast<std::size_t>(depth));
+        std::vector<unsigned int> bandRead(bands, 0u);
+        bool ended = false;
+        {
+            std::vector<T> above(top > 0 ? rowLength : 0);
+            for (unsigned int y = 0; y < top && !ended; ++y)
+                ended = !ReadScanline(above.data(), unsigned(rowLength));
+        }
+        Tavno::Tasks::runPipeline(
+            bands, depth,
+            [&](std::int64_t k) {
+                if (ended)
                     return;
-            for (unsigned int y0 = 0; y0 < m_Height; y0 += bandRows) {
+                const unsigned int y0 = unsigned(k) * bandRows;
                 const unsigned int band = std::min(bandRows, m_Height - y0);
+                std::vector<T>& rows = buffers[std::size_t(k % depth)];
+                if (rows.empty())
+                    rows.resize(rowLength * bandRows);
                 unsigned int read = 0;
                 while (read < band && ReadScanline(rows.data() + rowLength * read, unsigned(rowLength)))
                     ++read;
-                if (read == 0)
-                    return;
-                const unsigned int tileRows = (read + kTile - 1) / kTile;
-                const std::int64_t blocks = std::int64_t(tileRows) * columnBlocks;
-                Tavno::Tasks::parallelFor(0, blocks, 1, [&](std::int64_t b, std::int64_t e) {
-                    std::vector<unsigned short> pixels(std::size_t(kColumnsPerBlock) * kTile * N);
-                    for (std::int64_t i = b; i < e; ++i) {
-                        const unsigned int r = unsigned(i / columnBlocks) * kTile;
-                        const unsigned int x0 = unsigned(i % columnBlocks) * kColumnsPerBlock;
-                        storeBlock(y0 + r, std::min(kTile, read - r), x0, std::min(m_Width, x0 + kColumnsPerBlock),
-                                   pixels.data());
-                    }
-                });
+                bandRead[std::size_t(k)] = read;
+                ended = read < band;
                 for (unsigned int j = 0; j < read; ++j)
                     steps.NextStep();
-                if (read < band)
+            },
+            [&](std::int64_t k) {
+                const unsigned int read = bandRead[std::size_t(k)];
+                if (read == 0)
                     return;
-            }
-            complete = true;
-        };
-        readBands();
+                const std::vector<T>& rows = buffers[std::size_t(k % depth)];
+                std::vector<unsigned short> pixels(counting ? 0 : std::size_t(kColumnsPerBlock) * kTile * N);
+                for (unsigned int x0 = 0; x0 < m_Width; x0 += kColumnsPerBlock)
+                    storeBlock(rows, unsigned(k) * bandRows, read, x0, std::min(m_Width, x0 + kColumnsPerBlock),
+                               pixels.data());
+            });
+        const bool complete = !ended;
         // Strips that end early leave the rest of the image empty; damaged ones are refused.
         if (const auto* jpeg = dynamic_cast<const Codecs::JpegCodec*>(GetCodec().get()); jpeg && jpeg->Damaged())
             ThrowFormatError("Damaged file!");

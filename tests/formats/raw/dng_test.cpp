@@ -227,7 +227,7 @@ TEST_F(DngTest, strip_bands_and_column_blocks_give_the_mosaic_on_one_and_many_th
     }
 }
 
-// Lossless JPEG tiles decode side by side in batches (64 tiles on 16 threads) from copies of
+// Lossless JPEG tiles decode side by side in batches (of up to 64 tiles) from copies of
 // their bytes. On 1 and 16 threads, on and off the plane's tile grid, the mosaic is the one
 // the tile cursor reads: a frame shorter than its tile leaves the rest of the tile before
 // (also across a batch), and tiles whose stated byte counts are short, missing or too long

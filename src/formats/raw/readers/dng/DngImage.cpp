@@ -210,9 +210,10 @@ void DngFileStruct::readEachTile(unsigned long long tiles, std::size_t samples, 
         }
         return;
     }
-    // Four tiles a thread a batch, at most 16 MiB of samples.
-    const unsigned long long perBatch = std::clamp<unsigned long long>(
-        (16ull << 20) / std::max<std::size_t>(samples * sizeof(T), 1), 1, 4ull * unsigned(threads));
+    // Up to 64 tiles a batch (four for each of 16 threads), at most 16 MiB of samples: the
+    // batches are the same on any thread count.
+    const unsigned long long perBatch =
+        std::clamp<unsigned long long>((16ull << 20) / std::max<std::size_t>(samples * sizeof(T), 1), 1, 64);
     const unsigned int batch = unsigned(std::min(perBatch, tiles));
     std::vector<std::vector<T>> buffers(batch);
     std::vector<T> previous(samples, T(0));

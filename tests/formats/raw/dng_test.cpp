@@ -675,6 +675,42 @@ TEST_F(DngTest, one_pass_strips_equal_the_read_then_linearise_on_any_thread_coun
     }
 }
 
+// A row piece names the channels it gives two different values: another colour's site (the
+// rule of 0) beside a site of its own whose value is not that rule of 0, after the black
+// level and the deltas.
+TEST_F(DngTest, a_row_names_the_channels_it_gives_two_values)
+{
+    std::vector<float> ramp(1001);
+    for (unsigned i = 0; i < ramp.size(); ++i)
+        ramp[i] = float(double(i) / 1000.0);
+    const FF::LinearSample rules[3] = {{ramp, 0.0f}, {ramp, 0.05f}, {ramp, 0.0f}};
+    const FF::DngLinearRow<3> row(rules);
+    struct Case {
+        const char* name;
+        std::vector<unsigned short> samples;
+        std::vector<unsigned char> colours;
+        std::vector<short> deltaH; // empty: none
+        int deltaV;
+        unsigned expected;
+    };
+    const Case cases[] = {
+        {"every sample 0", {0, 0, 0, 0}, {0, 1, 0, 1}, {}, 0, 0u},
+        {"a bright red site", {500, 0, 0, 0}, {0, 1, 0, 1}, {}, 0, 1u},
+        {"one colour only", {500, 600, 700, 800}, {0, 0, 0, 0}, {}, 0, 0u},
+        {"green under its black", {0, 40, 0, 49}, {0, 1, 0, 1}, {}, 0, 0u},
+        {"green over its black, blue", {0, 51, 2, 900}, {0, 1, 2, 2}, {}, 0, 6u},
+        {"deltas take the red away", {30, 0, 31, 0}, {0, 1, 0, 1}, {20, 0, 21, 0}, 10, 0u},
+        {"deltas leave red", {30, 0, 32, 0}, {0, 1, 0, 1}, {20, 0, 21, 0}, 10, 1u},
+        {"past the table's end", {0, 0, 65535, 0}, {0, 1, 0, 1}, {}, 0, 1u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(row.mixedChannels(c.samples.data(), c.deltaH.empty() ? nullptr : c.deltaH.data(), c.deltaV,
+                                    c.colours.data(), unsigned(c.samples.size())),
+                  c.expected);
+    }
+}
+
 // The raw load's mosaic site holds the stated rule of its sample: the ramp table value less
 // black over white, at least 0; the cut strips' rows hold the rule of 0.
 TEST_F(DngTest, raw_load_of_strips_holds_the_ramp_less_black_and_zeros_after_a_cut)

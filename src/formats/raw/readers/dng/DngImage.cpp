@@ -285,10 +285,12 @@ void storeLinear(DataChannel* const* channels, const LinearSample* rules, unsign
 
 // The same for a mosaic of one sample per pixel, the N channels' tiles of one tile column
 // open at once: row(y, tx, w, out) stores the w columns from tx of row y into the N rows out
-// (with stream, whole rows past the caches, fenced here before the tiles are let go).
-template <int N, class Row>
+// (with stream, whole rows past the caches, fenced here before the tiles are let go);
+// mixed(y, tx, w) names the channels (bit k) that row holds two different values of, whose
+// tiles are then known not to be uniform without a look back at what was streamed.
+template <int N, class Row, class Mixed>
 void storeLinearSites(DataChannel* const* channels, unsigned int x0, unsigned int x1, unsigned int y0,
-                      unsigned int rows, bool stream, Row&& row)
+                      unsigned int rows, bool stream, Row&& row, Mixed&& mixed)
 {
     std::vector<DataChannel::TileReadWrite> writers;
     writers.reserve(N);
@@ -305,6 +307,10 @@ void storeLinearSites(DataChannel* const* channels, unsigned int x0, unsigned in
                 writers[std::size_t(k)].switchTo(tile);
             out[k] = static_cast<float*>(writers[std::size_t(k)].data());
         }
+        const unsigned int known = mixed(y0, tx, w);
+        for (int k = 0; k < N; ++k)
+            writers[std::size_t(k)].setMonotoneStrategy((known >> k) & 1u ? DataChannel::TileReadWrite::KnownMixed
+                                                                          : DataChannel::TileReadWrite::ProbeLater);
         for (unsigned int j = 0; j < rows; ++j) {
             float* o[N];
             for (int k = 0; k < N; ++k)
@@ -458,6 +464,18 @@ void DngFileStruct::ReadImage(PixelPlane& plane, ChannelSet channels, ProgressDa
                         linearRow->store(in + tx, deltas ? deltaH.data() + tx : nullptr, m_BlackLevelDeltaV[y],
                                          colourRows.data() + std::size_t(y % colourPeriod) * m_Width + tx, w, out,
                                          stream, bins);
+                    },
+                    [&](unsigned int y, unsigned int tx, unsigned int w) {
+                        // The first few samples of the first rows show it for most tiles.
+                        unsigned int known = 0;
+                        for (unsigned int j = 0; j < std::min(count, 8u) && known != (1u << N) - 1u; ++j) {
+                            const T* in = rows.data() + rowLength * ((y + j) % bandRows) + left;
+                            known |= linearRow->mixedChannels(
+                                in + tx, deltas ? deltaH.data() + tx : nullptr, m_BlackLevelDeltaV[y + j],
+                                colourRows.data() + std::size_t((y + j) % colourPeriod) * m_Width + tx,
+                                std::min(w, 16u));
+                        }
+                        return known;
                     });
                 std::lock_guard<std::mutex> guard(countsLock);
                 idleCounts.push_back(counts);

@@ -68,6 +68,27 @@ void DngLinearRow<N>::storeScalar(const unsigned short* in, const short* deltaH,
     }
 }
 
+template <int N>
+unsigned int DngLinearRow<N>::mixedChannels(const unsigned short* in, const short* deltaH, int deltaV,
+                                            const unsigned char* colours, unsigned int w) const
+{
+    constexpr unsigned int all = (1u << N) - 1u;
+    unsigned int present = 0, differing = 0;
+    for (unsigned int i = 0; i < w && (present & differing) != all; ++i) {
+        const unsigned int c = colours[i];
+        present |= all & ~(1u << c);
+        if (differing & (1u << c))
+            continue;
+        int v = in[i];
+        if (deltaH)
+            v = std::clamp(v - (deltaH[i] + deltaV), 0, 65535);
+        const float linear = table_[unsigned(v) < last_ ? unsigned(v) : last_] - black_[c];
+        if ((linear > 0.0f ? linear : 0.0f) != zero_[c])
+            differing |= 1u << c;
+    }
+    return present & differing;
+}
+
 #ifdef DNG_LINEAR_AVX2
 namespace {
 

@@ -30,6 +30,12 @@ public:
     void store(const unsigned short* in, const short* deltaH, int deltaV, const unsigned char* colours, unsigned int w,
                float* const* out, bool stream, unsigned int* bins) const;
 
+    // The channels (bit k for channel k) whose rows store ends up holding two different values
+    // for these w samples: a site of another colour (the rule of 0) and a site of k whose
+    // value is not that. Arguments as store's.
+    unsigned int mixedChannels(const unsigned short* in, const short* deltaH, int deltaV, const unsigned char* colours,
+                               unsigned int w) const;
+
     // Tests compare both paths: false keeps every N to the one-by-one one.
     static void setVectorAllowed(bool allowed);
 

@@ -576,10 +576,13 @@ void DngFileStruct::ReadImage(PixelPlane& plane, ChannelSet channels, ProgressDa
         if (counting && complete) {
             ReadHistograms.assign(N, std::vector<unsigned int>(65536, 0u));
             const unsigned int per = linearRow->binsPerColour();
+            // The sets added bin range by bin range side by side (whole counts: any order).
             std::vector<unsigned int> samples(per * std::size_t(N), 0u);
-            for (const std::unique_ptr<Counts>& set : countSets)
-                for (std::size_t i = 0; i < samples.size(); ++i)
-                    samples[i] += set->bins[i];
+            Tavno::Tasks::parallelFor(0, std::int64_t(samples.size()), 1 << 14, [&](std::int64_t b, std::int64_t e) {
+                for (const std::unique_ptr<Counts>& set : countSets)
+                    for (std::int64_t i = b; i < e; ++i)
+                        samples[std::size_t(i)] += set->bins[std::size_t(i)];
+            });
             for (int k = 0; k < N; ++k) {
                 unsigned int* to = ReadHistograms[std::size_t(k)].data();
                 for (unsigned int v = 0; v < per; ++v) {

@@ -550,7 +550,7 @@ void DngFileStruct::ReadImage(PixelPlane& plane, ChannelSet channels, ProgressDa
                 const unsigned int band = std::min(bandRows, m_Height - y0);
                 std::vector<T>& rows = buffers[std::size_t(k % depth)];
                 if (rows.empty())
-                    rows.resize(rowLength * bandRows);
+                    rows.resize(rowLength * std::min(bandRows, m_Height));
                 unsigned int read = 0;
                 while (read < band && ReadScanline(rows.data() + rowLength * read, unsigned(rowLength)))
                     ++read;

@@ -318,6 +318,7 @@ void storeLinearSites(DataChannel* const* channels, unsigned int x0, unsigned in
             row(y0 + j, tx, w, o, stream && w == kTile);
         }
 #if defined(__SSE2__)
+        // The streamed rows reach memory before the tiles are let go.
         if (stream)
             _mm_sfence();
 #endif

@@ -11,6 +11,7 @@
 #include "formats/FileFormatError.h"
 #include "formats/registry/FormatCatalogue.h"
 #include "formats/raw/readers/dng/DngHueSatMap.h"
+#include "formats/raw/readers/dng/DngLinearRow.h"
 #include "formats/raw/readers/dng/FileFormatDng.h"
 #include "formats/raw/development/SensorColor.h"
 
@@ -226,7 +227,7 @@ TEST_F(DngTest, strip_bands_and_column_blocks_give_the_mosaic_on_one_and_many_th
     }
 }
 
-// Lossless JPEG tiles decode side by side in batches (64 tiles on 16 threads) from copies of
+// Lossless JPEG tiles decode side by side in batches (of up to 64 tiles) from copies of
 // their bytes. On 1 and 16 threads, on and off the plane's tile grid, the mosaic is the one
 // the tile cursor reads: a frame shorter than its tile leaves the rest of the tile before
 // (also across a batch), and tiles whose stated byte counts are short, missing or too long
@@ -563,6 +564,19 @@ DS::PixelPlane readRaw(const QByteArray& file, std::size_t strips, bool onePass)
     return plane;
 }
 
+// While alive, the one-pass row stores take the eight-at-a-time path (where the processor
+// has it) or the one-by-one path.
+class VectorRows {
+public:
+    explicit VectorRows(bool allowed) { setAllowed(allowed); }
+    ~VectorRows() { setAllowed(true); }
+    VectorRows(const VectorRows&) = delete;
+    VectorRows& operator=(const VectorRows&) = delete;
+
+private:
+    static void setAllowed(bool allowed) { FF::DngLinearRow<3>::setVectorAllowed(allowed); }
+};
+
 DS::PixelPlane readThenLinearise(const QByteArray& file, std::size_t strips)
 {
     return readRaw(file, strips, false);
@@ -574,8 +588,9 @@ DS::PixelPlane readLinear(const QByteArray& file, std::size_t strips)
 }
 
 // Strips go from the samples to the linear plane in one pass: bit for bit the plane that the
-// 16-bit read and Linearize make, on 1 and 16 threads, over odd widths, several bands and
-// column blocks, short last strips, every depth and sample layout, and strips cut short.
+// 16-bit read and Linearize make, on 1 and 16 threads and through the eight-at-a-time and the
+// one-by-one row stores, over odd widths, several bands and column blocks, short last strips,
+// every depth, sample and colour layout, with and without black deltas, and strips cut short.
 TEST_F(DngTest, one_pass_strips_equal_the_read_then_linearise_on_any_thread_count)
 {
     struct Case {
@@ -586,9 +601,14 @@ TEST_F(DngTest, one_pass_strips_equal_the_read_then_linearise_on_any_thread_coun
         std::size_t strips;     // strips kept, 0 all
         bool big;
         bool shortTable = false; // a LinearizationTable that most samples run past
+        bool deltas = true;      // black level deltas per column and row
+        unsigned short cfa = 2;  // the pattern's rows and columns: 2, 4 (staggered) or 6
     };
     const Case cases[] = {
         {"16-bit, odd width over three column blocks and two bands", 16, 601, 400, 7, 1, 1, 0, false},
+        {"16-bit without black deltas", 16, 601, 400, 7, 1, 1, 0, false, false, false},
+        {"a staggered four by four pattern", 16, 301, 140, 5, 1, 1, 0, false, false, true, 4},
+        {"a six by six pattern without deltas", 16, 301, 140, 5, 1, 1, 0, false, false, false, 6},
         {"16-bit big-endian, one band", 16, 131, 67, 5, 1, 1, 0, true},
         {"8-bit", 8, 333, 70, 9, 1, 1, 0, false},
         {"10-bit", 10, 333, 70, 9, 1, 1, 0, false},
@@ -613,8 +633,20 @@ TEST_F(DngTest, one_pass_strips_equal_the_read_then_linearise_on_any_thread_coun
         l.blackLevel = {64};
         l.whiteLevel = {c.bits == 16 ? 60000u : (1u << c.bits) - 1u};
         l.activeArea = {1, 3, c.height, c.width};
-        l.deltaH = {5.0f, -3.0f, 100.0f, 0.0f, 7.5f};
-        l.deltaV = {2.0f, -1.0f, 4.0f};
+        if (c.deltas) {
+            l.deltaH = {5.0f, -3.0f, 100.0f, 0.0f, 7.5f};
+            l.deltaV = {2.0f, -1.0f, 4.0f};
+        }
+        if (c.cfa == 4) {
+            l.cfaLayout = 2;
+            l.cfaRows = l.cfaColumns = 4;
+            l.cfaPattern = {0, 1, 2, 1, 2, 1, 0, 1, 0, 1, 2, 1, 2, 1, 0, 1};
+        } else if (c.cfa == 6) {
+            l.cfaRows = l.cfaColumns = 6;
+            l.cfaPattern.clear();
+            for (unsigned i = 0; i < 36; ++i)
+                l.cfaPattern.push_back(static_cast<unsigned char>((i * 7 + i / 6) % 3));
+        }
         if (c.samples == 2)
             l.samplesPerPixel = 2;
         if (c.samples == 3 || c.samples == 0) {
@@ -630,13 +662,52 @@ TEST_F(DngTest, one_pass_strips_equal_the_read_then_linearise_on_any_thread_coun
         ASSERT_FALSE(file.isEmpty());
         const auto plain = colourBits(readThenLinearise(file, c.strips));
         ASSERT_FALSE(plain.second.empty());
-        for (const int threads : {1, 16}) {
-            Tavno::Tasks::ScopedThreadCount count(threads);
-            const auto ours = colourBits(readLinear(file, c.strips));
-            EXPECT_TRUE(ours.first == plain.first) << threads << " threads";
-            ASSERT_EQ(ours.second.size(), plain.second.size()) << threads << " threads";
-            EXPECT_TRUE(ours.second == plain.second) << threads << " threads";
-        }
+        for (const bool vector : {true, false})
+            for (const int threads : {1, 16}) {
+                SCOPED_TRACE(vector ? "eight at a time" : "one by one");
+                const VectorRows rows(vector);
+                Tavno::Tasks::ScopedThreadCount count(threads);
+                const auto ours = colourBits(readLinear(file, c.strips));
+                EXPECT_TRUE(ours.first == plain.first) << threads << " threads";
+                ASSERT_EQ(ours.second.size(), plain.second.size()) << threads << " threads";
+                EXPECT_TRUE(ours.second == plain.second) << threads << " threads";
+            }
+    }
+}
+
+// A row piece names the channels it gives two different values: another colour's site (the
+// rule of 0) beside a site of its own whose value is not that rule of 0, after the black
+// level and the deltas.
+TEST_F(DngTest, a_row_names_the_channels_it_gives_two_values)
+{
+    std::vector<float> ramp(1001);
+    for (unsigned i = 0; i < ramp.size(); ++i)
+        ramp[i] = float(double(i) / 1000.0);
+    const FF::LinearSample rules[3] = {{ramp, 0.0f}, {ramp, 0.05f}, {ramp, 0.0f}};
+    const FF::DngLinearRow<3> row(rules);
+    struct Case {
+        const char* name;
+        std::vector<unsigned short> samples;
+        std::vector<unsigned char> colours;
+        std::vector<short> deltaH; // empty: none
+        int deltaV;
+        unsigned expected;
+    };
+    const Case cases[] = {
+        {"every sample 0", {0, 0, 0, 0}, {0, 1, 0, 1}, {}, 0, 0u},
+        {"a bright red site", {500, 0, 0, 0}, {0, 1, 0, 1}, {}, 0, 1u},
+        {"one colour only", {500, 600, 700, 800}, {0, 0, 0, 0}, {}, 0, 0u},
+        {"green under its black", {0, 40, 0, 49}, {0, 1, 0, 1}, {}, 0, 0u},
+        {"green over its black, blue", {0, 51, 2, 900}, {0, 1, 2, 2}, {}, 0, 6u},
+        {"deltas take the red away", {30, 0, 31, 0}, {0, 1, 0, 1}, {20, 0, 21, 0}, 10, 0u},
+        {"deltas leave red", {30, 0, 32, 0}, {0, 1, 0, 1}, {20, 0, 21, 0}, 10, 1u},
+        {"past the table's end", {0, 0, 65535, 0}, {0, 1, 0, 1}, {}, 0, 1u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(row.mixedChannels(c.samples.data(), c.deltaH.empty() ? nullptr : c.deltaH.data(), c.deltaV,
+                                    c.colours.data(), unsigned(c.samples.size())),
+                  c.expected);
     }
 }
 
@@ -1488,6 +1559,7 @@ TEST_F(DngTest, the_one_pass_read_counts_the_white_level_of_the_plane_it_stores)
         int two; // 0: one sample a pixel; 1: two, read as EXR column pairs; 2: two, paired
         bool onePass, counted;
         bool shortTable = false; // a LinearizationTable that most samples run past
+        bool deltas = true;      // black level deltas per column and row
     };
     const Case cases[] = {
         {"over bands and column blocks", 601, 400, 7, 0, 0, true, true},
@@ -1496,6 +1568,7 @@ TEST_F(DngTest, the_one_pass_read_counts_the_white_level_of_the_plane_it_stores)
         {"paired samples", 150, 70, 6, 0, 2, true, false},
         {"the 16-bit read", 333, 70, 9, 0, 0, false, false},
         {"a short linearisation table", 301, 140, 5, 0, 0, true, true, true},
+        {"a short table without black deltas", 301, 140, 5, 0, 0, true, true, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1507,8 +1580,10 @@ TEST_F(DngTest, the_one_pass_read_counts_the_white_level_of_the_plane_it_stores)
         l.blackLevel = {64};
         l.whiteLevel = {60000u};
         l.activeArea = {1, 3, c.height, c.width};
-        l.deltaH = {5.0f, -3.0f, 100.0f, 0.0f, 7.5f};
-        l.deltaV = {2.0f, -1.0f, 4.0f};
+        if (c.deltas) {
+            l.deltaH = {5.0f, -3.0f, 100.0f, 0.0f, 7.5f};
+            l.deltaV = {2.0f, -1.0f, 4.0f};
+        }
         if (c.two)
             l.samplesPerPixel = 2;
         if (c.two == 2) {
@@ -1517,27 +1592,31 @@ TEST_F(DngTest, the_one_pass_read_counts_the_white_level_of_the_plane_it_stores)
         }
         const QByteArray file = WriteFile(l, randomImage(l, 16, c.width + 16));
         ASSERT_FALSE(file.isEmpty());
-        for (const int threads : {1, 16}) {
-            Tavno::Tasks::ScopedThreadCount count(threads);
-            Opened o(file);
-            ASSERT_TRUE(o.ok);
-            if (c.strips)
-                o.file->m_Offsets.resize(c.strips);
-            o.file->SetCodec();
-            DS::PixelPlane plane;
-            o.file->ReadLayoutImage(plane, nullptr, c.onePass);
-            EXPECT_EQ(!o.file->ReadHistograms.empty(), c.counted) << threads << " threads";
-            o.file->FindLayoutWhiteLevel(plane);
-            const std::vector<std::vector<unsigned>> taken = o.file->Histograms;
-            EXPECT_TRUE(o.file->ReadHistograms.empty()) << threads << " threads";
-            o.file->FindLayoutWhiteLevel(plane);
-            EXPECT_TRUE(taken == o.file->Histograms) << threads << " threads";
-            unsigned long long total = 0;
-            for (const auto& h : taken)
-                for (unsigned n : h)
-                    total += n;
-            EXPECT_EQ(total, (unsigned long long)(plane.width()) * unsigned(plane.height())) << threads << " threads";
-        }
+        for (const bool vector : {true, false})
+            for (const int threads : {1, 16}) {
+                SCOPED_TRACE(vector ? "eight at a time" : "one by one");
+                const VectorRows rows(vector);
+                Tavno::Tasks::ScopedThreadCount count(threads);
+                Opened o(file);
+                ASSERT_TRUE(o.ok);
+                if (c.strips)
+                    o.file->m_Offsets.resize(c.strips);
+                o.file->SetCodec();
+                DS::PixelPlane plane;
+                o.file->ReadLayoutImage(plane, nullptr, c.onePass);
+                EXPECT_EQ(!o.file->ReadHistograms.empty(), c.counted) << threads << " threads";
+                o.file->FindLayoutWhiteLevel(plane);
+                const std::vector<std::vector<unsigned>> taken = o.file->Histograms;
+                EXPECT_TRUE(o.file->ReadHistograms.empty()) << threads << " threads";
+                o.file->FindLayoutWhiteLevel(plane);
+                EXPECT_TRUE(taken == o.file->Histograms) << threads << " threads";
+                unsigned long long total = 0;
+                for (const auto& h : taken)
+                    for (unsigned n : h)
+                        total += n;
+                EXPECT_EQ(total, (unsigned long long)(plane.width()) * unsigned(plane.height()))
+                    << threads << " threads";
+            }
     }
 }
 

@@ -15,6 +15,7 @@
 #include "formats/raw/codecs/PackedRawCodecs.h"
 #include "formats/raw/development/ProcessingLinearize.h"
 #include "formats/raw/development/SensorColor.h"
+#include "formats/raw/readers/dng/DngLinearRow.h"
 
 #include <QBuffer>
 
@@ -27,6 +28,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <type_traits>
 
 namespace Tavno::Document::FileFormat {
 
@@ -208,9 +210,10 @@ void DngFileStruct::readEachTile(unsigned long long tiles, std::size_t samples, 
         }
         return;
     }
-    // Four tiles a thread a batch, at most 16 MiB of samples.
-    const unsigned long long perBatch = std::clamp<unsigned long long>(
-        (16ull << 20) / std::max<std::size_t>(samples * sizeof(T), 1), 1, 4ull * unsigned(threads));
+    // Up to 64 tiles a batch (four for each of 16 threads), at most 16 MiB of samples: the
+    // batches are the same on any thread count.
+    const unsigned long long perBatch =
+        std::clamp<unsigned long long>((16ull << 20) / std::max<std::size_t>(samples * sizeof(T), 1), 1, 64);
     const unsigned int batch = unsigned(std::min(perBatch, tiles));
     std::vector<std::vector<T>> buffers(batch);
     std::vector<T> previous(samples, T(0));
@@ -281,20 +284,18 @@ void storeLinear(DataChannel* const* channels, const LinearSample* rules, unsign
 }
 
 // The same for a mosaic of one sample per pixel, the N channels' tiles of one tile column
-// open at once: sites(y, tx, w, colour, value) gives for the w columns from tx of row y the
-// channel (below N) each sample belongs to and its linear value, computed once; each channel's
-// row then takes the value at its own sites and zeros[k], its rule of 0, elsewhere; with stream
-// whole rows are stored past the caches.
-template <int N, class Sites>
-void storeLinearSites(DataChannel* const* channels, const float* zeros, unsigned int x0, unsigned int x1,
-                      unsigned int y0, unsigned int rows, bool stream, Sites&& sites)
+// open at once: row(y, tx, w, out) stores the w columns from tx of row y into the N rows out
+// (with stream, whole rows past the caches, fenced here before the tiles are let go);
+// mixed(y, tx, w) names the channels (bit k) that row holds two different values of, whose
+// tiles are then known not to be uniform without a look back at what was streamed.
+template <int N, class Row, class Mixed>
+void storeLinearSites(DataChannel* const* channels, unsigned int x0, unsigned int x1, unsigned int y0,
+                      unsigned int rows, bool stream, Row&& row, Mixed&& mixed)
 {
     std::vector<DataChannel::TileReadWrite> writers;
     writers.reserve(N);
     for (int k = 0; k < N; ++k)
         writers.emplace_back(channels[k], -1, DataChannel::TileReadWrite::ProbeLater);
-    alignas(64) int colour[kTile];
-    alignas(64) float value[kTile];
     for (unsigned int tx = x0; tx < x1; tx += kTile) {
         const unsigned int w = std::min(kTile, x1 - tx);
         float* out[N];
@@ -306,29 +307,15 @@ void storeLinearSites(DataChannel* const* channels, const float* zeros, unsigned
                 writers[std::size_t(k)].switchTo(tile);
             out[k] = static_cast<float*>(writers[std::size_t(k)].data());
         }
+        const unsigned int known = mixed(y0, tx, w);
+        for (int k = 0; k < N; ++k)
+            writers[std::size_t(k)].setMonotoneStrategy((known >> k) & 1u ? DataChannel::TileReadWrite::KnownMixed
+                                                                          : DataChannel::TileReadWrite::ProbeLater);
         for (unsigned int j = 0; j < rows; ++j) {
-            sites(y0 + j, tx, w, colour, value);
-            for (int k = 0; k < N; ++k) {
-                float* __restrict o = out[k] + std::size_t(j) * kTile;
-                const float zero = zeros[k];
-#if defined(__SSE2__)
-                // A whole row of a tile goes past the caches: the plane is many times their
-                // size, and nothing reads it before the read ends.
-                if (stream && w == kTile && (reinterpret_cast<std::uintptr_t>(o) & 15u) == 0) {
-                    const __m128 z = _mm_set1_ps(zero);
-                    const __m128i key = _mm_set1_epi32(k);
-                    for (unsigned int i = 0; i < kTile; i += 4) {
-                        const __m128 mine = _mm_castsi128_ps(
-                            _mm_cmpeq_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(colour + i)), key));
-                        const __m128 v = _mm_load_ps(value + i);
-                        _mm_stream_ps(o + i, _mm_or_ps(_mm_and_ps(mine, v), _mm_andnot_ps(mine, z)));
-                    }
-                    continue;
-                }
-#endif
-                for (unsigned int i = 0; i < w; ++i)
-                    o[i] = colour[i] == k ? value[i] : zero;
-            }
+            float* o[N];
+            for (int k = 0; k < N; ++k)
+                o[k] = out[k] + std::size_t(j) * kTile;
+            row(y0 + j, tx, w, o, stream && w == kTile);
         }
 #if defined(__SSE2__)
         // The streamed rows reach memory before the tiles are let go.
@@ -336,6 +323,23 @@ void storeLinearSites(DataChannel* const* channels, const float* zeros, unsigned
             _mm_sfence();
 #endif
     }
+}
+
+// The smallest number of rows after which the colours of a layout repeat: every layout
+// repeats within 24 rows (its cells are indexed by y & 7, y & 3 or y % 6).
+template <class Colour>
+unsigned int colourRowPeriod(unsigned int width, Colour&& colour)
+{
+    constexpr unsigned int kRows = 24;
+    for (unsigned int p : {1u, 2u, 3u, 4u, 6u, 8u, 12u}) {
+        bool repeats = true;
+        for (unsigned int y = p; y < kRows && repeats; ++y)
+            for (unsigned int x = 0; x < width && repeats; ++x)
+                repeats = colour(x, y) == colour(x, y % p);
+        if (repeats)
+            return p;
+    }
+    return kRows;
 }
 
 } // namespace
@@ -375,20 +379,16 @@ void DngFileStruct::ReadImage(PixelPlane& plane, ChannelSet channels, ProgressDa
     const unsigned int pairFlip = m_PairedSamples ? 1u : 0u;
 
     if (!tiled) {
-        // Rows are read in order into bands of a few plane tile rows; each band is converted
-        // and stored by the task scheduler in blocks of one tile row and whole tile columns
-        // (no two blocks write one tile; a pixel and its pair partner lie in one block), each
-        // block through pixels of its own. A failed read stores the rows read before it and
-        // ends the image there.
-        // Up to four tile rows a band while its rows take at most 4 MB, one tile row beyond.
+        // Rows are read in order, on one thread, into bands of one plane tile row, and each
+        // band is converted and stored on another while the next ones are read (no two bands
+        // write one tile), in blocks of whole tile columns (a pixel and its pair partner lie in
+        // one block), each block through pixels of its own. A band is stored while its rows are
+        // still in the caches of the thread that read them, or near. A failed read stores the
+        // rows read before it and ends the image there.
         constexpr unsigned int kColumnsPerBlock = 4 * kTile;
-        constexpr std::size_t kBandBytes = std::size_t(4) << 20;
+        constexpr unsigned int bandRows = kTile;
         ProgressHelper steps(progress, int(m_Height));
         const std::size_t rowLength = std::size_t(RawWidth) * s;
-        const std::size_t tileRowBytes = rowLength * sizeof(T) * kTile;
-        const unsigned int bandRows =
-            kTile * unsigned(std::clamp<std::size_t>(kBandBytes / std::max<std::size_t>(tileRowBytes, 1), 1, 4));
-        std::vector<T> rows(rowLength * std::min(bandRows, m_Height), T(0));
         DataChannel* linearChannels[N] = {};
         std::vector<LinearSample> rules;
         if (linearStrips)
@@ -396,36 +396,40 @@ void DngFileStruct::ReadImage(PixelPlane& plane, ChannelSet channels, ProgressDa
                 linearChannels[k] = plane.channelWriteOnly(format.channel(k));
                 rules.emplace_back(LinearizationTable, float(BlackLevel[std::size_t(k)]) / float(WhiteLevel));
             }
-        const unsigned int columnBlocks = (m_Width + kColumnsPerBlock - 1) / kColumnsPerBlock;
         // One sample per pixel in its own column: each channel's tiles straight from the rows,
         // the rule of the sample at its colour's sites and the rule of 0 elsewhere (what the
-        // pixels below would give).
-        float zeros[N] = {};
-        for (std::size_t k = 0; k < rules.size(); ++k)
-            zeros[k] = rules[k](0);
-        // The direct store counts the white level's histograms of its sites as it goes, a set
-        // of counts a block at a time from a pool (whole counts: the same sums on any thread
-        // count), so that no pass over the plane's floats is needed for them.
-        const bool counting = linearStrips && s == 1 && pairFlip == 0;
+        // pixels below would give). The direct store counts the white level's histograms of its
+        // sites as it goes, a set of counts a block at a time from a pool (whole counts: the
+        // same sums on any thread count), so that no pass over the plane's floats is needed.
+        const bool counting = std::is_same<T, unsigned short>::value && linearStrips && s == 1 && pairFlip == 0;
         const bool streamed =
             std::uint64_t(m_Width) * m_Height * N * sizeof(float) >= std::uint64_t(kStreamedWriteBytes);
         const float white = float(WhiteLevel);
-        // Each colour's stored value of every sample, as LinearSample gives it, and the column
-        // deltas of the plane's width (0 past the end of a short list): the loop below reads
-        // them from tables and counts the samples themselves, per colour; the counts of their
-        // stored values are made of those once at the end.
-        std::vector<float> linearOf;
+        // The channel of each column for each row of the layout's period, the column deltas of
+        // the plane's width (0 past the end of a short list) and whether any delta is set: the
+        // loop below reads colours and deltas from these and subtracts none when none is set.
+        std::unique_ptr<DngLinearRow<N>> linearRow;
+        std::vector<unsigned char> colourRows;
+        unsigned int colourPeriod = 1;
         std::vector<short> deltaH;
+        bool deltas = false;
         if (counting) {
-            linearOf.resize(std::size_t(N) << 16);
-            for (int k = 0; k < N; ++k)
-                for (unsigned int v = 0; v < 65536u; ++v)
-                    linearOf[(std::size_t(k) << 16) + v] = rules[std::size_t(k)](static_cast<unsigned short>(v));
+            linearRow = std::make_unique<DngLinearRow<N>>(rules.data());
+            auto colourAt = [&](unsigned int x, unsigned int y) { return channelOf(x, y, 0); };
+            colourPeriod = colourRowPeriod(m_Width, colourAt);
+            colourRows.resize(std::size_t(colourPeriod) * m_Width);
+            for (unsigned int y = 0; y < colourPeriod; ++y)
+                for (unsigned int x = 0; x < m_Width; ++x)
+                    colourRows[std::size_t(y) * m_Width + x] = static_cast<unsigned char>(colourAt(x, y));
             deltaH.resize(std::size_t(m_Width) + kTile, 0);
-            for (unsigned int x = 0; x < m_Width; ++x)
+            for (unsigned int x = 0; x < m_Width; ++x) {
                 deltaH[x] = m_BlackLevelDeltaH[x];
+                deltas = deltas || deltaH[x] != 0;
+            }
+            for (unsigned int y = 0; y < m_Height && !deltas; ++y)
+                deltas = m_BlackLevelDeltaV[y] != 0;
         }
-        // Per colour, 65536 counts of the samples (bins colour << 16 | sample).
+        // Per colour, a count of each table index (bins colour * binsPerColour() + index).
         struct Counts {
             std::vector<unsigned int> bins;
         };
@@ -436,45 +440,53 @@ void DngFileStruct::ReadImage(PixelPlane& plane, ChannelSet channels, ProgressDa
             std::lock_guard<std::mutex> guard(countsLock);
             if (idleCounts.empty()) {
                 countSets.push_back(std::make_unique<Counts>());
-                countSets.back()->bins.assign(std::size_t(N) << 16, 0u);
+                countSets.back()->bins.assign(std::size_t(N) * linearRow->binsPerColour(), 0u);
                 return countSets.back().get();
             }
             Counts* c = idleCounts.back();
             idleCounts.pop_back();
             return c;
         };
-        auto storeDirect = [&](unsigned int y0, unsigned int count, unsigned int x0, unsigned int x1) {
-            Counts* counts = takeCounts();
-            unsigned int* const bins = counts->bins.data();
-            const float* const linear = linearOf.data();
-            storeLinearSites<N>(
-                linearChannels, zeros, x0, x1, y0, count, streamed,
-                [&](unsigned int y, unsigned int tx, unsigned int w, int* colour, float* value) {
-                    const T* in = rows.data() + rowLength * (y % bandRows) + left;
-                    const int dv = m_BlackLevelDeltaV[y];
-                    // A tile's rows lie a row length apart, each in a page of its own, where no
-                    // hardware stream follows: the row a few below is requested here.
-                    constexpr unsigned int kAhead = 8;
-                    if ((y % bandRows + kAhead + 1) * rowLength <= rows.size())
-                        for (unsigned int i = 0; i < w; i += 64 / sizeof(T))
-                            __builtin_prefetch(in + rowLength * kAhead + tx + i, 0, 3);
-                    const short* dh = deltaH.data() + tx;
-                    for (unsigned int i = 0; i < w; ++i) {
-                        const unsigned int c = channelOf(tx + i, y, 0);
-                        const unsigned int at = (c << 16) | sampleValue(in[tx + i], dh[i], dv);
-                        colour[i] = int(c);
-                        value[i] = linear[at];
-                        ++bins[at];
-                    }
-                });
-            std::lock_guard<std::mutex> guard(countsLock);
-            idleCounts.push_back(counts);
+        auto storeDirect = [&](const std::vector<T>& rows, unsigned int y0, unsigned int count, unsigned int x0,
+                               unsigned int x1) {
+            if constexpr (std::is_same<T, unsigned short>::value) {
+                Counts* counts = takeCounts();
+                unsigned int* const bins = counts->bins.data();
+                storeLinearSites<N>(
+                    linearChannels, x0, x1, y0, count, streamed,
+                    [&](unsigned int y, unsigned int tx, unsigned int w, float* const* out, bool stream) {
+                        const T* in = rows.data() + rowLength * (y % bandRows) + left;
+                        // A tile's rows lie a row length apart, each in a page of its own, where
+                        // no hardware stream follows: the row a few below is requested here.
+                        constexpr unsigned int kAhead = 8;
+                        if ((y % bandRows + kAhead + 1) * rowLength <= rows.size())
+                            for (unsigned int i = 0; i < w; i += 64 / sizeof(T))
+                                __builtin_prefetch(in + rowLength * kAhead + tx + i, 0, 3);
+                        linearRow->store(in + tx, deltas ? deltaH.data() + tx : nullptr, m_BlackLevelDeltaV[y],
+                                         colourRows.data() + std::size_t(y % colourPeriod) * m_Width + tx, w, out,
+                                         stream, bins);
+                    },
+                    [&](unsigned int y, unsigned int tx, unsigned int w) {
+                        // The first few samples of the first rows show it for most tiles.
+                        unsigned int known = 0;
+                        for (unsigned int j = 0; j < std::min(count, 8u) && known != (1u << N) - 1u; ++j) {
+                            const T* in = rows.data() + rowLength * ((y + j) % bandRows) + left;
+                            known |= linearRow->mixedChannels(
+                                in + tx, deltas ? deltaH.data() + tx : nullptr, m_BlackLevelDeltaV[y + j],
+                                colourRows.data() + std::size_t((y + j) % colourPeriod) * m_Width + tx,
+                                std::min(w, 16u));
+                        }
+                        return known;
+                    });
+                std::lock_guard<std::mutex> guard(countsLock);
+                idleCounts.push_back(counts);
+            }
         };
         // Rows [y0, y0 + count) of the band read, columns [x0, x1).
-        auto storeBlock = [&](unsigned int y0, unsigned int count, unsigned int x0, unsigned int x1,
-                              unsigned short* pixels) {
-            if (linearStrips && s == 1 && pairFlip == 0) {
-                storeDirect(y0, count, x0, x1);
+        auto storeBlock = [&](const std::vector<T>& rows, unsigned int y0, unsigned int count, unsigned int x0,
+                              unsigned int x1, unsigned short* pixels) {
+            if (counting) {
+                storeDirect(rows, y0, count, x0, x1);
                 return;
             }
             const unsigned int width = x1 - x0;
@@ -519,54 +531,67 @@ void DngFileStruct::ReadImage(PixelPlane& plane, ChannelSet channels, ProgressDa
                 setData(plane, Tavno::Detail::RectT<int>(int(x0), int(y0), int(x1), int(y0 + count)), pixels,
                         width * pixelSize, format);
         };
-        bool complete = false;
-        auto readBands = [&] {
-            for (unsigned int y = 0; y < top; ++y)
-                if (!ReadScanline(rows.data(), unsigned(rowLength)))
+        // Buffers for the bands in flight, each made when first read into.
+        const unsigned int bands = (m_Height + bandRows - 1) / bandRows;
+        const int depth = std::clamp(Tavno::Tasks::threadCount() + 1, 2, 64);
+        std::vector<std::vector<T>> buffers(static_cast<std::size_t>(depth));
+        std::vector<unsigned int> bandRead(bands, 0u);
+        bool ended = false;
+        {
+            std::vector<T> above(top > 0 ? rowLength : 0);
+            for (unsigned int y = 0; y < top && !ended; ++y)
+                ended = !ReadScanline(above.data(), unsigned(rowLength));
+        }
+        Tavno::Tasks::runPipeline(
+            bands, depth,
+            [&](std::int64_t k) {
+                if (ended)
                     return;
-            for (unsigned int y0 = 0; y0 < m_Height; y0 += bandRows) {
+                const unsigned int y0 = unsigned(k) * bandRows;
                 const unsigned int band = std::min(bandRows, m_Height - y0);
+                std::vector<T>& rows = buffers[std::size_t(k % depth)];
+                if (rows.empty())
+                    rows.resize(rowLength * std::min(bandRows, m_Height));
                 unsigned int read = 0;
                 while (read < band && ReadScanline(rows.data() + rowLength * read, unsigned(rowLength)))
                     ++read;
-                if (read == 0)
-                    return;
-                const unsigned int tileRows = (read + kTile - 1) / kTile;
-                const std::int64_t blocks = std::int64_t(tileRows) * columnBlocks;
-                Tavno::Tasks::parallelFor(0, blocks, 1, [&](std::int64_t b, std::int64_t e) {
-                    std::vector<unsigned short> pixels(std::size_t(kColumnsPerBlock) * kTile * N);
-                    for (std::int64_t i = b; i < e; ++i) {
-                        const unsigned int r = unsigned(i / columnBlocks) * kTile;
-                        const unsigned int x0 = unsigned(i % columnBlocks) * kColumnsPerBlock;
-                        storeBlock(y0 + r, std::min(kTile, read - r), x0, std::min(m_Width, x0 + kColumnsPerBlock),
-                                   pixels.data());
-                    }
-                });
+                bandRead[std::size_t(k)] = read;
+                ended = read < band;
                 for (unsigned int j = 0; j < read; ++j)
                     steps.NextStep();
-                if (read < band)
+            },
+            [&](std::int64_t k) {
+                const unsigned int read = bandRead[std::size_t(k)];
+                if (read == 0)
                     return;
-            }
-            complete = true;
-        };
-        readBands();
+                const std::vector<T>& rows = buffers[std::size_t(k % depth)];
+                std::vector<unsigned short> pixels(counting ? 0 : std::size_t(kColumnsPerBlock) * kTile * N);
+                for (unsigned int x0 = 0; x0 < m_Width; x0 += kColumnsPerBlock)
+                    storeBlock(rows, unsigned(k) * bandRows, read, x0, std::min(m_Width, x0 + kColumnsPerBlock),
+                               pixels.data());
+            });
+        const bool complete = !ended;
         // Strips that end early leave the rest of the image empty; damaged ones are refused.
         if (const auto* jpeg = dynamic_cast<const Codecs::JpegCodec*>(GetCodec().get()); jpeg && jpeg->Damaged())
             ThrowFormatError("Damaged file!");
         if (counting && complete) {
             ReadHistograms.assign(N, std::vector<unsigned int>(65536, 0u));
-            std::vector<unsigned int> samples(static_cast<std::size_t>(N) << 16, 0u);
-            for (const std::unique_ptr<Counts>& set : countSets)
-                for (std::size_t i = 0; i < samples.size(); ++i)
-                    samples[i] += set->bins[i];
+            const unsigned int per = linearRow->binsPerColour();
+            // The sets added bin range by bin range side by side (whole counts: any order).
+            std::vector<unsigned int> samples(per * std::size_t(N), 0u);
+            Tavno::Tasks::parallelFor(0, std::int64_t(samples.size()), 1 << 14, [&](std::int64_t b, std::int64_t e) {
+                for (const std::unique_ptr<Counts>& set : countSets)
+                    for (std::int64_t i = b; i < e; ++i)
+                        samples[std::size_t(i)] += set->bins[std::size_t(i)];
+            });
             for (int k = 0; k < N; ++k) {
                 unsigned int* to = ReadHistograms[std::size_t(k)].data();
-                for (std::size_t v = 0; v < 65536; ++v) {
-                    const unsigned int count = samples[(std::size_t(k) << 16) + v];
+                for (unsigned int v = 0; v < per; ++v) {
+                    const unsigned int count = samples[std::size_t(k) * per + v];
                     if (count == 0)
                         continue;
                     // As FindWhiteLevel bins the stored sample.
-                    const float level = linearOf[(std::size_t(k) << 16) + v] * white + 0.5f;
+                    const float level = rules[std::size_t(k)](static_cast<unsigned short>(v)) * white + 0.5f;
                     to[level >= 0.0f ? unsigned(std::min(level, 65535.0f)) : 0u] += count;
                 }
             }

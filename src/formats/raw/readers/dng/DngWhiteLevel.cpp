@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <mutex>
 
 namespace Tavno::Document::FileFormat {
 
@@ -36,14 +38,24 @@ void DngFileStruct::FindWhiteLevel(const PixelPlane& plane)
     ReadHistogramsLayout = nullptr;
     if (!counted && format.count() == N && width > 0 && height > 0) {
         const float white = float(WhiteLevel);
-        // Counts per block of bands of rows, one block a thread, added together afterwards:
-        // integer sums, the same on any thread count.
+        // Counts per band of rows, each band counted into a set of counts from a pool (a set
+        // for each band running at once), the sets added together afterwards: integer sums,
+        // the same on any thread count.
         const unsigned int bandRows = 256;
         const unsigned int bands = (height + bandRows - 1) / bandRows;
-        const unsigned int threads = std::clamp(unsigned(Tavno::Tasks::threadCount()), 1u, bands);
-        const unsigned int bandsPerBlock = (bands + threads - 1) / threads;
-        const unsigned int blocks = (bands + bandsPerBlock - 1) / bandsPerBlock;
-        std::vector<std::vector<unsigned int>> partial(std::size_t(blocks) * N);
+        std::mutex setsLock;
+        std::vector<std::unique_ptr<std::vector<unsigned int>>> sets;
+        std::vector<std::vector<unsigned int>*> idleSets;
+        auto takeSet = [&] {
+            std::lock_guard<std::mutex> guard(setsLock);
+            if (idleSets.empty()) {
+                sets.push_back(std::make_unique<std::vector<unsigned int>>(std::size_t(N) << 16, 0u));
+                return sets.back().get();
+            }
+            std::vector<unsigned int>* set = idleSets.back();
+            idleSets.pop_back();
+            return set;
+        };
         // Each band is read one plane tile at a time, float tiles in place, others through a
         // copy (a row would open every tile it crosses).
         constexpr unsigned int kTile = 64;
@@ -55,14 +67,13 @@ void DngFileStruct::FindWhiteLevel(const PixelPlane& plane)
             channels[c] = plane.channelReadOnly(format.channel(c));
             single[c].addChannel(Channel(format.channel(c)), CT_Float);
         }
-        Tavno::Tasks::parallelFor(0, bands, bandsPerBlock, [&](std::int64_t b0, std::int64_t b1) {
+        Tavno::Tasks::parallelFor(0, bands, 1, [&](std::int64_t b0, std::int64_t b1) {
             std::vector<float> copies(std::size_t(kTile) * kTile * N);
             std::vector<DataChannel::TileReadOnly> readers;
             for (int c = 0; c < N; ++c)
                 readers.emplace_back(channels[c], -1);
-            std::vector<unsigned int>* h = &partial[std::size_t(b0 / bandsPerBlock) * N];
-            for (int c = 0; c < N; ++c)
-                h[c].assign(65536, 0u);
+            std::vector<unsigned int>* set = takeSet();
+            unsigned int* const counts = set->data();
             for (std::int64_t band = b0; band < b1; ++band) {
                 const unsigned int y0 = unsigned(band) * bandRows, y1 = std::min(height, y0 + bandRows);
                 for (unsigned int ty = y0; ty < y1; ty += kTile)
@@ -103,15 +114,17 @@ void DngFileStruct::FindWhiteLevel(const PixelPlane& plane)
                                     const float level = tile[c][std::size_t(j) * kTile + i] * white + 0.5f;
                                     // Levels outside 0 .. 65535 (and NaN) land in the end bins.
                                     const unsigned int bin = level >= 0.0f ? unsigned(std::min(level, 65535.0f)) : 0u;
-                                    ++h[c][bin];
+                                    ++counts[(std::size_t(c) << 16) + bin];
                                 }
                         }
                     }
             }
+            std::lock_guard<std::mutex> guard(setsLock);
+            idleSets.push_back(set);
         });
-        for (unsigned int block = 0; block < blocks; ++block)
+        for (const std::unique_ptr<std::vector<unsigned int>>& set : sets)
             for (int c = 0; c < N; ++c) {
-                const std::vector<unsigned int>& h = partial[std::size_t(block) * N + std::size_t(c)];
+                const unsigned int* h = set->data() + (std::size_t(c) << 16);
                 std::vector<unsigned int>& total = Histograms[std::size_t(c)];
                 for (std::size_t i = 0; i < 65536; ++i)
                     total[i] += h[i];

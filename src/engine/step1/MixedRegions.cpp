@@ -96,9 +96,15 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
     // The kinds of strokes on every flattened area: the regions of one area share its number
     // (0: regions without one, each an area of its own).
     std::vector<std::uint8_t> areaKinds(regions.size() + 2, 0);
-    for (const Node& n : regions)
-        if (n.plateau > 0 && n.plateau < areaKinds.size())
-            areaKinds[n.plateau] |= std::uint8_t(n.terminal);
+    blocks.run([&](std::size_t, RegionList::iterator it, RegionList::iterator end) {
+        for (; it != end; ++it)
+            if (it->plateau > 0 && it->plateau < areaKinds.size()) {
+                std::uint8_t& kinds = areaKinds[it->plateau];
+                const std::uint8_t bits = std::uint8_t(it->terminal);
+                if ((__atomic_load_n(&kinds, __ATOMIC_RELAXED) & bits) != bits)
+                    __atomic_fetch_or(&kinds, bits, __ATOMIC_RELAXED);
+            }
+    });
     auto mixedArea = [&](const Node& n) {
         return n.plateau > 0 && n.plateau < areaKinds.size() ? areaKinds[n.plateau] == kBothKinds : n.terminal == kBothKinds;
     };

@@ -6,12 +6,15 @@
 // past a drop loop is held with the loop up to where the area's outline, continued, would be.
 #include "Step1TestSupport.h"
 
+#include "core/tasks/TaskScheduler.h"
 #include "engine/step1/MattecoreStep1.h"
+#include "engine/step1/RegionBlocks.h"
 #include "engine/step1/SegmentGraph.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <vector>
@@ -328,6 +331,107 @@ TEST(MixedRegions, a_mirrored_map_is_divided_as_the_mirror_image)
         }
     EXPECT_GE(same.size(), 4u);
     EXPECT_EQ(a.regions.size(), b.regions.size());
+}
+
+// A division large enough that its pieces' pixels fall into many blocks of work and the region
+// list grows past a block of regions: every piece's count and mean are those of its pixels on
+// the map, on one thread as on many, and the blocks given back are those of the grown list.
+TEST(MixedRegions, large_pieces_take_the_counts_and_means_of_their_pixels_on_any_thread_count)
+{
+    const int W = 420, H = 300;
+    Rgb img(W, H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            img.set(x, y, (std::uint32_t(x * 7 + y * 3) & 0xFFu) << 16 | (std::uint32_t(x ^ y) & 0xFFu) << 8 |
+                              (std::uint32_t(x * y) & 0xFFu));
+    // Keep strokes down column 10, drop strokes down columns 200 and 330, scattered keep strokes
+    // beyond them: the region is divided into pieces of tens of thousands of pixels.
+    std::vector<std::pair<int, int>> drop, keep;
+    for (int y = 0; y < H; ++y) {
+        keep.push_back({10, y});
+        drop.push_back({200, y});
+        drop.push_back({330, y});
+    }
+    for (int k = 0; k < 9; ++k)
+        keep.push_back({260 + (k * 17) % 60, (k * 31 + 7) % H});
+    const std::vector<std::uint8_t> codes = codesOf(W, H, drop, keep);
+    const PixelPlane plane = makePlane(img);
+    const DataChannel channel = makeChannel(W, H, codes);
+
+    struct Result {
+        std::vector<std::vector<const Node*>> blocks;
+        std::vector<const Node*> listed;
+        std::vector<std::size_t> mapIndex; // each pixel's region by its place in the list
+        std::vector<std::uint32_t> counts, colours;
+    };
+    auto divide = [&](int threads) {
+        const Tavno::Tasks::ScopedThreadCount scoped(threads);
+        MattecoreStep1::RegionList regions;
+        // Regions off the map before the one divided, so that the pieces cross a block's end.
+        for (std::size_t k = 0; k + 2 < 2 * RegionBlocks::kRegionsPerBlock; ++k)
+            regions.emplace_back();
+        Node* whole = &regions.emplace_back();
+        MattecoreStep1::RegionMap map{SizeT<int>{W, H}};
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                map(x, y) = whole;
+        RegionBlocks blocks(regions);
+        EXPECT_TRUE(MattecoreStep1::SplitMixedRegions(regions, map, plane, channel, &blocks));
+        Result r;
+        EXPECT_TRUE(blocks.covers(regions));
+        r.blocks.resize(blocks.count());
+        blocks.run([&](std::size_t b, MattecoreStep1::RegionList::iterator it, MattecoreStep1::RegionList::iterator end) {
+            for (; it != end; ++it)
+                r.blocks[b].push_back(&*it);
+        });
+        std::map<const Node*, std::size_t> place;
+        for (const Node& n : regions) {
+            place.emplace(&n, r.listed.size());
+            r.listed.push_back(&n);
+            r.counts.push_back(n.pixelCount);
+            r.colours.push_back(n.color);
+        }
+        // The counts and means recounted from the map.
+        std::map<const Node*, std::uint64_t> count, red, green, blue;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const Node* n = map(x, y);
+                r.mapIndex.push_back(place.at(n));
+                ++count[n];
+                red[n] += img.r[img.at(x, y)];
+                green[n] += img.g[img.at(x, y)];
+                blue[n] += img.b[img.at(x, y)];
+            }
+        EXPECT_GE(count.size(), 4u);
+        for (const auto& [n, c] : count) {
+            EXPECT_EQ(n->pixelCount, c);
+            Node expected{};
+            expected.pixelCount = std::uint32_t(c);
+            expected.sumRed = red[n];
+            expected.sumGreen = green[n];
+            expected.sumBlue = blue[n];
+            setMeanColour(expected);
+            EXPECT_EQ(n->color, expected.color);
+        }
+        return r;
+    };
+    const Result one = divide(1);
+    const Result many = divide(8);
+    // The list grew past its second block; the blocks hold every region once, in list order,
+    // the first of block b being region b * kRegionsPerBlock.
+    ASSERT_GT(one.listed.size(), 2 * RegionBlocks::kRegionsPerBlock);
+    for (const Result* r : {&one, &many}) {
+        ASSERT_EQ(r->blocks.size(), 3u);
+        EXPECT_EQ(r->blocks[0].size(), RegionBlocks::kRegionsPerBlock);
+        EXPECT_EQ(r->blocks[1].size(), RegionBlocks::kRegionsPerBlock);
+        std::vector<const Node*> visited;
+        for (const auto& b : r->blocks)
+            visited.insert(visited.end(), b.begin(), b.end());
+        EXPECT_EQ(visited, r->listed);
+    }
+    EXPECT_EQ(one.mapIndex, many.mapIndex);
+    EXPECT_EQ(one.counts, many.counts);
+    EXPECT_EQ(one.colours, many.colours);
 }
 
 } // namespace

@@ -334,8 +334,8 @@ void MattecoreStep1::ColourModels::fit(const PixelPlane& plane, const DataChanne
     }
     fillSamples<1>(set_, 0, strokes, plane, sampled, perTile_);
     fillSamples<2>(set_, 1, strokes, plane, sampled, perTile_);
-    sortByColour(set_.classes[0]);
-    sortByColour(set_.classes[1]);
+    // The two classes' sorts side by side: their passes over the keys are serial.
+    Tavno::Tasks::parallelForEach(2, [&](std::int64_t index) { sortByColour(set_.classes[index]); });
     int results[2] = {0, 0};
     Tavno::Tasks::parallelForEach(2, [&](std::int64_t index) {
         int supported = 0;

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 using Tavno::DataStorage::DataChannel;
@@ -101,9 +102,15 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
     // The kinds of strokes on every flattened area: the regions of one area share its number
     // (0: regions without one, each an area of its own).
     std::vector<std::uint8_t> areaKinds(regions.size() + 2, 0);
-    for (const Node& n : regions)
-        if (n.plateau > 0 && n.plateau < areaKinds.size())
-            areaKinds[n.plateau] |= std::uint8_t(n.terminal);
+    blocks.run([&](std::size_t, RegionList::iterator it, RegionList::iterator end) {
+        for (; it != end; ++it)
+            if (it->plateau > 0 && it->plateau < areaKinds.size()) {
+                std::uint8_t& kinds = areaKinds[it->plateau];
+                const std::uint8_t bits = std::uint8_t(it->terminal);
+                if ((__atomic_load_n(&kinds, __ATOMIC_RELAXED) & bits) != bits)
+                    __atomic_fetch_or(&kinds, bits, __ATOMIC_RELAXED);
+            }
+    });
     auto mixedArea = [&](const Node& n) {
         return n.plateau > 0 && n.plateau < areaKinds.size() ? areaKinds[n.plateau] == kBothKinds : n.terminal == kBothKinds;
     };
@@ -356,32 +363,62 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
     for (Node* n : mixed)
         n->holeMark = 0;
 
-    // The map and the sums of the pieces.
+    // The map and the sums of the pieces, by blocks of the pixels: each block writes its own
+    // pixels of the map and sums its runs of one piece; the sums are whole numbers, so they are
+    // those of one pass on any thread count.
     const Tavno::DataStorage::DataChannel* channel[3] = {plane.channelReadOnly(Tavno::DataStorage::Red),
                                                           plane.channelReadOnly(Tavno::DataStorage::Green),
                                                           plane.channelReadOnly(Tavno::DataStorage::Blue)};
-    std::vector<std::uint8_t> colours[3];
-    int rowRead = -1;
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-        const Pixel& p = pixels[i];
-        if (p.y != rowRead) {
-            rowRead = p.y;
-            for (int c = 0; c < 3; ++c) {
-                colours[c].resize(std::size_t(W));
-                Tavno::DataStorage::getData(*channel[c], RectT<int>(0, p.y, W, p.y + 1), colours[c].data(), unsigned(W));
+    struct Part {
+        std::uint32_t piece, count;
+        std::uint64_t red, green, blue;
+    };
+    constexpr std::size_t kPixelsPerBlock = 1u << 15;
+    const std::size_t pixelBlocks = (pixels.size() + kPixelsPerBlock - 1) / kPixelsPerBlock;
+    std::vector<std::vector<Part>> partsOf{pixelBlocks};
+    Tavno::Tasks::parallelForEach(std::int64_t(pixelBlocks), [&](std::int64_t k) {
+        const std::size_t first = std::size_t(k) * kPixelsPerBlock;
+        const std::size_t last = std::min(pixels.size(), first + kPixelsPerBlock);
+        std::vector<std::uint8_t> colours[3];
+        for (std::vector<std::uint8_t>& c : colours)
+            c.resize(std::size_t(W));
+        std::vector<Part>& parts = partsOf[std::size_t(k)];
+        int rowRead = -1;
+        for (std::size_t i = first; i < last; ++i) {
+            const Pixel& p = pixels[i];
+            if (p.y != rowRead) {
+                rowRead = p.y;
+                for (int c = 0; c < 3; ++c)
+                    Tavno::DataStorage::getData(*channel[c], RectT<int>(0, p.y, W, p.y + 1), colours[c].data(),
+                                                unsigned(W));
             }
+            const std::uint32_t id = piece[i];
+            regionMap(p.x, p.y) = nodeOf[id];
+            if (parts.empty() || parts.back().piece != id)
+                parts.push_back({id, 0, 0, 0, 0});
+            Part& part = parts.back();
+            ++part.count;
+            part.red += colours[0][std::size_t(p.x)];
+            part.green += colours[1][std::size_t(p.x)];
+            part.blue += colours[2][std::size_t(p.x)];
         }
-        Node* n = nodeOf[piece[i]];
-        regionMap(p.x, p.y) = n;
-        ++n->pixelCount;
-        n->sumRed += colours[0][std::size_t(p.x)];
-        n->sumGreen += colours[1][std::size_t(p.x)];
-        n->sumBlue += colours[2][std::size_t(p.x)];
-    }
+    });
+    for (const std::vector<Part>& parts : partsOf)
+        for (const Part& part : parts) {
+            Node* n = nodeOf[part.piece];
+            n->pixelCount += part.count;
+            n->sumRed += part.red;
+            n->sumGreen += part.green;
+            n->sumBlue += part.blue;
+        }
     for (Node* n : nodeOf)
         if (n)
             setMeanColour(*n);
-    if (known)
-        *known = RegionBlocks(regions);
+    // The new pieces were appended: the blocks grow without a walk over the whole list.
+    if (known) {
+        if (ownBlocks)
+            *known = std::move(*ownBlocks);
+        known->appended(regions);
+    }
     return true;
 }

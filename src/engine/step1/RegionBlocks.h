@@ -33,6 +33,24 @@ public:
     {
     }
 
+    // The blocks of the list after regions were only appended to it since these were made from
+    // it: the earlier starts stand, and only the last block and the new regions are walked.
+    void appended(MattecoreStep1::RegionList& regions)
+    {
+        if (list_ != &regions || starts_.empty() || regions.empty() || &*starts_.front() != &regions.front()) {
+            *this = RegionBlocks(regions);
+            return;
+        }
+        std::size_t k = (starts_.size() - 1) * kRegionsPerBlock;
+        auto it = starts_.back();
+        starts_.pop_back();
+        for (; it != regions.end(); ++it, ++k)
+            if (k % kRegionsPerBlock == 0)
+                starts_.push_back(it);
+        regionCount_ = regions.size();
+        end_ = regions.end();
+    }
+
     // The known blocks when they cover the regions, else new ones made into `own`.
     static const RegionBlocks& of(MattecoreStep1::RegionList& regions, const RegionBlocks* known,
                                   std::optional<RegionBlocks>& own)

@@ -153,9 +153,11 @@ bool MattecoreStep1::cImplSolveStep1::Preprocess(Tavno::DataUtils* utils)
 
     // The regions are made from this thread, the colour models beside them: the models need
     // only the denoised plane and the strokes (with one thread, the models after the regions).
-    // The fit's loops run at low priority, so they take the threads the regions leave free;
-    // the regions, which take longer, are not held up. A fit that fails here is left to the
-    // run, which fits again and meets the failure where it always has.
+    // Both share the threads at one priority: on a large picture with many colours under the
+    // strokes the fit, hundreds of rounds of two short loops each, takes longer than the regions,
+    // and left to the threads the regions leave free it runs on one thread until they are made.
+    // A fit that fails here is left to the run, which fits again and meets the failure where it
+    // always has.
     models.release();
     directions.release();
     const DS::DataChannel* strokes = utils->StrokesForRun();
@@ -186,11 +188,9 @@ bool MattecoreStep1::cImplSolveStep1::Preprocess(Tavno::DataUtils* utils)
         if (regionsFailed.load(std::memory_order_relaxed) || cancelled())
             return;
         try {
-            Tavno::Tasks::withLowPriority([&] {
-                models.count(*strokes);
-                if (models.dropPixels() > 0 && models.keepPixels() > 0 && !cancelled())
-                    models.fit(plane, *strokes);
-            });
+            models.count(*strokes);
+            if (models.dropPixels() > 0 && models.keepPixels() > 0 && !cancelled())
+                models.fit(plane, *strokes);
         } catch (const std::bad_alloc&) {
             models.release();
         }

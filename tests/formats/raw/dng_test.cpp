@@ -1040,6 +1040,48 @@ TEST_F(DngTest, raw_load_is_the_table_linearised_mosaic_less_black)
     EXPECT_EQ(RawLoadTest::metaValue(meta, "/TMP/FileHints", "FileFormat").toString(), QStringLiteral("DNG"));
 }
 
+// A table longer than 16-bit samples can reach: the first 65,536 entries are the table (its
+// count taken as a 16-bit value would make every sample its first entry).
+TEST_F(DngTest, a_linearisation_table_longer_than_the_samples_reach_is_read_up_to_its_65536th_entry)
+{
+    DngLayout l = BayerLayout(16, 8, 12, 1);
+    l.whiteLevel = {4000};
+    l.blackLevel = {64};
+    for (unsigned i = 0; i < 65535; ++i)
+        l.linearization.push_back((unsigned short)std::min(4000u, i * i / 4096u));
+    const Samples image = randomImage(l, 12, 13);
+    QByteArray file = WriteFile(l, image);
+    // The writer's count is 16-bit: make the entry say 65,537 and give the two more entries room.
+    ASSERT_TRUE(file.startsWith("II*"));
+    const auto u16 = [&](int at) { return unsigned(uchar(file[at])) | unsigned(uchar(file[at + 1])) << 8; };
+    const auto u32 = [&](int at) { return u16(at) | u16(at + 2) << 16; };
+    const int ifd = int(u32(4));
+    int entry = -1;
+    for (unsigned i = 0; i < u16(ifd); ++i)
+        if (u16(ifd + 2 + 12 * int(i)) == 0xC618)
+            entry = ifd + 2 + 12 * int(i);
+    ASSERT_GE(entry, 0);
+    ASSERT_EQ(u32(entry + 4), 65535u);
+    const unsigned count = 65537;
+    for (int b = 0; b < 4; ++b)
+        file[entry + 4 + b] = char((count >> (8 * b)) & 0xFF);
+    file.append(QByteArray(4, char(0xFF)));
+    FF::FileFormatDng format;
+    Device d(file);
+    DS::PixelPlane plane;
+    FF::ProfileRef profile;
+    FF::MetaDataRef meta(new Tavno::Document::MetaData);
+    ASSERT_TRUE(format.LoadRawData(&d.buffer, plane, profile, meta, nullptr));
+    const std::vector<float> rgb = RawTest::readFloats(plane, RawTest::rgbIds());
+    const int pattern[4] = {0, 1, 1, 2};
+    for (unsigned y = 0; y < 8; ++y)
+        for (unsigned x = 0; x < 16; ++x) {
+            const float table = float(double(l.linearization[image[y * 16 + x]]) / 4000.0);
+            const float expected = std::max(0.0f, table - 64.0f / 4000.0f);
+            EXPECT_NEAR(rgb[(y * 16 + x) * 3 + pattern[(y & 1) * 2 + (x & 1)]], expected, 1e-6f);
+        }
+}
+
 TEST_F(DngTest, sizes_follow_orientation_and_default_scale)
 {
     DngLayout l = BayerLayout(400, 300, 16, 1);

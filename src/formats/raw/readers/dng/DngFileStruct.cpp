@@ -500,7 +500,9 @@ bool DngFileStruct::ReadMetaData(PContainerNode root)
             m_TileLength = node(raw, "TileLength").GetUIntValue(0);
         m_RowsPerStrip = present(node(raw, "RowsPerStrip")) ? node(raw, "RowsPerStrip").GetUIntValue(0) : RawHeight;
         const PDataNode table = node(raw, "LinearizationTable");
-        const int entries = countOf(table);
+        // Samples are 16-bit: entries past 65,536 are never looked up, and the linear rule takes
+        // the count as a 16-bit value, so a longer table is cut there (as LibRaw reads it).
+        const int entries = std::min(countOf(table), 65536);
         if (entries > 0) {
             // Every entry is divided by the white level: without one the table means nothing.
             if (WhiteLevel == 0)

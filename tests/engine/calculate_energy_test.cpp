@@ -483,6 +483,72 @@ TEST_F(Energy, a_drop_stroke_lets_go_the_pieces_of_its_area_that_the_keep_model_
     }
 }
 
+// A strong step between a region that leans only weakly to one side and one that leans moderately
+// to the other costs to cut what a step of 6 times the picture's mean step does; the same step
+// beside a region its colours decide firmly, and steps between regions on one side, keep the
+// capacity of their colours.
+TEST_F(Energy, a_strong_step_between_barely_decided_regions_is_not_a_free_cut)
+{
+    const int W = 150, H = 80;
+    std::vector<std::uint8_t> stroke;
+    const Rgb img = redLeftBlueRight(W, H, 9, stroke);
+    MattecoreStep1::Options.energyLambda = 0.5f;
+    // Rows 60-69: 6 the drop colours left of column 62, 0 thirteen columns of drop colours beside
+    // seven of keep colours (a moderate drop lean), 1 the keep colours right of column 82. Rows
+    // 70-79: 2 nine columns of drop colours beside ten of keep colours (a weak keep lean). 4 and 5
+    // ten drop pixels each in row 0; 3 the rest.
+    Graph g(7);
+    MattecoreStep1::RegionMap map({W, H});
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            int r = 3;
+            if (y >= 60 && y < 70)
+                r = x < 62 ? 6 : x < 82 ? 0 : 1;
+            else if (y >= 70 && x >= 66 && x < 85)
+                r = 2;
+            else if (y == 0 && x < 20)
+                r = x < 10 ? 4 : 5;
+            map(x, y) = &g[r];
+        }
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            ++map(x, y)->pixelCount;
+    g[0].color = g[6].color = 0xFF000000u;
+    g[1].color = g[2].color = 0xFFFFFFFFu;
+    g[3].color = g[4].color = g[5].color = 0xFF808080u;
+    MattecoreStep1::SegmentEdge* weak = g.join(0, 2, 0.0f);
+    MattecoreStep1::SegmentEdge* besideFirm = g.join(6, 2, 0.0f);
+    MattecoreStep1::SegmentEdge* bothFirm = g.join(6, 1, 0.0f);
+    MattecoreStep1::SegmentEdge* sameSide = g.join(1, 2, 0.0f);
+    MattecoreStep1::SegmentEdge* level = g.join(4, 5, 0.0f);
+    level->length = level->twin->length = 10000;
+    {
+        FakeThread t;
+        RunningThread bound(&t);
+        ASSERT_TRUE(MattecoreStep1::CalculateEnergy(g.regions, makePlane(img), makeChannel(W, H, stroke), nullptr,
+                                                    nullptr, nullptr, &map));
+    }
+    auto lean = [&](int i) { return double(g[i].evidence) / RegionEvidence::kEvidenceUnit / g[i].pixelCount; };
+    ASSERT_LT(lean(6), -10.0);
+    ASSERT_GT(lean(0), -10.0);
+    ASSERT_LT(lean(0), -3.0);
+    ASSERT_GT(lean(1), 10.0);
+    ASSERT_GT(lean(2), 0.0);
+    ASSERT_LT(lean(2), 3.0);
+    const float white = 3.0f * 255.0f * 255.0f;
+    const float colourStep = 0.5f / (3.0f * white + 0.1f);
+    // The mean over the borders: three strong steps of one pixel against 10001 level pixels.
+    const double meanStep = 3.0 * double(white) / 10004.0;
+    const float atBound = float(0.5 / (3.0 * 6.0 * std::max(1.0, meanStep) + 0.1));
+    EXPECT_FLOAT_EQ(weak->capacity, atBound);
+    EXPECT_GT(weak->capacity, 100.0f * colourStep);
+    EXPECT_FLOAT_EQ(besideFirm->capacity, colourStep);
+    EXPECT_FLOAT_EQ(bothFirm->capacity, colourStep);
+    EXPECT_FLOAT_EQ(sameSide->capacity, 10.0f * 0.5f);
+    for (MattecoreStep1::SegmentEdge* e : {weak, besideFirm, bothFirm, sameSide, level})
+        EXPECT_FLOAT_EQ(e->twin->capacity, e->capacity);
+}
+
 TEST_F(Energy, identical_models_leave_every_region_unlinked)
 {
     // Tiles 0 and 1 hold the same pixels; drop strokes cover tile 0 and keep strokes tile 1,

@@ -1013,6 +1013,19 @@ TEST_F(DngTest, a_zero_white_level_with_a_table_and_a_missing_pattern_are_damage
 
 // ---------------------------------------------------------------- loads
 
+// The 16 x 8 RGGB mosaic of white 4000 and black 64: each sample its table entry less black.
+void expectTableLinearised(const DS::PixelPlane& plane, const DngLayout& l, const Samples& image)
+{
+    const std::vector<float> rgb = RawTest::readFloats(plane, RawTest::rgbIds());
+    const int pattern[4] = {0, 1, 1, 2};
+    for (unsigned y = 0; y < 8; ++y)
+        for (unsigned x = 0; x < 16; ++x) {
+            const float table = float(double(l.linearization[image[y * 16 + x]]) / 4000.0);
+            const float expected = std::max(0.0f, table - 64.0f / 4000.0f);
+            EXPECT_NEAR(rgb[(y * 16 + x) * 3 + pattern[(y & 1) * 2 + (x & 1)]], expected, 1e-6f);
+        }
+}
+
 TEST_F(DngTest, raw_load_is_the_table_linearised_mosaic_less_black)
 {
     DngLayout l = BayerLayout(16, 8, 12, 1);
@@ -1029,14 +1042,7 @@ TEST_F(DngTest, raw_load_is_the_table_linearised_mosaic_less_black)
     ASSERT_TRUE(format.LoadRawData(&d.buffer, plane, profile, meta, nullptr));
     ASSERT_EQ(plane.width(), 16);
     ASSERT_EQ(plane.height(), 8);
-    const std::vector<float> rgb = RawTest::readFloats(plane, RawTest::rgbIds());
-    const int pattern[4] = {0, 1, 1, 2};
-    for (unsigned y = 0; y < 8; ++y)
-        for (unsigned x = 0; x < 16; ++x) {
-            const float table = float(double(l.linearization[image[y * 16 + x]]) / 4000.0);
-            const float expected = std::max(0.0f, table - 64.0f / 4000.0f);
-            EXPECT_NEAR(rgb[(y * 16 + x) * 3 + pattern[(y & 1) * 2 + (x & 1)]], expected, 1e-6f);
-        }
+    expectTableLinearised(plane, l, image);
     EXPECT_EQ(RawLoadTest::metaValue(meta, "/TMP/FileHints", "FileFormat").toString(), QStringLiteral("DNG"));
 }
 
@@ -1072,14 +1078,7 @@ TEST_F(DngTest, a_linearisation_table_longer_than_the_samples_reach_is_read_up_t
     FF::ProfileRef profile;
     FF::MetaDataRef meta(new Tavno::Document::MetaData);
     ASSERT_TRUE(format.LoadRawData(&d.buffer, plane, profile, meta, nullptr));
-    const std::vector<float> rgb = RawTest::readFloats(plane, RawTest::rgbIds());
-    const int pattern[4] = {0, 1, 1, 2};
-    for (unsigned y = 0; y < 8; ++y)
-        for (unsigned x = 0; x < 16; ++x) {
-            const float table = float(double(l.linearization[image[y * 16 + x]]) / 4000.0);
-            const float expected = std::max(0.0f, table - 64.0f / 4000.0f);
-            EXPECT_NEAR(rgb[(y * 16 + x) * 3 + pattern[(y & 1) * 2 + (x & 1)]], expected, 1e-6f);
-        }
+    expectTableLinearised(plane, l, image);
 }
 
 TEST_F(DngTest, sizes_follow_orientation_and_default_scale)

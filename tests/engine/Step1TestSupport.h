@@ -48,6 +48,15 @@ struct Rgb {
     }
 };
 
+// Stroke codes of the direction fixtures at (u, v) of a w x h picture: drop (1) on a frame 3 px
+// wide, keep (2) on a bar 59 x 5 across the middle, else none.
+inline std::uint8_t frameAndBarStroke(int u, int v, int w, int h)
+{
+    if (u < 3 || v < 3 || u >= w - 3 || v >= h - 3)
+        return 1;
+    return std::abs(v - h / 2) < 3 && std::abs(u - w / 2) < 30 ? 2 : 0;
+}
+
 inline PixelPlane makePlane(const Rgb& img)
 {
     using namespace Tavno::DataStorage;

@@ -45,12 +45,7 @@ struct Crossed {
                 if (!in && outside == Outside::Flat)
                     c = kDark;
                 img.set(x, y, c);
-                std::uint8_t code = 0;
-                if (u < 3 || v < 3 || u >= W - 3 || v >= H - 3)
-                    code = 1;
-                else if (std::abs(v - H / 2) < 3 && std::abs(u - W / 2) < 30)
-                    code = 2;
-                codes[img.at(x, y)] = code;
+                codes[img.at(x, y)] = frameAndBarStroke(u, v, W, H);
             }
     }
     static bool inDisc(int u, int v) { return (u - W / 2) * (u - W / 2) + (v - H / 2) * (v - H / 2) < 50 * 50; }

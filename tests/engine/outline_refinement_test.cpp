@@ -46,12 +46,7 @@ struct Scene {
                 img.set(x, y,
                         (std::uint32_t(std::lround(104 + 112 * t)) << 16) | (std::uint32_t(std::lround(52 + 91 * t)) << 8) |
                             std::uint32_t(std::lround(23 + 34 * t)));
-                std::uint8_t code = 0;
-                if (u < 3 || v < 3 || u >= W - 3 || v >= H - 3)
-                    code = 1;
-                else if (std::abs(v - H / 2) < 3 && std::abs(u - W / 2) < 30)
-                    code = 2;
-                codes[img.at(x, y)] = code;
+                codes[img.at(x, y)] = frameAndBarStroke(u, v, W, H);
             }
         plane = makePlane(img);
         strokes = makeChannel(W, H, codes);

@@ -619,14 +619,23 @@ CLUSTER_INLINE void valueBlockT(int nbands, const SharedValues& shared, const do
 {
     const int n = NB > 0 ? NB : nbands;
     const int K = shared.K;
-    LaneBuffer work(std::size_t(2 * n + 3 * K + K * n + 1));
-    Lane* xs = work.data();
+    // With a fixed band count the lanes fit the stack (values are shared for up to 64
+    // subclasses): a block costs microseconds, a heap block for it a good share of that.
+    constexpr std::size_t kFixedLanes = NB > 0 ? std::size_t(2 * NB + 3 * 64 + 64 * NB + 1) : 1;
+    alignas(64) Lane fixed[kFixedLanes];
+    std::unique_ptr<LaneBuffer> work;
+    if constexpr (NB == 0)
+        work = std::make_unique<LaneBuffer>(std::size_t(2 * n + 3 * K + K * n + 1));
+    Lane* xs = NB > 0 ? fixed : work->data();
     Lane* d = xs + n;
     Lane* dist = d + n;
     Lane* p = dist + K;
     Lane* weight = p + K;
     Lane* moment = weight + K; // K x n
     Lane& likelihood = moment[K * n];
+    if constexpr (NB > 0)
+        for (Lane* t = weight; t <= &likelihood; ++t)
+            *t = Lane{};
     for (std::int64_t u = b; u < e; u += kLanes) {
         const int len = int(std::min<std::int64_t>(kLanes, e - u));
         for (int k = 0; k < n; ++k)
@@ -652,19 +661,58 @@ CLUSTER_INLINE void valueBlockT(int nbands, const SharedValues& shared, const do
     foldLanes(moment, K * n, out + 1 + K);
 }
 
+// The scatter of the subclasses i0 .. i0 + G - 1 over the distinct values [b, e): each lane of
+// values, its count and memberships loaded once for the group, each subclass's sums in the lanes
+// and order of a loop over that subclass alone.
+template <int NB, int G>
+CLUSTER_INLINE void valueScatterGroupT(const SharedValues& shared, const double* means, int i0, std::int64_t b,
+                                       std::int64_t e, double* out)
+{
+    constexpr int n = NB;
+    constexpr int tri = n * (n + 1) / 2;
+    alignas(64) Lane acc[G][tri] = {};
+    for (std::int64_t u = b; u < e; u += kLanes) {
+        alignas(64) Lane xs[n];
+#pragma GCC unroll 16
+        for (int k = 0; k < n; ++k)
+            xs[k] = shared.values->lanes(k, u);
+        const Lane count = shared.count(u);
+        const Lane* m = shared.lanes(u);
+#pragma GCC unroll 16
+        for (int g = 0; g < G; ++g) {
+            const Lane w = count * m[i0 + g];
+            alignas(64) Lane d[n];
+#pragma GCC unroll 16
+            for (int k = 0; k < n; ++k)
+                d[k] = xs[k] - means[(i0 + g) * n + k];
+#pragma GCC unroll 16
+            for (int b1 = 0; b1 < n; ++b1)
+#pragma GCC unroll 16
+                for (int b2 = b1; b2 < n; ++b2)
+                    acc[g][b1 * n - b1 * (b1 - 1) / 2 + (b2 - b1)] += w * d[b1] * d[b2];
+        }
+    }
+    for (int g = 0; g < G; ++g)
+        foldLanes(acc[g], tri, out + (i0 + g) * tri);
+}
+
 // The scatter of scatterBlockT over the distinct values [b, e), b a multiple of kLanes, each
-// value's terms times its count.
+// value's terms times its count; with a fixed band count, the subclasses a few at a time.
 template <int NB>
 CLUSTER_INLINE void valueScatterT(int nbands, const SharedValues& shared, const double* means, std::int64_t b,
                                   std::int64_t e, double* out)
 {
-    const int n = NB > 0 ? NB : nbands;
+    if constexpr (NB > 0) {
+        forGroups<kScatterGroup>(shared.K, [&](auto G, int i0) CLUSTER_INLINE_LAMBDA {
+            valueScatterGroupT<NB, decltype(G)::value>(shared, means, i0, b, e, out);
+        });
+        return;
+    }
+    const int n = nbands;
     const int tri = n * (n + 1) / 2;
-    constexpr int kTri = NB > 0 ? NB * (NB + 1) / 2 : 1;
-    LaneBuffer work(NB > 0 ? 0 : std::size_t(n + tri));
-    alignas(64) Lane fixed[NB > 0 ? kTri + NB : 1];
-    Lane* acc = NB > 0 ? fixed : work.data();
-    Lane* d = NB > 0 ? fixed + kTri : work.data() + tri;
+    LaneBuffer work(std::size_t(n + tri));
+    Lane* acc = work.data();
+    Lane* d = work.data() + tri;
     for (int i = 0; i < shared.K; ++i) {
         for (int t = 0; t < tri; ++t)
             acc[t] = Lane{};

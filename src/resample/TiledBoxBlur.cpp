@@ -646,12 +646,8 @@ void Sweep<In, Out>::openTargets(int tx, TB_Lane& lane) const
             first = t.tile;
         last = t.tile;
     }
-    if (first < 0)
+    if (first < 0 || keepUntilDone_)
         return;
-    if (keepUntilDone_) {
-        requestTargets(tx); // stored when the strip is done, each tile opened then
-        return;
-    }
     const int count = last - first + 1;
     if (lane.targets.size() != size_t(count) || lane.targetChannel != dst_) {
         lane.targetChannel = dst_;

@@ -6,7 +6,6 @@
 #include "core/progress/ProgressStage.h"
 #include "core/tasks/ParallelProgress.h"
 #include "core/tasks/TaskScheduler.h"
-#include "core/tiles/FreshTiles.h"
 #include "core/tiles/TileRefBatch.h"
 #include "resample/ElementRounding.h"
 #include "resample/BlurScratch.h"
@@ -43,13 +42,6 @@ struct TB_Lane {
     // The destination tile last streamed, still open: its stores drain while the next block is
     // computed, instead of the tile's release waiting for them (releaseWrite).
     std::optional<DataChannel::TileReadWrite> pendingWrite;
-    // The destination tiles of a fed strip opened together as one run (openTargets): tiles
-    // targetFirst ... + targets.size() - 1, let go together once the strip is done.
-    std::vector<DataChannel::TileReadWrite> targets;
-    std::unique_ptr<bool[]> overwrite;
-    std::size_t overwriteSize = 0;
-    int targetFirst = -1;
-    const DataChannel* targetChannel = nullptr; // the channel the accessors of targets are of
     // Ring 0 for integer sources: blocks of elements, which the first pass reads as floats.
     AlignedVector<std::uint8_t> bytes;
     AlignedVector<std::uint16_t> words;
@@ -386,26 +378,10 @@ void releaseWrite(TB_Lane& lane)
     lane.pendingWrite.reset();
 }
 
-// Lets go of the lane's run of destination tiles, once their streamed stores are fenced.
-void closeTargets(TB_Lane& lane)
-{
-    if (lane.targetFirst < 0)
-        return;
-#if TAVNO_RESAMPLE_AVX2
-    _mm_sfence();
-#endif
-    DataChannel::TileReadWrite::doneRun(lane.targets.data(), int(lane.targets.size()));
-    lane.targetFirst = -1;
-}
-
-// Releases the lane's open destination tiles however the work on them ends.
+// Releases the lane's open destination tile however the work on it ends.
 struct ReleaseWrite {
     TB_Lane& lane;
-    ~ReleaseWrite()
-    {
-        releaseWrite(lane);
-        closeTargets(lane);
-    }
+    ~ReleaseWrite() { releaseWrite(lane); }
 };
 
 // ---- one strip ----------------------------------------------------------------------------------
@@ -472,11 +448,6 @@ public:
     // Asks the caches for the records of the destination tiles strip tx writes, which lie in
     // one tile row: each opening otherwise waits for its record to come from memory.
     void requestTargets(int tx) const;
-    // Opens the destination tiles strip tx writes as one run, each then written in place by
-    // finishBlock, instead of one opening a block; closeTargets lets them go. Only where
-    // nothing cancels the strip: a tile it covers whole is not first filled from the one it
-    // replaces.
-    void openTargets(int tx, TB_Lane& lane) const;
 
     // Block b of strip tx on its own, every pass a few rows past the block for the next one to
     // read, stored as run stores it. Below the strip's first block the passes begin their
@@ -634,47 +605,6 @@ void Sweep<In, Out>::requestTargets(int tx) const
 }
 
 template <typename In, typename Out>
-void Sweep<In, Out>::openTargets(int tx, TB_Lane& lane) const
-{
-    closeTargets(lane);
-    int first = -1, last = -1;
-    for (int b = 0; b < tileRect_.height(); ++b) {
-        const BlockTarget t = target(tx, b);
-        if (t.tile < 0 || t.part.isEmpty())
-            continue;
-        if (first < 0)
-            first = t.tile;
-        last = t.tile;
-    }
-    if (first < 0 || keepUntilDone_)
-        return;
-    const int count = last - first + 1;
-    if (lane.targets.size() != size_t(count) || lane.targetChannel != dst_) {
-        lane.targetChannel = dst_;
-        lane.targets.assign(size_t(count), DataChannel::TileReadWrite(dst_, -1, DataChannel::TileReadWrite::CheckNow));
-    }
-    if (lane.overwriteSize < size_t(count)) {
-        lane.overwrite.reset(new bool[size_t(count)]);
-        lane.overwriteSize = size_t(count);
-    }
-    std::size_t more = 0;
-    for (int j = 0; j < count; ++j) {
-        lane.overwrite[size_t(j)] = false;
-        lane.targets[size_t(j)].setMonotoneStrategy(DataChannel::TileReadWrite::CheckNow);
-    }
-    for (int b = 0; b < tileRect_.height(); ++b) {
-        const BlockTarget t = target(tx, b);
-        if (t.tile >= first && t.tile <= last && t.part == RectT<int>{0, 0, kTile, kTile}) {
-            lane.overwrite[size_t(t.tile - first)] = true;
-            ++more;
-        }
-    }
-    FreshTiles fresh(dst_->elementSize());
-    lane.targetFirst = first;
-    DataChannel::TileReadWrite::switchRun(lane.targets.data(), count, first, lane.overwrite.get(), fresh, more);
-}
-
-template <typename In, typename Out>
 void Sweep<In, Out>::finishBlock(TB_Lane& lane, int tx, int b, const float* block) const
 {
     const BlockTarget t = target(tx, b);
@@ -682,26 +612,6 @@ void Sweep<In, Out>::finishBlock(TB_Lane& lane, int tx, int b, const float* bloc
         return; // nothing to write, or a uniform result written when the strip is stored
     if (keepUntilDone_) {
         transposeBlock<Out>(block, reinterpret_cast<Out*>(lane.staged.data()) + size_t(kBlock) * size_t(b), t.part, clamp_);
-        return;
-    }
-    if (lane.targetFirst >= 0 && t.tile >= lane.targetFirst && t.tile < lane.targetFirst + int(lane.targets.size()) &&
-        lane.targets[size_t(t.tile - lane.targetFirst)].valid()) {
-        // In the run opened for the strip, written as below; its stores are fenced when the
-        // run is let go.
-        DataChannel::TileReadWrite& out = lane.targets[size_t(t.tile - lane.targetFirst)];
-        const bool whole = t.part == RectT<int>{0, 0, kTile, kTile};
-        if constexpr (std::is_same_v<Out, float>) {
-            if (!clamp_ && whole && holdsTwoValues(block))
-                out.setMonotoneStrategy(DataChannel::TileReadWrite::KnownMixed);
-        } else {
-            if (whole) {
-                alignas(64) Out converted[kBlock];
-                transposeBlock<Out>(block, converted, t.part, clamp_);
-                if (streamTile<Out, false>(converted, out))
-                    return;
-            }
-        }
-        transposeBlock<Out>(block, static_cast<Out*>(out.data()), t.part, clamp_, stream_);
         return;
     }
     // Finished with the full uniformity check, as a rectangle transfer finishes its tiles. A
@@ -1173,7 +1083,7 @@ public:
         const int lag = alg_.x.tileRadius;
         (void)continuing; // the rows band c - 1 left open are found in open.row
         second.feed(*across);
-        second.openTargets(strip, *across);
+        second.requestTargets(strip);
         openRows(open, c + first_);
         int s = 0;
         for (int j = 0; j < tiles1_.width(); ++j) {

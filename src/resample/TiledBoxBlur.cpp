@@ -456,10 +456,10 @@ public:
     // are the same whoever computes which. For a strip without uniform tiles. One step a pass;
     // false when cancelled.
     // open: the strip's source tiles of blocks b - 1 ... b + 1 where it has them, the reader of
-    // block k at (k % 4) * stride.
+    // block k at k % 4.
     // into: where the result goes, transposed as into a scratch tile, instead of the
     // destination channel (a whole block of floats).
-    bool restartBlock(int tx, int b, TB_Lane& lane, const DataChannel::TileReadOnly* open, std::size_t stride,
+    bool restartBlock(int tx, int b, TB_Lane& lane, const DataChannel::TileReadOnly* open,
                       Tasks::ParallelProgress& steps, float* into = nullptr) const;
 
 private:
@@ -708,7 +708,7 @@ void Sweep<In, Out>::prepare(TB_Lane& lane) const
 
 template <typename In, typename Out>
 bool Sweep<In, Out>::restartBlock(int tx, int b, TB_Lane& lane, const DataChannel::TileReadOnly* open,
-                                  std::size_t stride, Tasks::ParallelProgress& steps, float* into) const
+                                  Tasks::ParallelProgress& steps, float* into) const
 {
     const int x = kTile * tx;
     const RectT<int> strip = RectT<int>{x, kTile * tileRect_.top, x + kTile, kTile * tileRect_.bottom} & srcBounds_;
@@ -740,7 +740,7 @@ bool Sweep<In, Out>::restartBlock(int tx, int b, TB_Lane& lane, const DataChanne
     const int hi = std::min(firstEnd - 1 + R, length - 1) / kTile;
     In* copies = ringZero<In>(lane, size_t(kBlock) * size_t(ring_)); // tiles narrower than the strip
     for (int k = lo; k <= hi; ++k) {
-        const DataChannel::TileReadOnly& in = open[size_t(k & 3) * stride];
+        const DataChannel::TileReadOnly& in = open[k & 3];
         const int ty = tileRect_.top + k;
         const RectT<int> r = RectT<int>{kTile * tx, kTile * ty, kTile * tx + kTile, kTile * ty + kTile} & srcBounds_;
         if (r.width() == kTile && in.valid()) {
@@ -993,23 +993,14 @@ public:
             columns_ + first_ > tiles1_.height() || (scratchSize_.height + kTile - 1) / kTile != tiles1_.width())
             return false;
         // Whether a tile is uniform as the strips would see it when opened (openStrip), tile
-        // rows in parallel: the answer is the same in any order. A row's tiles are looked at
-        // as runs, a stripe's lock taken once for its slots rather than once a tile.
+        // rows in parallel: the answer is the same in any order.
         std::atomic<bool> uniform{false};
         Tasks::parallelFor(tiles1_.top, tiles1_.bottom, 8, [&](std::int64_t first, std::int64_t last) {
             const TileRefBatch batch;
-            constexpr int kChunk = 64;
-            std::vector<DataChannel::TileReadOnly> readers(kChunk, DataChannel::TileReadOnly(src_, -1));
-            DataChannel::TileReadOnly* run = readers.data();
-            alignas(8) unsigned char values[kChunk * sizeof(T)];
-            bool flags[kChunk];
             for (std::int64_t ty = first; ty < last && !uniform.load(std::memory_order_relaxed); ++ty)
-                for (int tx = tiles1_.left; tx < tiles1_.right; tx += kChunk) {
-                    const int n = std::min(kChunk, tiles1_.right - tx);
-                    DataChannel::TileReadOnly::switchRunUnlessUniform(run, n, src_->tilesAcross() * int(ty) + tx,
-                                                                      values, flags);
-                    DataChannel::TileReadOnly::closeRun(run, n);
-                    if (std::find(flags, flags + n, true) != flags + n) {
+                for (int tx = tiles1_.left; tx < tiles1_.right; ++tx) {
+                    const DataChannel::TileReadOnly in(src_, src_->tilesAcross() * int(ty) + tx);
+                    if (in.valid() && in.descriptor()->uniformState() != 0) {
                         uniform.store(true, std::memory_order_relaxed);
                         return;
                     }
@@ -1020,48 +1011,9 @@ public:
 
     int bands() const { return columns_; }
 
-    // The source tile rows a band reads, each opened as one run across the strips: tile row k
-    // in row slot k % 4, strip j's reader of it at (k % 4) * width + j.
-    struct Readers {
-        std::vector<DataChannel::TileReadOnly> tiles;
-        int row[4] = {-1, -1, -1, -1}; // the tile row each slot holds
-        std::vector<unsigned char> values;
-        std::unique_ptr<bool[]> uniform;
-        std::size_t width = 0;
-
-        Readers() = default;
-        Readers(Readers&&) = default;
-        Readers& operator=(Readers&& other)
-        {
-            close();
-            tiles = std::move(other.tiles);
-            std::copy(other.row, other.row + 4, row);
-            values = std::move(other.values);
-            uniform = std::move(other.uniform);
-            width = other.width;
-            return *this;
-        }
-        ~Readers() { close(); }
-
-        DataChannel::TileReadOnly* slot(int r) { return tiles.data() + size_t(r) * width; }
-        void close()
-        {
-            for (int r = 0; r < 4 && !tiles.empty(); ++r)
-                if (row[r] >= 0) {
-                    DataChannel::TileReadOnly::closeRun(slot(r), int(width));
-                    row[r] = -1;
-                }
-        }
-    };
-    Readers readers() const
-    {
-        Readers r;
-        r.width = size_t(tiles1_.width());
-        r.tiles.assign(4 * r.width, DataChannel::TileReadOnly(src_, -1));
-        r.values.resize(r.width * sizeof(T));
-        r.uniform.reset(new bool[r.width]);
-        return r;
-    }
+    // Every strip's source tiles of the blocks a band reads: four readers a strip.
+    using Readers = std::vector<DataChannel::TileReadOnly>;
+    Readers readers() const { return Readers(size_t(4) * size_t(tiles1_.width()), DataChannel::TileReadOnly(src_, -1)); }
 
     // Band c; false when cancelled. open: readers as readers() makes them, or as band c - 1
     // left them (continuing), whose tiles of blocks c - 1 and c are then still open.
@@ -1081,23 +1033,27 @@ public:
                                      keepUntilDone_);
         const int strip = second.tileRect().left;
         const int lag = alg_.x.tileRadius;
-        (void)continuing; // the rows band c - 1 left open are found in open.row
         second.feed(*across);
         second.requestTargets(strip);
-        openRows(open, c + first_);
+        const int across0 = src_->tilesAcross() * tiles1_.top;
+        for (int k = std::max(c + first_ + (continuing ? 1 : -1), 0); k <= std::min(c + first_ + 1, tiles1_.height() - 1);
+             ++k)
+            src_->requestTiles(across0 + src_->tilesAcross() * k + tiles1_.left,
+                               across0 + src_->tilesAcross() * k + tiles1_.right);
         int s = 0;
         for (int j = 0; j < tiles1_.width(); ++j) {
-            // The strip kAhead on asked for.
+            // The strip kAhead on asked for, this one's sure.
             if (j + kAhead < tiles1_.width())
-                prefetchFor(open, j + kAhead, c + first_);
+                openFor(open, j + kAhead, c + first_, true);
+            openFor(open, j, c + first_, false);
             // The second sweep's steps that the blocks before this one complete go first: a
             // destination tile they stream out then drains while this block is computed,
             // before the next strip's tile openings, whose locked steps would wait for it.
             for (; s <= j - 1 - lag; ++s)
                 if (!second.fedStep(strip, s, *across, steps))
                     return false;
-            if (!first.restartBlock(tiles1_.left + j, c + first_, *lane, open.tiles.data() + size_t(j), open.width,
-                                    steps, second.fedBlock(*across, j)))
+            if (!first.restartBlock(tiles1_.left + j, c + first_, *lane, open.data() + 4 * size_t(j), steps,
+                                    second.fedBlock(*across, j)))
                 return false;
         }
         for (; s < second.fedSteps(); ++s)
@@ -1112,37 +1068,18 @@ private:
     // reads tiles of its own, a miss after another otherwise.
     static constexpr int kAhead = 2;
 
-    // The tile rows of blocks b - 1 ... b + 1 open as runs in their slots (the row before
-    // closed). The source has no uniform tile (applicable); one found so all the same is
-    // opened on its own, as the strips read every tile's data.
-    void openRows(Readers& open, int b) const
+    // Strip j's readers for block b: blocks b - 1 ... b + 1 open at k % 4 (the one before
+    // closed), and with prefetch the rows of them that the band reads asked for.
+    void openFor(std::vector<DataChannel::TileReadOnly>& open, int j, int b, bool prefetch) const
     {
-        if (open.row[(b + 2) & 3] >= 0) {
-            DataChannel::TileReadOnly::closeRun(open.slot((b + 2) & 3), int(open.width));
-            open.row[(b + 2) & 3] = -1;
-        }
+        DataChannel::TileReadOnly* r = open.data() + 4 * size_t(j);
+        r[(b + 2) & 3].switchTo(-1);
         for (int k = std::max(b - 1, 0); k <= std::min(b + 1, tiles1_.height() - 1); ++k) {
-            if (open.row[k & 3] == k)
-                continue;
-            DataChannel::TileReadOnly* run = open.slot(k & 3);
-            if (open.row[k & 3] >= 0)
-                DataChannel::TileReadOnly::closeRun(run, int(open.width));
-            const int tile = src_->tilesAcross() * (tiles1_.top + k) + tiles1_.left;
-            open.row[k & 3] = k;
-            DataChannel::TileReadOnly::switchRunUnlessUniform(run, int(open.width), tile, open.values.data(),
-                                                              open.uniform.get());
-            for (size_t j = 0; j < open.width; ++j)
-                if (open.uniform[j])
-                    run[j].switchTo(tile + int(j));
-        }
-    }
-
-    // Of strip j's tiles for block b, the rows that the band reads asked for.
-    void prefetchFor(Readers& open, int j, int b) const
-    {
-        for (int k = std::max(b - 1, 0); k <= std::min(b + 1, tiles1_.height() - 1); ++k) {
-            const DataChannel::TileReadOnly& in = open.slot(k & 3)[j];
-            if (!in.valid())
+            DataChannel::TileReadOnly& in = r[k & 3];
+            const int tile = src_->tilesAcross() * (tiles1_.top + k) + tiles1_.left + j;
+            if (in.tile() != tile)
+                in.switchTo(tile);
+            if (!prefetch || !in.valid())
                 continue;
             // Of the blocks above and below, only the rows the restarted sums read: the rest of
             // the block below is asked for again as the next band's own, and asking for it

@@ -211,6 +211,29 @@ TYPED_TEST(TiledBlur, one_thread_by_bands_gives_the_bytes_and_uniform_tiles_of_s
     }
 }
 
+// A destination sharing its tiles with another channel (a copy of it) gets tiles of its own
+// as the blur writes them: the other channel keeps its bytes, and the result is that of an
+// unshared destination. Whole tiles and edge tiles, a uniform tile row, one and many threads.
+TYPED_TEST(TiledBlur, a_destination_sharing_its_tiles_leaves_the_other_channel_as_it_was)
+{
+    using T = TypeParam;
+    std::mt19937 rng(43);
+    const Image<T> src = noiseImage<T>(300, 200, rng);
+    Image<T> before = noiseImage<T>(300, 200, rng);
+    fillTileRows<T>(before, 1, 2, T(1));
+    const DataChannel in = toChannel(src);
+    for (int threads : {1, 16}) {
+        const Tavno::Tasks::ScopedThreadCount scoped(threads);
+        DataChannel separate = toChannel(before);
+        Bluring_CLT<T>(&in, &separate, {2.0f, 2.0f}, separate.rect(), nullptr, true);
+        const DataChannel other = toChannel(before);
+        DataChannel shared(other);
+        Bluring_CLT<T>(&in, &shared, {2.0f, 2.0f}, shared.rect(), nullptr, true);
+        ASSERT_TRUE(fromChannel<T>(other).px == before.px) << threads << " threads";
+        ASSERT_TRUE(fromChannel<T>(shared).px == fromChannel<T>(separate).px) << threads << " threads";
+    }
+}
+
 TEST(TiledBlurCases, zero_deviations_copy_and_in_place_do_nothing)
 {
     std::mt19937 rng(36);

@@ -213,11 +213,11 @@ TEST(ReleaseLater, the_heap_memory_freed_before_goes_back_to_the_system)
 // ThreadSanitizer a report makes the process fail.
 TEST(ReleaseLater, a_process_ending_right_after_a_hand_over_ends_cleanly)
 {
-    // Forty processes under a sanitizer on a busy machine take a while.
+    // Two hundred processes under a sanitizer on a busy machine take a while.
     Watchdog watchdog("ending after a hand-over", std::chrono::seconds(600));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("MATTECORE_THREADS"), QStringLiteral("4"));
-    for (int run = 0; run < 40; ++run) {
+    for (int run = 0; run < 200; ++run) {
         QProcess child;
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -6,6 +6,9 @@
 
 #include "Watchdog.h"
 
+#include <QProcess>
+#include <QProcessEnvironment>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -203,3 +206,25 @@ TEST(ReleaseLater, the_heap_memory_freed_before_goes_back_to_the_system)
     EXPECT_LT(after, before - long(3 * 168 * 1024 / 4)) << "before " << before << " KiB, after " << after << " KiB";
 }
 #endif
+
+// A process that hands memory over as the first thing it asks of the scheduler and ends at
+// once ends cleanly: the release thread may still be setting the scheduler up while the process
+// destroys its statics. The window is narrow, so the process is run many times; under
+// ThreadSanitizer a report makes the process fail.
+TEST(ReleaseLater, a_process_ending_right_after_a_hand_over_ends_cleanly)
+{
+    // Two hundred processes under a sanitizer on a busy machine take a while.
+    Watchdog watchdog("ending after a hand-over", std::chrono::seconds(600));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("MATTECORE_THREADS"), QStringLiteral("4"));
+    for (int run = 0; run < 200; ++run) {
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QStringLiteral(RELEASE_EXIT_CHILD), {QStringLiteral("1")});
+        ASSERT_TRUE(child.waitForStarted(-1)) << child.errorString().toStdString();
+        ASSERT_TRUE(child.waitForFinished(-1)) << child.errorString().toStdString();
+        ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << "run " << run;
+        ASSERT_EQ(child.exitCode(), 0) << "run " << run;
+    }
+}

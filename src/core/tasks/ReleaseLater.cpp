@@ -20,7 +20,10 @@ namespace {
 // destroyed before them at exit, and its destructor destroys what is still waiting.
 class ReleaseThread {
 public:
-    ReleaseThread() = default;
+    // The scheduler is set up here, before this object is complete, so that its state is
+    // destroyed after this object's thread has been joined at exit; set up first by that
+    // thread, the state would go while the thread may still be making it.
+    ReleaseThread() { threadCount(); }
     ReleaseThread(const ReleaseThread&) = delete;
     ReleaseThread& operator=(const ReleaseThread&) = delete;
 

@@ -635,8 +635,8 @@ void searchGraph(const RoundGraph& g, CutGraph& out, std::uint32_t* regionNode, 
                     join(link.get(), std::uint32_t(i), g.head[a]);
     });
     eachBlock(n, [&](std::size_t, std::uint64_t b, std::uint64_t e) {
-        for (std::uint64_t i = b; i < e; ++i)
-            link[i] = rootOf(link.get(), std::uint32_t(i));
+        for (std::uint64_t i = b; i < e; ++i) // other blocks' finds still walk through i
+            __atomic_store_n(&link[i], rootOf(link.get(), std::uint32_t(i)), __ATOMIC_RELAXED);
     });
     // Sizes by root, first places in root order, then every node's place (in node order).
     std::unique_ptr<std::uint32_t[]> next(new std::uint32_t[n]);

@@ -385,11 +385,12 @@ void plantTrees(CompactGraph& g)
             C::Region& r = g.regions[i];
             if (r.tree == Side::None || r.parentKind == ParentKind::Root)
                 continue;
+            // A neighbour's level may be set to 1 by another block meanwhile: either way not 0.
             for (std::uint64_t a = g.first[i]; a < g.first[i + 1]; ++a)
-                if (joinsSide(g, std::uint32_t(i), a) && level[g.arcs[a].far] == 0) {
+                if (joinsSide(g, std::uint32_t(i), a) && __atomic_load_n(&level[g.arcs[a].far], __ATOMIC_RELAXED) == 0) {
                     r.parent = std::uint32_t(a);
                     r.parentKind = ParentKind::Linked;
-                    level[i] = 1;
+                    __atomic_store_n(&level[i], 1u, __ATOMIC_RELAXED);
                     mine.push_back(std::uint32_t(i));
                     break;
                 }

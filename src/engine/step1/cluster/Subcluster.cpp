@@ -537,6 +537,22 @@ CLUSTER_INLINE void forLanes(std::int64_t b, std::int64_t e, Body&& body)
         body(full, int(e - full));
 }
 
+// One subclass's terms of a lane of values xs weighed by w: the upper triangle of
+// w (x - mean)(x - mean)^T, row by row, added to acc.
+template <int n>
+CLUSTER_INLINE void addScatter(Lane* acc, Lane w, const Lane* xs, const double* mean)
+{
+    alignas(64) Lane d[n];
+#pragma GCC unroll 16
+    for (int k = 0; k < n; ++k)
+        d[k] = xs[k] - mean[k];
+#pragma GCC unroll 16
+    for (int b1 = 0; b1 < n; ++b1)
+#pragma GCC unroll 16
+        for (int b2 = b1; b2 < n; ++b2)
+            acc[b1 * n - b1 * (b1 - 1) / 2 + (b2 - b1)] += w * d[b1] * d[b2];
+}
+
 // The membership-weighted scatter of the samples [b, e) about the given means (K x n): per
 // subclass the upper triangle b1 <= b2, row by row. Each subclass's sums take the samples in
 // the same lanes and order as a loop over the samples would. With a fixed band count, the
@@ -554,16 +570,7 @@ CLUSTER_INLINE void scatterGroupT(const Samples& S, const SampleColumns& columns
         columns.load<n>(s, xs);
 #pragma GCC unroll 16
         for (int g = 0; g < G; ++g) {
-            const Lane v = rowMemberships(rows, i0 + g, len);
-            alignas(64) Lane d[n];
-#pragma GCC unroll 16
-            for (int k = 0; k < n; ++k)
-                d[k] = xs[k] - means[(i0 + g) * n + k];
-#pragma GCC unroll 16
-            for (int b1 = 0; b1 < n; ++b1)
-#pragma GCC unroll 16
-                for (int b2 = b1; b2 < n; ++b2)
-                    acc[g][b1 * n - b1 * (b1 - 1) / 2 + (b2 - b1)] += v * d[b1] * d[b2];
+            addScatter<n>(acc[g], rowMemberships(rows, i0 + g, len), xs, means + (i0 + g) * n);
         }
     };
     forLanes(b, e, lanes);
@@ -680,16 +687,7 @@ CLUSTER_INLINE void valueScatterGroupT(const SharedValues& shared, const double*
         const Lane* m = shared.lanes(u);
 #pragma GCC unroll 16
         for (int g = 0; g < G; ++g) {
-            const Lane w = count * m[i0 + g];
-            alignas(64) Lane d[n];
-#pragma GCC unroll 16
-            for (int k = 0; k < n; ++k)
-                d[k] = xs[k] - means[(i0 + g) * n + k];
-#pragma GCC unroll 16
-            for (int b1 = 0; b1 < n; ++b1)
-#pragma GCC unroll 16
-                for (int b2 = b1; b2 < n; ++b2)
-                    acc[g][b1 * n - b1 * (b1 - 1) / 2 + (b2 - b1)] += w * d[b1] * d[b2];
+            addScatter<n>(acc[g], count * m[i0 + g], xs, means + (i0 + g) * n);
         }
     }
     for (int g = 0; g < G; ++g)

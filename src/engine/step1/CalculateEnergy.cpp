@@ -17,7 +17,6 @@
 #include <QCoreApplication>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <cstdint>
 #include <vector>
@@ -32,22 +31,6 @@ QString tr(const char* text)
 {
     return QCoreApplication::translate("STEP1", text);
 }
-
-// Squared colour distance of two mean colours 0xAARRGGBB.
-std::int64_t squaredStep(std::uint32_t x, std::uint32_t y)
-{
-    const int dB = int(x & 0xFFu) - int(y & 0xFFu);
-    const int dG = int((x >> 8) & 0xFFu) - int((y >> 8) & 0xFFu);
-    const int dR = int((x >> 16) & 0xFFu) - int((y >> 16) & 0xFFu);
-    return std::int64_t(dB * dB + dG * dG + dR * dR);
-}
-
-// A step between neighbours costs to cut at least what a step of this many times the picture's
-// mean squared step does, where the colour models put the two on opposite sides, one leaning by
-// at most kWeakLean a pixel and the other by at most kFirmLean (the units of the evidence bound).
-constexpr double kStrongStep = 6.0;
-constexpr double kWeakLean = 3.0;
-constexpr double kFirmLean = 10.0;
 
 } // namespace
 
@@ -204,51 +187,6 @@ bool MattecoreStep1::CalculateEnergy(RegionList& regions, const PixelPlane& plan
     if (regionMap && !RegionEvidence::gather(blocks, *regionMap, plane, dropModel, dropConstants, keepModel,
                                              keepConstants, progress))
         return false;
-    // Between neighbours whose pixels lean to opposite sides, one barely and the other not firmly,
-    // a step far stronger than the picture's usual one is not a free cut: else the outline runs
-    // along every strong edge where the models disagree, cutting off unstroked parts of a
-    // photographed object whose colours the background shares. Where either leans firmly its
-    // colours decide, and the cut stays as cheap as its step (textures and noise keep their
-    // outlines). The usual step is the mean over the region borders, weighted by their length;
-    // integer sums keep it the same on any thread count.
-    if (regionMap) {
-        std::vector<std::int64_t> stepSum(blocks.count(), 0), borderSum(blocks.count(), 0);
-        blocks.run([&](std::size_t b, RegionList::iterator it, RegionList::iterator end) {
-            for (; it != end; ++it)
-                for (SegmentEdge* e = it->edges; e; e = e->nextEdge)
-                    if (e->node) {
-                        const std::int64_t length = e->length > 0 ? e->length : 1;
-                        stepSum[b] += length * squaredStep(it->color, e->node->color);
-                        borderSum[b] += length;
-                    }
-        });
-        std::int64_t steps = 0, border = 0;
-        for (std::size_t b = 0; b < stepSum.size(); ++b) {
-            steps += stepSum[b];
-            border += borderSum[b];
-        }
-        const double bound = kStrongStep * (border > 0 ? std::max(1.0, double(steps) / double(border)) : 1.0);
-        auto lean = [](const SegmentNode& n) {
-            return std::abs(double(n.evidence)) / RegionEvidence::kEvidenceUnit / std::max(1.0, double(n.pixelCount));
-        };
-        // Each region rescales its own edges, from the capacity the colour step gave them.
-        blocks.run([&](std::size_t, RegionList::iterator it, RegionList::iterator end) {
-            for (; it != end; ++it)
-                for (SegmentEdge* e = it->edges; e; e = e->nextEdge) {
-                    const SegmentNode* b = e->node;
-                    if (!b)
-                        continue;
-                    const bool opposite =
-                        (it->evidence > 0 && b->evidence < 0) || (it->evidence < 0 && b->evidence > 0);
-                    if (!opposite || std::min(lean(*it), lean(*b)) > kWeakLean ||
-                        std::max(lean(*it), lean(*b)) > kFirmLean)
-                        continue;
-                    const std::int64_t step = squaredStep(it->color, b->color);
-                    if (double(step) > bound)
-                        e->capacity *= float((3.0 * double(step) + 0.1) / (3.0 * bound + 0.1));
-                }
-        });
-    }
     // A drop stroke across a flattened area whose colours the keep model explains (at least e^0.5
     // to one a pixel) marks where the object ends: the pieces beside it are not held to it, and
     // their colours and other neighbours decide. Pieces smaller than kLeastLoosePiece of the

@@ -164,6 +164,19 @@ INSTANTIATE_TEST_SUITE_P(Widths, Megatiles,
                          ::testing::Values(SplitCase{1535, {1535}}, SplitCase{1536, {768, 768}},
                                            SplitCase{2560, {854, 854, 852}}, SplitCase{7, {7}}));
 
+// Smooth areas, noise and hard edges: cells of cellW x cellH alternately bright and dark, a
+// green ramp of the given period, every channel with noise of up to 30 from the seed.
+DS::PixelPlane noisyBlocks(int w, int h, unsigned seed, int cellW, int cellH, int bright, int dark, int ramp)
+{
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> noise(-30, 30);
+    return rgbPlane(w, h, [&](int x, int y) {
+        const int base = (x / cellW + y / cellH) % 2 ? bright : dark;
+        auto ch = [&](int v) { return std::uint32_t(std::min(255, std::max(0, v + noise(random)))); };
+        return (ch(base) << 16) | (ch(base / 2 + x % ramp) << 8) | ch(255 - base);
+    });
+}
+
 TEST(TruncatedAverage, leaves_a_uniform_plane_unchanged)
 {
     const DS::PixelPlane source = rgbPlane(200, 90, [](int, int) { return 0x7F3AC2u; });
@@ -173,15 +186,9 @@ TEST(TruncatedAverage, leaves_a_uniform_plane_unchanged)
 TEST(TruncatedAverage, agrees_with_the_whole_image_average_across_megatile_borders_on_any_thread_count)
 {
     // Two megatile columns; smooth areas, noise and hard edges; rows on one thread and on many.
-    std::mt19937 random(7);
-    std::uniform_int_distribution<int> noise(-30, 30);
     const int w = 1600;
     const int h = 40;
-    const DS::PixelPlane source = rgbPlane(w, h, [&](int x, int y) {
-        const int base = (x / 37 + y / 11) % 2 ? 200 : 40;
-        auto ch = [&](int v) { return std::uint32_t(std::min(255, std::max(0, v + noise(random)))); };
-        return (ch(base) << 16) | (ch(base / 2 + x % 50) << 8) | ch(255 - base);
-    });
+    const DS::PixelPlane source = noisyBlocks(w, h, 7, 37, 11, 200, 40, 50);
     const std::vector<std::uint8_t> src = interleaved(source);
     const std::vector<std::uint8_t> want = truncatedAverage(src, w, h, 3);
     for (const int threads : {1, 16}) {
@@ -241,17 +248,11 @@ TEST(TruncatedAverage, agrees_with_the_whole_image_average_over_megatile_rows_an
 // and the source keeps its pixels.
 TEST(TruncatedAverage, every_run_into_a_fresh_copy_on_many_threads_is_the_whole_image_average)
 {
-    std::mt19937 random(23);
-    std::uniform_int_distribution<int> noise(-30, 30);
     // 3100 x 70: three megatiles of 1034 (the last 1032) side by side, each written in two
     // bands, the tiles across 1034 and 2068 shared by two.
     const int w = 3100;
     const int h = 70;
-    const DS::PixelPlane source = rgbPlane(w, h, [&](int x, int y) {
-        const int base = (x / 29 + y / 13) % 2 ? 180 : 60;
-        auto ch = [&](int v) { return std::uint32_t(std::min(255, std::max(0, v + noise(random)))); };
-        return (ch(base) << 16) | (ch(base / 2 + x % 30) << 8) | ch(255 - base);
-    });
+    const DS::PixelPlane source = noisyBlocks(w, h, 23, 29, 13, 180, 60, 30);
     const std::vector<std::uint8_t> src = interleaved(source);
     const std::vector<std::uint8_t> want = truncatedAverage(src, w, h, 3);
 #ifdef TAVNO_SLOW_SANITIZER

@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -164,6 +165,67 @@ static void BM_PlaneGetDataInterleaved(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(buf.size()));
 }
 BENCHMARK(BM_PlaneGetDataInterleaved)->Apply(BenchThreads::oneAndAll)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same into a buffer whose rows start on a cache line (as the TIFF save's), beside
+// BM_PlainMemcpy/4; the one above has the malloc offset of a large vector.
+static void BM_PlaneGetDataInterleavedLineAligned(benchmark::State& state)
+{
+    Tavno::Tasks::ScopedThreadCount threads(int(state.range(0)));
+    const Channel rgba[] = {Red, Green, Blue, Alpha, ChannelListEnd};
+    const PixelFormat format(rgba, CT_UInt8);
+    PixelPlane plane(ChannelSet(4u, Red, Green, Blue, Alpha), CT_UInt8, {kW, kH});
+    const auto source = pattern(std::size_t(kW) * kH * 4);
+    setData(plane, plane.rect(), source.data(), unsigned(kW * 4), format);
+    auto* buf = static_cast<unsigned char*>(std::aligned_alloc(64, source.size()));
+    std::memcpy(buf, source.data(), source.size());
+    for (auto _ : state) {
+        getData(plane, plane.rect(), buf, unsigned(kW * 4), format);
+        benchmark::DoNotOptimize(buf);
+    }
+    std::free(buf);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(source.size()));
+}
+BENCHMARK(BM_PlaneGetDataInterleavedLineAligned)->Apply(BenchThreads::oneAndAll)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The RGBA read above and memcpy of the same 96 MB, one after the other in every iteration, on
+// one thread: on a machine whose load changes from second to second the pair sees the same
+// memory traffic, and the median of the pairs' ratios (counter ratio) is steadier than two
+// separate runs. Counters: each one's median time in ms.
+static void BM_PlaneGetDataBesideMemcpy(benchmark::State& state)
+{
+    Tavno::Tasks::ScopedThreadCount threads(1);
+    const Channel rgba[] = {Red, Green, Blue, Alpha, ChannelListEnd};
+    const PixelFormat format(rgba, CT_UInt8);
+    PixelPlane plane(ChannelSet(4u, Red, Green, Blue, Alpha), CT_UInt8, {kW, kH});
+    const auto source = pattern(std::size_t(kW) * kH * 4);
+    setData(plane, plane.rect(), source.data(), unsigned(kW * 4), format);
+    // Argument 1: the buffer's rows on a cache line; 0: at the malloc offset of a large vector.
+    std::vector<unsigned char> out(source.size() + 64), copied(source.size() + 64);
+    const std::size_t shift = state.range(0) ? (64 - reinterpret_cast<std::uintptr_t>(out.data()) % 64) % 64 : 0;
+    unsigned char* buf = out.data() + shift;
+    std::vector<double> ours, peer, ratio;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        std::memcpy(copied.data() + shift, source.data(), source.size());
+        benchmark::DoNotOptimize(copied.data());
+        const auto t1 = std::chrono::steady_clock::now();
+        getData(plane, plane.rect(), buf, unsigned(kW * 4), format);
+        benchmark::DoNotOptimize(buf);
+        const auto t2 = std::chrono::steady_clock::now();
+        peer.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        ours.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+        ratio.push_back(ours.back() / peer.back());
+    }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["ours_ms"] = median(ours);
+    state.counters["memcpy_ms"] = median(peer);
+    state.counters["ratio"] = median(ratio);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(source.size()) * 2);
+}
+BENCHMARK(BM_PlaneGetDataBesideMemcpy)->ArgName("aligned")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The machine's ceiling for the thread counts of a run: 256 blocks of pure private compute (a
 // chain of integer multiplications in registers, nothing shared, no memory traffic) through the

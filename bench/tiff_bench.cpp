@@ -181,6 +181,30 @@ BENCHMARK(BM_Read_Ours)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// Uncompressed strips into one plane read into again and again, as libtiff's loop below reuses
+// its buffer: each load lets the previous image go.
+void BM_Read_OursIntoSamePlane(benchmark::State& state)
+{
+    Setup();
+    const int threads = Threads(state);
+    Tavno::Tasks::ScopedThreadCount guard(threads);
+    const QString path = SourceFile(COMPRESSION_NONE);
+    FF::FileFormatTiff format;
+    PixelPlane plane;
+    for (auto _ : state) {
+        QFile file(path);
+        FF::ProfileRef profile;
+        FF::MetaDataRef meta;
+        QImage preview;
+        if (!format.LoadPlane(&file, plane, profile, meta, &preview, nullptr))
+            state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(plane);
+    }
+    state.counters["threads"] = threads;
+    state.SetItemsProcessed(state.iterations() * std::int64_t(kWidth) * kHeight);
+}
+BENCHMARK(BM_Read_OursIntoSamePlane)->ArgName("threads")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Scan lines, or tiles copied into the flat buffer.
 void BM_Read_LibtiffFlat(benchmark::State& state)
 {

@@ -796,10 +796,10 @@ TEST(ConvertMemory, every_third_byte_is_gathered_without_reading_outside_the_sam
 }
 
 // One to four 8-bit planes into interleaved pixels, for widths on both sides of every block of
-// sixteen, in rows with gaps between them, one plane repeating a single row (stride 0) and the
-// last plane's rows ending at the last byte before a page the process may not read: every
-// pixel takes its planes' samples in order, the gaps keep their bytes, and nothing past a
-// plane's row is read.
+// sixteen, in rows with gaps between them, one plane repeating a single row (stride 0), the
+// last plane's rows ending at the last byte before a page the process may not read and the
+// first one's starting at the first byte after one: every pixel takes its planes' samples in
+// order, the gaps keep their bytes, and nothing outside a plane's row is read.
 TEST(ConvertMemory, the_interleave_list_runs_anywhere_at_its_end)
 {
     const auto routines = Tavno::DataStorage::interleaveBytesRoutines();
@@ -820,6 +820,12 @@ TEST(ConvertMemory, planes_interleave_into_whole_pixels_and_leave_the_row_gaps)
     std::vector<unsigned char> others(4096);
     for (auto& b : others)
         b = static_cast<unsigned char>(rng());
+    auto* front = static_cast<unsigned char*>(
+        mmap(nullptr, size_t(2 * page), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(front, MAP_FAILED);
+    ASSERT_EQ(mprotect(front, size_t(page), PROT_NONE), 0);
+    for (long i = page; i < 2 * page; ++i)
+        front[i] = static_cast<unsigned char>(rng());
     const int rows = 3;
     for (const InterleaveRoutine& routine : interleaveRoutinesAndEntry())
     for (int count = 1; count <= 4; ++count)
@@ -835,6 +841,8 @@ TEST(ConvertMemory, planes_interleave_into_whole_pixels_and_leave_the_row_gaps)
             // The last plane's last row ends at the unreadable page.
             const int last = count - 1;
             planes[last] = area + page - width - (last == 1 ? 0 : (rows - 1) * strides[last]);
+            if (count > 1)
+                planes[0] = front + page;
             const std::ptrdiff_t stride = std::ptrdiff_t(count) * width + 5;
             auto out = guarded(size_t(stride * rows));
             routine.kernel(out.data(), stride, planes, strides, count, width, rows, nullptr, false);
@@ -852,6 +860,7 @@ TEST(ConvertMemory, planes_interleave_into_whole_pixels_and_leave_the_row_gaps)
                 }
         }
     munmap(area, size_t(2 * page));
+    munmap(front, size_t(2 * page));
 }
 
 // The same interleaving for a reader going from tile to tile: rows stored past the caches
@@ -904,4 +913,81 @@ TEST(ConvertMemory, streamed_rows_and_requested_blocks_give_every_pixel_its_plan
                         std::free(area);
                     }
     EXPECT_EQ(next, nextBefore);
+}
+
+// A tile row's pieces of 64 pixels side by side into interleaved rows, at every alignment of the
+// rows to a line (rows a line apart and rows that start at another place in their lines), with
+// pieces of one value (stride 0) among them, streamed or not, with blocks requested or not:
+// every pixel takes its piece's samples, nothing before the first piece or after the last
+// changes, and nothing outside the pieces' rows is read (the first piece's first plane starts
+// after a page the process may not read, the last one's last plane ends before one).
+TEST(ConvertMemory, a_tile_rows_pieces_interleave_into_whole_rows)
+{
+    const long page = sysconf(_SC_PAGESIZE);
+    const int rows = 5;
+    const std::size_t planeBytes = std::size_t(64) * rows;
+    ASSERT_LE(long(planeBytes), page);
+    auto* guardedArea = static_cast<unsigned char*>(
+        mmap(nullptr, size_t(4 * page), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(guardedArea, MAP_FAILED);
+    ASSERT_EQ(mprotect(guardedArea, size_t(page), PROT_NONE), 0);
+    ASSERT_EQ(mprotect(guardedArea + 3 * page, size_t(page), PROT_NONE), 0);
+    std::mt19937 rng(41);
+    for (long i = page; i < 3 * page; ++i)
+        guardedArea[i] = static_cast<unsigned char>(rng());
+    unsigned char* const front = guardedArea + page;              // starts after an unreadable page
+    unsigned char* const back = guardedArea + 3 * page - planeBytes; // ends before one
+    std::vector<unsigned char> source(5 * 4 * planeBytes), uniformRow(64);
+    for (auto& b : source)
+        b = static_cast<unsigned char>(rng());
+    for (auto& b : uniformRow)
+        b = static_cast<unsigned char>(rng());
+    std::vector<unsigned char> next(4 * 4096);
+    for (int count : {1, 2, 3, 5})
+        for (int k = 1; k <= 4; ++k)
+            for (int offset : {0, 1, 4, 16, 17, 32, 48, 60, 63})
+                for (bool lineStride : {true, false})
+                    for (bool stream : {false, true})
+                        for (bool ahead : {false, true}) {
+                            std::vector<const unsigned char*> planes(std::size_t(count * k));
+                            std::vector<std::ptrdiff_t> strides(planes.size());
+                            std::vector<const unsigned char*> blocks(planes.size());
+                            for (int j = 0; j < count; ++j)
+                                for (int c = 0; c < k; ++c) {
+                                    const std::size_t i = std::size_t(j * k + c);
+                                    // The second piece's second plane holds one value.
+                                    const bool uniform = j == 1 && c == 1;
+                                    planes[i] = uniform ? uniformRow.data() : source.data() + i * planeBytes;
+                                    strides[i] = uniform ? 0 : 64;
+                                    blocks[i] = c == 0 ? nullptr : next.data() + 4096 * std::size_t(c);
+                                }
+                            planes[0] = front;
+                            strides[0] = 64;
+                            planes.back() = back;
+                            strides.back() = 64;
+                            const std::ptrdiff_t rowBytes = std::ptrdiff_t(count) * 64 * k;
+                            const std::ptrdiff_t stride = lineStride ? (rowBytes + 127) / 64 * 64 : rowBytes + 80;
+                            const std::size_t bytes = std::size_t(stride) * rows + 128;
+                            auto* area = static_cast<unsigned char*>(std::aligned_alloc(64, (bytes + 63) / 64 * 64));
+                            std::memset(area, kGuard, bytes);
+                            auto expected = guarded(bytes);
+                            for (int y = 0; y < rows; ++y)
+                                for (int j = 0; j < count; ++j)
+                                    for (int x = 0; x < 64; ++x)
+                                        for (int c = 0; c < k; ++c) {
+                                            const std::size_t i = std::size_t(j * k + c);
+                                            expected[std::size_t(offset + y * stride + (j * 64 + x) * k + c)] =
+                                                planes[i][y * strides[i] + x];
+                                        }
+                            Tavno::DataStorage::interleaveTileRow(area + offset, stride, count, planes.data(),
+                                                                  strides.data(), k, rows,
+                                                                  ahead ? blocks.data() : nullptr, stream);
+                            Tavno::DataStorage::finishStreaming();
+                            for (std::size_t b = 0; b < bytes; ++b)
+                                ASSERT_EQ(area[b], expected[b]) << "pieces " << count << " planes " << k << " offset "
+                                                                << offset << " line stride " << lineStride << " stream "
+                                                                << stream << " byte " << b;
+                            std::free(area);
+                        }
+    munmap(guardedArea, size_t(4 * page));
 }

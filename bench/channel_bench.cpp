@@ -1,5 +1,6 @@
 // Data channel throughput against plain memory operations on the same bytes.
 #include "core/channels/ChannelSet.h"
+#include "core/convert/ConvertMemory.h"
 #include "core/convert/SplitBytesToTiles.h"
 #include "core/datachannel/DataChannel.h"
 #include "core/pixel/DataExchange.h"
@@ -149,6 +150,69 @@ static void BM_SplitBytesToTiles(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(buf.size()));
 }
 BENCHMARK(BM_SplitBytesToTiles)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The kernel of the RGBA read alone, on one thread, from tile blocks made once, tile after tile
+// with the next tile requested as the read does, into a buffer whose rows start on a cache line
+// (argument 0) or 16 bytes into one (16: the malloc offset of a large vector), with memcpy of
+// the same bytes in every iteration beside it; counters: each one's median ms. What the read
+// costs without opening and closing its tiles.
+static void BM_InterleaveTilePieces(benchmark::State& state)
+{
+    constexpr int kSide = 64, kPlanes = 4;
+    const int across = kW / kSide, down = kH / kSide;
+    const std::size_t blocks = std::size_t(across) * down * kPlanes;
+    unsigned char* tiles = static_cast<unsigned char*>(std::aligned_alloc(4096, blocks * kSide * kSide));
+    const auto fill = pattern(blocks * kSide * kSide);
+    std::memcpy(tiles, fill.data(), fill.size());
+    const std::size_t bytes = std::size_t(across) * kSide * down * kSide * kPlanes;
+    unsigned char* out = static_cast<unsigned char*>(std::aligned_alloc(64, bytes + 64));
+    unsigned char* copied = static_cast<unsigned char*>(std::aligned_alloc(64, bytes + 64));
+    unsigned char* const to = out + state.range(0);
+    const std::ptrdiff_t stride = std::ptrdiff_t(across) * kSide * kPlanes;
+    auto plane = [&](int tx, int ty, int c) -> const unsigned char* {
+        return tx < across && ty < down ? tiles + ((std::size_t(ty) * across + tx) * kPlanes + c) * kSide * kSide
+                                        : nullptr;
+    };
+    const std::ptrdiff_t strides[kPlanes] = {kSide, kSide, kSide, kSide};
+    std::vector<double> ours, peer;
+    auto time = [](auto&& f) {
+        const auto t0 = std::chrono::steady_clock::now();
+        f();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    };
+    for (auto _ : state) {
+        peer.push_back(time([&] {
+            std::memcpy(copied + state.range(0), fill.data(), bytes);
+            benchmark::DoNotOptimize(copied);
+        }));
+        ours.push_back(time([&] {
+            for (int ty = 0; ty < down; ++ty)
+                for (int tx = 0; tx < across; ++tx) {
+                    const unsigned char* planes[kPlanes];
+                    const unsigned char* ahead[kPlanes];
+                    const int nx = tx + 1 < across ? tx + 1 : 0, ny = nx ? ty : ty + 1;
+                    for (int c = 0; c < kPlanes; ++c) {
+                        planes[c] = plane(tx, ty, c);
+                        ahead[c] = plane(nx, ny, c);
+                    }
+                    interleaveBytes(to + std::size_t(ty) * kSide * stride + std::size_t(tx) * kSide * kPlanes, stride,
+                                    planes, strides, kPlanes, kSide, kSide, ahead, true);
+                }
+            finishStreaming();
+            benchmark::DoNotOptimize(out);
+        }));
+    }
+    std::free(tiles);
+    std::free(out);
+    std::free(copied);
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["ours_ms"] = median(ours);
+    state.counters["memcpy_ms"] = median(peer);
+}
+BENCHMARK(BM_InterleaveTilePieces)->ArgName("offset")->Arg(0)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 static void BM_PlaneGetDataInterleaved(benchmark::State& state)
 {

@@ -691,9 +691,6 @@ void interleaveBytesSsse3(unsigned char* destination, std::ptrdiff_t destination
 void interleaveBytesVbmi(unsigned char* destination, std::ptrdiff_t destinationStride,
                          const unsigned char* const* planes, const std::ptrdiff_t* planeStrides, int planeCount,
                          int width, int height, const unsigned char* const* ahead, bool stream);
-void interleaveTileRowVbmi(unsigned char* destination, std::ptrdiff_t destinationStride, int count,
-                           const unsigned char* const* planes, const std::ptrdiff_t* planeStrides, int planeCount,
-                           int height, const unsigned char* const* ahead, bool stream);
 
 std::vector<InterleaveBytesRoutine> interleaveBytesRoutines()
 {
@@ -719,26 +716,6 @@ void interleaveBytes(unsigned char* destination, std::ptrdiff_t destinationStrid
     // Chosen once: the processor does not change while the program runs.
     static const InterleaveBytesKernel kernel = interleaveBytesRoutines().front().kernel;
     kernel(destination, destinationStride, planes, planeStrides, planeCount, width, height, ahead, stream);
-}
-
-void interleaveTileRow(unsigned char* destination, std::ptrdiff_t destinationStride, int count,
-                       const unsigned char* const* planes, const std::ptrdiff_t* planeStrides, int planeCount,
-                       int height, const unsigned char* const* ahead, bool stream)
-{
-    if (count < 1 || height < 1 || planeCount < 1 || planeCount > 4)
-        return;
-#ifdef TAVNO_BYTE_SHUFFLES
-    static const bool vbmi = std::strcmp(interleaveBytesRoutines().front().name, "avx512vbmi") == 0;
-    if (vbmi) {
-        interleaveTileRowVbmi(destination, destinationStride, count, planes, planeStrides, planeCount, height, ahead,
-                              stream);
-        return;
-    }
-#endif
-    for (int j = 0; j < count; ++j)
-        interleaveBytes(destination + std::ptrdiff_t(j) * 64 * planeCount, destinationStride, planes + j * planeCount,
-                        planeStrides + j * planeCount, planeCount, 64, height,
-                        ahead ? ahead + j * planeCount : nullptr, stream);
 }
 
 } // namespace Tavno::DataStorage

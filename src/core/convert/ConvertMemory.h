@@ -42,16 +42,6 @@ void interleaveBytes(unsigned char* destination, std::ptrdiff_t destinationStrid
                      const std::ptrdiff_t* planeStrides, int planeCount, int width, int height,
                      const unsigned char* const* ahead, bool stream);
 
-// count pieces of 64 pixels side by side (a tile row's, destination at the first one's first
-// pixel), the same bytes as interleaveBytes with ahead and stream on each piece in turn: piece
-// j's planes (and their strides) are entries [j * planeCount, (j + 1) * planeCount) of planes
-// (planeStrides), the blocks requested while it is read those entries of ahead (null: none).
-// A row off a line is written without shifting the pixels into lines (a part of a step comes
-// from the piece before), where the processor has the permutes for it.
-void interleaveTileRow(unsigned char* destination, std::ptrdiff_t destinationStride, int count,
-                       const unsigned char* const* planes, const std::ptrdiff_t* planeStrides, int planeCount,
-                       int height, const unsigned char* const* ahead, bool stream);
-
 // The kernels behind interleaveBytes that this processor runs, widest first ("scalar", which
 // runs anywhere, last); interleaveBytes uses the first. Each takes arguments already checked
 // (1 to 4 planes, width and height at least 1) and writes the same bytes.

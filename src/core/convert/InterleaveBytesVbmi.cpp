@@ -21,9 +21,6 @@ namespace Tavno::DataStorage {
 void interleaveBytesVbmi(unsigned char* destination, std::ptrdiff_t destinationStride,
                          const unsigned char* const* planes, const std::ptrdiff_t* planeStrides, int planeCount,
                          int width, int height, const unsigned char* const* ahead, bool stream);
-void interleaveTileRowVbmi(unsigned char* destination, std::ptrdiff_t destinationStride, int count,
-                           const unsigned char* const* planes, const std::ptrdiff_t* planeStrides, int planeCount,
-                           int height, const unsigned char* const* ahead, bool stream);
 
 namespace {
 
@@ -157,10 +154,16 @@ inline __mmask64 lowBits(int count)
     return __mmask64(count >= 64 ? ~std::uint64_t(0) : count <= 0 ? 0 : (std::uint64_t(1) << count) - 1);
 }
 
-// 64 pixels of K plane registers as whole pixels: K registers in order.
+// n pixels (up to 64) of K plane rows at x, as whole pixels: K registers, of which the first
+// ceil(K n / 64) hold pixels. Nothing past a plane row's n samples is read.
 template <int K>
-inline void combine(const __m512i* v, __m512i* out)
+inline void pixelsAt(const unsigned char* const* rows, std::ptrdiff_t x, int n, __m512i* out)
 {
+    __m512i v[K];
+    const __mmask64 m = lowBits(n);
+#pragma GCC unroll 4
+    for (int c = 0; c < K; ++c)
+        v[c] = n == 64 ? _mm512_loadu_si512(rows[c] + x) : _mm512_maskz_loadu_epi8(m, rows[c] + x);
     if constexpr (K == 1) {
         out[0] = v[0];
     } else if constexpr (K == 2) {
@@ -185,19 +188,6 @@ inline void combine(const __m512i* v, __m512i* out)
     }
 }
 
-// n pixels (up to 64) of K plane rows at x, as whole pixels: K registers, of which the first
-// ceil(K n / 64) hold pixels. Nothing past a plane row's n samples is read.
-template <int K>
-inline void pixelsAt(const unsigned char* const* rows, std::ptrdiff_t x, int n, __m512i* out)
-{
-    __m512i v[K];
-    const __mmask64 m = lowBits(n);
-#pragma GCC unroll 4
-    for (int c = 0; c < K; ++c)
-        v[c] = n == 64 ? _mm512_loadu_si512(rows[c] + x) : _mm512_maskz_loadu_epi8(m, rows[c] + x);
-    combine<K>(v, out);
-}
-
 template <int K, bool Stream>
 void interleaveRows(unsigned char* destination, std::ptrdiff_t destinationStride, const unsigned char* const* planes,
                     const std::ptrdiff_t* planeStrides, int width, int height, const unsigned char* const* ahead)
@@ -209,8 +199,6 @@ void interleaveRows(unsigned char* destination, std::ptrdiff_t destinationStride
     int requested = 0;
     for (int y = 0; y < height; ++y) {
         unsigned char* const row = destination + std::ptrdiff_t(y) * destinationStride;
-        // A row on a line takes its registers as they are; moving the steps of any other row
-        // onto lines would take two steps of registers for a tile's row instead of one.
         if ((reinterpret_cast<std::uintptr_t>(row) & 63u) == 0) {
             AlignedRowLines<Stream> lines(row, K * width);
             for (int x = 0; x < width; x += 64) {
@@ -246,105 +234,6 @@ void interleaveRows(unsigned char* destination, std::ptrdiff_t destinationStride
     }
 }
 
-// The pixels p (1 <= p < 64) before a row starting offset bytes into its line from which the
-// row's steps of 64 pixels fall on whole lines (K p = offset, modulo 64); 0 for a row on a line,
-// -1 when there are none (an odd offset of 2 planes, one not a multiple of four of 4).
-template <int K>
-inline int pixelPhase(int offset)
-{
-    if constexpr (K == 3)
-        return (offset * 43) & 63; // 3 * 43 = 1 (modulo 64)
-    else
-        return offset % K == 0 ? offset / K : -1;
-}
-
-// Lines [0, K) of the registers from line on, only bytes [from, to) of the run of K lines
-// written: the lines wholly inside (past the caches with Stream), the others under masks.
-template <int K, bool Stream>
-inline void putLines(unsigned char* line, const __m512i* out, int from, int to)
-{
-#pragma GCC unroll 4
-    for (int r = 0; r < K; ++r, line += 64, from -= 64, to -= 64) {
-        const int a = from > 0 ? from : 0, b = to < 64 ? to : 64;
-        if (a == 0 && b == 64) {
-            if (Stream)
-                _mm512_stream_si512(reinterpret_cast<__m512i*>(line), out[r]);
-            else
-                _mm512_store_si512(line, out[r]);
-        } else if (a < b) {
-            _mm512_mask_storeu_epi8(line, bitsBetween(a, b), out[r]);
-        }
-    }
-}
-
-// Pieces of 64 pixels side by side (one tile row's), piece after piece as interleaveRows on
-// each. A row that is not on a line is moved onto lines by its phase: a piece's step takes the
-// last pixels of the piece before it (from its open tiles) with its own first ones, and the last
-// piece's last pixels take a step of their own, so that no step's registers are shifted into
-// lines (a third of a step's permutes).
-template <int K, bool Stream>
-void interleaveTileRowRows(unsigned char* destination, std::ptrdiff_t destinationStride, int count,
-                           const unsigned char* const* planes, const std::ptrdiff_t* planeStrides, int height,
-                           const unsigned char* const* ahead)
-{
-    constexpr int kAheadLines = int(kInterleaveAheadBytes / 64);
-    for (int j = 0; j < count; ++j) {
-        const unsigned char* const* own = planes + std::ptrdiff_t(j) * K;
-        const std::ptrdiff_t* ownStrides = planeStrides + std::ptrdiff_t(j) * K;
-        const unsigned char* const* left = j > 0 ? own - K : nullptr;
-        const std::ptrdiff_t* leftStrides = ownStrides - K;
-        const unsigned char* const* next = ahead ? ahead + std::ptrdiff_t(j) * K : nullptr;
-        const bool last = j + 1 == count;
-        int requested = 0;
-        for (int y = 0; y < height; ++y) {
-            unsigned char* const row = destination + std::ptrdiff_t(y) * destinationStride + std::ptrdiff_t(j) * 64 * K;
-            const unsigned char* rows[K];
-            for (int c = 0; c < K; ++c)
-                rows[c] = own[c] + std::ptrdiff_t(y) * ownStrides[c];
-            const int phase = pixelPhase<K>(int(reinterpret_cast<std::uintptr_t>(row) & 63u));
-            __m512i out[K];
-            if (phase < 0) {
-                RowLines<Stream> lines(row, K * 64);
-                pixelsAt<K>(rows, 0, 64, out);
-                for (int r = 0; r < K; ++r)
-                    lines.put(out[r]);
-                lines.finish();
-            } else if (phase == 0) {
-                pixelsAt<K>(rows, 0, 64, out);
-                putLines<K, Stream>(row, out, 0, 64 * K);
-            } else {
-                __m512i v[K];
-                const __mmask64 mine = bitsBetween(phase, 64), theirs = bitsBetween(0, phase);
-#pragma GCC unroll 4
-                for (int c = 0; c < K; ++c) {
-                    v[c] = _mm512_maskz_loadu_epi8(mine, rows[c] - phase);
-                    if (left)
-                        v[c] = _mm512_mask_loadu_epi8(v[c], theirs,
-                                                      left[c] + std::ptrdiff_t(y) * leftStrides[c] + 64 - phase);
-                }
-                combine<K>(v, out);
-                // The piece before writes nothing of its last pixels; the first piece nothing
-                // before its row.
-                putLines<K, Stream>(row - K * phase, out, left ? 0 : K * phase, 64 * K);
-                if (last) {
-#pragma GCC unroll 4
-                    for (int c = 0; c < K; ++c)
-                        v[c] = _mm512_maskz_loadu_epi8(theirs, rows[c] + 64 - phase);
-                    combine<K>(v, out);
-                    putLines<K, Stream>(row + K * (64 - phase), out, 0, K * phase);
-                }
-            }
-            if (next) {
-                const int until = int(std::int64_t(y + 1) * kAheadLines / height);
-                for (; requested < until; ++requested)
-                    for (int c = 0; c < K; ++c)
-                        if (next[c])
-                            __builtin_prefetch(next[c] + std::ptrdiff_t(requested) * 64);
-            }
-        }
-    }
-}
-
 } // namespace
 
 void interleaveBytesVbmi(unsigned char* destination, std::ptrdiff_t destinationStride,
@@ -357,20 +246,6 @@ void interleaveBytesVbmi(unsigned char* destination, std::ptrdiff_t destinationS
         {&interleaveRows<1, false>, &interleaveRows<2, false>, &interleaveRows<3, false>, &interleaveRows<4, false>},
         {&interleaveRows<1, true>, &interleaveRows<2, true>, &interleaveRows<3, true>, &interleaveRows<4, true>}};
     kRows[stream ? 1 : 0][planeCount - 1](destination, destinationStride, planes, planeStrides, width, height, ahead);
-}
-
-void interleaveTileRowVbmi(unsigned char* destination, std::ptrdiff_t destinationStride, int count,
-                           const unsigned char* const* planes, const std::ptrdiff_t* planeStrides, int planeCount,
-                           int height, const unsigned char* const* ahead, bool stream)
-{
-    using Rows = void (*)(unsigned char*, std::ptrdiff_t, int, const unsigned char* const*, const std::ptrdiff_t*, int,
-                          const unsigned char* const*);
-    static constexpr Rows kRows[2][4] = {
-        {&interleaveTileRowRows<1, false>, &interleaveTileRowRows<2, false>, &interleaveTileRowRows<3, false>,
-         &interleaveTileRowRows<4, false>},
-        {&interleaveTileRowRows<1, true>, &interleaveTileRowRows<2, true>, &interleaveTileRowRows<3, true>,
-         &interleaveTileRowRows<4, true>}};
-    kRows[stream ? 1 : 0][planeCount - 1](destination, destinationStride, count, planes, planeStrides, height, ahead);
 }
 
 } // namespace Tavno::DataStorage

@@ -616,16 +616,6 @@ private:
                 continue;
             }
             const RectT<int> piece = pieces.piece(k);
-            // Whole-width pieces side by side in one tile row go as one row of pieces.
-            std::int64_t end = k + 1;
-            while (piece.width() == kTile && end < e && sets_[std::size_t(end - b)].covered &&
-                   pieces.g.ty(end) == pieces.g.ty(k) && pieces.piece(end).width() == kTile)
-                ++end;
-            if (end - k > 1) {
-                readTileRow(pieces, b, k, end, e, rect, out, stride, stream);
-                k = end - 1;
-                continue;
-            }
             const Set* next = k + 1 < e ? &sets_[std::size_t(k + 1 - b)] : nullptr;
             const bool requests = next && next->covered;
             const unsigned char* ahead[4] = {};
@@ -637,31 +627,6 @@ private:
             interleaveBytes(out + bufferOffset(rect, piece.left, piece.top, stride, n_), std::ptrdiff_t(stride), planes,
                             set.strides, n_, piece.width(), piece.height(), requests ? ahead : nullptr, stream);
         }
-    }
-
-    // Pieces [k, end) of the run from b to e: whole-width pieces of one tile row, each
-    // requesting the next piece's planes as it is read.
-    void readTileRow(const Pieces& pieces, std::int64_t b, std::int64_t k, std::int64_t end, std::int64_t e,
-                     const RectT<int>& rect, unsigned char* out, unsigned int stride, bool stream)
-    {
-        const std::size_t count = std::size_t(end - k);
-        row_.assign(count * std::size_t(n_), nullptr);
-        rowStrides_.assign(count * std::size_t(n_), 0);
-        rowAhead_.assign(count * std::size_t(n_), nullptr);
-        const RectT<int> first = pieces.piece(k);
-        for (std::size_t j = 0; j < count; ++j) {
-            const Set& set = sets_[std::size_t(k - b) + j];
-            const Set* next = k + std::int64_t(j) + 1 < e ? &sets_[std::size_t(k - b) + j + 1] : nullptr;
-            for (int i = 0; i < n_; ++i) {
-                const std::size_t at = j * std::size_t(n_) + std::size_t(i);
-                row_[at] = set.planes[i] + (set.strides[i] ? elementNumber(first.left, first.top) : 0);
-                rowStrides_[at] = set.strides[i];
-                if (next && next->covered && next->strides[i])
-                    rowAhead_[at] = next->planes[i];
-            }
-        }
-        interleaveTileRow(out + bufferOffset(rect, first.left, first.top, stride, n_), std::ptrdiff_t(stride),
-                          int(count), row_.data(), rowStrides_.data(), n_, first.height(), rowAhead_.data(), stream);
     }
 
     // One piece's planes: each one's tile data at element 0, or a row of a uniform tile's
@@ -721,10 +686,6 @@ private:
     int n_;
     std::vector<DataChannel::TileReadOnly> tiles_[4]; // per channel, one a piece of a run
     std::vector<Set> sets_;
-    // A row of pieces' planes, their strides and the planes requested while each is read.
-    std::vector<const unsigned char*> row_;
-    std::vector<std::ptrdiff_t> rowStrides_;
-    std::vector<const unsigned char*> rowAhead_;
 };
 
 // The tiles of up to four 8-bit channels under one tile row of a write, open at once, so that

@@ -230,8 +230,8 @@ static void BM_PlaneGetDataInterleaved(benchmark::State& state)
 }
 BENCHMARK(BM_PlaneGetDataInterleaved)->Apply(BenchThreads::oneAndAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same into a buffer whose rows start on a cache line (as the TIFF save's), beside
-// BM_PlainMemcpy/4; the one above has the malloc offset of a large vector.
+// The same into a buffer whose rows start on a cache line, beside BM_PlainMemcpy/4; the one
+// above has the malloc offset of a large vector (16 bytes into a line).
 static void BM_PlaneGetDataInterleavedLineAligned(benchmark::State& state)
 {
     Tavno::Tasks::ScopedThreadCount threads(int(state.range(0)));

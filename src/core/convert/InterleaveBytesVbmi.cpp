@@ -118,36 +118,6 @@ private:
     __m512i last_ = _mm512_setzero_si512();
 };
 
-// A row that starts on a line: each register is one of its lines as it is, cut under a mask at
-// the row's end, with no shift through the previous register (a third of the permutes of a
-// row of a tile).
-template <bool Stream>
-class AlignedRowLines {
-public:
-    AlignedRowLines(unsigned char* d, int bytes) : line_(d), left_(bytes) {}
-
-    void put(__m512i v)
-    {
-        if (left_ >= 64) {
-            if (Stream)
-                _mm512_stream_si512(reinterpret_cast<__m512i*>(line_), v);
-            else
-                _mm512_store_si512(line_, v);
-        } else if (left_ > 0) {
-            if ((left_ & 7) == 0)
-                _mm512_mask_storeu_epi64(line_, __mmask8(bitsBetween(0, left_ / 8)), v);
-            else
-                _mm512_mask_storeu_epi8(line_, bitsBetween(0, left_), v);
-        }
-        line_ += 64;
-        left_ -= 64;
-    }
-
-private:
-    unsigned char* line_;
-    int left_; // the row's bytes from line_ on
-};
-
 // The low count bits (0 to 64).
 inline __mmask64 lowBits(int count)
 {
@@ -198,30 +168,18 @@ void interleaveRows(unsigned char* destination, std::ptrdiff_t destinationStride
     constexpr int kAheadLines = int(kInterleaveAheadBytes / 64);
     int requested = 0;
     for (int y = 0; y < height; ++y) {
-        unsigned char* const row = destination + std::ptrdiff_t(y) * destinationStride;
-        if ((reinterpret_cast<std::uintptr_t>(row) & 63u) == 0) {
-            AlignedRowLines<Stream> lines(row, K * width);
-            for (int x = 0; x < width; x += 64) {
-                __m512i out[K];
-                pixelsAt<K>(rows, x, width - x < 64 ? width - x : 64, out);
+        RowLines<Stream> lines(destination + std::ptrdiff_t(y) * destinationStride, K * width);
+        for (int x = 0; x < width; x += 64) {
+            const int n = width - x < 64 ? width - x : 64;
+            __m512i out[K];
+            pixelsAt<K>(rows, x, n, out);
+            const int registers = (K * n + 63) / 64;
 #pragma GCC unroll 4
-                for (int r = 0; r < K; ++r)
+            for (int r = 0; r < K; ++r)
+                if (r < registers)
                     lines.put(out[r]);
-            }
-        } else {
-            RowLines<Stream> lines(row, K * width);
-            for (int x = 0; x < width; x += 64) {
-                const int n = width - x < 64 ? width - x : 64;
-                __m512i out[K];
-                pixelsAt<K>(rows, x, n, out);
-                const int registers = (K * n + 63) / 64;
-#pragma GCC unroll 4
-                for (int r = 0; r < K; ++r)
-                    if (r < registers)
-                        lines.put(out[r]);
-            }
-            lines.finish();
         }
+        lines.finish();
         for (int c = 0; c < K; ++c)
             rows[c] += planeStrides[c];
         if (ahead) {

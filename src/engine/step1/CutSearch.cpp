@@ -67,8 +67,8 @@ public:
                 enqueue(i);
     }
 
-    // Until no path is left, or until its work passes budget (stopped() then tells, the flow
-    // a flow still and the trees to be dropped); the time reached.
+    // Until no path is left, or until its steps pass budget (then stopped(): what it sent is a
+    // flow, its trees are not to be used again); the time reached.
     std::uint32_t run(std::uint64_t budget = UINT64_MAX)
     {
         std::uint32_t current = kNone;
@@ -391,7 +391,8 @@ private:
 // take when negative: flow may end on any node, as a push moves link from one node to the other,
 // so every state between pushes is a flow, and the flow is maximum once no node of positive link
 // reaches one of negative link. Where augmenting paths would each cross the piece (a merge whose
-// flow goes far), a push moves the excess of many paths at once.
+// flow goes far), a push moves the excess of many paths at once. The trees grown again after it
+// find whatever path it left, so the flow they end with is a maximum one in any case.
 class RangeDischarge {
 public:
     RangeDischarge(Node* nodes, const std::uint32_t* first, Arc* arcs, std::uint32_t lo, std::uint32_t hi)

@@ -67,8 +67,9 @@ public:
                 enqueue(i);
     }
 
-    // Until no path is left; the time reached.
-    std::uint32_t run()
+    // Until no path is left, or until its steps pass budget (then stopped(): what it sent is a
+    // flow, its trees are not to be used again); the time reached.
+    std::uint32_t run(std::uint64_t budget = UINT64_MAX)
     {
         std::uint32_t current = kNone;
         for (;;) {
@@ -96,10 +97,17 @@ public:
                 adopt(orphans_[orphanAt_++]);
             orphans_.clear();
             orphanAt_ = 0;
+            if (work_ > budget) {
+                stopped_ = true;
+                break;
+            }
         }
+        // What the held half still carries is below its room: it cuts off nothing.
         release();
         return time_;
     }
+
+    bool stopped() const { return stopped_; }
 
 private:
     bool inside(std::uint32_t j) const { return j - lo_ < hi_ - lo_; }
@@ -152,6 +160,7 @@ private:
     std::uint32_t grow(std::uint32_t i)
     {
         const Node& n = nodes_[i];
+        work_ += end(i) - begin(i);
         for (std::uint32_t a = begin(i), e = end(i); a < e; ++a) {
             if (!(outward<S>(a) > 0))
                 continue;
@@ -198,11 +207,13 @@ private:
     {
         half.path.clear();
         std::int64_t room = INT64_MAX;
+        work_ += 1;
         for (;;) {
             const Node& n = nodes_[x];
             if (n.parent == kRoot)
                 break;
             half.path.push_back(x);
+            ++work_;
             room = std::min(room, S == Side::Drop ? arcs_[arcs_[n.parent].sister].capacity : arcs_[n.parent].capacity);
             x = n.up;
         }
@@ -293,6 +304,7 @@ private:
     void adoptIn(std::uint32_t i)
     {
         Node& n = nodes_[i];
+        work_ += end(i) - begin(i);
         std::uint32_t best = kNone, bestDist = kFar;
         for (std::uint32_t a = begin(i), e = end(i); a < e; ++a) {
             const std::uint32_t j = arcs_[a].head;
@@ -370,6 +382,144 @@ private:
     Side heldSide_ = Side::None;
     Half heldHalf_, otherHalf_;
     std::int64_t heldRoom_ = 0, heldFlow_ = 0;
+    mutable std::uint64_t work_ = 0; // steps so far
+    bool stopped_ = false;
+};
+
+// A maximum flow over the nodes [lo, hi) by pushes and relabels, from the flow there; arcs to
+// nodes outside are left out. A node's link is its excess when positive and what it can still
+// take when negative: flow may end on any node, as a push moves link from one node to the other,
+// so every state between pushes is a flow, and the flow is maximum once no node of positive link
+// reaches one of negative link. Where augmenting paths would each cross the piece (a merge whose
+// flow goes far), a push moves the excess of many paths at once. The trees grown again after it
+// find whatever path it left, so the flow they end with is a maximum one in any case.
+class RangeDischarge {
+public:
+    RangeDischarge(Node* nodes, const std::uint32_t* first, Arc* arcs, std::uint32_t lo, std::uint32_t hi)
+        : nodes_(nodes), first_(first), arcs_(arcs), lo_(lo), hi_(hi), label_(hi - lo), current_(hi - lo),
+          queued_(hi - lo)
+    {
+    }
+
+    void run()
+    {
+        // A relabel from the sinks costs about the piece's nodes and arcs; discharges as much
+        // between two keep the labels near the distances.
+        const std::uint64_t relabelWork = 6ull * (hi_ - lo_) + (first_[hi_] - first_[lo_]);
+        relabel();
+        while (headAt_ < queue_.size()) {
+            const std::uint32_t x = queue_[headAt_++];
+            queued_[x - lo_] = 0;
+            discharge(x);
+            if (work_ > relabelWork) {
+                work_ = 0;
+                relabel();
+            }
+        }
+    }
+
+private:
+    static constexpr std::uint32_t kUnreached = 0xffffffffu;
+
+    bool inside(std::uint32_t j) const { return j - lo_ < hi_ - lo_; }
+    std::uint32_t& label(std::uint32_t j) { return label_[j - lo_]; }
+
+    void enqueue(std::uint32_t x)
+    {
+        if (!queued_[x - lo_]) {
+            queued_[x - lo_] = 1;
+            queue_.push_back(x);
+        }
+    }
+
+    // Every node's distance to the nearest of negative link through residuals, breadth first
+    // from those; the nodes of positive link that reach one, in node order, to be discharged.
+    void relabel()
+    {
+        std::fill(label_.begin(), label_.end(), kUnreached);
+        std::fill(queued_.begin(), queued_.end(), std::uint8_t(0));
+        queue_.clear();
+        headAt_ = 0;
+        std::vector<std::uint32_t>& wave = wave_;
+        wave.clear();
+        for (std::uint32_t y = lo_; y < hi_; ++y)
+            if (nodes_[y].link < 0) {
+                label(y) = 0;
+                wave.push_back(y);
+            }
+        for (std::size_t k = 0; k < wave.size(); ++k) {
+            const std::uint32_t y = wave[k];
+            const std::uint32_t d = label(y) + 1;
+            for (std::uint32_t a = first_[y], e = first_[y + 1]; a < e; ++a) {
+                const std::uint32_t x = arcs_[a].head;
+                if (inside(x) && label(x) == kUnreached && arcs_[arcs_[a].sister].capacity > 0) {
+                    label(x) = d;
+                    wave.push_back(x);
+                }
+            }
+        }
+        for (std::uint32_t x = lo_; x < hi_; ++x) {
+            current_[x - lo_] = first_[x];
+            if (nodes_[x].link > 0 && label(x) != kUnreached)
+                enqueue(x);
+        }
+    }
+
+    // Pushes x's excess to neighbours one step nearer, relabelling x when it has none left,
+    // until the excess is gone or x reaches nothing.
+    void discharge(std::uint32_t x)
+    {
+        Node& n = nodes_[x];
+        std::uint32_t& at = current_[x - lo_];
+        const std::uint32_t end = first_[x + 1];
+        while (n.link > 0) {
+            const std::uint32_t d = label(x);
+            if (d == kUnreached)
+                return;
+            for (; at < end; ++at) {
+                Arc& arc = arcs_[at];
+                if (!(arc.capacity > 0))
+                    continue;
+                const std::uint32_t y = arc.head;
+                if (d == 0 || !inside(y) || label(y) != d - 1)
+                    continue;
+                const std::int64_t f = std::min(n.link, arc.capacity);
+                arc.capacity -= f;
+                arcs_[arc.sister].capacity += f;
+                n.link -= f;
+                Node& m = nodes_[y];
+                const std::int64_t before = m.link;
+                m.link += f;
+                if (before <= 0 && m.link > 0)
+                    enqueue(y);
+                if (n.link == 0)
+                    break;
+            }
+            work_ += at - first_[x];
+            if (n.link == 0)
+                return;
+            // No neighbour one step nearer: x goes one further than its nearest.
+            std::uint32_t least = kUnreached;
+            for (std::uint32_t a = first_[x]; a < end; ++a) {
+                const std::uint32_t y = arcs_[a].head;
+                if (arcs_[a].capacity > 0 && inside(y) && label(y) < least)
+                    least = label(y);
+            }
+            work_ += end - first_[x];
+            label(x) = least == kUnreached || least + 1 >= hi_ - lo_ ? kUnreached : least + 1;
+            at = first_[x];
+        }
+    }
+
+    Node* nodes_;
+    const std::uint32_t* first_;
+    Arc* arcs_;
+    std::uint32_t lo_, hi_;
+    std::vector<std::uint32_t> label_, current_;
+    std::vector<std::uint8_t> queued_;
+    std::vector<std::uint32_t> queue_, wave_;
+    std::size_t headAt_ = 0;
+    std::uint64_t work_ = 0;
 };
 
 int bitLength(std::uint32_t v)
@@ -405,7 +555,7 @@ void define(Task& t, std::uint32_t lo, std::uint32_t hi, int level, std::uint32_
 
 } // namespace
 
-std::unique_ptr<Side[]> CutSearch::solve(CutGraph& g, const std::vector<CutUnit>& units)
+std::unique_ptr<Side[]> CutSearch::solve(CutGraph& g, const std::vector<CutUnit>& units, std::uint64_t dischargeWork)
 {
     const std::uint32_t n = g.nodes;
     std::unique_ptr<Node[]> nodes(new Node[n]);
@@ -498,7 +648,18 @@ std::unique_ptr<Side[]> CutSearch::solve(CutGraph& g, const std::vector<CutUnit>
             search.start();
         else
             search.startMerge(crossing.get(), t.level);
-        t.time = search.run();
+        const std::uint32_t size = t.hi - t.lo;
+        const bool bounded = t.level > 0 && size >= kDischargeNodes;
+        const std::uint64_t piece = std::uint64_t(size) + (g.first[t.hi] - g.first[t.lo]);
+        t.time = search.run(bounded && dischargeWork < UINT64_MAX / piece ? dischargeWork * piece : UINT64_MAX);
+        if (search.stopped()) {
+            RangeDischarge(nodes.get(), g.first.get(), arcs, t.lo, t.hi).run();
+            for (std::uint32_t i = t.lo; i < t.hi; ++i)
+                nodes[i] = {nodes[i].link, kFree, kNone, kNone, 0, 0, Side::None};
+            RangeSearch again(nodes.get(), g.first.get(), arcs, t.lo, t.hi, t.time + 1);
+            again.start();
+            t.time = again.run();
+        }
         if (t.parent != kNone && tasks[t.parent].pending.fetch_sub(1, std::memory_order_acq_rel) == 1)
             starter.start(t.parent);
     });

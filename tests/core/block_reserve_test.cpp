@@ -151,3 +151,50 @@ TEST(BlockReserve, zeroed_vectors_and_reserved_arrays_of_large_blocks_are_kept)
     EXPECT_GE(BlockReserve::keptBytes(), n * sizeof(double));
     EXPECT_EQ(BlockReserve::blocksInUse(), 0u);
 }
+
+TEST(BlockReserve, kept_blocks_split_into_parts_that_their_owners_unmap)
+{
+    const BlockReserve::Scope keeping;
+    const std::size_t bytes = 40 * kMiB;
+    auto* a = static_cast<unsigned char*>(BlockReserve::take(bytes));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a) % BlockReserve::kGranule, 0u);
+    std::memset(a, 0x5A, bytes);
+    BlockReserve::give(a, bytes);
+    ASSERT_EQ(BlockReserve::keptBytes(), bytes);
+
+    // Parts for memory that need not be one piece: at most what is asked, rounded to the
+    // granule, taken from the front; at least `least` or nothing.
+    const struct {
+        std::size_t most, least, got;
+    } parts[] = {{3 * kMiB, kMiB, 4 * kMiB}, {6 * kMiB, 6 * kMiB, 6 * kMiB}, {100 * kMiB, kMiB, 30 * kMiB}};
+    unsigned char* expected = a;
+    for (const auto& p : parts) {
+        std::size_t got = 0;
+        auto* part = static_cast<unsigned char*>(BlockReserve::takeUpTo(p.most, p.least, got));
+        ASSERT_EQ(part, expected);
+        EXPECT_EQ(got, p.got);
+        EXPECT_TRUE(allZero(part, got));
+        expected += got;
+        ::munmap(part, got);
+    }
+    EXPECT_EQ(BlockReserve::keptBytes(), 0u);
+    std::size_t got = 0;
+    EXPECT_EQ(BlockReserve::takeUpTo(4 * kMiB, kMiB, got), nullptr);
+
+    // A whole block for the tile store keeps its contents and starts on a granule.
+    auto* b = static_cast<unsigned char*>(BlockReserve::take(bytes));
+    ASSERT_NE(b, nullptr);
+    b[0] = 7;
+    BlockReserve::give(b, bytes);
+    std::size_t capacity = 0;
+    auto* whole = static_cast<unsigned char*>(BlockReserve::takeWhole(capacity));
+    ASSERT_EQ(whole, b);
+    EXPECT_EQ(capacity, bytes);
+    EXPECT_EQ(whole[0], 7) << "contents are left as they are";
+    EXPECT_EQ(BlockReserve::keptBytes(), 0u);
+    EXPECT_EQ(BlockReserve::takeWhole(capacity), nullptr);
+    for (std::size_t off = 0; off < capacity; off += BlockReserve::kGranule)
+        ::munmap(whole + off, BlockReserve::kGranule);
+    EXPECT_EQ(BlockReserve::blocksInUse(), 0u);
+}

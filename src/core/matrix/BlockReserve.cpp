@@ -42,10 +42,33 @@ std::size_t pageSize() noexcept
     return size;
 }
 
+// capacity bytes at a 2 MiB boundary: whole large pages where they are asked for, and pieces
+// the tile store can take over (ChunkMemory's blocks). One granule more is mapped and the ends
+// beyond the aligned block are unmapped again.
+void* mapAligned(std::size_t capacity) noexcept
+{
+    constexpr std::size_t g = BlockReserve::kGranule;
+    void* raw = ::mmap(nullptr, capacity + g, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        return nullptr;
+    auto* const start = static_cast<unsigned char*>(raw);
+    auto* const block = reinterpret_cast<unsigned char*>((reinterpret_cast<std::uintptr_t>(start) + g - 1) & ~(g - 1));
+    if (block > start)
+        ::munmap(start, std::size_t(block - start));
+    unsigned char* const end = block + capacity;
+    if (end < start + capacity + g)
+        ::munmap(end, std::size_t(start + capacity + g - end));
+    return block;
+}
+
 // Pages go back on all threads first: unmapping a block with its pages clears them on one.
 void unmapWithPages(void* block, std::size_t capacity) noexcept
 {
-    releaseBlockPages(block, capacity);
+    // The unmapping then holds up other threads' page faults only while it removes addresses.
+    if (capacity >= kParallelReleaseBytes)
+        releaseBlockPages(block, capacity);
+    else
+        ::madvise(block, capacity, MADV_DONTNEED);
     ::munmap(block, capacity);
 }
 
@@ -110,6 +133,33 @@ BlockReserve::State& BlockReserve::state() noexcept
     return *s;
 }
 
+void BlockReserve::evictFor(std::size_t capacity) noexcept
+{
+    State& s = state();
+    std::vector<Kept> evicted;
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        // None fits: kept blocks of at least this size go back first, so that keeping does not
+        // add to what the program holds.
+        std::size_t freed = 0;
+        std::size_t n = 0;
+        while (n < s.kept.size() && freed < capacity)
+            freed += s.kept[n++].capacity;
+        try {
+            evicted.assign(s.kept.begin(), s.kept.begin() + std::ptrdiff_t(n));
+        } catch (...) {
+            n = 0;
+            freed = 0;
+        }
+        s.kept.erase(s.kept.begin(), s.kept.begin() + std::ptrdiff_t(n));
+        s.keptBytes -= freed;
+    }
+#if defined(__linux__)
+    for (const Kept& k : evicted)
+        unmapWithPages(k.block, k.capacity);
+#endif
+}
+
 void* BlockReserve::take(std::size_t bytes) noexcept
 {
 #if defined(__linux__)
@@ -117,7 +167,6 @@ void* BlockReserve::take(std::size_t bytes) noexcept
     if (capacity == 0)
         return nullptr;
     State& s = state();
-    std::vector<Kept> evicted;
     Kept hit{nullptr, 0};
     {
         std::lock_guard<std::mutex> guard(s.lock);
@@ -140,27 +189,9 @@ void* BlockReserve::take(std::size_t bytes) noexcept
         clearKept(hit.block, bytes);
         return hit.block;
     }
-    {
-        std::lock_guard<std::mutex> guard(s.lock);
-        // None fits: kept blocks of at least this size go back first, so that keeping never
-        // raises what the program holds.
-        std::size_t freed = 0;
-        std::size_t n = 0;
-        while (n < s.kept.size() && freed < capacity)
-            freed += s.kept[n++].capacity;
-        try {
-            evicted.assign(s.kept.begin(), s.kept.begin() + std::ptrdiff_t(n));
-        } catch (...) {
-            n = 0;
-            freed = 0;
-        }
-        s.kept.erase(s.kept.begin(), s.kept.begin() + std::ptrdiff_t(n));
-        s.keptBytes -= freed;
-    }
-    for (const Kept& k : evicted)
-        unmapWithPages(k.block, k.capacity);
-    void* p = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED)
+    evictFor(capacity);
+    void* p = mapAligned(capacity);
+    if (!p)
         return nullptr;
     try {
         std::lock_guard<std::mutex> guard(s.lock);
@@ -203,6 +234,56 @@ void BlockReserve::give(void* block, std::size_t bytes) noexcept
 #else
     (void)bytes;
     std::free(block);
+#endif
+}
+
+void* BlockReserve::takeWhole(std::size_t& capacity) noexcept
+{
+    State& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    if (s.kept.empty())
+        return nullptr;
+    const Kept k = s.kept.front();
+    s.kept.erase(s.kept.begin());
+    s.keptBytes -= k.capacity;
+    capacity = k.capacity;
+    return k.block;
+}
+
+void* BlockReserve::takeUpTo(std::size_t most, std::size_t least, std::size_t& got) noexcept
+{
+#if defined(__linux__)
+    const std::size_t want = capacityFor(most);
+    if (want == 0 || least == 0 || least > most)
+        return nullptr;
+    State& s = state();
+    unsigned char* part = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        std::size_t best = s.kept.size();
+        for (std::size_t i = 0; i < s.kept.size(); ++i)
+            if (s.kept[i].capacity >= least && (best == s.kept.size() || s.kept[i].capacity > s.kept[best].capacity))
+                best = i;
+        if (best == s.kept.size())
+            return nullptr;
+        Kept& k = s.kept[best];
+        part = static_cast<unsigned char*>(k.block);
+        got = std::min(k.capacity, want);
+        s.keptBytes -= got;
+        if (k.capacity == got) {
+            s.kept.erase(s.kept.begin() + std::ptrdiff_t(best));
+        } else {
+            k.block = part + got;
+            k.capacity -= got;
+        }
+    }
+    clearKept(part, got);
+    return part;
+#else
+    (void)most;
+    (void)least;
+    (void)got;
+    return nullptr;
 #endif
 }
 

@@ -323,6 +323,15 @@ std::size_t BlockReserve::releaseKept() noexcept
     return bytes;
 }
 
+bool BlockReserve::owns(const void* block) noexcept
+{
+    if (!block)
+        return false;
+    State& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    return s.inUse.count(const_cast<void*>(block)) > 0;
+}
+
 std::size_t BlockReserve::keptBytes() noexcept
 {
     State& s = state();

@@ -52,6 +52,9 @@ public:
     // Returns the bytes given back.
     static std::size_t releaseKept() noexcept;
 
+    // Whether block came from take() and is not given back yet (give() then needs no size).
+    static bool owns(const void* block) noexcept;
+
     // Inspection: bytes kept with their mappings, and blocks handed out.
     static std::size_t keptBytes() noexcept;
     static std::size_t blocksInUse() noexcept;

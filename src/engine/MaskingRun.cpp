@@ -1,6 +1,7 @@
 // The calculation thread's body: the masking run in one transaction, or the Lab working plane.
 #include "engine/CalcThread.h"
 
+#include "core/matrix/BlockReserve.h"
 #include "core/progress/ProgressStage.h"
 #include "core/tasks/ReleaseLater.h"
 #include "core/swap/SwapFile.h"
@@ -34,9 +35,19 @@ bool isStorageExhausted(const std::logic_error& e)
     return std::strcmp(e.what(), "findPrey() failed") == 0 || std::strcmp(e.what(), "TileDescriptor limit reached") == 0;
 }
 
-// On the release thread, after what was handed to it before.
-void giveBackFreedMemoryLater() noexcept
+// On the release thread, after what was handed to it before; the large blocks kept for the
+// run's stages go back with the scope.
+void giveBackFreedMemoryLater(std::unique_ptr<Tavno::BlockReserve::Scope> keeping) noexcept
 {
+    struct EndKeeping final : Tavno::Tasks::Released {
+        explicit EndKeeping(std::unique_ptr<Tavno::BlockReserve::Scope> s) noexcept : scope(std::move(s)) {}
+        std::unique_ptr<Tavno::BlockReserve::Scope> scope;
+    };
+    try {
+        Tavno::Tasks::releaseLater(std::unique_ptr<Tavno::Tasks::Released>(new EndKeeping(std::move(keeping))));
+    } catch (const std::bad_alloc&) {
+        keeping.reset();
+    }
     struct GiveBack final : Tavno::Tasks::Released {
         ~GiveBack() override { DS::TileDataAllocator::releaseUnused(0); }
     };
@@ -122,6 +133,8 @@ bool CalcThread::maskingRun()
     // budget stops (rolled back) before the system would end the program.
     const DS::MemoryBudget::Reservation reservation(Tavno::RunMemory::engineBytes(pixels));
     const DS::MemoryBudget::RunWatch watch(Tavno::RunMemory::tileMinimum(pixels), [this] { progress.cancel(); });
+    // The stages' large blocks keep their pages for the stages after them.
+    auto keeping = std::make_unique<Tavno::BlockReserve::Scope>();
     bool outOfMemory = false;
     // A swap file that cannot grow leaves the tiles in memory until the store is exhausted: the
     // run then ends for the disk's reason, which is told instead.
@@ -171,7 +184,7 @@ bool CalcThread::maskingRun()
     // The tile memory the run freed and the heap's go back to the system once the run's
     // working images are gone, while the user looks at the result: the next run on this
     // document then starts as the first did, with only what the history keeps beside it.
-    giveBackFreedMemoryLater();
+    giveBackFreedMemoryLater(std::move(keeping));
     // Said after the rollback: the document is as it was when the user reads it.
     if (outOfMemory || watch.outgrown()) {
         if (swap.writeFailures() != swapFailures)

@@ -1,6 +1,7 @@
 // The memory behind tile chunks, the striped reader lock of the descriptor pool, and the
 // batch return of descriptor records and slots.
 #include "core/base/StripedReadLock.h"
+#include "core/matrix/BlockReserve.h"
 #include "core/tasks/TaskScheduler.h"
 #include "core/tiles/ChunkMemory.h"
 #include "core/tiles/TileDescriptorPool.h"
@@ -438,4 +439,35 @@ TEST(TileDescriptorPool, threads_take_from_their_own_lanes_and_the_count_adds_up
         th.join();
     EXPECT_EQ(pool.used(), 0u);
     EXPECT_EQ(pool.chunkCount(), 0u);
+}
+
+// A large block an earlier stage gave back serves the next megabytes with the pages it holds,
+// and its blocks go back to the system one by one like any others.
+TEST(ChunkMemory, megabytes_come_from_a_kept_large_block_before_fresh_ones)
+{
+    const Tavno::BlockReserve::Scope keeping;
+    const std::size_t bytes = 8 * ChunkMemory::kBlock;
+    auto* kept = static_cast<unsigned char*>(Tavno::BlockReserve::take(bytes));
+    ASSERT_NE(kept, nullptr);
+    std::memset(kept, 1, bytes);
+    Tavno::BlockReserve::give(kept, bytes);
+    {
+        ChunkMemory memory;
+        std::vector<unsigned char*> pieces;
+        for (std::size_t i = 0; i < 2 * bytes / ChunkMemory::kBlock; ++i) {
+            unsigned char* p = memory.take();
+            ASSERT_NE(p, nullptr);
+            EXPECT_GE(p, kept);
+            EXPECT_LT(p, kept + bytes) << "a fresh mapping while kept pages were there";
+            unsigned char resident[ChunkMemory::kPiece / 4096];
+            ASSERT_EQ(::mincore(p, ChunkMemory::kPiece, resident), 0);
+            EXPECT_EQ(resident[0] & 1, 1) << "the kept pages come along";
+            pieces.push_back(p);
+        }
+        EXPECT_EQ(Tavno::BlockReserve::keptBytes(), 0u);
+        EXPECT_NE(memory.take(), nullptr) << "then fresh blocks";
+        for (unsigned char* p : pieces)
+            memory.give(p, 0);
+        EXPECT_FALSE(mapped(kept)) << "an emptied block goes back";
+    }
 }

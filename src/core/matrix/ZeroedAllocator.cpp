@@ -1,5 +1,7 @@
 #include "core/matrix/ZeroedAllocator.h"
 
+#include "core/matrix/BlockReserve.h"
+
 #include "core/tasks/TaskScheduler.h"
 
 #include <algorithm>
@@ -15,24 +17,12 @@ namespace Tavno {
 
 void* mapLargeBlock(std::size_t bytes) noexcept
 {
-#if defined(__linux__)
-    void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    return p == MAP_FAILED ? nullptr : p;
-#else
-    return std::calloc(bytes, 1);
-#endif
+    return BlockReserve::take(bytes);
 }
 
 void unmapLargeBlock(void* block, std::size_t bytes) noexcept
 {
-    if (!block)
-        return;
-#if defined(__linux__)
-    ::munmap(block, bytes);
-#else
-    (void)bytes;
-    std::free(block);
-#endif
+    BlockReserve::give(block, bytes);
 }
 
 void releaseBlockPages(void* block, std::size_t bytes) noexcept

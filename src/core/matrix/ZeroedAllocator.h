@@ -27,9 +27,10 @@ void adviseLargePages(void* block, std::size_t bytes) noexcept;
 // walks gain nothing from the fewer misses of the address cache.
 void adviseSmallPages(void* block, std::size_t bytes) noexcept;
 
-// A block of at least kParallelReleaseBytes straight from the system, zeroed and untouched
-// (null when the system has none), and its return. Advice given to its pages then never
-// reaches memory that the C library hands out again to others.
+// A block of at least kParallelReleaseBytes from the system or kept by an open
+// BlockReserve::Scope, zeroed (null when the system has none), and its return, which gives
+// the pages back unless a scope keeps them. Advice given to its pages then never reaches
+// memory that the C library hands out again to others.
 void* mapLargeBlock(std::size_t bytes) noexcept;
 void unmapLargeBlock(void* block, std::size_t bytes) noexcept;
 
@@ -70,7 +71,6 @@ struct ZeroedAllocator {
     void deallocate(T* p, std::size_t n) noexcept
     {
         if (p && n >= kParallelReleaseBytes / sizeof(T)) {
-            releaseBlockPages(p, n * sizeof(T));
             unmapLargeBlock(p, n * sizeof(T));
             return;
         }

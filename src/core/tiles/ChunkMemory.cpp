@@ -1,5 +1,6 @@
 #include "core/tiles/ChunkMemory.h"
 
+#include "core/matrix/BlockReserve.h"
 #include "core/matrix/ZeroedAllocator.h"
 #include "core/tasks/TaskScheduler.h"
 
@@ -88,10 +89,23 @@ unsigned char* ChunkMemory::take()
         }
     }
     if (!block) {
-        // Mapped outside the lock; threads that race here each add their spare blocks.
-        block = mapBlocks(kFreshBlocks);
+        // A large block an earlier stage gave back comes with its pages already faulted in;
+        // else fresh ones, mapped outside the lock. Threads that race here each add their
+        // spare blocks.
+        std::size_t bytes = 0;
+        block = static_cast<unsigned char*>(Tavno::BlockReserve::takeWhole(bytes));
+        if (block) {
+            static_assert(kBlock == Tavno::BlockReserve::kGranule, "kept blocks split into chunk blocks");
+#ifdef MADV_NOHUGEPAGE
+            ::madvise(block, bytes, MADV_NOHUGEPAGE);
+#endif
+        } else {
+            bytes = kFreshBlocks * kBlock;
+            block = mapBlocks(kFreshBlocks);
+        }
+        const std::size_t count = bytes / kBlock;
         Tavno::SpinPairGuard guard(&lock_);
-        for (std::size_t i = kFreshBlocks; i-- > 1;)
+        for (std::size_t i = count; i-- > 1;)
             fresh_.push_back(block + i * kBlock);
     }
     Tavno::SpinPairGuard guard(&lock_);

@@ -10,7 +10,8 @@
 namespace Tavno::DataStorage {
 
 // The megabytes behind tile-memory chunks. They come from the system two at a time, in blocks
-// aligned to 2 MiB (mapped kFreshBlocks at a time). The blocks keep small pages: tile memory
+// aligned to 2 MiB (mapped kFreshBlocks at a time), or from a large block an earlier stage
+// gave back to the BlockReserve, pages and all. The blocks keep small pages: tile memory
 // is mostly written fresh, and faulting in fresh large pages, each cleared whole at its first
 // touch, cost a 24 MP masking run on 16 threads a sixth of its time, more than the fewer
 // address translations gave back. Freed megabytes are kept for the next chunks up to a count the caller gives;
@@ -82,7 +83,8 @@ private:
     std::size_t cold_ = 0; // free_[0, cold_) hold no pages
     // Megabytes handed out per block.
     std::map<unsigned char*, std::uint8_t> used_;
-    // Mapped blocks never handed out (no pages yet), for the next blocks.
+    // Mapped blocks never handed out, for the next blocks (no pages yet, or those of a block
+    // taken over from the BlockReserve).
     std::vector<unsigned char*> fresh_;
     // Whole free blocks held back by open deferrals (with their pages).
     std::vector<unsigned char*> waiting_;

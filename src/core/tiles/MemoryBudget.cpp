@@ -1,5 +1,6 @@
 #include "core/tiles/MemoryBudget.h"
 
+#include "core/matrix/BlockReserve.h"
 #include "core/swap/SwapFile.h"
 #include "core/tasks/ReleaseLater.h"
 #include "core/tiles/TileDataAllocator.h"
@@ -251,6 +252,7 @@ void giveBack(std::uint64_t keep)
     }
     for (MemoryBudget::Releaser release : releasers)
         release();
+    BlockReserve::releaseKept();
     TileDataAllocator::compactSparse();
     TileDataAllocator::releaseUnused(std::size_t(keep / MemoryBudget::kMiB));
     ::malloc_trim(0);

@@ -1,5 +1,6 @@
 #include "engine/common/LinearAllocator.h"
 
+#include "core/matrix/BlockReserve.h"
 #include "core/tasks/TaskScheduler.h"
 
 #include <algorithm>
@@ -70,15 +71,36 @@ void takeBlocks(std::size_t bytes, std::size_t count, std::vector<char*>& out)
     if (bytes >= kMappedBytes && count > 1 && page > 0) {
         const std::size_t stride = (bytes + std::size_t(page) - 1) / std::size_t(page) * std::size_t(page);
         if (stride <= std::numeric_limits<std::size_t>::max() / count) {
-            void* p = ::mmap(nullptr, stride * count, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            // Pages an earlier stage faulted in and gave back serve first, as many blocks as
+            // they hold; a part's last block takes the rest of the part with it, so that it
+            // goes back whole.
+            std::size_t left = count;
+            while (left > 0) {
+                std::size_t got = 0;
+                char* const part = static_cast<char*>(Tavno::BlockReserve::takeUpTo(stride * left, stride, got));
+                if (!part)
+                    break;
+                const std::size_t n = std::min(left, got / stride);
+                for (std::size_t k = 0; k < n; ++k) {
+                    char* block = part + k * stride;
+                    bytesOf(block) = k + 1 < n ? stride : got - k * stride;
+                    out.push_back(block);
+                }
+                left -= n;
+            }
+            if (left == 0)
+                return;
+            // The rest is fresh.
+            void* p = ::mmap(nullptr, stride * left, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
             if (p != MAP_FAILED) {
-                for (std::size_t k = 0; k < count; ++k) {
+                for (std::size_t k = 0; k < left; ++k) {
                     char* block = static_cast<char*>(p) + k * stride;
                     bytesOf(block) = stride;
                     out.push_back(block);
                 }
                 return;
             }
+            count = left;
         }
     }
 #endif

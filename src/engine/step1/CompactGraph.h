@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/matrix/ZeroedAllocator.h"
+#include "core/matrix/ReservedArray.h"
 #include "engine/step1/MattecoreStep1.h"
 #include "engine/step1/SegmentGraph.h"
 #include "engine/step1/Side.h"
@@ -39,12 +39,13 @@ public:
 
     bool paired(std::uint64_t a) const { return arcs[a].twin != kNone; }
 
+    // Hundreds of megabytes at 24 MP: kept with their pages for the stages after the solve.
     template <class T>
-    using Array = std::unique_ptr<T[]>;
+    using Array = Tavno::ReservedArray<T>;
     template <class T>
     static Array<T> makeArray(std::size_t n)
     {
-        return Array<T>(new T[n]);
+        return Tavno::makeReservedArray<T>(n);
     }
 
     // Filled by the copy (arrays left uninitialised: the parallel copy touches them first).
@@ -76,18 +77,4 @@ public:
     CompactGraph() = default;
     CompactGraph(const CompactGraph&) = delete;
     CompactGraph& operator=(const CompactGraph&) = delete;
-    // Hundreds of megabytes at 24 MP: their pages go back on all threads before the frees,
-    // which would otherwise clear them on this one.
-    ~CompactGraph()
-    {
-        auto release = [](const auto& array, std::uint64_t n) {
-            if (array)
-                Tavno::releaseBlockPages(array.get(), std::size_t(n) * sizeof(array[0]));
-        };
-        release(first, std::uint64_t(count) + 1);
-        release(regions, count);
-        release(nodes, count);
-        release(arcs, arcCount);
-        release(cell, cell ? count : 0);
-    }
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/matrix/ZeroedAllocator.h"
+#include "core/matrix/ReservedArray.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -23,18 +23,19 @@ struct CutGraph {
 
     std::uint32_t nodes = 0;
     std::uint64_t arcs = 0;
-    std::unique_ptr<std::uint32_t[]> first;   // nodes + 1
-    std::unique_ptr<std::int64_t[]> terminal; // nodes
-    std::unique_ptr<Arc[]> arc;               // arcs
+    // Tens of megabytes at 12 MP, kept with their pages for the stages after the search.
+    Tavno::ReservedArray<std::uint32_t> first;   // nodes + 1
+    Tavno::ReservedArray<std::int64_t> terminal; // nodes
+    Tavno::ReservedArray<Arc> arc;               // arcs
 
     void allocate(std::uint32_t nodeCount, std::uint64_t arcCount)
     {
         release();
         nodes = nodeCount;
         arcs = arcCount;
-        first.reset(new std::uint32_t[std::size_t(nodeCount) + 1]);
-        terminal.reset(new std::int64_t[nodeCount]);
-        arc.reset(new Arc[arcCount]);
+        first = Tavno::makeReservedArray<std::uint32_t>(std::size_t(nodeCount) + 1);
+        terminal = Tavno::makeReservedArray<std::int64_t>(nodeCount);
+        arc = Tavno::makeReservedArray<Arc>(arcCount);
     }
 
     CutGraph() = default;
@@ -43,13 +44,8 @@ struct CutGraph {
     ~CutGraph() { release(); }
 
 private:
-    // Tens of megabytes at 12 MP: their pages go back on all threads before the frees.
     void release()
     {
-        if (arc)
-            Tavno::releaseBlockPages(arc.get(), std::size_t(arcs) * sizeof(Arc));
-        if (terminal)
-            Tavno::releaseBlockPages(terminal.get(), std::size_t(nodes) * sizeof(std::int64_t));
         arc.reset();
         terminal.reset();
         first.reset();

@@ -1,5 +1,6 @@
 #include "engine/step1/CutReduction.h"
 
+#include "core/matrix/ReservedArray.h"
 #include "core/tasks/ReleaseLater.h"
 #include "core/tasks/TaskScheduler.h"
 #include "engine/step1/CompactGraph.h"
@@ -114,12 +115,12 @@ int scaleOf(const C& g)
 struct RoundGraph {
     std::uint32_t nodes = 0;
     std::uint64_t arcs = 0; // in the rows
-    std::unique_ptr<std::uint32_t[]> first; // nodes
-    std::unique_ptr<std::uint32_t[]> end;   // nodes
-    std::unique_ptr<std::int64_t[]> terminal;
-    std::unique_ptr<std::uint32_t[]> head;
-    std::unique_ptr<std::int64_t[]> capacity;
-    std::unique_ptr<std::int64_t[]> back;
+    Tavno::ReservedArray<std::uint32_t> first; // nodes
+    Tavno::ReservedArray<std::uint32_t> end;   // nodes
+    Tavno::ReservedArray<std::int64_t> terminal;
+    Tavno::ReservedArray<std::uint32_t> head;
+    Tavno::ReservedArray<std::int64_t> capacity;
+    Tavno::ReservedArray<std::int64_t> back;
 
     // Room for that many nodes and places of arcs, kept from an earlier round when it has it:
     // fresh pages cost a fault each when first touched.
@@ -128,15 +129,15 @@ struct RoundGraph {
         nodes = nodeCount;
         arcs = 0;
         if (!first || nodeCount > nodeRoom) {
-            first.reset(new std::uint32_t[nodeCount]);
-            end.reset(new std::uint32_t[nodeCount]);
-            terminal.reset(new std::int64_t[nodeCount]);
+            first = Tavno::makeReservedArray<std::uint32_t>(nodeCount);
+            end = Tavno::makeReservedArray<std::uint32_t>(nodeCount);
+            terminal = Tavno::makeReservedArray<std::int64_t>(nodeCount);
             nodeRoom = nodeCount;
         }
         if (!head || placeCount > arcRoom) {
-            head.reset(new std::uint32_t[placeCount]);
-            capacity.reset(new std::int64_t[placeCount]);
-            back.reset(new std::int64_t[placeCount]);
+            head = Tavno::makeReservedArray<std::uint32_t>(placeCount);
+            capacity = Tavno::makeReservedArray<std::int64_t>(placeCount);
+            back = Tavno::makeReservedArray<std::int64_t>(placeCount);
             arcRoom = placeCount;
         }
     }
@@ -144,15 +145,6 @@ struct RoundGraph {
     RoundGraph() = default;
     RoundGraph(const RoundGraph&) = delete;
     RoundGraph& operator=(const RoundGraph&) = delete;
-    ~RoundGraph()
-    {
-        if (head)
-            Tavno::releaseBlockPages(head.get(), std::size_t(arcRoom) * sizeof(std::uint32_t));
-        if (capacity)
-            Tavno::releaseBlockPages(capacity.get(), std::size_t(arcRoom) * sizeof(std::int64_t));
-        if (back)
-            Tavno::releaseBlockPages(back.get(), std::size_t(arcRoom) * sizeof(std::int64_t));
-    }
 
 private:
     std::uint32_t nodeRoom = 0;

@@ -1,6 +1,6 @@
 #include "engine/step1/CutSearch.h"
 
-#include "core/matrix/ZeroedAllocator.h"
+#include "core/matrix/ReservedArray.h"
 #include "core/tasks/TaskScheduler.h"
 
 #include <algorithm>
@@ -558,7 +558,7 @@ void define(Task& t, std::uint32_t lo, std::uint32_t hi, int level, std::uint32_
 std::unique_ptr<Side[]> CutSearch::solve(CutGraph& g, const std::vector<CutUnit>& units, std::uint64_t dischargeWork)
 {
     const std::uint32_t n = g.nodes;
-    std::unique_ptr<Node[]> nodes(new Node[n]);
+    const Tavno::ReservedArray<Node> nodes = Tavno::makeReservedArray<Node>(n);
     std::unique_ptr<std::uint32_t[]> crossing(new std::uint32_t[n]);
     Tavno::Tasks::parallelFor(0, n, 4096, [&](std::int64_t b, std::int64_t e) {
         for (std::int64_t i = b; i < e; ++i)
@@ -671,6 +671,5 @@ std::unique_ptr<Side[]> CutSearch::solve(CutGraph& g, const std::vector<CutUnit>
             g.terminal[i] = nodes[i].link;
         }
     });
-    Tavno::releaseBlockPages(nodes.get(), std::size_t(n) * sizeof(Node));
     return sides;
 }

@@ -310,7 +310,6 @@ void copyIn(CompactGraph& g, MattecoreStep1::RegionList& regions, const RegionBl
     linkTwins(g, blocks, copy, edgesGo);
     if (!edgesGo)
         restoreCapacities(g, blocks, copy);
-    Tavno::releaseBlockPages(g.edges.get(), std::size_t(arcCount) * sizeof(Edge*));
     g.edges.reset();
 }
 
@@ -330,7 +329,6 @@ void decide(CompactGraph& g)
     CutReduction reduced(g);
     // Only the reduction reads the cells: they go before the search's own arrays come.
     if (g.cell) {
-        Tavno::releaseBlockPages(g.cell.get(), std::size_t(g.count) * sizeof(std::uint32_t));
         g.cell.reset();
     }
     const std::unique_ptr<Side[]> nodeSide = CutSearch::solve(reduced.graph, reduced.units);

@@ -1,5 +1,6 @@
 #include "engine/step1/cluster/ClusterMemory.h"
 
+#include "core/matrix/BlockReserve.h"
 #include "core/matrix/ZeroedAllocator.h"
 #include "core/tasks/TaskScheduler.h"
 
@@ -42,11 +43,20 @@ T** allocMatrix(int rows, int cols)
         throw std::bad_alloc();
     T** m = static_cast<T**>(checkedCalloc(std::size_t(rows), sizeof(T*)));
     T* block = nullptr;
-    try {
-        block = static_cast<T*>(checkedCalloc(elements, sizeof(T)));
-    } catch (...) {
-        std::free(m);
-        throw;
+    if (elements * sizeof(T) >= Tavno::kParallelReleaseBytes) {
+        // The samples and memberships of a fit: kept with their pages for the next fits.
+        block = static_cast<T*>(Tavno::BlockReserve::take(elements * sizeof(T)));
+        if (!block) {
+            std::free(m);
+            throw std::bad_alloc();
+        }
+    } else {
+        try {
+            block = static_cast<T*>(checkedCalloc(elements, sizeof(T)));
+        } catch (...) {
+            std::free(m);
+            throw;
+        }
     }
     // The row pointers of a million samples fill fresh pages: on every thread, not one.
     Tavno::Tasks::parallelFor(0, rows, std::int64_t(1) << 15, [&](std::int64_t b, std::int64_t e) {
@@ -56,12 +66,21 @@ T** allocMatrix(int rows, int cols)
     return m;
 }
 
+// A matrix's block, from the reserve or the heap.
+void freeBlock(void* block) noexcept
+{
+    if (Tavno::BlockReserve::owns(block))
+        Tavno::BlockReserve::give(block, 0);
+    else
+        std::free(block);
+}
+
 template <typename T>
 void freeMatrix(T** m)
 {
     if (!m)
         return;
-    std::free(m[0]);
+    freeBlock(m[0]);
     std::free(m);
 }
 
@@ -149,9 +168,13 @@ void G_free_matrix_paged(double** m, int rows, int cols)
         return;
     if (rows > 0 && cols >= 0) {
         double* const block = m[0]; // read before the row pointers' pages go
-        releaseBlockPages(block, blockElements(rows, cols) * sizeof(double));
         releaseBlockPages(m, std::size_t(rows) * sizeof(double*));
-        std::free(block);
+        if (Tavno::BlockReserve::owns(block)) {
+            Tavno::BlockReserve::give(block, 0);
+        } else {
+            releaseBlockPages(block, blockElements(rows, cols) * sizeof(double));
+            std::free(block);
+        }
         std::free(m);
         return;
     }

@@ -1,0 +1,349 @@
+#include "core/matrix/BlockReserve.h"
+
+#include "core/matrix/ZeroedAllocator.h"
+#include "core/tasks/TaskScheduler.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+namespace Tavno {
+
+namespace {
+
+struct Kept {
+    void* block;
+    std::size_t capacity;
+};
+
+std::size_t capacityFor(std::size_t bytes) noexcept
+{
+    const std::size_t g = BlockReserve::kGranule;
+    return bytes > std::size_t(-1) - g ? 0 : (bytes + g - 1) / g * g;
+}
+
+#if defined(__linux__)
+
+std::size_t pageSize() noexcept
+{
+    static const std::size_t size = [] {
+        const long s = ::sysconf(_SC_PAGESIZE);
+        return s > 0 ? std::size_t(s) : std::size_t(4096);
+    }();
+    return size;
+}
+
+// capacity bytes at a 2 MiB boundary: whole large pages where they are asked for, and pieces
+// the tile store can take over (ChunkMemory's blocks). One granule more is mapped and the ends
+// beyond the aligned block are unmapped again.
+void* mapAligned(std::size_t capacity) noexcept
+{
+    constexpr std::size_t g = BlockReserve::kGranule;
+    void* raw = ::mmap(nullptr, capacity + g, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        return nullptr;
+    auto* const start = static_cast<unsigned char*>(raw);
+    auto* const block = reinterpret_cast<unsigned char*>((reinterpret_cast<std::uintptr_t>(start) + g - 1) & ~(g - 1));
+    if (block > start)
+        ::munmap(start, std::size_t(block - start));
+    unsigned char* const end = block + capacity;
+    if (end < start + capacity + g)
+        ::munmap(end, std::size_t(start + capacity + g - end));
+    return block;
+}
+
+// Pages go back on all threads first: unmapping a block with its pages clears them on one.
+void unmapWithPages(void* block, std::size_t capacity) noexcept
+{
+    // The unmapping then holds up other threads' page faults only while it removes addresses.
+    if (capacity >= kParallelReleaseBytes)
+        releaseBlockPages(block, capacity);
+    else
+        ::madvise(block, capacity, MADV_DONTNEED);
+    ::munmap(block, capacity);
+}
+
+// The first `bytes` of a kept block read as zero afterwards. Only the pages it holds are written
+// (in pieces of 2 MiB on all threads); those it lacks read as zero already, and are dropped once
+// more in case they went to the swap area, so that nothing faults in a page the next user would
+// not have touched.
+void clearKept(void* block, std::size_t bytes) noexcept
+{
+    constexpr std::size_t kPiece = BlockReserve::kGranule;
+    const std::size_t page = pageSize();
+    auto* const base = static_cast<unsigned char*>(block);
+    const std::int64_t pieces = std::int64_t((bytes + kPiece - 1) / kPiece);
+    auto clearPiece = [&](std::int64_t k) {
+        unsigned char* const start = base + std::size_t(k) * kPiece;
+        const std::size_t length = std::min(kPiece, bytes - std::size_t(k) * kPiece);
+        const std::size_t pages = (length + page - 1) / page;
+        unsigned char resident[kPiece / 4096 + 1];
+        if (pages > sizeof(resident) || ::mincore(start, pages * page, resident) != 0) {
+            std::memset(start, 0, length);
+            return;
+        }
+        for (std::size_t i = 0; i < pages;) {
+            const bool held = resident[i] & 1;
+            std::size_t j = i + 1;
+            while (j < pages && bool(resident[j] & 1) == held)
+                ++j;
+            unsigned char* const from = start + i * page;
+            if (held)
+                std::memset(from, 0, std::min(j * page, length) - i * page);
+            else // whole pages of this block, also past `length`
+                ::madvise(from, (j - i) * page, MADV_DONTNEED);
+            i = j;
+        }
+    };
+    try {
+        Tasks::parallelFor(0, pieces, 1, [&](std::int64_t b, std::int64_t e) {
+            for (std::int64_t k = b; k < e; ++k)
+                clearPiece(k);
+        });
+    } catch (...) {
+        for (std::int64_t k = 0; k < pieces; ++k)
+            clearPiece(k);
+    }
+}
+
+#endif
+
+} // namespace
+
+struct BlockReserve::State {
+    std::mutex lock;
+    int scopes = 0;
+    std::vector<Kept> kept; // oldest first
+    std::size_t keptBytes = 0;
+    std::map<void*, std::size_t> inUse; // block -> capacity
+};
+
+BlockReserve::State& BlockReserve::state() noexcept
+{
+    static State* s = new State; // outlives every static user
+    return *s;
+}
+
+void BlockReserve::evictFor(std::size_t capacity) noexcept
+{
+    State& s = state();
+    std::vector<Kept> evicted;
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        // None fits: kept blocks of at least this size go back first, so that keeping does not
+        // add to what the program holds.
+        std::size_t freed = 0;
+        std::size_t n = 0;
+        while (n < s.kept.size() && freed < capacity)
+            freed += s.kept[n++].capacity;
+        try {
+            evicted.assign(s.kept.begin(), s.kept.begin() + std::ptrdiff_t(n));
+        } catch (...) {
+            n = 0;
+            freed = 0;
+        }
+        s.kept.erase(s.kept.begin(), s.kept.begin() + std::ptrdiff_t(n));
+        s.keptBytes -= freed;
+    }
+#if defined(__linux__)
+    for (const Kept& k : evicted)
+        unmapWithPages(k.block, k.capacity);
+#endif
+}
+
+void* BlockReserve::take(std::size_t bytes) noexcept
+{
+#if defined(__linux__)
+    const std::size_t capacity = capacityFor(bytes);
+    if (capacity == 0)
+        return nullptr;
+    State& s = state();
+    Kept hit{nullptr, 0};
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        std::size_t best = s.kept.size();
+        for (std::size_t i = 0; i < s.kept.size(); ++i)
+            if (s.kept[i].capacity >= capacity && (best == s.kept.size() || s.kept[i].capacity <= s.kept[best].capacity))
+                best = i;
+        if (best < s.kept.size()) {
+            try {
+                s.inUse.emplace(s.kept[best].block, s.kept[best].capacity);
+            } catch (...) {
+                return nullptr;
+            }
+            hit = s.kept[best];
+            s.kept.erase(s.kept.begin() + std::ptrdiff_t(best));
+            s.keptBytes -= hit.capacity;
+        }
+    }
+    if (hit.block) {
+        clearKept(hit.block, bytes);
+        return hit.block;
+    }
+    evictFor(capacity);
+    void* p = mapAligned(capacity);
+    if (!p)
+        return nullptr;
+    try {
+        std::lock_guard<std::mutex> guard(s.lock);
+        s.inUse.emplace(p, capacity);
+    } catch (...) {
+        ::munmap(p, capacity);
+        return nullptr;
+    }
+    return p;
+#else
+    return std::calloc(bytes, 1);
+#endif
+}
+
+void BlockReserve::give(void* block, std::size_t bytes) noexcept
+{
+    if (!block)
+        return;
+#if defined(__linux__)
+    State& s = state();
+    std::size_t capacity = capacityFor(bytes);
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        const auto it = s.inUse.find(block);
+        if (it != s.inUse.end()) {
+            capacity = it->second;
+            s.inUse.erase(it);
+        }
+        if (s.scopes > 0) {
+            try {
+                s.kept.push_back({block, capacity});
+                s.keptBytes += capacity;
+                return;
+            } catch (...) {
+                // Goes back at once instead.
+            }
+        }
+    }
+    unmapWithPages(block, capacity);
+#else
+    (void)bytes;
+    std::free(block);
+#endif
+}
+
+void* BlockReserve::takeWhole(std::size_t& capacity) noexcept
+{
+    State& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    if (s.kept.empty())
+        return nullptr;
+    const Kept k = s.kept.front();
+    s.kept.erase(s.kept.begin());
+    s.keptBytes -= k.capacity;
+    capacity = k.capacity;
+    return k.block;
+}
+
+void* BlockReserve::takeUpTo(std::size_t most, std::size_t least, std::size_t& got) noexcept
+{
+#if defined(__linux__)
+    const std::size_t want = capacityFor(most);
+    if (want == 0 || least == 0 || least > most)
+        return nullptr;
+    State& s = state();
+    unsigned char* part = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        std::size_t best = s.kept.size();
+        for (std::size_t i = 0; i < s.kept.size(); ++i)
+            if (s.kept[i].capacity >= least && (best == s.kept.size() || s.kept[i].capacity > s.kept[best].capacity))
+                best = i;
+        if (best == s.kept.size())
+            return nullptr;
+        Kept& k = s.kept[best];
+        part = static_cast<unsigned char*>(k.block);
+        got = std::min(k.capacity, want);
+        s.keptBytes -= got;
+        if (k.capacity == got) {
+            s.kept.erase(s.kept.begin() + std::ptrdiff_t(best));
+        } else {
+            k.block = part + got;
+            k.capacity -= got;
+        }
+    }
+    clearKept(part, got);
+    return part;
+#else
+    (void)most;
+    (void)least;
+    (void)got;
+    return nullptr;
+#endif
+}
+
+BlockReserve::Scope::Scope() noexcept
+{
+    State& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    ++s.scopes;
+}
+
+BlockReserve::Scope::~Scope()
+{
+    State& s = state();
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        if (--s.scopes > 0)
+            return;
+    }
+    releaseKept();
+}
+
+std::size_t BlockReserve::releaseKept() noexcept
+{
+    State& s = state();
+    std::vector<Kept> blocks;
+    std::size_t bytes = 0;
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        blocks.swap(s.kept);
+        bytes = s.keptBytes;
+        s.keptBytes = 0;
+    }
+#if defined(__linux__)
+    for (const Kept& k : blocks)
+        unmapWithPages(k.block, k.capacity);
+#endif
+    return bytes;
+}
+
+bool BlockReserve::owns(const void* block) noexcept
+{
+    if (!block)
+        return false;
+    State& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    return s.inUse.count(const_cast<void*>(block)) > 0;
+}
+
+std::size_t BlockReserve::keptBytes() noexcept
+{
+    State& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    return s.keptBytes;
+}
+
+std::size_t BlockReserve::blocksInUse() noexcept
+{
+    State& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    return s.inUse.size();
+}
+
+} // namespace Tavno

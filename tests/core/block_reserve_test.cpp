@@ -1,0 +1,200 @@
+// Large blocks kept with their pages between the stages of a run: what a kept block reads as
+// when taken again, which pages it holds, and that keeping never holds more than without it.
+#include "core/matrix/BlockReserve.h"
+#include "core/matrix/ReservedArray.h"
+#include "core/matrix/ZeroedAllocator.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+using Tavno::BlockReserve;
+
+namespace {
+
+constexpr std::size_t kMiB = std::size_t(1) << 20;
+
+// Pages of [block, block + bytes) the system holds.
+std::size_t residentPages(const void* block, std::size_t bytes)
+{
+    const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char> flags((bytes + page - 1) / page);
+    if (::mincore(const_cast<void*>(block), bytes, flags.data()) != 0)
+        return std::size_t(-1);
+    std::size_t n = 0;
+    for (unsigned char f : flags)
+        n += f & 1;
+    return n;
+}
+
+bool allZero(const unsigned char* p, std::size_t bytes)
+{
+    for (std::size_t i = 0; i < bytes; ++i)
+        if (p[i] != 0)
+            return false;
+    return true;
+}
+
+} // namespace
+
+TEST(BlockReserve, a_kept_block_taken_again_reads_zero_where_it_was_written)
+{
+    const BlockReserve::Scope keeping;
+    // Sizes that round to one capacity, the second a little smaller: the kept block serves it.
+    const std::size_t sizes[][2] = {{24 * kMiB, 24 * kMiB}, {24 * kMiB + 123, 23 * kMiB + 7}, {17 * kMiB, 16 * kMiB}};
+    for (const auto& size : sizes) {
+        auto* a = static_cast<unsigned char*>(BlockReserve::take(size[0]));
+        ASSERT_NE(a, nullptr);
+        ASSERT_TRUE(allZero(a, size[0]));
+        std::memset(a, 0xA5, size[0]);
+        BlockReserve::give(a, size[0]);
+        EXPECT_GE(BlockReserve::keptBytes(), size[0]);
+        auto* b = static_cast<unsigned char*>(BlockReserve::take(size[1]));
+        ASSERT_EQ(b, a) << "the kept block serves the next one that fits";
+        EXPECT_TRUE(allZero(b, size[1]));
+        EXPECT_EQ(BlockReserve::keptBytes(), 0u);
+        BlockReserve::give(b, size[1]);
+        BlockReserve::releaseKept();
+    }
+}
+
+TEST(BlockReserve, pages_a_kept_block_never_had_stay_out_when_taken_again)
+{
+    const BlockReserve::Scope keeping;
+    const std::size_t bytes = 32 * kMiB;
+    auto* a = static_cast<unsigned char*>(BlockReserve::take(bytes));
+    ASSERT_NE(a, nullptr);
+    std::memset(a, 1, 4 * kMiB);
+    const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
+    ASSERT_GE(residentPages(a, bytes), 4 * kMiB / page);
+    const std::size_t before = residentPages(a, bytes);
+    BlockReserve::give(a, bytes);
+    auto* b = static_cast<unsigned char*>(BlockReserve::take(bytes));
+    ASSERT_EQ(b, a);
+    // Clearing writes only what it held: no page more than the first user faulted in.
+    EXPECT_LE(residentPages(b, bytes), before);
+    EXPECT_GE(residentPages(b, 4 * kMiB), 4 * kMiB / page) << "the written pages stay";
+    EXPECT_TRUE(allZero(b, bytes));
+    BlockReserve::give(b, bytes);
+}
+
+TEST(BlockReserve, without_a_scope_nothing_is_kept_and_the_last_scope_gives_all_back)
+{
+    void* a = BlockReserve::take(20 * kMiB);
+    ASSERT_NE(a, nullptr);
+    BlockReserve::give(a, 20 * kMiB);
+    EXPECT_EQ(BlockReserve::keptBytes(), 0u);
+    EXPECT_EQ(BlockReserve::blocksInUse(), 0u);
+    {
+        const BlockReserve::Scope outer;
+        {
+            const BlockReserve::Scope inner;
+            void* b = BlockReserve::take(20 * kMiB);
+            ASSERT_NE(b, nullptr);
+            BlockReserve::give(b, 20 * kMiB);
+        }
+        EXPECT_GT(BlockReserve::keptBytes(), 0u) << "an outer scope still keeps";
+    }
+    EXPECT_EQ(BlockReserve::keptBytes(), 0u);
+}
+
+TEST(BlockReserve, the_smallest_kept_block_that_fits_serves_and_a_miss_sends_kept_ones_back)
+{
+    const BlockReserve::Scope keeping;
+    void* small = BlockReserve::take(32 * kMiB);
+    void* large = BlockReserve::take(64 * kMiB);
+    ASSERT_NE(small, nullptr);
+    ASSERT_NE(large, nullptr);
+    BlockReserve::give(large, 64 * kMiB);
+    BlockReserve::give(small, 32 * kMiB);
+    void* fit = BlockReserve::take(20 * kMiB);
+    EXPECT_EQ(fit, small);
+    EXPECT_EQ(BlockReserve::keptBytes(), 64 * kMiB);
+    // Larger than anything kept: the kept block goes back before the fresh one is mapped, so
+    // that keeping never holds more than the program would without it.
+    void* big = BlockReserve::take(96 * kMiB);
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(BlockReserve::keptBytes(), 0u);
+    BlockReserve::give(fit, 20 * kMiB);
+    BlockReserve::give(big, 96 * kMiB);
+    EXPECT_EQ(BlockReserve::blocksInUse(), 0u);
+}
+
+TEST(BlockReserve, zeroed_vectors_and_reserved_arrays_of_large_blocks_are_kept)
+{
+    const BlockReserve::Scope keeping;
+    const std::size_t n = 24 * kMiB / sizeof(std::uint64_t);
+    {
+        std::vector<std::uint64_t, Tavno::ZeroedAllocator<std::uint64_t>> v(n);
+        std::fill(v.begin(), v.end(), ~std::uint64_t(0));
+    }
+    EXPECT_GE(BlockReserve::keptBytes(), n * sizeof(std::uint64_t));
+    {
+        std::vector<std::uint64_t, Tavno::ZeroedAllocator<std::uint64_t>> again(n);
+        EXPECT_EQ(BlockReserve::keptBytes(), 0u);
+        for (std::size_t i = 0; i < n; ++i)
+            ASSERT_EQ(again[i], 0u) << i;
+    }
+    {
+        auto large = Tavno::makeReservedArray<double>(n);
+        auto small = Tavno::makeReservedArray<float>(1000);
+        EXPECT_EQ(BlockReserve::keptBytes(), 0u);
+        EXPECT_EQ(BlockReserve::blocksInUse(), 1u) << "only the large array's block comes from the reserve";
+        large[n - 1] = 1.0;
+        small[999] = 1.0f;
+    }
+    EXPECT_GE(BlockReserve::keptBytes(), n * sizeof(double));
+    EXPECT_EQ(BlockReserve::blocksInUse(), 0u);
+}
+
+TEST(BlockReserve, kept_blocks_split_into_parts_that_their_owners_unmap)
+{
+    const BlockReserve::Scope keeping;
+    const std::size_t bytes = 40 * kMiB;
+    auto* a = static_cast<unsigned char*>(BlockReserve::take(bytes));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a) % BlockReserve::kGranule, 0u);
+    std::memset(a, 0x5A, bytes);
+    BlockReserve::give(a, bytes);
+    ASSERT_EQ(BlockReserve::keptBytes(), bytes);
+
+    // Parts for memory that need not be one piece: at most what is asked, rounded to the
+    // granule, taken from the front; at least `least` or nothing.
+    const struct {
+        std::size_t most, least, got;
+    } parts[] = {{3 * kMiB, kMiB, 4 * kMiB}, {6 * kMiB, 6 * kMiB, 6 * kMiB}, {100 * kMiB, kMiB, 30 * kMiB}};
+    unsigned char* expected = a;
+    for (const auto& p : parts) {
+        std::size_t got = 0;
+        auto* part = static_cast<unsigned char*>(BlockReserve::takeUpTo(p.most, p.least, got));
+        ASSERT_EQ(part, expected);
+        EXPECT_EQ(got, p.got);
+        EXPECT_TRUE(allZero(part, got));
+        expected += got;
+        ::munmap(part, got);
+    }
+    EXPECT_EQ(BlockReserve::keptBytes(), 0u);
+    std::size_t got = 0;
+    EXPECT_EQ(BlockReserve::takeUpTo(4 * kMiB, kMiB, got), nullptr);
+
+    // A whole block for the tile store keeps its contents and starts on a granule.
+    auto* b = static_cast<unsigned char*>(BlockReserve::take(bytes));
+    ASSERT_NE(b, nullptr);
+    b[0] = 7;
+    BlockReserve::give(b, bytes);
+    std::size_t capacity = 0;
+    auto* whole = static_cast<unsigned char*>(BlockReserve::takeWhole(capacity));
+    ASSERT_EQ(whole, b);
+    EXPECT_EQ(capacity, bytes);
+    EXPECT_EQ(whole[0], 7) << "contents are left as they are";
+    EXPECT_EQ(BlockReserve::keptBytes(), 0u);
+    EXPECT_EQ(BlockReserve::takeWhole(capacity), nullptr);
+    for (std::size_t off = 0; off < capacity; off += BlockReserve::kGranule)
+        ::munmap(whole + off, BlockReserve::kGranule);
+    EXPECT_EQ(BlockReserve::blocksInUse(), 0u);
+}

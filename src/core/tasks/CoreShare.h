@@ -1,0 +1,34 @@
+#pragma once
+
+// How many threads a parallel stage starting now can keep on cores of their own. Threads of
+// other processes that never sleep hold their cores: the system wakes ours on the cores they
+// leave, so threads beyond those share them in turns, and a stage of fixed blocks then ends
+// with a block that waited for its core while the others' workers spun. OpenMP's dynamic
+// threads answer the same way: run on the cores the machine has free. The blocks, and so the
+// results, do not depend on the answer.
+namespace Tavno::Tasks {
+
+class CoreShare {
+public:
+    // The rule: the cores other processes leave free, never more than the count asked for and
+    // never fewer than half of the cores (at least 2) nor than that count: under a load that
+    // takes every core, more threads win more turns, and any count from half of the cores up
+    // then runs on the same threads. Without such a load, the count asked for. configured >= 2.
+    static int threadsFor(int configured, int cores, double othersBusy);
+
+    // The busy time of every core in clock ticks (user, nice, system, irq, softirq, steal) from
+    // the text of /proc/stat; -1 when its first line is not there.
+    static long long busyTicks(const char* statText);
+
+    // threadsFor with the cores other processes kept busy over the last tenth of a second or
+    // more: the system's busy time less this process's own. Sampled at most every 25 ms, from
+    // whichever stage starts then; before a window is there, and where the system gives no
+    // figures, configured.
+    static int threadsNow(int configured);
+
+    // For tests: the busy cores of other processes taken as given; a negative value measures
+    // again.
+    static void assumeOthersBusy(double cores);
+};
+
+} // namespace Tavno::Tasks

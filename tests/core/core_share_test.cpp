@@ -1,0 +1,75 @@
+#include "core/tasks/CoreShare.h"
+
+#include <gtest/gtest.h>
+
+using Tavno::Tasks::CoreShare;
+
+TEST(CoreShare, threads_follow_the_cores_other_processes_leave_free_within_half_the_cores_and_the_count)
+{
+    struct Case {
+        int configured;
+        int cores;
+        double others;
+        int expected;
+    };
+    const Case cases[] = {
+        {16, 16, 0.0, 16},  // idle
+        {16, 16, 0.6, 16},  // short tasks of others now and then
+        {16, 16, 3.0, 13},
+        {16, 16, 7.8, 8},   // half of the cores in busy loops
+        {16, 16, 8.1, 8},
+        {16, 16, 12.0, 8},  // never fewer than half of the cores
+        {16, 16, 40.0, 8},
+        {8, 16, 8.0, 8},
+        {8, 16, 14.0, 8},
+        {12, 16, 6.0, 10},
+        {4, 16, 15.0, 4},   // a count below half of the cores keeps to itself
+        {32, 16, 0.0, 32},  // a count above the cores, asked for on purpose, on an idle machine
+        {32, 16, 4.0, 12},
+        {4, 4, 3.0, 2},     // at least 2
+        {2, 2, 5.0, 2},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CoreShare::threadsFor(c.configured, c.cores, c.others), c.expected)
+            << c.configured << " threads, " << c.cores << " cores, others " << c.others;
+}
+
+TEST(CoreShare, a_larger_count_never_runs_on_fewer_threads_under_any_load)
+{
+    for (int cores : {2, 4, 16, 64})
+        for (int configured = 2; configured < 2 * cores; ++configured)
+            for (int tenths = 0; tenths <= 30 * cores; ++tenths) {
+                const double others = tenths / 10.0;
+                const int n = CoreShare::threadsFor(configured, cores, others);
+                ASSERT_GE(n, 2);
+                ASSERT_LE(n, configured);
+                ASSERT_GE(CoreShare::threadsFor(configured + 1, cores, others), n)
+                    << configured << " threads, " << cores << " cores, others " << others;
+                ASSERT_LE(CoreShare::threadsFor(configured, cores, others + 0.1), n)
+                    << "more load, more threads: " << configured << " threads, " << cores << " cores, others "
+                    << others;
+            }
+}
+
+TEST(CoreShare, busy_time_is_read_from_the_first_line_of_the_kernel_figures)
+{
+    struct Case {
+        const char* text;
+        long long expected;
+    };
+    const Case cases[] = {
+        // user nice system idle iowait irq softirq steal guest guest_nice: idle and iowait
+        // are not busy, guest time is inside user already.
+        {"cpu  10 20 30 1000 500 6 7 8 90 9\ncpu0 5 10 15 500 250 3 3 4 45 4\n", 81},
+        {"cpu  0 0 0 123456 0 0 0 0\n", 0},
+        {"cpu  25066507 9051823 6892720 24036971 73912 0 29866 34971 0 0\n", 41075887},
+        {"cpu  1 2 3 4\n", -1},      // fields missing
+        {"cpu0 1 2 3 4 5 6 7 8\n", -1},  // not the sum of all cores
+        {"intr 1 2 3\n", -1},
+        {"cpu  1 -2 3 4 5 6 7 8\n", -1},
+        {"", -1},
+        {nullptr, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CoreShare::busyTicks(c.text), c.expected) << (c.text ? c.text : "(null)");
+}

@@ -1031,6 +1031,23 @@ TEST(CoreShare, under_other_processes_load_loops_nested_loops_and_graphs_keep_to
         EXPECT_LE(o.most.load(), expected) << "cores " << cores << ", others " << others;
         const float loaded = orderedSumOfMixedTerms();
         EXPECT_EQ(std::memcmp(&loaded, &unloaded, sizeof loaded), 0);
+        // A limited body, at the top and inside a loop, keeps to the free cores too.
+        for (const bool nested : {false, true}) {
+            Occupancy limited(2);
+            limited.expectedCount = 15;
+            std::int64_t done = 0;
+            const auto work = [&] { Tavno::Tasks::withThreadLimit(15, [&] { done = busyWork(limited); }); };
+            if (nested)
+                parallelFor(0, 2, 1, [&](std::int64_t b, std::int64_t) {
+                    if (b == 0)
+                        work();
+                });
+            else
+                work();
+            EXPECT_EQ(done, all);
+            EXPECT_EQ(limited.wrongCount.load(), 0) << nested;
+            EXPECT_LE(limited.most.load(), expected) << "nested " << nested << ", others " << others;
+        }
     }
     // Without the load the same work spreads wider: the measure above can see a breach.
     Tavno::Tasks::CoreShare::assumeOthersBusy(0.0);

@@ -143,9 +143,20 @@ void runLimited(int n, FunctionRef<void()> body)
         body();
         return;
     }
-    // An arena of its own for each call: two limited bodies side by side do not share threads.
     const bool low = t_low;
-    tbb::task_arena arena(n, 1, low ? tbb::task_arena::priority::low : tbb::task_arena::priority::normal);
+    // Work in an arena of the free cores that has no more threads than the limit keeps to it.
+    if (t_arena && t_arena->max_concurrency() <= n) {
+        const ArenaScope scope(t_arena, n, low);
+        body();
+        return;
+    }
+    // An arena of its own for each call: two limited bodies side by side do not share threads.
+    // At the top, no more threads than other processes leave cores free.
+    int threads = n;
+    if (!t_arena)
+        if (tbb::task_arena* const here = arenaHere())
+            threads = std::min(n, here->max_concurrency());
+    tbb::task_arena arena(threads, 1, low ? tbb::task_arena::priority::low : tbb::task_arena::priority::normal);
     arena.execute([&] {
         const ArenaScope scope(&arena, n, low);
         body();

@@ -19,22 +19,25 @@ TEST(CoreShare, threads_follow_the_cores_other_processes_leave_free_within_half_
         {16, 16, 7.8, 8},   // half of the cores in busy loops
         {16, 16, 8.1, 8},
         {16, 16, 12.0, 8},  // never fewer than half of the cores
-        {16, 16, 40.0, 8},
+        {16, 16, 15.5, 8},
+        {16, 16, 15.9, 16}, // no core left free: turns beside the others, more threads more turns
+        {16, 16, 40.0, 16},
         {8, 16, 8.0, 8},
         {8, 16, 14.0, 8},
+        {8, 16, 30.0, 8},
         {12, 16, 6.0, 10},
         {4, 16, 15.0, 4},   // a count below half of the cores keeps to itself
         {32, 16, 0.0, 32},  // a count above the cores, asked for on purpose, on an idle machine
         {32, 16, 4.0, 12},
         {4, 4, 3.0, 2},     // at least 2
-        {2, 2, 5.0, 2},
+        {2, 2, 1.0, 2},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CoreShare::threadsFor(c.configured, c.cores, c.others), c.expected)
             << c.configured << " threads, " << c.cores << " cores, others " << c.others;
 }
 
-TEST(CoreShare, a_larger_count_never_runs_on_fewer_threads_under_any_load)
+TEST(CoreShare, a_larger_count_never_runs_on_fewer_threads_and_more_load_leaving_cores_free_never_on_more)
 {
     for (int cores : {2, 4, 16, 64})
         for (int configured = 2; configured < 2 * cores; ++configured)
@@ -45,7 +48,8 @@ TEST(CoreShare, a_larger_count_never_runs_on_fewer_threads_under_any_load)
                 ASSERT_LE(n, configured);
                 ASSERT_GE(CoreShare::threadsFor(configured + 1, cores, others), n)
                     << configured << " threads, " << cores << " cores, others " << others;
-                ASSERT_LE(CoreShare::threadsFor(configured, cores, others + 0.1), n)
+                if (others + 0.1 < cores - 0.25)
+                    ASSERT_LE(CoreShare::threadsFor(configured, cores, others + 0.1), n)
                     << "more load, more threads: " << configured << " threads, " << cores << " cores, others "
                     << others;
             }

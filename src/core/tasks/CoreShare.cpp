@@ -100,9 +100,11 @@ int CoreShare::threadsFor(int configured, int cores, double othersBusy)
 {
     const int least = std::min(configured, std::max(2, cores / 2));
     const int others = int(std::floor(std::max(0.0, othersBusy) + kMargin));
-    if (others == 0)
-        return configured;
     const int free = cores - others;
+    // Without load nothing to give way to; with no core left free, every thread gets its turns
+    // beside the others' and more threads get more of them.
+    if (others == 0 || free <= 0)
+        return configured;
     return std::clamp(free, least, configured);
 }
 

@@ -11,9 +11,10 @@ namespace Tavno::Tasks {
 class CoreShare {
 public:
     // The rule: the cores other processes leave free, never more than the count asked for and
-    // never fewer than half of the cores (at least 2) nor than that count: under a load that
-    // takes every core, more threads win more turns, and any count from half of the cores up
-    // then runs on the same threads. Without such a load, the count asked for. configured >= 2.
+    // never fewer than half of the cores (at least 2) nor than that count, so that any count
+    // from half of the cores up runs on the same threads. Without such a load, and under one
+    // that leaves no core free (there each thread gets its turns beside the others' threads,
+    // and more threads get more), the count asked for. configured >= 2.
     static int threadsFor(int configured, int cores, double othersBusy);
 
     // The busy time of every core in clock ticks (user, nice, system, irq, softirq, steal) from

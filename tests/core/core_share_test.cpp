@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using Tavno::Tasks::CoreShare;
 
 TEST(CoreShare, threads_follow_the_cores_other_processes_leave_free_within_half_the_cores_and_the_count)
@@ -55,25 +57,38 @@ TEST(CoreShare, a_larger_count_never_runs_on_fewer_threads_and_more_load_leaving
             }
 }
 
-TEST(CoreShare, busy_time_is_read_from_the_first_line_of_the_kernel_figures)
+TEST(CoreShare, busy_time_is_that_of_the_cores_the_process_may_run_on)
 {
+    // user nice system idle iowait irq softirq steal guest guest_nice: idle and iowait are not
+    // busy, guest time is inside user already.
+    const char* const machine = "cpu  60 0 0 3000 0 0 0 0 0 0\n"
+                                "cpu0 10 20 30 1000 500 6 7 8 90 9\n"
+                                "cpu1 1 0 0 1000 0 0 0 0 0 0\n"
+                                "cpu2 100 0 200 1000 0 0 0 0 0 0\n"
+                                "intr 12345 1 2 3\nctxt 99\n";
+    const std::vector<bool> first{true, false, false};
+    const std::vector<bool> lastTwo{false, true, true};
+    const std::vector<bool> shorter{false};
     struct Case {
         const char* text;
+        const std::vector<bool>* cpus;
         long long expected;
     };
     const Case cases[] = {
-        // user nice system idle iowait irq softirq steal guest guest_nice: idle and iowait
-        // are not busy, guest time is inside user already.
-        {"cpu  10 20 30 1000 500 6 7 8 90 9\ncpu0 5 10 15 500 250 3 3 4 45 4\n", 81},
-        {"cpu  0 0 0 123456 0 0 0 0\n", 0},
-        {"cpu  25066507 9051823 6892720 24036971 73912 0 29866 34971 0 0\n", 41075887},
-        {"cpu  1 2 3 4\n", -1},      // fields missing
-        {"cpu0 1 2 3 4 5 6 7 8\n", -1},  // not the sum of all cores
-        {"intr 1 2 3\n", -1},
-        {"cpu  1 -2 3 4 5 6 7 8\n", -1},
-        {"", -1},
-        {nullptr, -1},
+        {machine, nullptr, 81 + 1 + 300},
+        {machine, &first, 81},
+        {machine, &lastTwo, 301},
+        {machine, &shorter, 301},  // cores beyond the mask's end are counted
+        {"cpu  25066507 9051823 6892720 24036971 73912 0 29866 34971 0 0\n"
+         "cpu0 25066507 9051823 6892720 24036971 73912 0 29866 34971 0 0\n", nullptr, 41075887},
+        {"cpu  1 2 3 4\ncpu0 1 2 3 4\n", nullptr, -1},       // fields missing
+        {"cpu0 1 2 3 4\ncpu1 1 2 3 4 5 6 7 8\n", nullptr, -1}, // one line short: no figure
+        {"cpu0 1 -2 3 4 5 6 7 8\n", nullptr, -1},
+        {"cpu  1 2 3 4 5 6 7 8\nintr 1 2 3\n", nullptr, -1},  // only the sum of all
+        {"cpu0 1 2 3 4 5 6 7 8\n", &lastTwo, -1},             // none of the allowed cores
+        {"", nullptr, -1},
+        {nullptr, nullptr, -1},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CoreShare::busyTicks(c.text), c.expected) << (c.text ? c.text : "(null)");
+        EXPECT_EQ(CoreShare::busyTicks(c.text, c.cpus), c.expected) << (c.text ? c.text : "(null)");
 }

@@ -10,8 +10,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -55,19 +57,40 @@ std::int64_t clockNs(clockid_t id)
     return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
+// The cores the process may run on, as the scheduler counts them.
+std::vector<bool> allowedCpus()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) != 0)
+        return {};
+    std::vector<bool> cpus(CPU_SETSIZE, false);
+    for (int k = 0; k < CPU_SETSIZE; ++k)
+        cpus[std::size_t(k)] = CPU_ISSET(k, &set);
+    return cpus;
+}
+
 long long readBusyTicks()
 {
+    static const std::vector<bool> cpus = allowedCpus();
     const int fd = ::open("/proc/stat", O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return -1;
-    // The first line is all that is needed; the kernel makes the file whole anyway.
-    char text[512];
-    const ssize_t n = ::read(fd, text, sizeof text - 1);
+    // The cores' lines come first; the interrupt counts after them can be long and are not read.
+    static char text[1 << 16];
+    std::size_t size = 0;
+    while (size < sizeof text - 1) {
+        const ssize_t n = ::read(fd, text + size, sizeof text - 1 - size);
+        if (n <= 0)
+            break;
+        size += std::size_t(n);
+        text[size] = '\0';
+        if (std::strstr(text, "\nintr"))
+            break;
+    }
     ::close(fd);
-    if (n <= 0)
-        return -1;
-    text[n] = '\0';
-    return CoreShare::busyTicks(text);
+    text[size] = '\0';
+    return CoreShare::busyTicks(text, cpus.empty() ? nullptr : &cpus);
 }
 
 void sample(Meter& m, std::int64_t now)
@@ -108,21 +131,38 @@ int CoreShare::threadsFor(int configured, int cores, double othersBusy)
     return std::clamp(free, least, configured);
 }
 
-long long CoreShare::busyTicks(const char* statText)
+long long CoreShare::busyTicks(const char* statText, const std::vector<bool>* cpus)
 {
-    if (!statText || std::strncmp(statText, "cpu ", 4) != 0)
+    if (!statText)
         return -1;
-    const char* p = statText + 4;
-    // user nice system idle iowait irq softirq steal
-    long long field[8] = {};
-    for (long long& f : field) {
-        char* end = nullptr;
-        f = std::strtoll(p, &end, 10);
-        if (end == p || f < 0)
-            return -1;
-        p = end;
+    long long busy = 0;
+    bool any = false;
+    for (const char* line = statText; *line; ) {
+        const char* next = std::strchr(line, '\n');
+        // Lines "cpuN": the first line, "cpu", sums them all.
+        if (std::strncmp(line, "cpu", 3) == 0 && line[3] >= '0' && line[3] <= '9') {
+            char* end = nullptr;
+            const long k = std::strtol(line + 3, &end, 10);
+            if (!cpus || k >= long(cpus->size()) || (*cpus)[std::size_t(k)]) {
+                // user nice system idle iowait irq softirq steal
+                long long field[8] = {};
+                const char* p = end;
+                for (long long& f : field) {
+                    char* after = nullptr;
+                    f = std::strtoll(p, &after, 10);
+                    if (after == p || f < 0 || (next && after > next))
+                        return -1;
+                    p = after;
+                }
+                busy += field[0] + field[1] + field[2] + field[5] + field[6] + field[7];
+                any = true;
+            }
+        }
+        if (!next)
+            break;
+        line = next + 1;
     }
-    return field[0] + field[1] + field[2] + field[5] + field[6] + field[7];
+    return any ? busy : -1;
 }
 
 int CoreShare::threadsNow(int configured)

@@ -6,6 +6,8 @@
 // with a block that waited for its core while the others' workers spun. OpenMP's dynamic
 // threads answer the same way: run on the cores the machine has free. The blocks, and so the
 // results, do not depend on the answer.
+#include <vector>
+
 namespace Tavno::Tasks {
 
 class CoreShare {
@@ -17,9 +19,11 @@ public:
     // and more threads get more), the count asked for. configured >= 2.
     static int threadsFor(int configured, int cores, double othersBusy);
 
-    // The busy time of every core in clock ticks (user, nice, system, irq, softirq, steal) from
-    // the text of /proc/stat; -1 when its first line is not there.
-    static long long busyTicks(const char* statText);
+    // The busy time in clock ticks (user, nice, system, irq, softirq, steal) of the cores the
+    // process may run on (cpus[k] for core k; every core where cpus is null or too short) from
+    // the text of /proc/stat: other processes on cores this one never runs on take none of its
+    // share. -1 when no core's line is there or one of them is damaged.
+    static long long busyTicks(const char* statText, const std::vector<bool>* cpus);
 
     // threadsFor with the cores other processes kept busy over the last tenth of a second or
     // more: the system's busy time less this process's own. Sampled at most every 25 ms, from

@@ -1018,10 +1018,10 @@ TEST(CoreShare, under_other_processes_load_loops_nested_loops_and_graphs_keep_to
     struct Restore {
         ~Restore() { Tavno::Tasks::CoreShare::assumeOthersBusy(0.0); }
     } restore;
-    for (const double others : {cores - 1.0, std::max(1.0, cores / 4.0)}) {
+    for (const double others : {cores / 4.0, cores / 2.0}) {
         Tavno::Tasks::CoreShare::assumeOthersBusy(others);
         const int expected = Tavno::Tasks::CoreShare::threadsFor(16, cores, others);
-        // Nothing to see where the machine's cores leave every thread (half of them or more).
+        // Nothing to see where the rule leaves every thread.
         if (expected >= 16)
             continue;
         Occupancy o(2);

@@ -12,11 +12,10 @@ namespace Tavno::Tasks {
 
 class CoreShare {
 public:
-    // The rule: the cores other processes leave free, never more than the count asked for and
-    // never fewer than half of the cores (at least 2) nor than that count, so that any count
-    // from half of the cores up runs on the same threads. Without such a load, and under one
-    // that leaves no core free (there each thread gets its turns beside the others' threads,
-    // and more threads get more), the count asked for. configured >= 2.
+    // The rule: the cores other processes leave free, never more than the count asked for,
+    // where those are half of the cores (at least 2) or more; else, and without such a load,
+    // the count asked for. A count from half of the cores up thus runs on the same threads
+    // beside busy loops on half of them. configured >= 2.
     static int threadsFor(int configured, int cores, double othersBusy);
 
     // The busy time in clock ticks (user, nice, system, irq, softirq, steal) of the cores the

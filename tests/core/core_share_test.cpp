@@ -7,7 +7,7 @@
 
 using Tavno::Tasks::CoreShare;
 
-TEST(CoreShare, threads_follow_the_cores_other_processes_leave_free_where_those_are_half_of_the_cores_or_more)
+TEST(CoreShare, threads_follow_the_cores_other_processes_leave_free_within_half_the_cores_and_the_count)
 {
     struct Case {
         int configured;
@@ -21,19 +21,20 @@ TEST(CoreShare, threads_follow_the_cores_other_processes_leave_free_where_those_
         {16, 16, 3.0, 13},
         {16, 16, 7.8, 8},   // half of the cores in busy loops
         {16, 16, 8.1, 8},
-        {16, 16, 8.8, 16},  // fewer than half left free: turns beside the others
-        {16, 16, 12.0, 16},
+        {16, 16, 10.0, 8},  // never fewer than half of the cores
+        {16, 16, 12.0, 8},
+        {16, 16, 12.8, 16}, // under a quarter left free: turns beside the others
         {16, 16, 40.0, 16},
         {8, 16, 3.0, 8},
         {8, 16, 8.0, 8},
-        {8, 16, 14.0, 8},
+        {8, 16, 11.0, 8},
         {12, 16, 6.0, 10},
-        {4, 16, 15.0, 4},
+        {4, 16, 11.0, 4},
         {32, 16, 0.0, 32},  // a count above the cores, asked for on purpose, on an idle machine
         {32, 16, 4.0, 12},
         {4, 4, 1.0, 3},
-        {4, 4, 2.0, 2},     // at least 2
-        {4, 4, 3.0, 4},
+        {4, 4, 3.0, 2},     // at least 2
+        {4, 4, 3.9, 4},
         {2, 2, 1.0, 2},
     };
     for (const Case& c : cases)
@@ -52,8 +53,8 @@ TEST(CoreShare, a_larger_count_never_runs_on_fewer_threads_and_more_load_leaving
                 ASSERT_LE(n, configured);
                 ASSERT_GE(CoreShare::threadsFor(configured + 1, cores, others), n)
                     << configured << " threads, " << cores << " cores, others " << others;
-                // Within the loads that leave half of the cores free.
-                if (others + 0.1 < cores - std::max(2, cores / 2) + 0.75)
+                // Within the loads that leave a quarter of the cores free.
+                if (others + 0.1 < cores - std::max(1, cores / 4) + 0.75)
                     ASSERT_LE(CoreShare::threadsFor(configured, cores, others + 0.1), n)
                     << "more load, more threads: " << configured << " threads, " << cores << " cores, others "
                     << others;

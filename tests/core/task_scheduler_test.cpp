@@ -1018,7 +1018,7 @@ TEST(CoreShare, under_other_processes_load_loops_nested_loops_and_graphs_keep_to
     struct Restore {
         ~Restore() { Tavno::Tasks::CoreShare::assumeOthersBusy(0.0); }
     } restore;
-    for (const double others : {cores / 4.0, cores / 2.0}) {
+    for (const double others : {cores / 4.0, cores * 0.7}) {
         Tavno::Tasks::CoreShare::assumeOthersBusy(others);
         const int expected = Tavno::Tasks::CoreShare::threadsFor(16, cores, others);
         // Nothing to see where the rule leaves every thread.

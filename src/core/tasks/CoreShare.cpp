@@ -124,12 +124,12 @@ int CoreShare::threadsFor(int configured, int cores, double othersBusy)
     const int least = std::min(configured, std::max(2, cores / 2));
     const int others = int(std::floor(std::max(0.0, othersBusy) + kMargin));
     const int free = cores - others;
-    // Without load nothing to give way to. Under one that leaves fewer cores than that, the
-    // others are seldom threads that never sleep: ours get turns beside them, and more threads
-    // get more turns.
-    if (others == 0 || free < least)
+    // Without load nothing to give way to. Under one that leaves fewer than a quarter of the
+    // cores free, the others are seldom threads that never sleep: ours get turns beside them,
+    // and more threads get more turns.
+    if (others == 0 || free < std::max(1, cores / 4))
         return configured;
-    return std::min(free, configured);
+    return std::clamp(free, least, configured);
 }
 
 long long CoreShare::busyTicks(const char* statText, const std::vector<bool>* cpus)

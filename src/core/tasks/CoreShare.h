@@ -12,10 +12,11 @@ namespace Tavno::Tasks {
 
 class CoreShare {
 public:
-    // The rule: the cores other processes leave free, never more than the count asked for,
-    // where those are half of the cores (at least 2) or more; else, and without such a load,
-    // the count asked for. A count from half of the cores up thus runs on the same threads
-    // beside busy loops on half of them. configured >= 2.
+    // The rule: the cores other processes leave free, never more than the count asked for nor
+    // fewer than half of the cores (at least 2), where those are a quarter of the cores or
+    // more; else, and without such a load, the count asked for. Any count from half of the
+    // cores up thus runs on the same threads beside busy loops on half of them.
+    // configured >= 2.
     static int threadsFor(int configured, int cores, double othersBusy);
 
     // The busy time in clock ticks (user, nice, system, irq, softirq, steal) of the cores the

@@ -148,6 +148,18 @@ int Threads(benchmark::State& state)
     return int(state.range(0)) ? int(state.range(0)) : Tavno::Tasks::threadCount();
 }
 
+// One load of the file into plane, with the preview the program makes beside it.
+void LoadInto(FF::FileFormatTiff& format, const QString& path, PixelPlane& plane, benchmark::State& state)
+{
+    QFile file(path);
+    FF::ProfileRef profile;
+    FF::MetaDataRef meta;
+    QImage preview;
+    if (!format.LoadPlane(&file, plane, profile, meta, &preview, nullptr))
+        state.SkipWithError("load failed");
+    benchmark::DoNotOptimize(plane);
+}
+
 void BM_Read_Ours(benchmark::State& state)
 {
     Setup();
@@ -156,14 +168,8 @@ void BM_Read_Ours(benchmark::State& state)
     const QString path = SourceFile(std::uint16_t(state.range(1)), state.range(2) != 0);
     FF::FileFormatTiff format;
     for (auto _ : state) {
-        QFile file(path);
         PixelPlane plane;
-        FF::ProfileRef profile;
-        FF::MetaDataRef meta;
-        QImage preview;
-        if (!format.LoadPlane(&file, plane, profile, meta, &preview, nullptr))
-            state.SkipWithError("load failed");
-        benchmark::DoNotOptimize(plane);
+        LoadInto(format, path, plane, state);
     }
     state.counters["threads"] = threads;
     state.SetItemsProcessed(state.iterations() * std::int64_t(kWidth) * kHeight);
@@ -191,15 +197,8 @@ void BM_Read_OursIntoSamePlane(benchmark::State& state)
     const QString path = SourceFile(COMPRESSION_NONE);
     FF::FileFormatTiff format;
     PixelPlane plane;
-    for (auto _ : state) {
-        QFile file(path);
-        FF::ProfileRef profile;
-        FF::MetaDataRef meta;
-        QImage preview;
-        if (!format.LoadPlane(&file, plane, profile, meta, &preview, nullptr))
-            state.SkipWithError("load failed");
-        benchmark::DoNotOptimize(plane);
-    }
+    for (auto _ : state)
+        LoadInto(format, path, plane, state);
     state.counters["threads"] = threads;
     state.SetItemsProcessed(state.iterations() * std::int64_t(kWidth) * kHeight);
 }

@@ -154,6 +154,8 @@ TEST(MemoryBudget, reservations_lower_the_tile_limit_while_they_live_and_evict_w
     }
 }
 
+// The watch goes by the resident size, which under the sanitizers holds their shadow memory too.
+#if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
 TEST(MemoryBudget, the_run_watch_makes_the_tiles_give_way_and_says_when_a_run_outgrows_the_budget)
 {
     MemoryBudget::setTotal(600 * MiB);
@@ -190,6 +192,7 @@ TEST(MemoryBudget, the_run_watch_makes_the_tiles_give_way_and_says_when_a_run_ou
     EXPECT_EQ(outgrown.load(), 1); // said once
     EXPECT_EQ(TileDataAllocator::limit(), 600u);
 }
+#endif
 
 TEST(MemoryBudget, freed_tile_memory_goes_back_but_for_the_reserve)
 {

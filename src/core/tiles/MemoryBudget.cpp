@@ -1,5 +1,6 @@
 #include "core/tiles/MemoryBudget.h"
 
+#include "core/base/Locking.h"
 #include "core/matrix/BlockReserve.h"
 #include "core/swap/SwapFile.h"
 #include "core/tasks/ReleaseLater.h"
@@ -332,6 +333,8 @@ MemoryBudget::RunWatch::RunWatch(std::uint64_t tileMinimum, std::function<void()
             look();
             QThread::msleep(kPeriodMs);
         }
+        // The join below goes through Qt, which ThreadSanitizer does not see.
+        tsanRelease(this);
     }));
     thread_->start();
 }
@@ -340,6 +343,7 @@ MemoryBudget::RunWatch::~RunWatch()
 {
     stop_.store(true);
     thread_->wait();
+    tsanAcquire(this);
     applyTileLimit();
 }
 

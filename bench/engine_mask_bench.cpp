@@ -376,11 +376,6 @@ int main(int argc, char** argv)
         }
         for (const int threads : counts) {
             std::vector<std::pair<double, Outcome>>& all = runs[threads];
-            // Each round's time in the order run: rounds of the counts side by side compare
-            // under the same load.
-            QString rounds;
-            for (const auto& r : all)
-                rounds += QStringLiteral(" %1").arg(r.first, 0, 'f', 1);
             std::stable_sort(all.begin(), all.end(),
                              [](const auto& a, const auto& b) { return a.first < b.first; });
             const auto& [ms, o] = all[(all.size() - 1) / 2];
@@ -395,8 +390,6 @@ int main(int argc, char** argv)
             if (repeat > 1)
                 std::printf("      %-22s %10.1f to %.1f ms over %d runs\n", "masking run", all.front().first,
                             all.back().first, repeat);
-            if (repeat > 1)
-                std::printf("      %-22s %s ms\n", "rounds", qPrintable(rounds));
             if (threads == many) {
                 for (const char* stage : {"Lab plane (load)", "step1.energy", "step1.segmentation", "step1.solve",
                                           "step1.search", "step1.copyback", "step 1", "step2.solve",

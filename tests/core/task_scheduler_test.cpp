@@ -1,7 +1,6 @@
 #include "core/progress/ProgressData.h"
 #include "WaitFor.h"
 #include "core/tasks/ParallelProgress.h"
-#include "core/tasks/CoreShare.h"
 #include "core/tasks/TaskArena.h"
 #include "core/tasks/TaskScheduler.h"
 
@@ -31,15 +30,6 @@ using Tavno::Tasks::ParallelProgress;
 using Tavno::Tasks::ScopedThreadCount;
 
 namespace {
-
-// The counts these tests see are those they ask for, however busy the machine running them:
-// the load is taken as none unless a test gives one.
-class NoOtherLoad : public ::testing::Environment {
-public:
-    void SetUp() override { Tavno::Tasks::CoreShare::assumeOthersBusy(0.0); }
-    void TearDown() override { Tavno::Tasks::CoreShare::assumeOthersBusy(-1.0); }
-};
-const ::testing::Environment* const g_noOtherLoad = ::testing::AddGlobalTestEnvironment(new NoOtherLoad);
 
 // Thread counts every property is checked at: all on the caller, a few, more than most CI
 // machines have.
@@ -1006,55 +996,4 @@ TEST(LowPriority, while_work_of_normal_priority_wants_every_thread_the_low_body_
     normal.join();
     EXPECT_GT(whileWanted.load(), 20);
     EXPECT_EQ(elsewhere.load(), 0) << "of " << whileWanted.load() << " low blocks while the normal loop wanted every thread";
-}
-
-TEST(CoreShare, under_other_processes_load_loops_nested_loops_and_graphs_keep_to_the_free_cores_and_give_the_same_bits)
-{
-    TestSupport::Watchdog watchdog("loops under load", std::chrono::seconds(60));
-    const std::int64_t all = 48 * 7 + 40 * 5;
-    ScopedThreadCount threads(16);
-    const float unloaded = orderedSumOfMixedTerms();
-    const int cores = Tavno::Tasks::Detail::defaultConcurrency();
-    struct Restore {
-        ~Restore() { Tavno::Tasks::CoreShare::assumeOthersBusy(0.0); }
-    } restore;
-    for (const double others : {cores / 4.0, cores * 0.7}) {
-        Tavno::Tasks::CoreShare::assumeOthersBusy(others);
-        const int expected = Tavno::Tasks::CoreShare::threadsFor(16, cores, others);
-        // Nothing to see where the rule leaves every thread.
-        if (expected >= 16)
-            continue;
-        Occupancy o(2);
-        // The count the work asked for still holds there: only fewer threads take the blocks.
-        o.expectedCount = 16;
-        EXPECT_EQ(busyWork(o), all);
-        EXPECT_EQ(o.wrongCount.load(), 0);
-        EXPECT_GE(o.most.load(), 2);
-        EXPECT_LE(o.most.load(), expected) << "cores " << cores << ", others " << others;
-        const float loaded = orderedSumOfMixedTerms();
-        EXPECT_EQ(std::memcmp(&loaded, &unloaded, sizeof loaded), 0);
-        // A limited body, at the top and inside a loop, keeps to the free cores too.
-        for (const bool nested : {false, true}) {
-            Occupancy limited(2);
-            limited.expectedCount = 15;
-            std::int64_t done = 0;
-            const auto work = [&] { Tavno::Tasks::withThreadLimit(15, [&] { done = busyWork(limited); }); };
-            if (nested)
-                parallelFor(0, 2, 1, [&](std::int64_t b, std::int64_t) {
-                    if (b == 0)
-                        work();
-                });
-            else
-                work();
-            EXPECT_EQ(done, all);
-            EXPECT_EQ(limited.wrongCount.load(), 0) << nested;
-            EXPECT_LE(limited.most.load(), expected) << "nested " << nested << ", others " << others;
-        }
-    }
-    // Without the load the same work spreads wider: the measure above can see a breach.
-    Tavno::Tasks::CoreShare::assumeOthersBusy(0.0);
-    Occupancy free(9);
-    free.expectedCount = 16;
-    EXPECT_EQ(busyWork(free), all);
-    EXPECT_GT(free.most.load(), 8);
 }

@@ -1,7 +1,5 @@
 #include "core/tasks/TaskArena.h"
 
-#include "core/tasks/CoreShare.h"
-
 #include <tbb/blocked_range.h>
 #include <tbb/global_control.h>
 #include <tbb/info.h>
@@ -67,33 +65,6 @@ private:
     bool low_;
 };
 
-// An arena of n threads kept with the others, made the first time it is asked for.
-tbb::task_arena* arenaOfSize(int n)
-{
-    ArenaState& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    for (auto& a : s.arenas)
-        if (a->max_concurrency() == n)
-            return a.get();
-    s.arenas.push_back(std::make_unique<tbb::task_arena>(n));
-    s.arenas.back()->initialize();
-    return s.arenas.back().get();
-}
-
-// The arena work the calling thread starts runs in: the one it works in, else the current
-// arena, or one of as many threads as other processes leave cores free.
-tbb::task_arena* arenaHere()
-{
-    if (t_arena)
-        return t_arena;
-    tbb::task_arena* const current = state().current.load(std::memory_order_acquire);
-    if (!current)
-        return nullptr;
-    const int configured = current->max_concurrency();
-    const int n = CoreShare::threadsNow(configured);
-    return n < configured && n >= 2 ? arenaOfSize(n) : current;
-}
-
 } // namespace
 
 int defaultConcurrency()
@@ -122,8 +93,6 @@ void useArena(int n)
     s.arenas.push_back(std::make_unique<tbb::task_arena>(n));
     s.arenas.back()->initialize();
     s.current.store(s.arenas.back().get(), std::memory_order_release);
-    // The first sample of the machine's load: the first stages find a window to judge by.
-    CoreShare::threadsNow(n);
 }
 
 int limitHere()
@@ -143,20 +112,9 @@ void runLimited(int n, FunctionRef<void()> body)
         body();
         return;
     }
-    const bool low = t_low;
-    // Work in an arena of the free cores that has no more threads than the limit keeps to it.
-    if (t_arena && t_arena->max_concurrency() <= n) {
-        const ArenaScope scope(t_arena, n, low);
-        body();
-        return;
-    }
     // An arena of its own for each call: two limited bodies side by side do not share threads.
-    // At the top, no more threads than other processes leave cores free.
-    int threads = n;
-    if (!t_arena)
-        if (tbb::task_arena* const here = arenaHere())
-            threads = std::min(n, here->max_concurrency());
-    tbb::task_arena arena(threads, 1, low ? tbb::task_arena::priority::low : tbb::task_arena::priority::normal);
+    const bool low = t_low;
+    tbb::task_arena arena(n, 1, low ? tbb::task_arena::priority::low : tbb::task_arena::priority::normal);
     arena.execute([&] {
         const ArenaScope scope(&arena, n, low);
         body();
@@ -174,12 +132,12 @@ void runLowPriority(int n, FunctionRef<void()> body)
 
 void runBlocks(std::int64_t blocks, FunctionRef<void(std::int64_t)> body, void* affinity)
 {
+    tbb::task_arena* const own = t_arena;
     const int limit = t_limit;
     const bool low = t_low;
-    // The blocks' loops stay in the arena chosen here.
-    tbb::task_arena* const arena = arenaHere();
+    tbb::task_arena* arena = own ? own : state().current.load(std::memory_order_acquire);
     const auto each = [&](const tbb::blocked_range<std::int64_t>& r) {
-        const ArenaScope scope(arena, limit, low);
+        const ArenaScope scope(own, limit, low);
         for (std::int64_t k = r.begin(); k < r.end(); ++k)
             body(k);
     };
@@ -200,10 +158,8 @@ void runBlocks(std::int64_t blocks, FunctionRef<void(std::int64_t)> body, void* 
 
 void runGroup(FunctionRef<void(void*)> start)
 {
-    tbb::task_arena* const arena = arenaHere();
+    tbb::task_arena* arena = t_arena ? t_arena : state().current.load(std::memory_order_acquire);
     auto run = [&] {
-        // The tasks, started here or by each other, and their loops stay in this arena.
-        const ArenaScope scope(arena, t_limit, t_low);
         tbb::this_task_arena::isolate([&] {
             tbb::task_group group;
             try {
@@ -225,12 +181,11 @@ void runGroup(FunctionRef<void(void*)> start)
 void runPipeline(std::int64_t count, int depth, FunctionRef<void(std::int64_t)> produce,
                  FunctionRef<void(std::int64_t)> consume, FunctionRef<bool()> stopped)
 {
+    tbb::task_arena* const own = t_arena;
     const int limit = t_limit;
     const bool low = t_low;
-    tbb::task_arena* const arena = arenaHere();
+    tbb::task_arena* arena = own ? own : state().current.load(std::memory_order_acquire);
     auto run = [&] {
-        // The produces' loops and the consumes stay in this arena.
-        const ArenaScope scope(arena, limit, low);
         tbb::this_task_arena::isolate([&] {
             // One group per buffer: waiting for a buffer waits for its consume alone.
             const std::unique_ptr<tbb::task_group[]> groups(new tbb::task_group[std::size_t(depth)]);
@@ -251,8 +206,8 @@ void runPipeline(std::int64_t count, int depth, FunctionRef<void(std::int64_t)> 
                     if (k >= depth)
                         group.wait();
                     produce(k);
-                    group.run([&consume, k, arena, limit, low] {
-                        const ArenaScope scope(arena, limit, low);
+                    group.run([&consume, k, own, limit, low] {
+                        const ArenaScope scope(own, limit, low);
                         consume(k);
                     });
                 }

@@ -36,7 +36,6 @@
 #include "PhotoComposite.h"
 #include "UpscaledScene.h"
 #include "CompetingLoad.h"
-#include "core/tasks/CoreShare.h"
 #include "core/tasks/TaskScheduler.h"
 
 #include <QCommandLineParser>
@@ -75,9 +74,6 @@ Outcome runChild(const QString& program, const QStringList& arguments, const QSt
 double ceilingMs(int threads)
 {
     const Tavno::Tasks::ScopedThreadCount count(threads);
-    // The loop measures the machine on every thread asked for; the scheduler would otherwise
-    // give way to the masking run that has just ended, which it counts as another process.
-    Tavno::Tasks::CoreShare::assumeOthersBusy(0);
     std::vector<std::uint64_t> results(256);
     const auto start = std::chrono::steady_clock::now();
     Tavno::Tasks::parallelForEach(std::int64_t(results.size()), [&](std::int64_t k) {
@@ -87,7 +83,6 @@ double ceilingMs(int threads)
         results[std::size_t(k)] = x;
     });
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    Tavno::Tasks::CoreShare::assumeOthersBusy(-1);
     volatile std::uint64_t keep = results[0];
     (void)keep;
     return ms;

@@ -9,6 +9,9 @@ bash scripts/build.sh
 # and each reader's libFuzzer entry, built with clang under the sanitizers, takes a short run.
 cmake -S . -B build-clang -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build build-clang --parallel "$(nproc)"
+# Only the compile is checked there; its linked programs would hold the disk room of a second
+# build while the tests run (ccache keeps the next clang build quick).
+rm -rf build-clang
 bash scripts/fuzz_smoke.sh 10
 if [ -z "${DISPLAY:-}" ]; then
   # Searching for a free display from a random number keeps two runs on one machine from

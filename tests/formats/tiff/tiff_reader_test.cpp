@@ -22,7 +22,7 @@ struct Sample {
     int width, height, colorSpace, type;
 };
 
-// The files of tiff_samples.py, made once for the program.
+// The files of tiff_samples.py, made once for the program and removed when it exits.
 class TifffileSamples {
 public:
     TifffileSamples()
@@ -46,8 +46,8 @@ public:
 
 const TifffileSamples& tifffileSamples()
 {
-    static TifffileSamples* made = new TifffileSamples;
-    return *made;
+    static const TifffileSamples made;
+    return made;
 }
 
 // "" when the load of path gives the plane the sample describes.

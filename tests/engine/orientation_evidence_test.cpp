@@ -244,28 +244,36 @@ enum class Drop { Stripes, Flat, HalfFlat };
 // Horizontal stripes in a disc on vertical ones, several bands of rows tall and the last band
 // short; the drop strokes a frame, two upright bars and a bar across the bottom, on the turned
 // stripes, on a flat brown, or on the stripes above the middle and flat below; a keep stroke
-// and a transition stroke across the disc.
+// and a transition stroke across the disc. A wide one's frame runs across several of the
+// tensor's pieces of columns; its grain gives every window a direction of its own, so that a
+// pixel left out or counted twice moves the means.
 struct TallScene {
-    static constexpr int kW = 300, kH = 330;
-    explicit TallScene(Drop drop) : img(kW, kH), codes(std::size_t(kW) * kH, 0)
+    static constexpr int kH = 330;
+    explicit TallScene(Drop drop, int width = 300, bool grain = false)
+        : w(width), img(width, kH), codes(std::size_t(width) * kH, 0)
     {
+        const int cx = w / 2;
         for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x) {
-                const bool in = (x - 150) * (x - 150) + (y - 165) * (y - 165) < 90 * 90;
+            for (int x = 0; x < w; ++x) {
+                const bool in = (x - cx) * (x - cx) + (y - 165) * (y - 165) < 90 * 90;
                 const bool flat = !in && (drop == Drop::Flat || (drop == Drop::HalfFlat && y > kH / 2));
                 const int along = in ? y : x;
-                img.set(x, y, flat ? kDark : (along / 8) % 2 ? kLight : kDark);
+                std::uint32_t c = flat ? kDark : (along / 8) % 2 ? kLight : kDark;
+                if (grain)
+                    c ^= (std::uint32_t(x) * 2654435761u ^ std::uint32_t(y) * 40503u) >> 8 & 0x0F0F0Fu;
+                img.set(x, y, c);
                 std::uint8_t code = 0;
-                if (x < 4 || y < 4 || x >= kW - 4 || (x >= 20 && x < 30) || (x >= 265 && x < 272) ||
+                if (x < 4 || y < 4 || x >= w - 4 || (x >= 20 && x < 30) || (x >= w - 35 && x < w - 28) ||
                     (y >= 300 && y < 306))
                     code = 1;
-                else if (std::abs(y - 165) < 4 && std::abs(x - 150) < 50)
+                else if (std::abs(y - 165) < 4 && std::abs(x - cx) < 50)
                     code = 2;
-                else if (std::abs(y - 200) < 2 && std::abs(x - 150) < 40)
+                else if (std::abs(y - 200) < 2 && std::abs(x - cx) < 40)
                     code = 3;
                 codes[img.at(x, y)] = code;
             }
     }
+    int w;
     Rgb img;
     std::vector<std::uint8_t> codes;
 };
@@ -274,25 +282,26 @@ struct TallScene {
 
 TEST(OrientationEvidence, the_strokes_models_are_those_of_every_stroked_pixels_window_on_any_thread_count)
 {
+    for (const int width : {300, 1100})
     for (const Drop drop : {Drop::Stripes, Drop::Flat, Drop::HalfFlat}) {
-        const TallScene scene(drop);
+        const TallScene scene(drop, width, width > 300);
         const DirectionModels expected = referenceModels(scene.img, scene.codes);
         // The crossed stripes under both sides' strokes tell them apart.
         if (drop == Drop::Stripes)
-            ASSERT_TRUE(expected.apart);
+            ASSERT_TRUE(expected.apart) << width;
         const PixelPlane plane = makePlane(scene.img);
-        const DataChannel strokes = makeChannel(TallScene::kW, TallScene::kH, scene.codes);
-        const MattecoreStep1::RegionMap map{SizeT<int>{TallScene::kW, TallScene::kH}};
+        const DataChannel strokes = makeChannel(width, TallScene::kH, scene.codes);
+        const MattecoreStep1::RegionMap map{SizeT<int>{width, TallScene::kH}};
         for (const int threads : {1, 4}) {
             const Tavno::Tasks::ScopedThreadCount count(threads);
             const DirectionModels d = OrientationEvidence::decide(map, plane, strokes);
-            EXPECT_EQ(d.apart, expected.apart) << int(drop) << " threads " << threads;
+            EXPECT_EQ(d.apart, expected.apart) << int(drop) << " width " << width << " threads " << threads;
             if (!expected.apart)
                 continue;
             for (int k = 0; k < 2; ++k) {
-                EXPECT_EQ(d.models[k].a, expected.models[k].a) << int(drop) << " side " << k;
-                EXPECT_EQ(d.models[k].b, expected.models[k].b) << int(drop) << " side " << k;
-                EXPECT_EQ(d.models[k].spread, expected.models[k].spread) << int(drop) << " side " << k;
+                EXPECT_EQ(d.models[k].a, expected.models[k].a) << int(drop) << " width " << width << " side " << k;
+                EXPECT_EQ(d.models[k].b, expected.models[k].b) << int(drop) << " width " << width << " side " << k;
+                EXPECT_EQ(d.models[k].spread, expected.models[k].spread) << int(drop) << " width " << width << " side " << k;
             }
         }
     }

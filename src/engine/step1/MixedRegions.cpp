@@ -45,15 +45,22 @@ public:
     void processPoint(unsigned i)
     {
         Node* n = regionMap_(x(i), y(i));
+        const std::int32_t bit = data_[i]; // 1 drop, 2 keep
+        // A stroke's pixels mostly lie in the region of the one before: its bit is set already.
+        if (n == last_ && bit == lastBit_)
+            return;
+        last_ = n;
+        lastBit_ = bit;
         if (!n)
             return;
-        const std::int32_t bit = data_[i]; // 1 drop, 2 keep
         if (!(__atomic_load_n(&n->terminal, __ATOMIC_RELAXED) & bit))
             __atomic_fetch_or(&n->terminal, bit, __ATOMIC_RELAXED);
     }
 
 private:
     const MattecoreStep1::RegionMap& regionMap_;
+    const Node* last_ = nullptr;
+    std::int32_t lastBit_ = 0;
 };
 
 struct Pixel {
@@ -126,11 +133,9 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
             it->strokePiece = dropArea && double(it->pixelCount) < leastPiece;
             if (mixedArea(*it) || (dropArea && !it->strokePiece))
                 found[b].push_back(&*it);
-        }
-    });
-    blocks.run([&](std::size_t, RegionList::iterator it, RegionList::iterator end) {
-        for (; it != end; ++it)
+            // Read only here, for this region: cleared in the same walk.
             it->terminal = valueOf(Side::None);
+        }
     });
     std::vector<Node*> mixed;
     for (const std::vector<Node*>& f : found)
@@ -162,21 +167,34 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
     Tavno::Tasks::parallelForEach(rowBlocks, [&](std::int64_t k) {
         const int y0 = int(k) * kRowsPerBlock, y1 = std::min(H, y0 + kRowsPerBlock);
         std::vector<std::uint8_t> codes(std::size_t(W), 0);
+        std::vector<Pixel>& found = pixelsOf[std::size_t(k)];
         for (int y = y0; y < y1; ++y) {
             const Node* const* row = regionMap.row(y);
-            bool any = false;
-            for (int x = 0; x < W && !any; ++x)
-                any = row[x] && row[x]->holeMark > 0;
-            if (!any)
+            // Neighbours mostly share a region: its mark is read once per run of it.
+            const Node* last = nullptr;
+            std::int32_t mark = 0;
+            const std::size_t rowStart = found.size();
+            for (int x = 0; x < W; ++x) {
+                if (row[x] != last) {
+                    last = row[x];
+                    mark = last ? last->holeMark : 0;
+                }
+                if (mark > 0)
+                    found.push_back({std::uint32_t(mark - 1), x, y, 0});
+            }
+            if (found.size() == rowStart || y < rect.top || y >= rect.bottom)
                 continue;
-            std::fill(codes.begin(), codes.end(), 0);
-            if (y >= rect.top && y < rect.bottom)
-                Tavno::DataStorage::getData(strokes, RectT<int>(rect.left, y, rect.right, y + 1),
-                                            codes.data() + rect.left, unsigned(rect.width()));
-            for (int x = 0; x < W; ++x)
-                if (row[x] && row[x]->holeMark > 0)
-                    pixelsOf[std::size_t(k)].push_back(
-                        {std::uint32_t(row[x]->holeMark - 1), x, y, std::uint8_t(codes[std::size_t(x)] == 1 || codes[std::size_t(x)] == 2 ? codes[std::size_t(x)] : 0)});
+            // Only the columns between the row's first and last such pixel are read.
+            const int from = std::max(rect.left, found[rowStart].x), to = std::min(rect.right, found.back().x + 1);
+            if (from >= to)
+                continue;
+            Tavno::DataStorage::getData(strokes, RectT<int>(from, y, to, y + 1), codes.data() + from,
+                                        unsigned(to - from));
+            for (std::size_t i = rowStart; i < found.size(); ++i) {
+                const int x = found[i].x;
+                const std::uint8_t c = x >= from && x < to ? codes[std::size_t(x)] : 0;
+                found[i].stroke = c == 1 || c == 2 ? c : 0;
+            }
         }
     });
     std::vector<Pixel> pixels;
@@ -373,7 +391,7 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
         std::uint32_t piece, count;
         std::uint64_t red, green, blue;
     };
-    constexpr std::size_t kPixelsPerBlock = 1u << 15;
+    constexpr std::size_t kPixelsPerBlock = 1u << 12;
     const std::size_t pixelBlocks = (pixels.size() + kPixelsPerBlock - 1) / kPixelsPerBlock;
     std::vector<std::vector<Part>> partsOf{pixelBlocks};
     Tavno::Tasks::parallelForEach(std::int64_t(pixelBlocks), [&](std::int64_t k) {
@@ -383,14 +401,17 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
         for (std::vector<std::uint8_t>& c : colours)
             c.resize(std::size_t(W));
         std::vector<Part>& parts = partsOf[std::size_t(k)];
-        int rowRead = -1;
+        std::size_t rowEnd = first;
         for (std::size_t i = first; i < last; ++i) {
             const Pixel& p = pixels[i];
-            if (p.y != rowRead) {
-                rowRead = p.y;
+            if (i == rowEnd) {
+                // The block's pixels of this row, in the order of the scan: only their columns are read.
+                while (rowEnd < last && pixels[rowEnd].y == p.y)
+                    ++rowEnd;
+                const int from = p.x, to = pixels[rowEnd - 1].x + 1;
                 for (int c = 0; c < 3; ++c)
-                    Tavno::DataStorage::getData(*channel[c], RectT<int>(0, p.y, W, p.y + 1), colours[c].data(),
-                                                unsigned(W));
+                    Tavno::DataStorage::getData(*channel[c], RectT<int>(from, p.y, to, p.y + 1),
+                                                colours[c].data() + from, unsigned(to - from));
             }
             const std::uint32_t id = piece[i];
             regionMap(p.x, p.y) = nodeOf[id];

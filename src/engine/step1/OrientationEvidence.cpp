@@ -42,32 +42,29 @@ class TensorBand {
 public:
     TensorBand(const PixelPlane& plane, int width, int height) : plane_(plane), width_(width), height_(height) {}
 
-    // The caller's stroke codes of a band, its columns with strokes and their spans, kept with
-    // the buffers.
+    // The caller's stroke codes of a piece, kept with the buffers.
     std::vector<std::uint8_t> marks;
-    std::vector<std::uint8_t> used;
-    std::vector<Span> spans;
 
     // visit(x, y, a, b) for every pixel of rows [y0, y1) and the columns of `spans` (disjoint,
     // in order) whose window holds a direction: (a, b) the doubled angle times the coherence,
     // within the unit disc. Only the columns the spans' windows reach are read. With `only` (a
     // code per pixel of the rows), the pixels whose code is 0 are left out.
     template <class Visit>
-    void run(int y0, int y1, const std::vector<Span>& spans, Visit&& visit, const std::uint8_t* only = nullptr)
+    void run(int y0, int y1, const std::vector<Span>& spans, Visit&& visit)
     {
         for (const Span& s : spans)
             for (int begin = s.begin; begin < s.end; begin += kPiece)
-                piece(y0, y1, begin, std::min(s.end, begin + kPiece), visit, only);
+                piece(y0, y1, begin, std::min(s.end, begin + kPiece), visit, nullptr, 0);
     }
 
-private:
     // Columns a piece's buffers hold, beside their windows': a few hundred kilobytes, which stay
     // in the core's cache where a wide picture's whole rows would not.
     static constexpr int kPiece = 512;
 
-    // run() over columns [begin, end).
+    // run() over columns [begin, end) of rows [y0, y1). With `only` (a code per pixel of the
+    // piece, `stride` apart from row to row), the pixels whose code is 0 are left out.
     template <class Visit>
-    void piece(int y0, int y1, int begin, int end, Visit& visit, const std::uint8_t* only)
+    void piece(int y0, int y1, int begin, int end, Visit& visit, const std::uint8_t* only, std::size_t stride)
     {
         const int w = width_;
         const int top = std::max(0, y0 - R - 1), bottom = std::min(height_, y1 + R + 1);
@@ -127,9 +124,9 @@ private:
             if (y > y0 && y - R - 1 >= 0)
                 addRow(y - R - 1, -1);
             const int windowRows = std::min(height_, y + R + 1) - std::max(0, y - R);
-            const std::uint8_t* onlyRow = only ? only + std::size_t(y - y0) * std::size_t(w) : nullptr;
+            const std::uint8_t* onlyRow = only ? only + std::size_t(y - y0) * stride : nullptr;
             for (int x = begin; x < end; ++x) {
-                if (onlyRow && !onlyRow[x])
+                if (onlyRow && !onlyRow[x - begin])
                     continue;
                 const std::int64_t* j = &column_[std::size_t(x - begin) * 3];
                 const std::int64_t energy = j[0] + j[1];
@@ -250,58 +247,34 @@ bool settledApartNot(const StrokeDirections& seen, const std::int64_t total[2])
     return false;
 }
 
-// The stroked pixels' directions of a band (the marks its stroke codes): only the rows from its
-// first stroke to its last, and only the columns within a window of a stroke, are looked at.
-StrokeDirections bandDirections(TensorBand& tensor, const DataChannel& strokes, int width, int y0, int y1)
+// A piece of a band's stroked pixels: rows [top, bottom) from its first stroke to its last,
+// columns [begin, end) within a window of a stroke.
+struct StrokePiece {
+    int top, bottom, begin, end;
+};
+
+// The stroked pixels' directions of a piece.
+StrokeDirections pieceDirections(TensorBand& tensor, const DataChannel& strokes, const StrokePiece& p)
 {
     StrokeDirections s;
-    const std::size_t W = std::size_t(width);
+    const std::size_t pw = std::size_t(p.end - p.begin);
     std::vector<std::uint8_t>& marks = tensor.marks;
-    marks.assign(W * std::size_t(y1 - y0), 0);
-    Tavno::DataStorage::getData(strokes, RectT<int>{0, y0, width, y1}, marks.data(), unsigned(width));
-    std::vector<std::uint8_t>& used = tensor.used;
-    used.assign(W, 0);
-    int first = y1, last = y0;
-    for (int y = y0; y < y1; ++y) {
-        std::uint8_t* row = &marks[std::size_t(y - y0) * W];
-        bool any = false;
-        for (std::size_t x = 0; x < W; ++x) {
-            const std::uint8_t m = row[x];
-            if (m == 1 || m == 2) {
-                ++s.strokes[m - 1];
-                used[x] = 1;
-                any = true;
-            } else {
-                row[x] = 0;
-            }
-        }
-        if (any) {
-            first = std::min(first, y);
-            last = y + 1;
-        }
-    }
-    if (first >= last)
-        return s;
-    // Runs of stroked columns nearer than two windows share their windows' columns: one span.
-    std::vector<Span>& spans = tensor.spans;
-    spans.clear();
-    for (int x = 0; x < width; ++x) {
-        if (!used[std::size_t(x)])
-            continue;
-        if (!spans.empty() && x - spans.back().end <= 2 * R + 2)
-            spans.back().end = x + 1;
+    marks.assign(pw * std::size_t(p.bottom - p.top), 0);
+    Tavno::DataStorage::getData(strokes, RectT<int>{p.begin, p.top, p.end, p.bottom}, marks.data(), unsigned(pw));
+    for (std::uint8_t& m : marks)
+        if (m == 1 || m == 2)
+            ++s.strokes[m - 1];
         else
-            spans.push_back({x, x + 1});
-    }
-    const std::uint8_t* rows = &marks[std::size_t(first - y0) * W];
-    tensor.run(first, last, spans, [&](int x, int y, float a, float b) {
-        const std::uint8_t m = rows[std::size_t(y - first) * W + std::size_t(x)];
+            m = 0;
+    auto add = [&](int x, int y, float a, float b) {
+        const std::uint8_t m = marks[std::size_t(y - p.top) * pw + std::size_t(x - p.begin)];
         const std::int64_t qa = std::llround(double(a) * kFixed), qb = std::llround(double(b) * kFixed);
         ++s.count[m - 1];
         s.sumA[m - 1] += qa;
         s.sumB[m - 1] += qb;
         s.sumSquares[m - 1] += qa * qa + qb * qb;
-    }, rows);
+    };
+    tensor.piece(p.top, p.bottom, p.begin, p.end, add, marks.data(), pw);
     return s;
 }
 
@@ -317,22 +290,57 @@ bool strokeModels(const PixelPlane& plane, const DataChannel& strokes, int width
             return false;
     const std::int64_t bands = (height + kBand - 1) / kBand;
     std::vector<std::int64_t> perBand(std::size_t(bands) * 2, 0);
+    // Each band's pieces: its stroked rows, by runs of stroked columns nearer than two windows
+    // (which share their windows' columns), cut into the tensor's pieces of columns. Pieces
+    // rather than bands go to the threads: a band across a long stroke is many pieces' work.
+    std::vector<std::vector<StrokePiece>> piecesOf(static_cast<std::size_t>(bands));
     Tavno::Tasks::parallelFor(0, bands, 1, [&](std::int64_t firstBand, std::int64_t lastBand) {
         // A few rows at a time: a band of a wide picture's codes would be a fresh allocation.
         constexpr int kRows = 8;
         std::vector<std::uint8_t> marks;
+        std::vector<std::uint8_t> used(static_cast<std::size_t>(width));
         for (std::int64_t band = firstBand; band < lastBand; ++band) {
             const int y0 = int(band) * kBand, y1 = std::min(height, y0 + kBand);
-            std::int64_t count[3] = {0, 0, 0};
+            std::int64_t count[2] = {0, 0};
+            std::fill(used.begin(), used.end(), 0);
+            int first = y1, last = y0;
             for (int y = y0; y < y1; y += kRows) {
-                const int last = std::min(y1, y + kRows);
-                marks.assign(std::size_t(width) * std::size_t(last - y), 0);
-                Tavno::DataStorage::getData(strokes, RectT<int>{0, y, width, last}, marks.data(), unsigned(width));
-                for (const std::uint8_t m : marks)
-                    ++count[m == 1 ? 0 : m == 2 ? 1 : 2];
+                const int end = std::min(y1, y + kRows);
+                marks.assign(std::size_t(width) * std::size_t(end - y), 0);
+                Tavno::DataStorage::getData(strokes, RectT<int>{0, y, width, end}, marks.data(), unsigned(width));
+                for (int r = y; r < end; ++r) {
+                    const std::uint8_t* row = &marks[std::size_t(r - y) * std::size_t(width)];
+                    std::int64_t drop = 0, keep = 0;
+                    for (int x = 0; x < width; ++x) {
+                        const std::uint8_t m = row[x];
+                        drop += m == 1;
+                        keep += m == 2;
+                        used[std::size_t(x)] |= std::uint8_t(m == 1 || m == 2);
+                    }
+                    if (drop + keep > 0) {
+                        first = std::min(first, r);
+                        last = r + 1;
+                    }
+                    count[0] += drop;
+                    count[1] += keep;
+                }
             }
             perBand[std::size_t(band) * 2] = count[0];
             perBand[std::size_t(band) * 2 + 1] = count[1];
+            if (first >= last)
+                continue;
+            std::vector<Span> spans;
+            for (int x = 0; x < width; ++x) {
+                if (!used[std::size_t(x)])
+                    continue;
+                if (!spans.empty() && x - spans.back().end <= 2 * R + 2)
+                    spans.back().end = x + 1;
+                else
+                    spans.push_back({x, x + 1});
+            }
+            for (const Span& sp : spans)
+                for (int begin = sp.begin; begin < sp.end; begin += TensorBand::kPiece)
+                    piecesOf[std::size_t(band)].push_back({first, last, begin, std::min(sp.end, begin + TensorBand::kPiece)});
         }
     });
     std::int64_t total[2] = {0, 0};
@@ -346,21 +354,27 @@ bool strokeModels(const PixelPlane& plane, const DataChannel& strokes, int width
     const StrokeDirections none;
     if (settledApartNot(none, total))
         return false;
-    // A step near the golden section, prime to the count, visits every band once, spread.
+    // A step near the golden section, prime to the count, visits every band once, spread; each
+    // band's pieces in turn. The sums are whole numbers, and a settled run says no whatever the
+    // rest holds: the answer is that of every piece seen, in any order.
     const std::int64_t n = std::int64_t(stroked.size());
     std::int64_t step = std::max<std::int64_t>(1, std::llround(0.618 * double(n)));
     while (std::gcd(step, n) != 1)
         ++step;
+    std::vector<StrokePiece> pieces;
+    for (std::int64_t k = 0; k < n; ++k) {
+        const std::vector<StrokePiece>& of = piecesOf[std::size_t(stroked[std::size_t((k * step) % n)])];
+        pieces.insert(pieces.end(), of.begin(), of.end());
+    }
+    piecesOf.clear();
 
     TensorPool pool(plane, width, height);
     std::mutex mutex;
     StrokeDirections seen;
     bool settled = false;
-    Tavno::Tasks::parallelForEachWhile(n, [&](std::int64_t k) {
-        const std::int64_t band = stroked[std::size_t((k * step) % n)];
-        const int y0 = int(band) * kBand, y1 = std::min(height, y0 + kBand);
+    Tavno::Tasks::parallelForEachWhile(std::int64_t(pieces.size()), [&](std::int64_t k) {
         std::unique_ptr<TensorBand> taken = pool.take();
-        const StrokeDirections s = bandDirections(*taken, strokes, width, y0, y1);
+        const StrokeDirections s = pieceDirections(*taken, strokes, pieces[std::size_t(k)]);
         pool.give(std::move(taken));
         const std::lock_guard<std::mutex> lock(mutex);
         seen += s;

@@ -153,10 +153,18 @@ KernelUse kernelUse()
 // wall time tells how many cores it kept busy, so the stages left on one thread stand out.
 class StageClock : public Tavno::IEngineStageObserver {
 public:
+    // The heap's figures lock every arena of the allocator: while the release thread hands freed
+    // heap back, they wait for it, which the engine's stages do not. The mark's own time is
+    // counted in neither stage.
     void stageBegins(const char* name) override
     {
-        marks.push_back({name, Clock::now(), processCpuMs(), kernelUse(), residentMiB(), highWaterMiB(),
-                         tileChunksMiB(), tileKeptMiB(), heapInUseMiB(), heapFreeMiB()});
+        const Clock::time_point at = Clock::now();
+        const double cpuMs = processCpuMs();
+        Mark mark{name, at, cpuMs, kernelUse(), residentMiB(), highWaterMiB(), tileChunksMiB(), tileKeptMiB(),
+                  heapInUseMiB(), heapFreeMiB(), {}, 0.0};
+        mark.taken = Clock::now();
+        mark.cpuTakenMs = processCpuMs();
+        marks.push_back(std::move(mark));
     }
     struct Mark {
         std::string name;
@@ -169,6 +177,8 @@ public:
         double keptMiB;     // freed tile chunks that keep their pages
         double heapMiB;     // heap in use
         double heapFreeMiB; // heap freed, kept by the allocator
+        Clock::time_point taken; // once the figures above were taken
+        double cpuTakenMs;
     };
     std::vector<Mark> marks;
 };
@@ -190,8 +200,8 @@ void printStages(const StageClock& clock, const char* prefix, const char* title)
         const bool endMark = name.size() >= 4 && name.compare(name.size() - 4, 4, ".end") == 0;
         if (name.rfind(prefix, 0) != 0 || endMark)
             continue;
-        const double ms = msBetween(m[i].at, m[i + 1].at);
-        const double cores = ms > 0.0 ? (m[i + 1].cpuMs - m[i].cpuMs) / ms : 0.0;
+        const double ms = msBetween(m[i].taken, m[i + 1].at);
+        const double cores = ms > 0.0 ? (m[i + 1].cpuMs - m[i].cpuTakenMs) / ms : 0.0;
         std::printf("  %-22s %10.1f ms  %5.1f cores  %8ld faults  %7.1f ms kernel  %6.0f MiB %6.0f peak"
                     "  %5.0f+%-4.0f tiles %5.0f+%-5.0f heap\n",
                     m[i].name.c_str(), ms, cores, m[i + 1].kernel.faults - m[i].kernel.faults,

@@ -123,6 +123,10 @@ public:
     static std::vector<std::uint8_t> PlateauStrokes(const RegionMap& regionMap,
                                                     const Tavno::DataStorage::DataChannel& strokes,
                                                     std::size_t regionCount);
+    // The same into `kinds`: a room of regionCount + 1 bytes is taken as it is and must hold
+    // zeros; any other is made afresh.
+    static void PlateauStrokes(const RegionMap& regionMap, const Tavno::DataStorage::DataChannel& strokes,
+                               std::size_t regionCount, std::vector<std::uint8_t>& kinds);
 
     // ---- graph solution, holes and mask (MarkPersistent.cpp, SolveSystem.cpp,
     //      EliminateHoles.cpp, DrawMask.cpp) ----

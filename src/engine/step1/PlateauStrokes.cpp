@@ -53,9 +53,17 @@ private:
 std::vector<std::uint8_t> MattecoreStep1::PlateauStrokes(const RegionMap& regionMap, const DataChannel& strokes,
                                                         std::size_t regionCount)
 {
-    std::vector<std::uint8_t> kinds(regionCount + 1, 0);
+    std::vector<std::uint8_t> kinds;
+    PlateauStrokes(regionMap, strokes, regionCount, kinds);
+    return kinds;
+}
+
+void MattecoreStep1::PlateauStrokes(const RegionMap& regionMap, const DataChannel& strokes, std::size_t regionCount,
+                                    std::vector<std::uint8_t>& kinds)
+{
+    if (kinds.size() != regionCount + 1)
+        kinds.assign(regionCount + 1, 0);
     const RectT<int> rect = strokes.rect() & RectT<int>{0, 0, regionMap.width(), regionMap.height()};
     cPP_PlateauStrokes marker(strokes, regionMap, kinds);
     marker.processRectImpl(rect, nullptr);
-    return kinds;
 }

@@ -160,6 +160,7 @@ bool MattecoreStep1::cImplSolveStep1::Preprocess(Tavno::DataUtils* utils)
     // always has.
     models.release();
     directions.release();
+    plateauKinds = {};
     const DS::DataChannel* strokes = utils->StrokesForRun();
     const std::thread::id driver = std::this_thread::get_id();
     std::atomic<bool> regionsTaken{false};
@@ -176,6 +177,13 @@ bool MattecoreStep1::cImplSolveStep1::Preprocess(Tavno::DataUtils* utils)
                 MattecoreStep1::SplitMixedRegions(regions, regionMap, plane, *strokes, &blocks);
                 directions = OrientationEvidence::decide(regionMap, plane, *strokes);
                 OrientationEvidence::split(regions, regionMap, plane, directions, &blocks);
+                // The regions stand from here on, and from the edges on the freed heap goes back
+                // to the system, which an allocation then waits for: the room is taken now.
+                try {
+                    plateauKinds.assign(regions.size() + 1, 0);
+                } catch (const std::bad_alloc&) {
+                    plateauKinds = {};
+                }
             }
             stage.share(0.5);
             Tavno::EngineStage("step1.edges");
@@ -210,6 +218,7 @@ bool MattecoreStep1::cImplSolveStep1::Preprocess(Tavno::DataUtils* utils)
     Tavno::Tasks::returnFreedHeapLater();
     if (!made || cancelled()) {
         models.release();
+        plateauKinds = {};
         return false;
     }
     flags = Prepared;
@@ -238,7 +247,9 @@ void MattecoreStep1::cImplSolveStep1::run()
                 it->persistent = 0;
         });
         Tavno::EngineStage("step1.plateaus");
-        const std::vector<std::uint8_t> plateauStrokes = MattecoreStep1::PlateauStrokes(regionMap, *strokes, regions.size());
+        std::vector<std::uint8_t> plateauStrokes = std::move(plateauKinds);
+        plateauKinds = {};
+        MattecoreStep1::PlateauStrokes(regionMap, *strokes, regions.size(), plateauStrokes);
         Tavno::EngineStage("step1.energy");
         if (!MattecoreStep1::CalculateEnergy(regions, plane, *strokes, &models, &blocks, &plateauStrokes, &regionMap,
                                              &directions))

@@ -8,6 +8,7 @@
 #include "engine/step1/SegmentGraph.h"
 
 #include <cstdint>
+#include <vector>
 
 // The working state of step 1, built anew for every run and released by Cleanup.
 class MattecoreStep1::cImplSolveStep1 {
@@ -44,4 +45,7 @@ public:
     RegionMap regionMap;
     ColourModels models; // fitted during this run's preparation, until run() has used them
     DirectionModels directions; // decided by the preparation's split, until run() has used them
+    // The plateaus' stroke kinds' room, zeroed by the preparation before it hands its freed heap
+    // back, for run() to fill: while the heap goes back, an allocation waits for it.
+    std::vector<std::uint8_t> plateauKinds;
 };

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numeric>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -231,7 +232,14 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
     std::vector<std::uint32_t> firstKeep(mixed.size(), kNoPixel);
     for (std::size_t i = 0; i < run.size(); ++i)
         run[i] = std::uint32_t(i);
-    Tavno::Tasks::parallelForEach(std::int64_t(areas), [&](std::int64_t r) {
+    // The largest areas first: one area's walk is one thread's, and the last to start ends the
+    // loop. The areas' results do not depend on the order.
+    std::vector<std::uint32_t> bySize(areas);
+    std::iota(bySize.begin(), bySize.end(), 0u);
+    std::stable_sort(bySize.begin(), bySize.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return members[a].size() > members[b].size(); });
+    Tavno::Tasks::parallelForEach(std::int64_t(areas), [&](std::int64_t k) {
+        const std::size_t r = bySize[std::size_t(k)];
         const Box& b = boxes[std::size_t(r)];
         const int bw = b.right - b.left + 1, bh = b.bottom - b.top + 1;
         std::vector<std::uint32_t> at(std::size_t(bw) * std::size_t(bh), kNoPixel);

@@ -46,22 +46,15 @@ public:
     void processPoint(unsigned i)
     {
         Node* n = regionMap_(x(i), y(i));
-        const std::int32_t bit = data_[i]; // 1 drop, 2 keep
-        // A stroke's pixels mostly lie in the region of the one before: its bit is set already.
-        if (n == last_ && bit == lastBit_)
-            return;
-        last_ = n;
-        lastBit_ = bit;
         if (!n)
             return;
+        const std::int32_t bit = data_[i]; // 1 drop, 2 keep
         if (!(__atomic_load_n(&n->terminal, __ATOMIC_RELAXED) & bit))
             __atomic_fetch_or(&n->terminal, bit, __ATOMIC_RELAXED);
     }
 
 private:
     const MattecoreStep1::RegionMap& regionMap_;
-    const Node* last_ = nullptr;
-    std::int32_t lastBit_ = 0;
 };
 
 struct Pixel {
@@ -171,19 +164,16 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
         std::vector<Pixel>& found = pixelsOf[std::size_t(k)];
         for (int y = y0; y < y1; ++y) {
             const Node* const* row = regionMap.row(y);
-            // Neighbours mostly share a region: its mark is read once per run of it.
-            const Node* last = nullptr;
-            std::int32_t mark = 0;
+            bool any = false;
+            for (int x = 0; x < W && !any; ++x)
+                any = row[x] && row[x]->holeMark > 0;
+            if (!any)
+                continue;
             const std::size_t rowStart = found.size();
-            for (int x = 0; x < W; ++x) {
-                if (row[x] != last) {
-                    last = row[x];
-                    mark = last ? last->holeMark : 0;
-                }
-                if (mark > 0)
-                    found.push_back({std::uint32_t(mark - 1), x, y, 0});
-            }
-            if (found.size() == rowStart || y < rect.top || y >= rect.bottom)
+            for (int x = 0; x < W; ++x)
+                if (row[x] && row[x]->holeMark > 0)
+                    found.push_back({std::uint32_t(row[x]->holeMark - 1), x, y, 0});
+            if (y < rect.top || y >= rect.bottom)
                 continue;
             // Only the columns between the row's first and last such pixel are read.
             const int from = std::max(rect.left, found[rowStart].x), to = std::min(rect.right, found.back().x + 1);

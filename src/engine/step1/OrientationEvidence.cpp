@@ -310,17 +310,17 @@ bool strokeModels(const PixelPlane& plane, const DataChannel& strokes, int width
                 Tavno::DataStorage::getData(strokes, RectT<int>{0, y, width, end}, marks.data(), unsigned(width));
                 for (int r = y; r < end; ++r) {
                     const std::uint8_t* row = &marks[std::size_t(r - y) * std::size_t(width)];
-                    std::int64_t drop = 0, keep = 0;
+                    std::uint32_t drop = 0, keep = 0;
                     for (int x = 0; x < width; ++x) {
-                        const std::uint8_t m = row[x];
-                        drop += m == 1;
-                        keep += m == 2;
-                        used[std::size_t(x)] |= std::uint8_t(m == 1 || m == 2);
+                        drop += row[x] == 1;
+                        keep += row[x] == 2;
                     }
-                    if (drop + keep > 0) {
-                        first = std::min(first, r);
-                        last = r + 1;
-                    }
+                    if (drop + keep == 0)
+                        continue;
+                    first = std::min(first, r);
+                    last = r + 1;
+                    for (int x = 0; x < width; ++x)
+                        used[std::size_t(x)] |= std::uint8_t(row[x] == 1) | std::uint8_t(row[x] == 2);
                     count[0] += drop;
                     count[1] += keep;
                 }

@@ -28,15 +28,10 @@ public:
     void processPoint(unsigned i)
     {
         const MattecoreStep1::SegmentNode* n = regionMap_(x(i), y(i));
-        const std::uint8_t bit = data_[i]; // 1 drop, 2 keep
-        // A stroke's pixels mostly lie in the region of the one before: its bit is set already.
-        if (n == last_ && bit == lastBit_)
-            return;
-        last_ = n;
-        lastBit_ = bit;
         if (!n || n->plateau == 0 || n->plateau >= kinds_.size())
             return;
         std::uint8_t* k = &kinds_[n->plateau];
+        const std::uint8_t bit = data_[i]; // 1 drop, 2 keep
         if (!(__atomic_load_n(k, __ATOMIC_RELAXED) & bit))
             __atomic_fetch_or(k, bit, __ATOMIC_RELAXED);
     }
@@ -44,8 +39,6 @@ public:
 private:
     const MattecoreStep1::RegionMap& regionMap_;
     std::vector<std::uint8_t>& kinds_;
-    const MattecoreStep1::SegmentNode* last_ = nullptr;
-    std::uint8_t lastBit_ = 0;
 };
 
 } // namespace

@@ -4,6 +4,8 @@
 // stroke that runs along no seen outline holds nothing. The distances under it are exact.
 #include "engine/step1/DropMargin.h"
 
+#include "core/tasks/TaskScheduler.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -110,15 +112,19 @@ TEST(DropMargin, a_turned_box_is_held_as_the_turned_box)
     }
 }
 
-// Against the least squared distance to every marked pixel, on scattered marks and on none.
+// Against the least squared distance to every marked pixel, on scattered marks and on none; a
+// box wider and taller than the blocks of columns and rows that run in parallel, on one thread
+// and on several.
 TEST(DropMargin, squared_distances_are_exact_below_the_reach)
 {
     struct Case {
-        int w, h, marks, reach;
+        int w, h, marks, reach, threads;
     };
-    const Case cases[] = {{37, 23, 5, 12}, {64, 64, 1, 100}, {50, 9, 20, 3}, {17, 40, 0, 8}};
+    const Case cases[] = {{37, 23, 5, 12, 1}, {64, 64, 1, 100, 1}, {50, 9, 20, 3, 1}, {17, 40, 0, 8, 1},
+                          {203, 71, 9, 60, 1}, {203, 71, 9, 60, 4}, {130, 150, 3, 200, 4}};
     std::mt19937 random(7);
     for (const Case& c : cases) {
+        const Tavno::Tasks::ScopedThreadCount count(c.threads);
         std::vector<std::uint8_t> from(std::size_t(c.w) * c.h, 0);
         std::vector<std::pair<int, int>> at;
         for (int k = 0; k < c.marks; ++k) {

@@ -1,9 +1,18 @@
 #include "engine/step1/DropMargin.h"
 
+#include "core/tasks/TaskScheduler.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+namespace {
+
+constexpr std::int64_t kColumnsPerBlock = 64;
+constexpr std::int64_t kRowsPerBlock = 16;
+
+} // namespace
 
 std::vector<float> DropMargin::squaredDistances(int W, int H, const std::vector<std::uint8_t>& from, int reach)
 {
@@ -11,59 +20,66 @@ std::vector<float> DropMargin::squaredDistances(int W, int H, const std::vector<
     // Distances at and past the limit only say "far": clamped there, the ones below stay exact.
     const double limit = double(reach + 1) * double(reach + 1);
     std::vector<float> d(n, float(limit));
+    // Columns, then rows, are independent: fixed blocks of them run in parallel, each pixel's
+    // distance the same on any thread count.
     // Down each column, the nearest marked pixel above or below.
-    std::vector<int> near(static_cast<std::size_t>(H));
-    for (int x = 0; x < W; ++x) {
-        int last = -1;
-        for (int y = 0; y < H; ++y) {
-            if (from[std::size_t(y) * std::size_t(W) + std::size_t(x)] == 1)
-                last = y;
-            near[std::size_t(y)] = last < 0 ? -1 : y - last;
-        }
-        last = -1;
-        for (int y = H - 1; y >= 0; --y) {
-            if (from[std::size_t(y) * std::size_t(W) + std::size_t(x)] == 1)
-                last = y;
-            int best = near[std::size_t(y)];
-            if (last >= 0 && (best < 0 || last - y < best))
-                best = last - y;
-            if (best >= 0)
-                d[std::size_t(y) * std::size_t(W) + std::size_t(x)] = float(std::min(limit, double(best) * double(best)));
-        }
-    }
-    // Along each row, the lower envelope of the columns' parabolas.
-    std::vector<double> f(static_cast<std::size_t>(W)), z(static_cast<std::size_t>(W) + 1);
-    std::vector<int> v(static_cast<std::size_t>(W));
-    for (int y = 0; y < H; ++y) {
-        float* row = d.data() + std::size_t(y) * std::size_t(W);
-        for (int x = 0; x < W; ++x)
-            f[std::size_t(x)] = row[x];
-        int k = 0;
-        v[0] = 0;
-        z[0] = -1e300;
-        z[1] = 1e300;
-        for (int q = 1; q < W; ++q) {
-            auto cross = [&](int p) {
-                return ((f[std::size_t(q)] + double(q) * q) - (f[std::size_t(p)] + double(p) * p)) / (2.0 * (q - p));
-            };
-            double s = cross(v[std::size_t(k)]);
-            while (s <= z[std::size_t(k)]) {
-                --k;
-                s = cross(v[std::size_t(k)]);
+    Tavno::Tasks::parallelFor(0, W, kColumnsPerBlock, [&](std::int64_t x0, std::int64_t x1) {
+        std::vector<int> near(static_cast<std::size_t>(H));
+        for (int x = int(x0); x < int(x1); ++x) {
+            int last = -1;
+            for (int y = 0; y < H; ++y) {
+                if (from[std::size_t(y) * std::size_t(W) + std::size_t(x)] == 1)
+                    last = y;
+                near[std::size_t(y)] = last < 0 ? -1 : y - last;
             }
-            ++k;
-            v[std::size_t(k)] = q;
-            z[std::size_t(k)] = s;
-            z[std::size_t(k) + 1] = 1e300;
+            last = -1;
+            for (int y = H - 1; y >= 0; --y) {
+                if (from[std::size_t(y) * std::size_t(W) + std::size_t(x)] == 1)
+                    last = y;
+                int best = near[std::size_t(y)];
+                if (last >= 0 && (best < 0 || last - y < best))
+                    best = last - y;
+                if (best >= 0)
+                    d[std::size_t(y) * std::size_t(W) + std::size_t(x)] =
+                        float(std::min(limit, double(best) * double(best)));
+            }
         }
-        k = 0;
-        for (int x = 0; x < W; ++x) {
-            while (z[std::size_t(k) + 1] < double(x))
+    });
+    // Along each row, the lower envelope of the columns' parabolas.
+    Tavno::Tasks::parallelFor(0, H, kRowsPerBlock, [&](std::int64_t y0, std::int64_t y1) {
+        std::vector<double> f(static_cast<std::size_t>(W)), z(static_cast<std::size_t>(W) + 1);
+        std::vector<int> v(static_cast<std::size_t>(W));
+        for (int y = int(y0); y < int(y1); ++y) {
+            float* row = d.data() + std::size_t(y) * std::size_t(W);
+            for (int x = 0; x < W; ++x)
+                f[std::size_t(x)] = row[x];
+            int k = 0;
+            v[0] = 0;
+            z[0] = -1e300;
+            z[1] = 1e300;
+            for (int q = 1; q < W; ++q) {
+                auto cross = [&](int p) {
+                    return ((f[std::size_t(q)] + double(q) * q) - (f[std::size_t(p)] + double(p) * p)) / (2.0 * (q - p));
+                };
+                double s = cross(v[std::size_t(k)]);
+                while (s <= z[std::size_t(k)]) {
+                    --k;
+                    s = cross(v[std::size_t(k)]);
+                }
                 ++k;
-            const int p = v[std::size_t(k)];
-            row[x] = float(std::min(limit, double(x - p) * double(x - p) + f[std::size_t(p)]));
+                v[std::size_t(k)] = q;
+                z[std::size_t(k)] = s;
+                z[std::size_t(k) + 1] = 1e300;
+            }
+            k = 0;
+            for (int x = 0; x < W; ++x) {
+                while (z[std::size_t(k) + 1] < double(x))
+                    ++k;
+                const int p = v[std::size_t(k)];
+                row[x] = float(std::min(limit, double(x - p) * double(x - p) + f[std::size_t(p)]));
+            }
         }
-    }
+    });
     return d;
 }
 

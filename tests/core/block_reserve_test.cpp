@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -103,26 +104,103 @@ TEST(BlockReserve, without_a_scope_nothing_is_kept_and_the_last_scope_gives_all_
     EXPECT_EQ(BlockReserve::keptBytes(), 0u);
 }
 
-TEST(BlockReserve, the_smallest_kept_block_that_fits_serves_and_a_miss_sends_kept_ones_back)
+TEST(BlockReserve, the_smallest_kept_block_that_fits_serves_and_a_miss_takes_the_pages_of_kept_ones)
 {
     const BlockReserve::Scope keeping;
     void* small = BlockReserve::take(32 * kMiB);
-    void* large = BlockReserve::take(64 * kMiB);
+    auto* large = static_cast<unsigned char*>(BlockReserve::take(64 * kMiB));
     ASSERT_NE(small, nullptr);
     ASSERT_NE(large, nullptr);
+    std::memset(large, 0x3C, 64 * kMiB);
     BlockReserve::give(large, 64 * kMiB);
     BlockReserve::give(small, 32 * kMiB);
     void* fit = BlockReserve::take(20 * kMiB);
     EXPECT_EQ(fit, small);
     EXPECT_EQ(BlockReserve::keptBytes(), 64 * kMiB);
-    // Larger than anything kept: the kept block goes back before the fresh one is mapped, so
-    // that keeping never holds more than the program would without it.
-    void* big = BlockReserve::take(96 * kMiB);
+    // Larger than anything kept: the kept block's pages become the front of the new one, so
+    // that keeping never holds more than the program would without it, and they are not
+    // faulted in afresh.
+    auto* big = static_cast<unsigned char*>(BlockReserve::take(96 * kMiB));
     ASSERT_NE(big, nullptr);
     EXPECT_EQ(BlockReserve::keptBytes(), 0u);
+    const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
+    EXPECT_EQ(residentPages(big, 64 * kMiB), 64 * kMiB / page) << "the kept pages moved over";
+    EXPECT_EQ(residentPages(big + 64 * kMiB, 32 * kMiB), 0u) << "the rest is fresh";
+    EXPECT_TRUE(allZero(big, 96 * kMiB));
+    std::memset(big, 1, 96 * kMiB);
     BlockReserve::give(fit, 20 * kMiB);
     BlockReserve::give(big, 96 * kMiB);
     EXPECT_EQ(BlockReserve::blocksInUse(), 0u);
+    EXPECT_EQ(BlockReserve::keptBytes(), (32 + 96) * kMiB);
+}
+
+// Kept blocks of several sizes, none large enough alone: the largest serve first, the last
+// split, its rest kept. Each row: the kept sizes, what is asked, what stays kept (MiB).
+TEST(BlockReserve, a_block_is_made_of_several_kept_ones_when_none_fits_alone)
+{
+    const struct {
+        std::vector<std::size_t> kept;
+        std::size_t asked, left;
+    } rows[] = {{{8, 12, 20}, 36, 4}, {{8, 12, 20}, 40, 0}, {{6, 6, 6, 6}, 20, 4}, {{4, 10}, 30, 0}};
+    const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
+    for (const auto& row : rows) {
+        const BlockReserve::Scope keeping;
+        std::size_t keptTotal = 0;
+        std::vector<unsigned char*> blocks;
+        for (const std::size_t mib : row.kept) {
+            auto* b = static_cast<unsigned char*>(BlockReserve::take(mib * kMiB));
+            ASSERT_NE(b, nullptr);
+            std::memset(b, 0x77, mib * kMiB);
+            blocks.push_back(b);
+            keptTotal += mib * kMiB;
+        }
+        for (std::size_t k = 0; k < blocks.size(); ++k)
+            BlockReserve::give(blocks[k], row.kept[k] * kMiB);
+        ASSERT_EQ(BlockReserve::keptBytes(), keptTotal);
+        const std::size_t bytes = row.asked * kMiB;
+        auto* made = static_cast<unsigned char*>(BlockReserve::take(bytes));
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(made) % BlockReserve::kGranule, 0u);
+        EXPECT_EQ(BlockReserve::keptBytes(), row.left * kMiB);
+        const std::size_t moved = std::min(bytes, keptTotal);
+        EXPECT_EQ(residentPages(made, moved), moved / page) << row.asked << " MiB: every kept page serves";
+        EXPECT_TRUE(allZero(made, bytes)) << row.asked << " MiB";
+        // One piece to its owner, across the pieces it was made of.
+        std::memset(made, 0x11, bytes);
+        EXPECT_EQ(made[bytes - 1], 0x11);
+        BlockReserve::give(made, bytes);
+        EXPECT_EQ(BlockReserve::blocksInUse(), 0u);
+        // Taken again whole: it was kept as one block.
+        auto* again = static_cast<unsigned char*>(BlockReserve::take(bytes));
+        EXPECT_EQ(again, made);
+        EXPECT_TRUE(allZero(again, bytes));
+        BlockReserve::give(again, bytes);
+    }
+    EXPECT_EQ(BlockReserve::keptBytes(), 0u);
+}
+
+TEST(BlockReserve, a_block_for_an_array_filled_whole_keeps_its_pages_uncleared)
+{
+    const BlockReserve::Scope keeping;
+    const std::size_t bytes = 24 * kMiB;
+    auto* a = static_cast<unsigned char*>(BlockReserve::take(bytes));
+    ASSERT_NE(a, nullptr);
+    std::memset(a, 0x5A, bytes);
+    BlockReserve::give(a, bytes);
+    const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
+    auto* b = static_cast<unsigned char*>(BlockReserve::takeFilled(bytes - 5 * kMiB));
+    ASSERT_EQ(b, a);
+    EXPECT_EQ(residentPages(b, bytes), bytes / page);
+    EXPECT_EQ(b[0], 0x5A) << "nothing was written on the way";
+    BlockReserve::give(b, bytes - 5 * kMiB);
+    // A reserved array from a granule on takes the same path.
+    {
+        auto array = Tavno::makeReservedArray<std::uint32_t>(BlockReserve::kGranule / sizeof(std::uint32_t) + 1);
+        EXPECT_EQ(static_cast<void*>(array.get()), static_cast<void*>(a));
+        EXPECT_EQ(BlockReserve::blocksInUse(), 1u);
+        EXPECT_EQ(BlockReserve::keptBytes(), 0u);
+    }
+    EXPECT_EQ(BlockReserve::keptBytes(), bytes);
 }
 
 TEST(BlockReserve, zeroed_vectors_and_reserved_arrays_of_large_blocks_are_kept)

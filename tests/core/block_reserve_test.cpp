@@ -193,9 +193,9 @@ TEST(BlockReserve, a_block_for_an_array_filled_whole_keeps_its_pages_uncleared)
     EXPECT_EQ(residentPages(b, bytes), bytes / page);
     EXPECT_EQ(b[0], 0x5A) << "nothing was written on the way";
     BlockReserve::give(b, bytes - 5 * kMiB);
-    // A reserved array from a granule on takes the same path.
+    // A large reserved array takes the same path.
     {
-        auto array = Tavno::makeReservedArray<std::uint32_t>(BlockReserve::kGranule / sizeof(std::uint32_t) + 1);
+        auto array = Tavno::makeReservedArray<std::uint32_t>(Tavno::kParallelReleaseBytes / sizeof(std::uint32_t) + 1);
         EXPECT_EQ(static_cast<void*>(array.get()), static_cast<void*>(a));
         EXPECT_EQ(BlockReserve::blocksInUse(), 1u);
         EXPECT_EQ(BlockReserve::keptBytes(), 0u);

@@ -10,8 +10,8 @@
 
 namespace Tavno {
 
-// Frees a ReservedArray: one of a granule or more goes back to the BlockReserve (kept with its
-// pages while a scope is open, else its pages go back), a smaller one to the heap.
+// Frees a ReservedArray: a large one goes back to the BlockReserve (kept with its pages while
+// a scope is open, else its pages go on all threads), a small one to the heap.
 struct ReservedArrayDeleter {
     std::size_t bytes = 0; // of a large block; 0 for the heap's
 
@@ -26,8 +26,9 @@ struct ReservedArrayDeleter {
 };
 
 // An array of n elements of a trivial type, left uninitialised for the code that fills it;
-// from a granule on, its block comes from the BlockReserve, its pages those a stage before gave
-// back where there are such (not cleared: the owner writes every element before reading it).
+// from kParallelReleaseBytes on, its block comes from the BlockReserve, its pages those a stage
+// before gave back where there are such (not cleared: the owner writes every element before
+// reading it). Smaller ones come from the heap, whose free memory earlier stages left resident.
 template <class T>
 using ReservedArray = std::unique_ptr<T[], ReservedArrayDeleter>;
 
@@ -40,7 +41,7 @@ ReservedArray<T> makeReservedArray(std::size_t n)
     if (n > std::size_t(-1) / sizeof(T))
         throw std::bad_array_new_length();
     const std::size_t bytes = n * sizeof(T);
-    if (bytes < BlockReserve::kGranule)
+    if (bytes < kParallelReleaseBytes)
         return ReservedArray<T>(new T[n], ReservedArrayDeleter{0});
     void* p = BlockReserve::takeFilled(bytes);
     if (!p)

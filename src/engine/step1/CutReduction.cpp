@@ -155,20 +155,18 @@ private:
 // later ones.
 struct Scratch {
     explicit Scratch(std::uint32_t n)
-        : link(Tavno::makeReservedArray<std::uint32_t>(n)), decided(Tavno::makeReservedArray<std::uint8_t>(n)),
-          side(Tavno::makeReservedArray<std::uint8_t>(n)), group(Tavno::makeReservedArray<std::uint32_t>(n)),
-          members(Tavno::makeReservedArray<std::uint32_t>(n)),
-          memberFirst(Tavno::makeReservedArray<std::uint32_t>(std::size_t(n) + 1)),
-          fill(Tavno::makeReservedArray<std::atomic<std::uint32_t>>(n))
+        : link(new std::uint32_t[n]), decided(new std::uint8_t[n]), side(new std::uint8_t[n]),
+          group(new std::uint32_t[n]), members(new std::uint32_t[n]), memberFirst(new std::uint32_t[std::size_t(n) + 1]),
+          fill(new std::atomic<std::uint32_t>[n])
     {
     }
-    Tavno::ReservedArray<std::uint32_t> link;
-    Tavno::ReservedArray<std::uint8_t> decided;
-    Tavno::ReservedArray<std::uint8_t> side;
-    Tavno::ReservedArray<std::uint32_t> group;
-    Tavno::ReservedArray<std::uint32_t> members;
-    Tavno::ReservedArray<std::uint32_t> memberFirst;
-    Tavno::ReservedArray<std::atomic<std::uint32_t>> fill;
+    std::unique_ptr<std::uint32_t[]> link;
+    std::unique_ptr<std::uint8_t[]> decided;
+    std::unique_ptr<std::uint8_t[]> side;
+    std::unique_ptr<std::uint32_t[]> group;
+    std::unique_ptr<std::uint32_t[]> members;
+    std::unique_ptr<std::uint32_t[]> memberFirst;
+    std::unique_ptr<std::atomic<std::uint32_t>[]> fill;
 };
 
 // The two sources of a round, read alike: the copy (every region a node, the stroked ones fixed
@@ -176,8 +174,8 @@ struct Scratch {
 // and a graph of an earlier round.
 class CopySource {
 public:
-    CopySource(const C& g, int scale) : g_(g), factor_(std::ldexp(1.0, scale)), fixed_(Tavno::makeReservedArray<std::uint8_t>(g.count)),
-                                        terminal_(Tavno::makeReservedArray<std::int64_t>(g.count))
+    CopySource(const C& g, int scale) : g_(g), factor_(std::ldexp(1.0, scale)), fixed_(new std::uint8_t[g.count]),
+                                        terminal_(new std::int64_t[g.count])
     {
         eachBlock(g.count, [&](std::size_t, std::uint64_t b, std::uint64_t e) {
             for (std::uint64_t i = b; i < e; ++i) {
@@ -233,8 +231,8 @@ private:
 
     const C& g_;
     double factor_;
-    Tavno::ReservedArray<std::uint8_t> fixed_;
-    Tavno::ReservedArray<std::int64_t> terminal_;
+    std::unique_ptr<std::uint8_t[]> fixed_;
+    std::unique_ptr<std::int64_t[]> terminal_;
 };
 
 class RoundSource {

@@ -11,7 +11,9 @@
 
 #include <cstdint>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 using Tavno::BlockReserve;
@@ -177,6 +179,42 @@ TEST(BlockReserve, a_block_is_made_of_several_kept_ones_when_none_fits_alone)
         BlockReserve::give(again, bytes);
     }
     EXPECT_EQ(BlockReserve::keptBytes(), 0u);
+}
+
+// Threads taking and giving blocks of different sizes at once, most of them made of kept ones:
+// no page serves two blocks (each thread finds its own pattern whole) and every taken block
+// reads as zero.
+TEST(BlockReserve, blocks_made_of_kept_ones_on_many_threads_never_share_a_page)
+{
+    const BlockReserve::Scope keeping;
+    constexpr int kThreads = 6;
+    constexpr int kRounds = 12;
+    std::atomic<int> faults{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([t, &faults] {
+            for (int r = 0; r < kRounds; ++r) {
+                // 4 to 22 MiB, a little off the granule.
+                const std::size_t bytes = std::size_t(4 + (t * 7 + r * 5) % 19) * kMiB - std::size_t(r * 4096);
+                auto* b = static_cast<unsigned char*>(BlockReserve::take(bytes));
+                if (!b || !allZero(b, bytes)) {
+                    ++faults;
+                    return;
+                }
+                const auto mark = static_cast<unsigned char>(1 + t * kRounds + r);
+                std::memset(b, mark, bytes);
+                for (std::size_t i = 0; i < bytes; i += 4096)
+                    if (b[i] != mark || b[bytes - 1] != mark) {
+                        ++faults;
+                        break;
+                    }
+                BlockReserve::give(b, bytes);
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(faults.load(), 0);
+    EXPECT_EQ(BlockReserve::blocksInUse(), 0u);
 }
 
 TEST(BlockReserve, a_block_for_an_array_filled_whole_keeps_its_pages_uncleared)

@@ -217,6 +217,51 @@ TEST(BlockReserve, blocks_made_of_kept_ones_on_many_threads_never_share_a_page)
     EXPECT_EQ(BlockReserve::blocksInUse(), 0u);
 }
 
+// A node pool's mapping given back: its whole granules are kept for the next blocks (their
+// pages serve without a fault), the ragged ends and anything past the limit go back, and
+// without a scope all of it goes back.
+TEST(BlockReserve, a_given_mapping_keeps_its_whole_granules_up_to_the_limit)
+{
+    const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
+    const std::size_t g = BlockReserve::kGranule;
+    auto mapWritten = [](std::size_t bytes) {
+        void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        EXPECT_NE(p, MAP_FAILED);
+        std::memset(p, 0x42, bytes);
+        return static_cast<unsigned char*>(p);
+    };
+    {
+        const BlockReserve::Scope keeping;
+        const std::size_t bytes = 10 * kMiB + 3 * page;
+        unsigned char* m = mapWritten(bytes);
+        const auto begin = reinterpret_cast<std::uintptr_t>(m);
+        const std::uintptr_t lo = (begin + g - 1) / g * g;
+        const std::uintptr_t hi = (begin + bytes) / g * g;
+        BlockReserve::giveMapping(m, bytes);
+        ASSERT_EQ(BlockReserve::keptBytes(), std::size_t(hi - lo));
+        if (lo > begin)
+            EXPECT_EQ(residentPages(m, std::size_t(lo - begin)), std::size_t(-1)) << "the ragged front went back";
+        auto* b = static_cast<unsigned char*>(BlockReserve::take(hi - lo));
+        ASSERT_EQ(reinterpret_cast<std::uintptr_t>(b), lo);
+        EXPECT_EQ(residentPages(b, hi - lo), (hi - lo) / page) << "the pool's pages serve";
+        EXPECT_TRUE(allZero(b, hi - lo));
+        BlockReserve::give(b, hi - lo);
+        BlockReserve::releaseKept();
+
+        // Kept in all never past the limit: the rest goes back at once.
+        const std::size_t large = BlockReserve::kMostKeptMappings / 2 + 8 * kMiB;
+        for (int k = 0; k < 3; ++k)
+            BlockReserve::giveMapping(mapWritten(large), large);
+        EXPECT_LE(BlockReserve::keptBytes(), BlockReserve::kMostKeptMappings);
+        EXPECT_GE(BlockReserve::keptBytes(), BlockReserve::kMostKeptMappings - 2 * g);
+    }
+    EXPECT_EQ(BlockReserve::keptBytes(), 0u);
+    unsigned char* m = mapWritten(8 * kMiB);
+    BlockReserve::giveMapping(m, 8 * kMiB);
+    EXPECT_EQ(BlockReserve::keptBytes(), 0u);
+    EXPECT_EQ(residentPages(m, 8 * kMiB), std::size_t(-1)) << "without a scope the mapping is gone";
+}
+
 TEST(BlockReserve, a_block_for_an_array_filled_whole_keeps_its_pages_uncleared)
 {
     const BlockReserve::Scope keeping;

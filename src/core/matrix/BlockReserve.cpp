@@ -331,6 +331,53 @@ void BlockReserve::give(void* block, std::size_t bytes) noexcept
 #endif
 }
 
+void BlockReserve::giveMapping(void* start, std::size_t bytes) noexcept
+{
+    if (!start || bytes == 0)
+        return;
+#if defined(__linux__)
+    auto* const begin = static_cast<unsigned char*>(start);
+    auto* const end = begin + bytes;
+    const std::uintptr_t g = kGranule;
+    auto* const lo = reinterpret_cast<unsigned char*>((reinterpret_cast<std::uintptr_t>(begin) + g - 1) & ~(g - 1));
+    auto* hi = reinterpret_cast<unsigned char*>(reinterpret_cast<std::uintptr_t>(end) & ~(g - 1));
+    bool kept = false;
+    if (hi > lo) {
+        State& s = state();
+        std::lock_guard<std::mutex> guard(s.lock);
+        // Pages nobody takes would only raise what the program holds.
+        const std::size_t room = s.keptBytes < kMostKeptMappings ? kMostKeptMappings - s.keptBytes : 0;
+        if (std::size_t(hi - lo) > room)
+            hi = lo + room / g * g;
+        if (s.scopes > 0 && hi > lo) {
+            try {
+                s.kept.push_back({lo, std::size_t(hi - lo)});
+                s.keptBytes += std::size_t(hi - lo);
+                kept = true;
+            } catch (...) {
+                // Goes back at once instead.
+            }
+        }
+    }
+    // On the calling thread only: pools also go back when the program ends, after the task
+    // scheduler.
+    auto unmap = [](unsigned char* from, unsigned char* to) {
+        ::madvise(from, std::size_t(to - from), MADV_DONTNEED);
+        ::munmap(from, std::size_t(to - from));
+    };
+    if (!kept) {
+        unmap(begin, end);
+        return;
+    }
+    if (lo > begin)
+        unmap(begin, lo);
+    if (end > hi)
+        unmap(hi, end);
+#else
+    (void)bytes;
+#endif
+}
+
 void* BlockReserve::takeWhole(std::size_t& capacity) noexcept
 {
     State& s = state();

@@ -30,6 +30,13 @@ public:
     // else its pages go back on all threads and then the mapping.
     static void give(void* block, std::size_t bytes) noexcept;
 
+    // A mapping of the caller's own (whole pages) given back: while a scope is open, the whole
+    // granules inside it are kept, up to kMostKeptMappings kept in all, and only the pages
+    // beyond them go back to the system; without a scope, all of it goes back. For the node
+    // pools, whose pages the stages after them then take instead of fresh ones.
+    static constexpr std::size_t kMostKeptMappings = std::size_t(128) << 20;
+    static void giveMapping(void* start, std::size_t bytes) noexcept;
+
     // The kept block given back first, to own outright: its pages stay, its contents are undefined, it
     // starts at a 2 MiB boundary and its capacity (set here) is a multiple of 2 MiB. The owner
     // unmaps it, in pieces of whole granules if it likes. Null when nothing is kept. For the

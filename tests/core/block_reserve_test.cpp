@@ -181,8 +181,8 @@ TEST(BlockReserve, a_block_is_made_of_several_kept_ones_when_none_fits_alone)
     EXPECT_EQ(BlockReserve::keptBytes(), 0u);
 }
 
-// Threads taking and giving blocks of different sizes at once, most of them made of kept ones:
-// no page serves two blocks (each thread finds its own pattern whole) and every taken block
+// Threads taking and giving blocks of different sizes at once, most of them made of kept ones,
+// one giving mappings back beside them: no page serves two blocks (each thread finds its own pattern whole) and every taken block
 // reads as zero.
 TEST(BlockReserve, blocks_made_of_kept_ones_on_many_threads_never_share_a_page)
 {
@@ -211,6 +211,17 @@ TEST(BlockReserve, blocks_made_of_kept_ones_on_many_threads_never_share_a_page)
                 BlockReserve::give(b, bytes);
             }
         });
+    // Beside them, node pools giving their mappings back, as the release thread does.
+    threads.emplace_back([] {
+        for (int r = 0; r < kRounds; ++r) {
+            const std::size_t bytes = std::size_t(3 + r % 5) * kMiB + 4096;
+            void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (p == MAP_FAILED)
+                return;
+            std::memset(p, 0xEE, bytes);
+            BlockReserve::giveMapping(p, bytes);
+        }
+    });
     for (std::thread& t : threads)
         t.join();
     EXPECT_EQ(faults.load(), 0);

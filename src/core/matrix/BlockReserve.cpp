@@ -162,6 +162,16 @@ void BlockReserve::evictFor(std::size_t capacity) noexcept
 
 void* BlockReserve::take(std::size_t bytes) noexcept
 {
+    return obtain(bytes, true);
+}
+
+void* BlockReserve::takeFilled(std::size_t bytes) noexcept
+{
+    return obtain(bytes, false);
+}
+
+void* BlockReserve::obtain(std::size_t bytes, bool cleared) noexcept
+{
 #if defined(__linux__)
     const std::size_t capacity = capacityFor(bytes);
     if (capacity == 0)
@@ -186,23 +196,107 @@ void* BlockReserve::take(std::size_t bytes) noexcept
         }
     }
     if (hit.block) {
-        clearKept(hit.block, bytes);
+        if (cleared)
+            clearKept(hit.block, bytes);
         return hit.block;
     }
-    evictFor(capacity);
-    void* p = mapAligned(capacity);
+    bool moved = false;
+    void* p = assemble(capacity, moved);
     if (!p)
         return nullptr;
     try {
         std::lock_guard<std::mutex> guard(s.lock);
         s.inUse.emplace(p, capacity);
     } catch (...) {
-        ::munmap(p, capacity);
+        unmapWithPages(p, capacity);
         return nullptr;
     }
+    if (cleared && moved)
+        clearKept(p, bytes);
     return p;
 #else
+    (void)cleared;
     return std::calloc(bytes, 1);
+#endif
+}
+
+// A fresh mapping of capacity bytes into which the kept blocks' pages are moved, the largest
+// blocks first, the last one split when it holds more than is missing: a run's later stages
+// then reuse the pages of its earlier ones whatever the sizes, where a fresh page costs a fault
+// and on many threads those faults queue on each other in the kernel. Moving a page moves its
+// table entry, 2 MiB at a time between granule boundaries; nothing is copied.
+void* BlockReserve::assemble(std::size_t capacity, bool& moved) noexcept
+{
+#if defined(__linux__) && defined(MREMAP_FIXED)
+    auto* const block = static_cast<unsigned char*>(mapAligned(capacity));
+    if (!block) {
+        evictFor(capacity);
+        return mapAligned(capacity);
+    }
+    State& s = state();
+    std::vector<Kept> pieces;
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        try {
+            pieces.reserve(s.kept.size());
+        } catch (...) {
+            return block;
+        }
+        std::size_t missing = capacity;
+        while (missing > 0 && !s.kept.empty()) {
+            std::size_t largest = 0;
+            for (std::size_t i = 1; i < s.kept.size(); ++i)
+                if (s.kept[i].capacity > s.kept[largest].capacity)
+                    largest = i;
+            Kept& k = s.kept[largest];
+            const std::size_t used = std::min(k.capacity, missing);
+            pieces.push_back({k.block, used});
+            missing -= used;
+            s.keptBytes -= used;
+            if (used == k.capacity) {
+                s.kept.erase(s.kept.begin() + std::ptrdiff_t(largest));
+            } else {
+                k.block = static_cast<unsigned char*>(k.block) + used;
+                k.capacity -= used;
+            }
+        }
+    }
+    // A block made of moved pieces is several mappings; one that cannot move whole goes a
+    // granule at a time.
+    auto move = [](void* from, std::size_t length, unsigned char* to) {
+        return ::mremap(from, length, length, MREMAP_MAYMOVE | MREMAP_FIXED, to) != MAP_FAILED;
+    };
+    std::size_t offset = 0;
+    bool whole = true;
+    for (const Kept& piece : pieces) {
+        auto* const from = static_cast<unsigned char*>(piece.block);
+        if (!whole) {
+            unmapWithPages(from, piece.capacity);
+            continue;
+        }
+        if (!move(from, piece.capacity, block + offset)) {
+            for (std::size_t g = 0; g < piece.capacity; g += kGranule) {
+                if (whole && move(from + g, kGranule, block + offset + g))
+                    continue;
+                // Left where it was: its pages go back, the stretch is mapped fresh.
+                unmapWithPages(from + g, kGranule);
+                if (whole && ::mmap(block + offset + g, kGranule, PROT_READ | PROT_WRITE,
+                                    MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) == MAP_FAILED)
+                    whole = false;
+            }
+        }
+        offset += piece.capacity;
+    }
+    moved = !pieces.empty();
+    if (!whole) {
+        unmapWithPages(block, capacity);
+        return nullptr;
+    }
+    return block;
+#else
+    moved = false;
+    evictFor(capacity);
+    return mapAligned(capacity);
 #endif
 }
 
@@ -234,6 +328,53 @@ void BlockReserve::give(void* block, std::size_t bytes) noexcept
 #else
     (void)bytes;
     std::free(block);
+#endif
+}
+
+void BlockReserve::giveMapping(void* start, std::size_t bytes) noexcept
+{
+    if (!start || bytes == 0)
+        return;
+#if defined(__linux__)
+    auto* const begin = static_cast<unsigned char*>(start);
+    auto* const end = begin + bytes;
+    const std::uintptr_t g = kGranule;
+    auto* const lo = reinterpret_cast<unsigned char*>((reinterpret_cast<std::uintptr_t>(begin) + g - 1) & ~(g - 1));
+    auto* hi = reinterpret_cast<unsigned char*>(reinterpret_cast<std::uintptr_t>(end) & ~(g - 1));
+    bool kept = false;
+    if (hi > lo) {
+        State& s = state();
+        std::lock_guard<std::mutex> guard(s.lock);
+        // Pages nobody takes would only raise what the program holds.
+        const std::size_t room = s.keptBytes < kMostKeptMappings ? kMostKeptMappings - s.keptBytes : 0;
+        if (std::size_t(hi - lo) > room)
+            hi = lo + room / g * g;
+        if (s.scopes > 0 && hi > lo) {
+            try {
+                s.kept.push_back({lo, std::size_t(hi - lo)});
+                s.keptBytes += std::size_t(hi - lo);
+                kept = true;
+            } catch (...) {
+                // Goes back at once instead.
+            }
+        }
+    }
+    // On the calling thread only: pools also go back when the program ends, after the task
+    // scheduler.
+    auto unmap = [](unsigned char* from, unsigned char* to) {
+        ::madvise(from, std::size_t(to - from), MADV_DONTNEED);
+        ::munmap(from, std::size_t(to - from));
+    };
+    if (!kept) {
+        unmap(begin, end);
+        return;
+    }
+    if (lo > begin)
+        unmap(begin, lo);
+    if (end > hi)
+        unmap(hi, end);
+#else
+    (void)bytes;
 #endif
 }
 

@@ -10,10 +10,11 @@ namespace Tavno {
 // the kernel, while clearing a kept page costs a plain write.
 //
 // So that what is kept does not add to what the program holds, a block that no kept one serves
-// first sends kept blocks of at least its size back to the system, and the tile store and the
-// node pools take kept memory before fresh. Blocks are mapped in whole multiples of 2 MiB at
-// 2 MiB boundaries, so that blocks of a little different sizes serve each other and any kept
-// block splits into the tile store's blocks. Thread-safe.
+// alone is made of kept blocks, their pages moved over (fresh only past what is kept), and the
+// tile store and the node pools take kept memory before fresh. Blocks are mapped in whole
+// multiples of 2 MiB at 2 MiB boundaries, so that blocks of a little different sizes serve each
+// other, pages move between blocks a table entry at a time and any kept block splits into the
+// tile store's blocks. Thread-safe.
 class BlockReserve {
 public:
     static constexpr std::size_t kGranule = std::size_t(2) << 20;
@@ -22,9 +23,19 @@ public:
     // holds cleared, those it lacks left for the first writes) or a fresh mapping. Null when the
     // system has none.
     static void* take(std::size_t bytes) noexcept;
+    // As take(), for an array whose every byte is written before it is read: what the kept
+    // pages hold is left there, not cleared first.
+    static void* takeFilled(std::size_t bytes) noexcept;
     // Gives back a block from take() with the size asked there: kept while a scope is open,
     // else its pages go back on all threads and then the mapping.
     static void give(void* block, std::size_t bytes) noexcept;
+
+    // A mapping of the caller's own (whole pages) given back: while a scope is open, the whole
+    // granules inside it are kept, up to kMostKeptMappings kept in all, and only the pages
+    // beyond them go back to the system; without a scope, all of it goes back. For the node
+    // pools, whose pages the stages after them then take instead of fresh ones.
+    static constexpr std::size_t kMostKeptMappings = std::size_t(128) << 20;
+    static void giveMapping(void* start, std::size_t bytes) noexcept;
 
     // The kept block given back first, to own outright: its pages stay, its contents are undefined, it
     // starts at a 2 MiB boundary and its capacity (set here) is a multiple of 2 MiB. The owner
@@ -61,6 +72,8 @@ public:
 
 private:
     struct State;
+    static void* obtain(std::size_t bytes, bool cleared) noexcept;
+    static void* assemble(std::size_t capacity, bool& moved) noexcept;
     static void evictFor(std::size_t capacity) noexcept;
     static State& state() noexcept;
 };

@@ -26,7 +26,9 @@ struct ReservedArrayDeleter {
 };
 
 // An array of n elements of a trivial type, left uninitialised for the code that fills it;
-// from kParallelReleaseBytes on, its block comes from the BlockReserve.
+// from kParallelReleaseBytes on, its block comes from the BlockReserve, its pages those a stage
+// before gave back where there are such (not cleared: the owner writes every element before
+// reading it). Smaller ones come from the heap, whose free memory earlier stages left resident.
 template <class T>
 using ReservedArray = std::unique_ptr<T[], ReservedArrayDeleter>;
 
@@ -41,7 +43,7 @@ ReservedArray<T> makeReservedArray(std::size_t n)
     const std::size_t bytes = n * sizeof(T);
     if (bytes < kParallelReleaseBytes)
         return ReservedArray<T>(new T[n], ReservedArrayDeleter{0});
-    void* p = BlockReserve::take(bytes);
+    void* p = BlockReserve::takeFilled(bytes);
     if (!p)
         throw std::bad_alloc();
     return ReservedArray<T>(static_cast<T*>(p), ReservedArrayDeleter{bytes});

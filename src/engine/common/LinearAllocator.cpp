@@ -145,10 +145,10 @@ void giveBlocks(void* first) noexcept
         char* end = start + mapped[i].second;
         for (++i; i < mapped.size() && mapped[i].first == end; ++i)
             end += mapped[i].second;
-        // The pages first, which other threads' page faults wait for only page by page; the
-        // unmapping then holds them all up only while it removes the addresses.
-        ::madvise(start, std::size_t(end - start), MADV_DONTNEED);
-        ::munmap(start, std::size_t(end - start));
+        // Kept for the run's later stages while it keeps its blocks; else the pages go first,
+        // which other threads' page faults wait for only page by page, and the unmapping then
+        // holds them all up only while it removes the addresses.
+        Tavno::BlockReserve::giveMapping(start, std::size_t(end - start));
     }
 #endif
 }

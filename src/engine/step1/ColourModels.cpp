@@ -1,6 +1,7 @@
 #include "engine/step1/ColourModels.h"
 
 #include "core/cursor/ChannelCursors.h"
+#include "core/matrix/ZeroedAllocator.h"
 #include "core/datachannel/DataChannel.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/tasks/ReleaseLater.h"
@@ -235,7 +236,10 @@ void sortByColour(Cluster::ClassSig& c)
     constexpr int kBits = 13;
     constexpr std::uint32_t kBuckets = 1u << kBits;
     constexpr std::int64_t kGrain = 1 << 15;
-    std::vector<std::uint32_t> keys(static_cast<std::size_t>(n)), sorted(static_cast<std::size_t>(n));
+    // Sized without writing: the parallel pass fills the keys whole, each sorting pass all of its
+    // output, and the pages are first touched there.
+    std::vector<std::uint32_t, Tavno::ZeroedAllocator<std::uint32_t>> keys(static_cast<std::size_t>(n)),
+        sorted(static_cast<std::size_t>(n));
     Tavno::Tasks::parallelFor(0, n, kGrain, [&](std::int64_t b, std::int64_t e) {
         for (std::int64_t i = b; i < e; ++i) {
             const double* x = c.samples[i];

@@ -160,9 +160,9 @@ DistinctSamples::DistinctSamples(const double* x, int N, int n, std::int64_t lim
         here.firstSeen.assign(count, 0);
     });
     auto giveUp = [this] {
-        index_ = std::vector<std::int32_t>();
-        values_ = std::vector<double>();
-        counts_ = std::vector<std::int32_t>();
+        index_ = Filled<std::int32_t>();
+        values_ = Filled<double>();
+        counts_ = Filled<std::int32_t>();
         bands_ = 0;
     };
     if (tooMany.load()) {

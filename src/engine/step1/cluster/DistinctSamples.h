@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/matrix/ZeroedAllocator.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -29,10 +31,14 @@ public:
     const std::int32_t* counts() const { return counts_.data(); }
 
 private:
+    // Sized without writing: the parallel steps fill them whole and touch their pages first.
+    template <class T>
+    using Filled = std::vector<T, Tavno::ZeroedAllocator<T>>;
+
     int bands_ = 0;
-    std::vector<std::int32_t> index_;
-    std::vector<double> values_;
-    std::vector<std::int32_t> counts_;
+    Filled<std::int32_t> index_;
+    Filled<double> values_;
+    Filled<std::int32_t> counts_;
 };
 
 } // namespace Tavno::Cluster

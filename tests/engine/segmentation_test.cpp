@@ -720,6 +720,31 @@ TEST(Segmentation, edges_of_a_map_whose_pairs_crowd_into_its_first_band_are_thos
     }
 }
 
+// A band's scan works in what the band scanned before it on the thread left: its pair table, its
+// lists and its rows. Bands of thousands of tiny regions alternate with bands of two huge
+// regions that reach through the whole map, so that a band of a few pairs follows one whose
+// table grew and whose lists were long, and the other way round; nothing of the band before
+// may show in a band's pairs, their lengths or their places.
+TEST(Segmentation, edges_of_bands_of_many_tiny_and_of_few_huge_regions_are_those_of_one_scan)
+{
+    const int W = 70, H = 64 * 7 + 20;
+    MattecoreStep1::RegionList regions;
+    MattecoreStep1::RegionMap map({W, H});
+    Node* left = &regions.emplace_back();
+    Node* right = &regions.emplace_back();
+    for (int r = 0; r < H; ++r)
+        for (int c = 0; c < W; ++c)
+            map(c, r) = (r / 64) % 2 ? (c < W / 3 ? left : right) : &regions.emplace_back();
+    for (const int threads : {1, 2, 16}) {
+        Tavno::Tasks::ScopedThreadCount count(threads);
+        for (int run = 0; run < 2; ++run) {
+            MattecoreStep1::EdgeList edges;
+            ASSERT_TRUE(MattecoreStep1::GatherSegmentEdges(edges, map, nullptr));
+            expectEdgesOfOneScan(map, regions, edges, threads);
+        }
+    }
+}
+
 // A cancelled gathering leaves the chains and the list in agreement: no chain points into the
 // list of an earlier gathering, also for regions below where it stopped.
 TEST(Segmentation, a_cancelled_gathering_leaves_no_chain_of_the_last_one)

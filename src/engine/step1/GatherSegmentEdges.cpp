@@ -60,21 +60,30 @@ struct PairSlot {
     std::uint32_t index = 0;
 };
 
-// The bands' pair tables, handed from band to band: a band's table lives only while it is
-// scanned, and the next band on the thread takes it, its pages written already and its size
-// grown to what bands need. At most one table a thread; they go when the gathering ends.
-class PairTables {
+// What a band's scan works in: its pair table, its pair lists as they grow and its rows of pairs
+// on the left. Handed from band to band: a band's scratch lives only while it is scanned, and
+// the next band on the thread takes it, its pages written already and its sizes grown to what
+// bands need, so that only the band's final lists take fresh memory, written once. At most one
+// a thread; they go when the gathering ends.
+struct BandScratch {
+    std::vector<PairSlot> slots = std::vector<PairSlot>(std::size_t(1) << 12);
+    std::vector<Pair> pairs;
+    std::vector<std::uint32_t> lengths;
+    std::vector<std::uint32_t> leftAbove, leftHere;
+};
+
+class BandScratches {
 public:
-    std::vector<PairSlot> take()
+    BandScratch take()
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (free_.empty())
-            return std::vector<PairSlot>(std::size_t(1) << 12);
-        std::vector<PairSlot> t = std::move(free_.back());
+            return BandScratch{};
+        BandScratch t = std::move(free_.back());
         free_.pop_back();
         return t;
     }
-    void give(std::vector<PairSlot>&& t)
+    void give(BandScratch&& t)
     {
         std::lock_guard<std::mutex> lock(mutex_);
         free_.push_back(std::move(t));
@@ -82,7 +91,7 @@ public:
 
 private:
     std::mutex mutex_;
-    std::vector<std::vector<PairSlot>> free_;
+    std::vector<BandScratch> free_;
 };
 
 // The pairs of regions that meet in a band of rows, each once, in the order the scan meets
@@ -92,22 +101,27 @@ private:
 // sees.
 class BandPairs {
 public:
-    void gather(const MattecoreStep1::RegionMap& map, int y0, int y1, PairTables& tables)
+    void gather(const MattecoreStep1::RegionMap& map, int y0, int y1, BandScratches& scratches)
     {
-        pairs.clear();
-        lengths.clear();
         const int W = map.width();
-        slots_ = tables.take();
-        std::fill(slots_.begin(), slots_.end(), PairSlot{});
+        BandScratch scratch = scratches.take();
+        struct Give {
+            BandScratch& scratch;
+            BandScratches& scratches;
+            ~Give() { scratches.give(std::move(scratch)); }
+        } give{scratch, scratches};
+        std::fill(scratch.slots.begin(), scratch.slots.end(), PairSlot{});
+        scratch.pairs.clear();
+        scratch.lengths.clear();
+        slots_ = &scratch.slots;
+        pairs_ = &scratch.pairs;
+        lengths_ = &scratch.lengths;
         used_ = 0;
         // The pair on the left of every column in the row above and in this row.
-        leftAbove_.assign(std::size_t(W), 0);
-        leftHere_.assign(std::size_t(W), 0);
-        struct Give {
-            BandPairs& band;
-            PairTables& tables;
-            ~Give() { tables.give(std::move(band.slots_)); }
-        } give{*this, tables};
+        std::vector<std::uint32_t>& leftAbove = scratch.leftAbove;
+        std::vector<std::uint32_t>& leftHere = scratch.leftHere;
+        leftAbove.assign(std::size_t(W), 0);
+        leftHere.assign(std::size_t(W), 0);
         for (int y = y0; y < y1; ++y) {
             MattecoreStep1::SegmentNode* const* row = map.row(y);
             MattecoreStep1::SegmentNode* const* above = y > 0 ? map.row(y - 1) : nullptr;
@@ -126,22 +140,22 @@ public:
                     // Along a vertical border the pair on the left is the one of the row above,
                     // which this band has recorded.
                     if (y > y0 && above[x] == a && above[x - 1] == row[x - 1]) {
-                        const std::uint32_t i = leftAbove_[std::size_t(x)];
-                        ++lengths[i];
-                        leftHere_[std::size_t(x)] = i;
+                        const std::uint32_t i = leftAbove[std::size_t(x)];
+                        ++(*lengths_)[i];
+                        leftHere[std::size_t(x)] = i;
                     } else {
-                        leftHere_[std::size_t(x)] = meet(lastLeft, a, row[x - 1]);
+                        leftHere[std::size_t(x)] = meet(lastLeft, a, row[x - 1]);
                     }
                 }
             }
-            leftAbove_.swap(leftHere_);
+            leftAbove.swap(leftHere);
         }
-        // The lists stay until the edges are linked, beside them: without the room they grew
-        // into (a third more at 24 MP), and without the band's row scratch.
-        pairs.shrink_to_fit();
-        lengths.shrink_to_fit();
-        std::vector<std::uint32_t>().swap(leftAbove_);
-        std::vector<std::uint32_t>().swap(leftHere_);
+        // The lists stay until the edges are linked, beside them: in their own size, written once.
+        pairs.assign(scratch.pairs.begin(), scratch.pairs.end());
+        lengths.assign(scratch.lengths.begin(), scratch.lengths.end());
+        slots_ = nullptr;
+        pairs_ = nullptr;
+        lengths_ = nullptr;
     }
 
     // Once every band is scanned: which pairs a band above may have met (the others need no
@@ -193,25 +207,25 @@ private:
     std::uint32_t meet(Last& last, MattecoreStep1::SegmentNode* a, MattecoreStep1::SegmentNode* b)
     {
         if ((last.a == a && last.b == b) || (last.a == b && last.b == a)) {
-            ++lengths[last.index];
+            ++(*lengths_)[last.index];
             return last.index;
         }
         last = {a, b, add(a, b)};
-        ++lengths[last.index];
+        ++(*lengths_)[last.index];
         return last.index;
     }
 
     // Records the unordered pair {a, b} unless the band met it already; its place in the list.
     std::uint32_t add(MattecoreStep1::SegmentNode* a, MattecoreStep1::SegmentNode* b)
     {
-        if (2 * (used_ + 1) > slots_.size())
+        if (2 * (used_ + 1) > slots_->size())
             grow();
         PairSlot& slot = find(unordered(a, b));
         if (!slot.key.first) {
-            slot = {unordered(a, b), std::uint32_t(pairs.size())};
+            slot = {unordered(a, b), std::uint32_t(pairs_->size())};
             ++used_;
-            pairs.emplace_back(a, b);
-            lengths.push_back(0);
+            pairs_->emplace_back(a, b);
+            lengths_->push_back(0);
         }
         return slot.index;
     }
@@ -219,24 +233,27 @@ private:
     // The slot of the key, or the empty slot where it goes.
     PairSlot& find(const Pair& key)
     {
-        const std::size_t mask = slots_.size() - 1;
+        std::vector<PairSlot>& slots = *slots_;
+        const std::size_t mask = slots.size() - 1;
         for (std::size_t i = std::size_t(pairHash(key)) & mask;; i = (i + 1) & mask)
-            if (!slots_[i].key.first || slots_[i].key == key)
-                return slots_[i];
+            if (!slots[i].key.first || slots[i].key == key)
+                return slots[i];
     }
 
     void grow()
     {
-        std::vector<PairSlot> old(slots_.size() * 2);
-        old.swap(slots_);
+        std::vector<PairSlot> old(slots_->size() * 2);
+        old.swap(*slots_);
         for (const PairSlot& p : old)
             if (p.key.first)
                 find(p.key) = p;
     }
 
-    std::vector<PairSlot> slots_;
+    // The scratch of the band being scanned.
+    std::vector<PairSlot>* slots_ = nullptr;
+    std::vector<Pair>* pairs_ = nullptr;
+    std::vector<std::uint32_t>* lengths_ = nullptr;
     std::size_t used_ = 0;
-    std::vector<std::uint32_t> leftAbove_, leftHere_;
 };
 
 // The pairs met in a band above some band, each with the first band that has it: a pair met
@@ -407,23 +424,22 @@ bool MattecoreStep1::GatherSegmentEdges(EdgeList& edges, const RegionMap& region
         const int bands = (H + kBandRows - 1) / kBandRows;
         std::vector<BandPairs> found(std::size_t(std::max(bands, 0)));
         {
-            PairTables tables;
+            BandScratches scratches;
             Tavno::Tasks::ParallelProgress steps(progress);
             Tavno::Tasks::parallelForEach(bands, [&](std::int64_t k) {
                 if (steps.cancelled())
                     return;
                 const int y0 = int(k) * kBandRows;
                 const int y1 = std::min(H, y0 + kBandRows);
-                found[std::size_t(k)].gather(regionMap, y0, y1, tables);
+                found[std::size_t(k)].gather(regionMap, y0, y1, scratches);
                 steps.step(y1 - y0);
             });
             steps.finish();
             if (steps.cancelled())
                 return false;
         }
-        // The pair tables and the lists' outgrown copies, tens of megabytes freed in pieces in
-        // the threads' heaps, go back to the system while the pairs are classified, before the
-        // edges are taken beside them.
+        // The bands' scratch, some megabytes a thread freed in the threads' heaps, goes back to
+        // the system while the pairs are classified, before the edges are taken beside them.
         Tavno::Tasks::returnFreedHeapLater();
 
         // Owners: runs of consecutive bands of about equal numbers of pairs, some two bands'

@@ -54,10 +54,13 @@ Pair unordered(MattecoreStep1::SegmentNode* a, MattecoreStep1::SegmentNode* b)
     return a < b ? Pair{a, b} : Pair{b, a};
 }
 
-// A slot of a band's pair table: the pair and its place in the band's list.
+// A slot of a band's pair table: the pair's place in the band's list plus one (0: empty), and
+// the high half of its hash, which tells nearly all other pairs apart without reading the list.
+// Eight bytes, not the pair itself: the table is some times the size of the list, and its pages
+// were most of what the scan faulted in.
 struct PairSlot {
-    Pair key{nullptr, nullptr};
-    std::uint32_t index = 0;
+    std::uint32_t place = 0;
+    std::uint32_t tag = 0;
 };
 
 // What a band's scan works in: its pair table, its pair lists as they grow and its rows of pairs
@@ -220,33 +223,41 @@ private:
     {
         if (2 * (used_ + 1) > slots_->size())
             grow();
-        PairSlot& slot = find(unordered(a, b));
-        if (!slot.key.first) {
-            slot = {unordered(a, b), std::uint32_t(pairs_->size())};
-            ++used_;
+        const Pair key = unordered(a, b);
+        const std::uint64_t h = pairHash(key);
+        PairSlot& slot = find(key, h);
+        if (!slot.place) {
             pairs_->emplace_back(a, b);
             lengths_->push_back(0);
+            slot = {std::uint32_t(pairs_->size()), std::uint32_t(h >> 32)};
+            ++used_;
         }
-        return slot.index;
+        return slot.place - 1;
     }
 
     // The slot of the key, or the empty slot where it goes.
-    PairSlot& find(const Pair& key)
+    PairSlot& find(const Pair& key, std::uint64_t h)
     {
         std::vector<PairSlot>& slots = *slots_;
+        const std::vector<Pair>& pairs = *pairs_;
         const std::size_t mask = slots.size() - 1;
-        for (std::size_t i = std::size_t(pairHash(key)) & mask;; i = (i + 1) & mask)
-            if (!slots[i].key.first || slots[i].key == key)
+        const std::uint32_t tag = std::uint32_t(h >> 32);
+        for (std::size_t i = std::size_t(h) & mask;; i = (i + 1) & mask) {
+            const PairSlot& s = slots[i];
+            if (!s.place || (s.tag == tag && unordered(pairs[s.place - 1].first, pairs[s.place - 1].second) == key))
                 return slots[i];
+        }
     }
 
     void grow()
     {
-        std::vector<PairSlot> old(slots_->size() * 2);
-        old.swap(*slots_);
-        for (const PairSlot& p : old)
-            if (p.key.first)
-                find(p.key) = p;
+        slots_->assign(slots_->size() * 2, PairSlot{});
+        const std::vector<Pair>& pairs = *pairs_;
+        for (std::size_t i = 0; i < pairs.size(); ++i) {
+            const Pair key = unordered(pairs[i].first, pairs[i].second);
+            const std::uint64_t h = pairHash(key);
+            find(key, h) = {std::uint32_t(i + 1), std::uint32_t(h >> 32)};
+        }
     }
 
     // The scratch of the band being scanned.

@@ -58,6 +58,10 @@ private:
 };
 
 struct Pixel {
+    // Left unset: the list of every mixed pixel is sized first and then written by blocks on the
+    // threads, which take its fresh pages in parallel.
+    Pixel() {}
+    Pixel(std::uint32_t r, int px, int py, std::uint8_t s) : region(r), x(px), y(py), stroke(s) {}
     std::uint32_t region; // index among the mixed regions
     int x, y;
     std::uint8_t stroke;
@@ -188,9 +192,14 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
             }
         }
     });
-    std::vector<Pixel> pixels;
-    for (const std::vector<Pixel>& p : pixelsOf)
-        pixels.insert(pixels.end(), p.begin(), p.end());
+    std::vector<std::size_t> startOf(pixelsOf.size() + 1, 0);
+    for (std::size_t k = 0; k < pixelsOf.size(); ++k)
+        startOf[k + 1] = startOf[k] + pixelsOf[k].size();
+    std::vector<Pixel> pixels(startOf.back());
+    Tavno::Tasks::parallelForEach(rowBlocks, [&](std::int64_t k) {
+        std::copy(pixelsOf[std::size_t(k)].begin(), pixelsOf[std::size_t(k)].end(),
+                  pixels.begin() + std::ptrdiff_t(startOf[std::size_t(k)]));
+    });
     pixelsOf.clear();
     std::vector<std::uint8_t> areaMixed(areas, 0);
     for (std::size_t k = 0; k < mixed.size(); ++k)

@@ -13,6 +13,7 @@ namespace {
 // thread work.
 constexpr std::int64_t kColumnsPerBlock = 16;
 constexpr std::int64_t kRowsPerBlock = 16;
+constexpr std::int64_t kCellsPerBlock = 1 << 14;
 
 // The marked cells of a box, found by blocks of rows and put together in the order of one scan.
 template <class Mark>
@@ -160,7 +161,7 @@ std::vector<std::uint8_t> DropMargin::held(int W, int H, const std::vector<std::
     const std::size_t mid = outline.size() / 2;
     std::nth_element(outline.begin(), outline.begin() + std::ptrdiff_t(mid), outline.end());
     const float margin = outline[mid];
-    Tavno::Tasks::parallelFor(0, std::int64_t(n), kRowsPerBlock * 1024, [&](std::int64_t i0, std::int64_t i1) {
+    Tavno::Tasks::parallelFor(0, std::int64_t(n), kCellsPerBlock, [&](std::int64_t i0, std::int64_t i1) {
         for (std::size_t i = std::size_t(i0); i < std::size_t(i1); ++i)
             out[i] = inside[i] && strokes[i] == 0 && dist[i] < margin;
     });

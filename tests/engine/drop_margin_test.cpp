@@ -112,6 +112,46 @@ TEST(DropMargin, a_turned_box_is_held_as_the_turned_box)
     }
 }
 
+// The blocks of rows and columns that run in parallel give the bytes of one thread: boxes
+// taller and wider than several blocks, with the area's outline and the strokes crossing the
+// blocks' borders, and one whose height and width are no multiple of a block.
+TEST(DropMargin, held_is_the_same_on_any_thread_count)
+{
+    struct Case {
+        int w, h;
+        double cx, cy, r;
+    };
+    const Case cases[] = {{160, 120, 60, 60, 30}, {333, 77, 101, 37, 25}, {45, 261, 22, 130, 15}};
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> area(std::size_t(c.w) * c.h, 0), strokes(area.size(), 0);
+        std::size_t bar = 0;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                const std::size_t i = std::size_t(y) * c.w + std::size_t(x);
+                const double rho = std::hypot(x - c.cx, y - c.cy);
+                area[i] = rho <= c.r || (x >= c.cx && std::abs(y - c.cy) < c.r * 0.4);
+                if (rho >= c.r + 10 && rho < c.r + 13)
+                    strokes[i] = 1;
+                if (std::abs(y - c.cy) < 2 && std::abs(x - c.cx) < c.r / 2)
+                    strokes[i] = 2;
+            }
+        std::vector<std::uint8_t> one;
+        {
+            const Tavno::Tasks::ScopedThreadCount count(1);
+            one = DropMargin::held(c.w, c.h, area, strokes, kReach);
+        }
+        for (const std::uint8_t v : one)
+            bar += v;
+        EXPECT_GT(bar, 0u) << c.w << "x" << c.h << ": nothing held, the case shows no fault";
+        for (const int threads : {2, 5, 16}) {
+            const Tavno::Tasks::ScopedThreadCount count(threads);
+            for (int round = 0; round < 3; ++round)
+                ASSERT_EQ(DropMargin::held(c.w, c.h, area, strokes, kReach), one)
+                    << c.w << "x" << c.h << " on " << threads << " threads";
+        }
+    }
+}
+
 // Against the least squared distance to every marked pixel, on scattered marks and on none; a
 // box wider and taller than the blocks of columns and rows that run in parallel, on one thread
 // and on several.

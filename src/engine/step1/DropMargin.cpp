@@ -9,8 +9,30 @@
 
 namespace {
 
-constexpr std::int64_t kColumnsPerBlock = 64;
+// A cache line of floats per row: an area's box a few hundred columns wide still gives every
+// thread work.
+constexpr std::int64_t kColumnsPerBlock = 16;
 constexpr std::int64_t kRowsPerBlock = 16;
+constexpr std::int64_t kCellsPerBlock = 1 << 14;
+
+// The marked cells of a box, found by blocks of rows and put together in the order of one scan.
+template <class Mark>
+std::vector<std::size_t> cellsWhere(int W, int H, Mark mark)
+{
+    const std::int64_t blocks = (H + kRowsPerBlock - 1) / kRowsPerBlock;
+    std::vector<std::vector<std::size_t>> found{std::size_t(blocks)};
+    Tavno::Tasks::parallelForEach(blocks, [&](std::int64_t k) {
+        const int y1 = std::min<int>(H, int((k + 1) * kRowsPerBlock));
+        for (int y = int(k * kRowsPerBlock); y < y1; ++y)
+            for (int x = 0; x < W; ++x)
+                if (mark(x, y))
+                    found[std::size_t(k)].push_back(std::size_t(y) * std::size_t(W) + std::size_t(x));
+    });
+    std::vector<std::size_t> cells;
+    for (const std::vector<std::size_t>& f : found)
+        cells.insert(cells.end(), f.begin(), f.end());
+    return cells;
+}
 
 } // namespace
 
@@ -90,14 +112,14 @@ std::vector<std::uint8_t> DropMargin::held(int W, int H, const std::vector<std::
     std::vector<std::uint8_t> out(n, 0);
     // The area's pixels a keep stroke reaches without crossing a drop stroke.
     std::vector<std::uint8_t> inside(n, 0);
-    std::vector<std::size_t> open;
-    for (std::size_t i = 0; i < n; ++i)
-        if (area[i] && strokes[i] == 2) {
-            inside[i] = 1;
-            open.push_back(i);
-        }
+    std::vector<std::size_t> open = cellsWhere(W, H, [&](int x, int y) {
+        const std::size_t i = std::size_t(y) * std::size_t(W) + std::size_t(x);
+        return area[i] && strokes[i] == 2;
+    });
     if (open.empty())
         return out;
+    for (const std::size_t i : open)
+        inside[i] = 1;
     while (!open.empty()) {
         const std::size_t i = open.back();
         open.pop_back();
@@ -116,20 +138,20 @@ std::vector<std::uint8_t> DropMargin::held(int W, int H, const std::vector<std::
     const std::vector<float> dist = squaredDistances(W, H, strokes, reach);
     // The seen outline: pixels inside beside a pixel of other colours (off the area, not a drop
     // stroke); the box's own border is the picture's edge or lies beyond the reach.
-    std::vector<float> outline;
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) {
-            const std::size_t i = std::size_t(y) * std::size_t(W) + std::size_t(x);
-            if (!inside[i])
-                continue;
-            const std::size_t next[4] = {i - std::size_t(W), i - 1, i + 1, i + std::size_t(W)};
-            const bool ok[4] = {y > 0, x > 0, x + 1 < W, y + 1 < H};
-            bool seen = false;
-            for (int d = 0; d < 4 && !seen; ++d)
-                seen = ok[d] && !area[next[d]] && strokes[next[d]] != 1;
-            if (seen)
-                outline.push_back(dist[i]);
-        }
+    const std::vector<std::size_t> seen = cellsWhere(W, H, [&](int x, int y) {
+        const std::size_t i = std::size_t(y) * std::size_t(W) + std::size_t(x);
+        if (!inside[i])
+            return false;
+        const std::size_t next[4] = {i - std::size_t(W), i - 1, i + 1, i + std::size_t(W)};
+        const bool ok[4] = {y > 0, x > 0, x + 1 < W, y + 1 < H};
+        for (int d = 0; d < 4; ++d)
+            if (ok[d] && !area[next[d]] && strokes[next[d]] != 1)
+                return true;
+        return false;
+    });
+    std::vector<float> outline(seen.size());
+    for (std::size_t k = 0; k < seen.size(); ++k)
+        outline[k] = dist[seen[k]];
     if (outline.empty())
         return out;
     const float limit = float(double(reach + 1) * double(reach + 1));
@@ -139,7 +161,9 @@ std::vector<std::uint8_t> DropMargin::held(int W, int H, const std::vector<std::
     const std::size_t mid = outline.size() / 2;
     std::nth_element(outline.begin(), outline.begin() + std::ptrdiff_t(mid), outline.end());
     const float margin = outline[mid];
-    for (std::size_t i = 0; i < n; ++i)
-        out[i] = inside[i] && strokes[i] == 0 && dist[i] < margin;
+    Tavno::Tasks::parallelFor(0, std::int64_t(n), kCellsPerBlock, [&](std::int64_t i0, std::int64_t i1) {
+        for (std::size_t i = std::size_t(i0); i < std::size_t(i1); ++i)
+            out[i] = inside[i] && strokes[i] == 0 && dist[i] < margin;
+    });
     return out;
 }

@@ -32,15 +32,17 @@ constexpr int kRowsPerBlock = 16;
 constexpr std::int32_t kBothKinds = std::int32_t(Side::Drop) | std::int32_t(Side::Keep);
 
 // Which kinds of strokes lie on each region: bit 0 drop, bit 1 keep, or'ed into the region's
-// terminal field, which the energy sets afresh.
+// terminal field, which the energy sets afresh; and on each flattened area, by its number
+// (the regions come without sides, so no walk over every region is needed for the areas).
 class cPP_StrokeKinds : public StrokedPixelsT<cPP_StrokeKinds> {
 public:
-    cPP_StrokeKinds(const DataChannel& strokes, const MattecoreStep1::RegionMap& regionMap)
-        : StrokedPixelsT(strokes), regionMap_(regionMap)
+    cPP_StrokeKinds(const DataChannel& strokes, const MattecoreStep1::RegionMap& regionMap,
+                    std::vector<std::uint8_t>& areaKinds)
+        : StrokedPixelsT(strokes), regionMap_(regionMap), areaKinds_(areaKinds)
     {
     }
     cPP_StrokeKinds(const cPP_StrokeKinds& p, Tavno::DataStorage::BlockWorker)
-        : StrokedPixelsT(p.strokes_), regionMap_(p.regionMap_)
+        : StrokedPixelsT(p.strokes_), regionMap_(p.regionMap_), areaKinds_(p.areaKinds_)
     {
     }
     void processPoint(unsigned i)
@@ -51,13 +53,23 @@ public:
         const std::int32_t bit = data_[i]; // 1 drop, 2 keep
         if (!(__atomic_load_n(&n->terminal, __ATOMIC_RELAXED) & bit))
             __atomic_fetch_or(&n->terminal, bit, __ATOMIC_RELAXED);
+        if (n->plateau > 0 && n->plateau < areaKinds_.size()) {
+            std::uint8_t& kinds = areaKinds_[n->plateau];
+            if (!(__atomic_load_n(&kinds, __ATOMIC_RELAXED) & bit))
+                __atomic_fetch_or(&kinds, std::uint8_t(bit), __ATOMIC_RELAXED);
+        }
     }
 
 private:
     const MattecoreStep1::RegionMap& regionMap_;
+    std::vector<std::uint8_t>& areaKinds_;
 };
 
 struct Pixel {
+    // Left unset: the list of every mixed pixel is sized first and then written by blocks on the
+    // threads, which take its fresh pages in parallel.
+    Pixel() {}
+    Pixel(std::uint32_t r, int px, int py, std::uint8_t s) : region(r), x(px), y(py), stroke(s) {}
     std::uint32_t region; // index among the mixed regions
     int x, y;
     std::uint8_t stroke;
@@ -94,24 +106,15 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
         if (!plane.channelReadOnly(id) || plane.channelType(id) != Tavno::DataStorage::CT_UInt8 ||
             plane.width() < W || plane.height() < H)
             return true;
+    // The kinds of strokes on every flattened area: the regions of one area share its number
+    // (0: regions without one, each an area of its own).
+    std::vector<std::uint8_t> areaKinds(regions.size() + 2, 0);
     {
-        cPP_StrokeKinds kinds(strokes, regionMap);
+        cPP_StrokeKinds kinds(strokes, regionMap, areaKinds);
         kinds.processRectImpl(rect, nullptr);
     }
     std::optional<RegionBlocks> ownBlocks;
     const RegionBlocks& blocks = RegionBlocks::of(regions, known, ownBlocks);
-    // The kinds of strokes on every flattened area: the regions of one area share its number
-    // (0: regions without one, each an area of its own).
-    std::vector<std::uint8_t> areaKinds(regions.size() + 2, 0);
-    blocks.run([&](std::size_t, RegionList::iterator it, RegionList::iterator end) {
-        for (; it != end; ++it)
-            if (it->plateau > 0 && it->plateau < areaKinds.size()) {
-                std::uint8_t& kinds = areaKinds[it->plateau];
-                const std::uint8_t bits = std::uint8_t(it->terminal);
-                if ((__atomic_load_n(&kinds, __ATOMIC_RELAXED) & bits) != bits)
-                    __atomic_fetch_or(&kinds, bits, __ATOMIC_RELAXED);
-            }
-    });
     auto mixedArea = [&](const Node& n) {
         return n.plateau > 0 && n.plateau < areaKinds.size() ? areaKinds[n.plateau] == kBothKinds : n.terminal == kBothKinds;
     };
@@ -188,9 +191,14 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
             }
         }
     });
-    std::vector<Pixel> pixels;
-    for (const std::vector<Pixel>& p : pixelsOf)
-        pixels.insert(pixels.end(), p.begin(), p.end());
+    std::vector<std::size_t> startOf(pixelsOf.size() + 1, 0);
+    for (std::size_t k = 0; k < pixelsOf.size(); ++k)
+        startOf[k + 1] = startOf[k] + pixelsOf[k].size();
+    std::vector<Pixel> pixels(startOf.back());
+    Tavno::Tasks::parallelForEach(rowBlocks, [&](std::int64_t k) {
+        std::copy(pixelsOf[std::size_t(k)].begin(), pixelsOf[std::size_t(k)].end(),
+                  pixels.begin() + std::ptrdiff_t(startOf[std::size_t(k)]));
+    });
     pixelsOf.clear();
     std::vector<std::uint8_t> areaMixed(areas, 0);
     for (std::size_t k = 0; k < mixed.size(); ++k)

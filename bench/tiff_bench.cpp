@@ -25,12 +25,12 @@
 
 #include "BenchImages.h"
 #include "CompetingLoad.h"
+#include "TiffBenchLoad.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QImage>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -148,18 +148,6 @@ int Threads(benchmark::State& state)
     return int(state.range(0)) ? int(state.range(0)) : Tavno::Tasks::threadCount();
 }
 
-// One load of the file into plane, with the preview the program makes beside it.
-void LoadInto(FF::FileFormatTiff& format, const QString& path, PixelPlane& plane, benchmark::State& state)
-{
-    QFile file(path);
-    FF::ProfileRef profile;
-    FF::MetaDataRef meta;
-    QImage preview;
-    if (!format.LoadPlane(&file, plane, profile, meta, &preview, nullptr))
-        state.SkipWithError("load failed");
-    benchmark::DoNotOptimize(plane);
-}
-
 void BM_Read_Ours(benchmark::State& state)
 {
     Setup();
@@ -169,7 +157,7 @@ void BM_Read_Ours(benchmark::State& state)
     FF::FileFormatTiff format;
     for (auto _ : state) {
         PixelPlane plane;
-        LoadInto(format, path, plane, state);
+        TiffBench::loadInto(format, path, plane, state);
     }
     state.counters["threads"] = threads;
     state.SetItemsProcessed(state.iterations() * std::int64_t(kWidth) * kHeight);
@@ -198,7 +186,7 @@ void BM_Read_OursIntoSamePlane(benchmark::State& state)
     FF::FileFormatTiff format;
     PixelPlane plane;
     for (auto _ : state)
-        LoadInto(format, path, plane, state);
+        TiffBench::loadInto(format, path, plane, state);
     state.counters["threads"] = threads;
     state.SetItemsProcessed(state.iterations() * std::int64_t(kWidth) * kHeight);
 }

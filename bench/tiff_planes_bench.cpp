@@ -12,12 +12,12 @@
 #include "formats/tiff/FileFormatTiff.h"
 
 #include "BenchImages.h"
+#include "TiffBenchLoad.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QImage>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -89,14 +89,8 @@ void BM_ReadPlanes_Ours(benchmark::State& state)
     const QString& path = PlanesFile();
     FF::FileFormatTiff format;
     for (auto _ : state) {
-        QFile file(path);
         Tavno::DataStorage::PixelPlane plane;
-        FF::ProfileRef profile;
-        FF::MetaDataRef meta;
-        QImage preview;
-        if (!format.LoadPlane(&file, plane, profile, meta, &preview, nullptr))
-            state.SkipWithError("load failed");
-        benchmark::DoNotOptimize(plane);
+        TiffBench::loadInto(format, path, plane, state);
     }
     state.counters["threads"] = threads;
     state.SetItemsProcessed(state.iterations() * std::int64_t(kWidth) * kHeight);

@@ -93,17 +93,21 @@ TEST(BlockReserve, without_a_scope_nothing_is_kept_and_the_last_scope_gives_all_
     BlockReserve::give(a, 20 * kMiB);
     EXPECT_EQ(BlockReserve::keptBytes(), 0u);
     EXPECT_EQ(BlockReserve::blocksInUse(), 0u);
+    EXPECT_FALSE(BlockReserve::keeping());
     {
         const BlockReserve::Scope outer;
         {
             const BlockReserve::Scope inner;
+            EXPECT_TRUE(BlockReserve::keeping());
             void* b = BlockReserve::take(20 * kMiB);
             ASSERT_NE(b, nullptr);
             BlockReserve::give(b, 20 * kMiB);
         }
         EXPECT_GT(BlockReserve::keptBytes(), 0u) << "an outer scope still keeps";
+        EXPECT_TRUE(BlockReserve::keeping());
     }
     EXPECT_EQ(BlockReserve::keptBytes(), 0u);
+    EXPECT_FALSE(BlockReserve::keeping());
 }
 
 TEST(BlockReserve, the_smallest_kept_block_that_fits_serves_and_a_miss_takes_the_pages_of_kept_ones)
@@ -267,10 +271,13 @@ TEST(BlockReserve, a_given_mapping_keeps_its_whole_granules_up_to_the_limit)
         EXPECT_GE(BlockReserve::keptBytes(), BlockReserve::kMostKeptMappings - 2 * g);
     }
     EXPECT_EQ(BlockReserve::keptBytes(), 0u);
-    unsigned char* m = mapWritten(8 * kMiB);
-    BlockReserve::giveMapping(m, 8 * kMiB);
-    EXPECT_EQ(BlockReserve::keptBytes(), 0u);
-    EXPECT_EQ(residentPages(m, 8 * kMiB), std::size_t(-1)) << "without a scope the mapping is gone";
+    // Its pages go back a piece at a time: a mapping of whole pieces and one with a ragged end.
+    for (const std::size_t bytes : {8 * kMiB, 17 * kMiB + 3 * page}) {
+        unsigned char* m = mapWritten(bytes);
+        BlockReserve::giveMapping(m, bytes);
+        EXPECT_EQ(BlockReserve::keptBytes(), 0u);
+        EXPECT_EQ(residentPages(m, bytes), std::size_t(-1)) << "without a scope the mapping of " << bytes << " bytes is gone";
+    }
 }
 
 TEST(BlockReserve, a_block_for_an_array_filled_whole_keeps_its_pages_uncleared)

@@ -360,9 +360,13 @@ void BlockReserve::giveMapping(void* start, std::size_t bytes) noexcept
         }
     }
     // On the calling thread only: pools also go back when the program ends, after the task
-    // scheduler.
+    // scheduler. The pages go a piece at a time: one call over hundreds of megabytes holds the
+    // address space's lock for tens of milliseconds, and any thread whose heap grows meanwhile
+    // (a malloc that maps or unprotects) waits that long for it.
     auto unmap = [](unsigned char* from, unsigned char* to) {
-        ::madvise(from, std::size_t(to - from), MADV_DONTNEED);
+        constexpr std::size_t kPiece = std::size_t(8) << 20;
+        for (unsigned char* at = from; at < to; at += std::min(kPiece, std::size_t(to - at)))
+            ::madvise(at, std::min(kPiece, std::size_t(to - at)), MADV_DONTNEED);
         ::munmap(from, std::size_t(to - from));
     };
     if (!kept) {
@@ -426,6 +430,13 @@ void* BlockReserve::takeUpTo(std::size_t most, std::size_t least, std::size_t& g
     (void)got;
     return nullptr;
 #endif
+}
+
+bool BlockReserve::keeping() noexcept
+{
+    State& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    return s.scopes > 0;
 }
 
 BlockReserve::Scope::Scope() noexcept

@@ -59,6 +59,10 @@ public:
         Scope& operator=(const Scope&) = delete;
     };
 
+    // Whether a scope is open now: a block given now is kept, which costs a lock and no page
+    // work, so that memory a stage is done with can go at once for the next arrays to take.
+    static bool keeping() noexcept;
+
     // Sends the kept blocks back to the system now, scope or not (memory grows short).
     // Returns the bytes given back.
     static std::size_t releaseKept() noexcept;

@@ -142,6 +142,26 @@ struct RoundGraph {
         }
     }
 
+    // Done with: while the reserve keeps what is given, the blocks go to it now, so that the
+    // arrays made next (the search's graph, its nodes) take their pages instead of faulting fresh
+    // ones; else they go back on the release thread, their pages' return being work the search
+    // need not wait for.
+    void letGo() noexcept
+    {
+        struct Arrays {
+            Tavno::ReservedArray<std::uint32_t> first, end;
+            Tavno::ReservedArray<std::int64_t> terminal;
+            Tavno::ReservedArray<std::uint32_t> head;
+            Tavno::ReservedArray<std::int64_t> capacity, back;
+        };
+        Arrays held{std::move(first), std::move(end), std::move(terminal), std::move(head), std::move(capacity),
+                    std::move(back)};
+        nodes = nodeRoom = 0;
+        arcs = arcRoom = 0;
+        if (!Tavno::BlockReserve::keeping())
+            Tavno::Tasks::releaseLater(std::move(held));
+    }
+
     RoundGraph() = default;
     RoundGraph(const RoundGraph&) = delete;
     RoundGraph& operator=(const RoundGraph&) = delete;
@@ -717,9 +737,9 @@ void searchGraph(const RoundGraph& g, CutGraph& out, std::uint32_t* regionNode, 
 CutReduction::CutReduction(const CompactGraph& copy) : regionNode(new std::uint32_t[copy.count])
 {
     scale = scaleOf(copy);
-    // The rounds write into two graphs in turn, each keeping its room for the next but one.
-    // Both, and the work arrays, go back on the release thread: giving back their hundreds of
-    // megabytes at 24 MP is milliseconds of page-table work the search need not wait for.
+    // The rounds write into two graphs in turn, each keeping its room for the next but one. The
+    // work arrays go back on the release thread: giving back their hundreds of megabytes at 24 MP
+    // is milliseconds of page-table work the search need not wait for.
     std::unique_ptr<RoundGraph[]> rounds(new RoundGraph[2]);
     std::unique_ptr<Scratch> scratch(new Scratch(copy.count));
     {
@@ -743,9 +763,10 @@ CutReduction::CutReduction(const CompactGraph& copy) : regionNode(new std::uint3
     }
     Tavno::Tasks::releaseLater(std::move(scratch));
     const RoundGraph& last = rounds[at];
+    rounds[1 - at].letGo();
     std::unique_ptr<std::uint32_t[]> code;
     if (copy.cell && last.nodes > 0)
         code = curveCodes(copy, regionNode.get(), last.nodes);
     searchGraph(last, graph, regionNode.get(), copy.count, units, code.get(), code ? curveOrder(copy) : 0);
-    Tavno::Tasks::releaseLater(std::move(rounds));
+    rounds[at].letGo();
 }

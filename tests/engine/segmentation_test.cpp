@@ -623,6 +623,15 @@ void expectEdgesOfOneScan(const MattecoreStep1::RegionMap& map, const MattecoreS
     }
 }
 
+// Gathers the map's edges on that many threads and checks them against the one scan.
+void expectGatheringOfOneScan(const MattecoreStep1::RegionMap& map, const MattecoreStep1::RegionList& regions, int threads)
+{
+    Tavno::Tasks::ScopedThreadCount count(threads);
+    MattecoreStep1::EdgeList edges;
+    ASSERT_TRUE(MattecoreStep1::GatherSegmentEdges(edges, map, nullptr));
+    expectEdgesOfOneScan(map, regions, edges, threads);
+}
+
 // The edges are gathered in parallel bands of rows and joined band by band: every chain and
 // the edge list must still be those of one scan of the whole map from the top (above, then
 // left, at every pixel; a pair joined where the scan meets it first; chains in reverse order
@@ -674,11 +683,8 @@ TEST(Segmentation, edges_of_a_map_with_split_regions_are_those_of_one_scan)
     map(3, 2200) = z;
     static MattecoreStep1::SegmentEdge stale{};
     for (const int threads : {1, 3, 16}) {
-        Tavno::Tasks::ScopedThreadCount count(threads);
         for (int run = 0; run < 2; ++run) {
-            MattecoreStep1::EdgeList edges;
-            ASSERT_TRUE(MattecoreStep1::GatherSegmentEdges(edges, map, nullptr));
-            expectEdgesOfOneScan(map, regions, edges, threads);
+            expectGatheringOfOneScan(map, regions, threads);
             for (Node& n : regions) {
                 EXPECT_EQ(n.scanFrom, nullptr) << "the work field is left clear";
                 n.scanFrom = &stale; // as the solver may leave it
@@ -712,12 +718,8 @@ TEST(Segmentation, edges_of_a_map_whose_pairs_crowd_into_its_first_band_are_thos
         map(2, r) = &regions.emplace_back();
         map(W - 3, r + 1) = &regions.emplace_back();
     }
-    for (const int threads : {1, 3, 16}) {
-        Tavno::Tasks::ScopedThreadCount count(threads);
-        MattecoreStep1::EdgeList edges;
-        ASSERT_TRUE(MattecoreStep1::GatherSegmentEdges(edges, map, nullptr));
-        expectEdgesOfOneScan(map, regions, edges, threads);
-    }
+    for (const int threads : {1, 3, 16})
+        expectGatheringOfOneScan(map, regions, threads);
 }
 
 // A band's scan works in what the band scanned before it on the thread left: its pair table, its
@@ -735,14 +737,9 @@ TEST(Segmentation, edges_of_bands_of_many_tiny_and_of_few_huge_regions_are_those
     for (int r = 0; r < H; ++r)
         for (int c = 0; c < W; ++c)
             map(c, r) = (r / 64) % 2 ? (c < W / 3 ? left : right) : &regions.emplace_back();
-    for (const int threads : {1, 2, 16}) {
-        Tavno::Tasks::ScopedThreadCount count(threads);
-        for (int run = 0; run < 2; ++run) {
-            MattecoreStep1::EdgeList edges;
-            ASSERT_TRUE(MattecoreStep1::GatherSegmentEdges(edges, map, nullptr));
-            expectEdgesOfOneScan(map, regions, edges, threads);
-        }
-    }
+    for (const int threads : {1, 2, 16})
+        for (int run = 0; run < 2; ++run)
+            expectGatheringOfOneScan(map, regions, threads);
 }
 
 // A cancelled gathering leaves the chains and the list in agreement: no chain points into the

@@ -365,8 +365,11 @@ void BlockReserve::giveMapping(void* start, std::size_t bytes) noexcept
     // (a malloc that maps or unprotects) waits that long for it.
     auto unmap = [](unsigned char* from, unsigned char* to) {
         constexpr std::size_t kPiece = std::size_t(8) << 20;
-        for (unsigned char* at = from; at < to; at += std::min(kPiece, std::size_t(to - at)))
-            ::madvise(at, std::min(kPiece, std::size_t(to - at)), MADV_DONTNEED);
+        for (unsigned char* at = from; at < to;) {
+            const std::size_t length = std::min(kPiece, std::size_t(to - at));
+            ::madvise(at, length, MADV_DONTNEED);
+            at += length;
+        }
         ::munmap(from, std::size_t(to - from));
     };
     if (!kept) {

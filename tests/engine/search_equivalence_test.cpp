@@ -4,7 +4,7 @@
 // (Boost's maximum flow on the same graph), and on one thread and on sixteen, with the regions'
 // map (the search's pieces compact parts of the picture) and without, every field the solve
 // leaves is the same; hole removal on the solve's copy gives the labels it gives on the
-// regions.
+// regions; the reduction's rounds, gone on as on a large graph, leave every region's side.
 #include "ReferenceSearch.h"
 #include "SearchGraphs.h"
 #include "CutReference.h"
@@ -12,6 +12,8 @@
 
 #include "core/tasks/TaskScheduler.h"
 #include "engine/step1/CompactGraph.h"
+#include "engine/step1/CutReduction.h"
+#include "engine/step1/CutSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -194,7 +196,54 @@ TEST(SearchEquivalenceMap, a_map_of_other_regions_changes_nothing)
     }
 }
 
+// Rounds of the reduction that go on while they take out a twentieth, as on a 24 MP picture's
+// graph, keep every minimum cut: the search on the fewer nodes they leave gives every region the
+// solve's side. The solve's copy has lost its cells, so the search's nodes come in another order
+// too.
+class SearchRounds : public ::testing::TestWithParam<GraphCase> {};
+
+TEST_P(SearchRounds, rounds_that_go_on_as_on_a_large_graph_keep_every_region_s_side)
+{
+    const GraphCase& c = GetParam();
+    const std::unique_ptr<Step1Graph> g = graphOf(c);
+    ASSERT_TRUE(g) << "cannot read " << c.name;
+    ASSERT_TRUE(g->ok);
+    std::unique_ptr<CompactGraph> copy;
+    ASSERT_TRUE(MattecoreStep1::SolveSystem(g->regions, nullptr, &copy, nullptr, &g->map));
+    ASSERT_TRUE(copy);
+    std::uint32_t nodes[2] = {0, 0};
+    const std::uint32_t large[2] = {CutReduction::kLargeGraph, 0};
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k ? "rounds as on a large graph" : "the rounds of this graph");
+        CutReduction reduced(*copy, large[k]);
+        nodes[k] = reduced.graph.nodes;
+        const std::unique_ptr<Side[]> nodeSide = CutSearch::solve(reduced.graph, reduced.units);
+        std::size_t wrong = 0, decided = 0;
+        for (std::uint32_t i = 0; i < copy->count; ++i) {
+            const std::uint32_t v = reduced.regionNode[i];
+            const Side side = v == CutReduction::kDrop ? Side::Drop : v == CutReduction::kKeep ? Side::Keep : nodeSide[v];
+            wrong += side != copy->regions[i].tree;
+            decided += side != Side::None;
+        }
+        EXPECT_EQ(wrong, 0u) << "of " << copy->count << " regions";
+        EXPECT_GT(decided, 0u);
+    }
+    // The longer rounds took something out, or the comparison above showed nothing.
+    EXPECT_LT(nodes[1], nodes[0]);
+}
+
 INSTANTIATE_TEST_SUITE_P(Graphs, SearchEquivalence, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<GraphCase>& info) { return std::string(info.param.name); });
+
+const GraphCase kRoundCases[] = {
+    {"chelsea", "chelsea.png"},
+    {"astronaut_on_its_mirror_image", nullptr, "astronaut-on-astronaut-mirrored-1mp-hard"},
+    {"chelsea_on_its_mirror_image", nullptr, "chelsea-on-chelsea-mirrored-1mp-hard"},
+    {"coffee_on_its_mirror_image", nullptr, "coffee-on-coffee-mirrored-1mp-hard"},
+    {"disc_noise_ring_4mp", nullptr, nullptr, O::Disc, B::Noise, K::Ring, 2309, 1732},
+};
+
+INSTANTIATE_TEST_SUITE_P(Graphs, SearchRounds, ::testing::ValuesIn(kRoundCases),
                          [](const ::testing::TestParamInfo<GraphCase>& info) { return std::string(info.param.name); });
 
 } // namespace

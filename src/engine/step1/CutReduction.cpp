@@ -22,8 +22,13 @@ using U128 = unsigned __int128;
 constexpr std::int64_t kBlock = 4096; // nodes of one block of the parallel loops
 constexpr std::uint32_t kLargestNode = 0xfffffff0u;
 
-// Rounds stop once one takes out less than 1/kRoundShare of the nodes, or after kMostRounds.
+// Rounds stop once one takes out less than 1/kRoundShare of the nodes, or after kMostRounds. While
+// more than CutReduction::kLargeGraph nodes are left, they go on while one takes out
+// 1/kLargeRoundShare: on such graphs (a 24 MP picture's) the search's largest unions, which run
+// alone while every other thread waits, cost more than a round on every thread. On the smaller
+// ones a round that takes out little costs more than it saves.
 constexpr std::uint32_t kRoundShare = 3;
+constexpr std::uint32_t kLargeRoundShare = 20;
 constexpr int kMostRounds = 16;
 
 // Capacities beyond 2^40 (the persistent link is 1e12) count as 2^40; NaN and negative ones as 0.
@@ -734,7 +739,8 @@ void searchGraph(const RoundGraph& g, CutGraph& out, std::uint32_t* regionNode, 
 
 } // namespace
 
-CutReduction::CutReduction(const CompactGraph& copy) : regionNode(new std::uint32_t[copy.count])
+CutReduction::CutReduction(const CompactGraph& copy, std::uint32_t largeGraph)
+    : regionNode(new std::uint32_t[copy.count])
 {
     scale = scaleOf(copy);
     // The rounds write into two graphs in turn, each keeping its room for the next but one. The
@@ -754,7 +760,8 @@ CutReduction::CutReduction(const CompactGraph& copy) : regionNode(new std::uint3
     int at = 0;
     std::uint32_t before = copy.count;
     for (int round = 1; round < kMostRounds && rounds[at].nodes > 0; ++round) {
-        if ((before - rounds[at].nodes) * std::uint64_t(kRoundShare) < before)
+        const std::uint64_t share = rounds[at].nodes > largeGraph ? kLargeRoundShare : kRoundShare;
+        if ((before - rounds[at].nodes) * share < before)
             break;
         before = rounds[at].nodes;
         if (!reduceOnce(RoundSource(rounds[at]), *scratch, rounds[1 - at], regionNode.get(), copy.count, false))

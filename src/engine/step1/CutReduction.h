@@ -18,15 +18,18 @@ class CompactGraph;
 // - Two regions whose pair outweighs the rest of one's capacities (both ways, its link
 //   included) lie on one side: they become one node, with the sum of their links, and the pairs
 //   of both to a third become one.
-// The last two are repeated on the smaller graph while they take much out. The composites' graphs
-// lose three regions of five; the search, whose cost grows faster than the graph, takes a third of
-// its time on what is left.
+// The last two are repeated on the smaller graph while they take much out (on a large graph, while
+// they take out a twentieth). The composites' graphs lose three regions of five; the search,
+// whose cost grows faster than the graph, takes a third of its time on what is left.
 class CutReduction {
 public:
     static constexpr std::uint32_t kDrop = 0xffffffffu;
     static constexpr std::uint32_t kKeep = 0xfffffffeu;
 
-    explicit CutReduction(const CompactGraph& copy);
+    // While more nodes than this are left, the rounds go on as long as one takes out a twentieth.
+    static constexpr std::uint32_t kLargeGraph = 400000;
+
+    explicit CutReduction(const CompactGraph& copy, std::uint32_t largeGraph = kLargeGraph);
 
     // What is left, its connected components in consecutive nodes, and how the search takes them.
     CutGraph graph;

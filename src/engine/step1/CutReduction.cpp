@@ -61,6 +61,31 @@ std::uint64_t offsets(std::vector<std::uint64_t>& counts)
     return sum;
 }
 
+// place(i, at) for every i of [0, n), at the sum of length(j) over the j before i; the sum of all.
+// On the blocks' threads, each block's share summed first: a serial pass over a 24 MP graph's
+// nodes is milliseconds every other thread waits for.
+template <class Length, class Place>
+std::uint64_t eachPlace(std::uint64_t n, Length&& length, Place&& place)
+{
+    std::vector<std::uint64_t> share(std::size_t(blockCount(n)));
+    eachBlock(n, [&](std::size_t k, std::uint64_t b, std::uint64_t e) {
+        std::uint64_t sum = 0;
+        for (std::uint64_t i = b; i < e; ++i)
+            sum += length(i);
+        share[k] = sum;
+    });
+    const std::uint64_t total = offsets(share);
+    eachBlock(n, [&](std::size_t k, std::uint64_t b, std::uint64_t e) {
+        std::uint64_t at = share[k];
+        for (std::uint64_t i = b; i < e; ++i) {
+            const std::uint64_t l = length(i);
+            place(i, at);
+            at += l;
+        }
+    });
+    return total;
+}
+
 int bitLength(U128 v)
 {
     int n = 0;
@@ -419,13 +444,12 @@ void contracted(const S& s, Scratch& scratch, std::uint32_t groups, RoundGraph& 
                 if (group[i] < groups)
                     fill[group[i]].fetch_add(1, std::memory_order_relaxed);
         });
-        std::uint32_t sum = 0;
-        for (std::uint32_t c = 0; c < groups; ++c) {
-            memberFirst[c] = sum;
-            sum += fill[c].load(std::memory_order_relaxed);
-            fill[c].store(memberFirst[c], std::memory_order_relaxed);
-        }
-        memberFirst[groups] = sum;
+        memberFirst[groups] = std::uint32_t(eachPlace(
+            groups, [&](std::uint64_t c) { return std::uint64_t(fill[c].load(std::memory_order_relaxed)); },
+            [&](std::uint64_t c, std::uint64_t at) {
+                memberFirst[c] = std::uint32_t(at);
+                fill[c].store(std::uint32_t(at), std::memory_order_relaxed);
+            }));
         eachBlock(n, [&](std::size_t, std::uint64_t b, std::uint64_t e) {
             for (std::uint64_t i = b; i < e; ++i)
                 if (group[i] < groups)
@@ -657,9 +681,21 @@ void searchGraph(const RoundGraph& g, CutGraph& out, std::uint32_t* regionNode, 
     });
     // Sizes by root, first places in root order, then every node's place (in node order).
     std::unique_ptr<std::uint32_t[]> next(new std::uint32_t[n]);
-    std::fill(next.get(), next.get() + n, 0u);
-    for (std::uint32_t i = 0; i < n; ++i)
-        ++next[link[i]];
+    eachBlock(n, [&](std::size_t, std::uint64_t b, std::uint64_t e) { std::fill(&next[b], &next[b] + (e - b), 0u); });
+    // A block's runs of one root are counted before they are added: most nodes are of one large
+    // component, whose count every thread would otherwise fight over.
+    eachBlock(n, [&](std::size_t, std::uint64_t b, std::uint64_t e) {
+        std::uint32_t root = link[b], run = 0;
+        for (std::uint64_t i = b; i < e; ++i) {
+            if (link[i] != root) {
+                __atomic_fetch_add(&next[root], run, __ATOMIC_RELAXED);
+                root = link[i];
+                run = 0;
+            }
+            ++run;
+        }
+        __atomic_fetch_add(&next[root], run, __ATOMIC_RELAXED);
+    });
     units.clear();
     std::uint32_t at = 0;
     for (std::uint32_t r = 0; r < n; ++r) {
@@ -714,12 +750,9 @@ void searchGraph(const RoundGraph& g, CutGraph& out, std::uint32_t* regionNode, 
         });
     }
     out.allocate(n, g.arcs);
-    std::uint32_t arcs = 0;
-    for (std::uint32_t p = 0; p < n; ++p) {
-        out.first[p] = arcs;
-        arcs += g.end[of[p]] - g.first[of[p]];
-    }
-    out.first[n] = arcs;
+    out.first[n] = std::uint32_t(eachPlace(
+        n, [&](std::uint64_t p) { return std::uint64_t(g.end[of[p]] - g.first[of[p]]); },
+        [&](std::uint64_t p, std::uint64_t at) { out.first[p] = std::uint32_t(at); }));
     eachBlock(n, [&](std::size_t, std::uint64_t b, std::uint64_t e) {
         for (std::uint64_t p = b; p < e; ++p) {
             const std::uint32_t i = of[p];

@@ -395,22 +395,16 @@ std::uint32_t groupsOf(const S& s, Scratch& scratch, bool& changed)
             if (decided[i])
                 __atomic_store_n(&side[rootOf(link, std::uint32_t(i))], decided[i], __ATOMIC_RELAXED);
     });
-    std::vector<std::uint64_t> base(std::size_t(blockCount(n)));
-    eachBlock(n, [&](std::size_t k, std::uint64_t b, std::uint64_t e) {
-        std::uint64_t c = 0;
-        for (std::uint64_t i = b; i < e; ++i)
-            c += rootOf(link, std::uint32_t(i)) == i && !side[i];
-        base[k] = c;
-    });
-    const std::uint64_t groups = offsets(base);
-    eachBlock(n, [&](std::size_t k, std::uint64_t b, std::uint64_t e) {
-        std::uint32_t id = std::uint32_t(base[k]);
-        for (std::uint64_t i = b; i < e; ++i)
-            if (rootOf(link, std::uint32_t(i)) == i)
+    // The joins are done: a node is a group's least node exactly when its link is itself.
+    const auto least = [&](std::uint64_t i) { return __atomic_load_n(&link[i], __ATOMIC_RELAXED) == i; };
+    const std::uint64_t groups = eachPlace(
+        n, [&](std::uint64_t i) { return std::uint64_t(least(i) && !side[i]); },
+        [&](std::uint64_t i, std::uint64_t id) {
+            if (least(i))
                 group[i] = side[i] == std::uint8_t(Side::Drop)   ? CutReduction::kDrop
                            : side[i] == std::uint8_t(Side::Keep) ? CutReduction::kKeep
-                                                                 : id++;
-    });
+                                                                 : std::uint32_t(id);
+        });
     eachBlock(n, [&](std::size_t, std::uint64_t b, std::uint64_t e) {
         for (std::uint64_t i = b; i < e; ++i) {
             const std::uint32_t r = rootOf(link, std::uint32_t(i));

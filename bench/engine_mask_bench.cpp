@@ -8,7 +8,10 @@
 // Beside each thread count's run the program times the machine's ceiling there: private compute
 // (a chain of integer multiplications in registers, nothing shared) in 256 blocks through the
 // task scheduler. Its speed-up is what any parallel work on this machine, under this load, can
-// be held to; the last column gives the run's speed-up as a share of it.
+// be held to; the last column gives the run's speed-up as a share of it. Beside it, two memory
+// loops over 256 MiB (far beyond the caches), in 256 blocks through the scheduler: 4-byte reads
+// at scattered places (work that follows links through large arrays, as the graph stages do),
+// and the whole read in order (work that sweeps planes, bound by the memory's bandwidth).
 //
 // --scene=upscaled takes a smooth photograph enlarged from one megapixel instead (python3-
 // skimage's coffee cup, strokes at the same relative places at every size; no known alpha):
@@ -86,6 +89,49 @@ double ceilingMs(int threads)
     volatile std::uint64_t keep = results[0];
     (void)keep;
     return ms;
+}
+
+// The memory loops on the given number of threads, in milliseconds: 4-byte reads at scattered
+// places of 256 MiB, and the whole 256 MiB read in order, four times.
+std::pair<double, double> memoryMs(int threads)
+{
+    constexpr std::size_t kWords = std::size_t(64) << 20;
+    static const std::vector<std::uint32_t> words = [] {
+        std::vector<std::uint32_t> w(kWords);
+        Tavno::Tasks::parallelFor(0, std::int64_t(kWords), 1 << 20, [&](std::int64_t b, std::int64_t e) {
+            for (std::int64_t i = b; i < e; ++i)
+                w[std::size_t(i)] = std::uint32_t(i * 2654435761u);
+        });
+        return w;
+    }();
+    const Tavno::Tasks::ScopedThreadCount count(threads);
+    std::vector<std::uint64_t> results(256);
+    const auto start = std::chrono::steady_clock::now();
+    Tavno::Tasks::parallelForEach(std::int64_t(results.size()), [&](std::int64_t k) {
+        // Places from a generator of their own, so the reads do not wait on each other.
+        std::uint64_t x = std::uint64_t(k) * 0x9E3779B97F4A7C15ull + 1, sum = 0;
+        for (int i = 0; i < (1 << 17); ++i) {
+            x ^= x << 13;
+            x ^= x >> 7;
+            x ^= x << 17;
+            sum += words[std::size_t(x % kWords)];
+        }
+        results[std::size_t(k)] = sum;
+    });
+    const auto middle = std::chrono::steady_clock::now();
+    for (int pass = 0; pass < 4; ++pass)
+        Tavno::Tasks::parallelForEach(std::int64_t(results.size()), [&](std::int64_t k) {
+            const std::uint32_t* w = words.data() + std::size_t(k) * (kWords / results.size());
+            std::uint64_t sum = 0;
+            for (std::size_t i = 0; i < kWords / results.size(); ++i)
+                sum += w[i];
+            results[std::size_t(k)] += sum;
+        });
+    const auto end = std::chrono::steady_clock::now();
+    volatile std::uint64_t keep = results[0];
+    (void)keep;
+    return {std::chrono::duration<double, std::milli>(middle - start).count(),
+            std::chrono::duration<double, std::milli>(end - middle).count()};
 }
 
 // Sum of absolute differences to the known alpha, in thousands; alpha from the image's alpha
@@ -350,7 +396,7 @@ int main(int argc, char** argv)
         };
 
         std::map<int, std::vector<std::pair<double, Outcome>>> runs;
-        std::map<int, std::vector<double>> ceilings;
+        std::map<int, std::vector<double>> ceilings, scattered, streamed;
         for (int round = 0; round < repeat; ++round)
             for (const int threads : counts) {
                 const QString out = base + QStringLiteral("-ours%1.png").arg(threads);
@@ -361,13 +407,20 @@ int main(int argc, char** argv)
                     std::fprintf(stderr, "%s", qPrintable(o.output));
                 runs[threads].emplace_back(stageMs(o.output, QStringLiteral("masking run")), o);
                 ceilings[threads].push_back(ceilingMs(threads));
+                const std::pair<double, double> m = memoryMs(threads);
+                scattered[threads].push_back(m.first);
+                streamed[threads].push_back(m.second);
             }
         std::map<int, double> run;
-        std::map<int, double> ceiling;
+        std::map<int, double> ceiling, scatter, stream;
+        const auto median = [](std::vector<double>& v) {
+            std::sort(v.begin(), v.end());
+            return v[(v.size() - 1) / 2];
+        };
         for (const int threads : counts) {
-            std::vector<double>& c = ceilings[threads];
-            std::sort(c.begin(), c.end());
-            ceiling[threads] = c[(c.size() - 1) / 2];
+            ceiling[threads] = median(ceilings[threads]);
+            scatter[threads] = median(scattered[threads]);
+            stream[threads] = median(streamed[threads]);
         }
         for (const int threads : counts) {
             std::vector<std::pair<double, Outcome>>& all = runs[threads];
@@ -382,6 +435,10 @@ int main(int argc, char** argv)
             printRow("mattecore", threads, o, ms, o.ok ? score(QStringLiteral("ours"), out) : -1.0, speedUp,
                      speedUp > 0 && ceilingUp > 0 ? speedUp / ceilingUp : 0.0);
             std::printf("      %-22s %10.1f ms, speed-up %.2f\n", "ceiling loop", ceiling[threads], ceilingUp);
+            std::printf("      %-22s %10.1f ms, speed-up %.2f\n", "scattered reads", scatter[threads],
+                        scatter[threads] > 0 ? scatter[1] / scatter[threads] : 0.0);
+            std::printf("      %-22s %10.1f ms, speed-up %.2f\n", "streamed reads", stream[threads],
+                        stream[threads] > 0 ? stream[1] / stream[threads] : 0.0);
             if (repeat > 1)
                 std::printf("      %-22s %10.1f to %.1f ms over %d runs\n", "masking run", all.front().first,
                             all.back().first, repeat);

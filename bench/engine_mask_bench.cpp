@@ -424,6 +424,10 @@ int main(int argc, char** argv)
         }
         for (const int threads : counts) {
             std::vector<std::pair<double, Outcome>>& all = runs[threads];
+            // In round order, for comparing the counts round by round.
+            QString order;
+            for (const auto& r : all)
+                order += QStringLiteral(" %1").arg(r.first, 0, 'f', 1);
             std::stable_sort(all.begin(), all.end(),
                              [](const auto& a, const auto& b) { return a.first < b.first; });
             const auto& [ms, o] = all[(all.size() - 1) / 2];
@@ -439,9 +443,11 @@ int main(int argc, char** argv)
                         scatter[threads] > 0 ? scatter[1] / scatter[threads] : 0.0);
             std::printf("      %-22s %10.1f ms, speed-up %.2f\n", "streamed reads", stream[threads],
                         stream[threads] > 0 ? stream[1] / stream[threads] : 0.0);
-            if (repeat > 1)
+            if (repeat > 1) {
                 std::printf("      %-22s %10.1f to %.1f ms over %d runs\n", "masking run", all.front().first,
                             all.back().first, repeat);
+                std::printf("      %-22s%s ms\n", "runs by round", qPrintable(order));
+            }
             if (threads == many) {
                 for (const char* stage : {"Lab plane (load)", "step1.energy", "step1.segmentation", "step1.solve",
                                           "step1.search", "step1.copyback", "step 1", "step2.solve",

@@ -403,9 +403,10 @@ public:
 
     void run()
     {
-        // A relabel from the sinks costs about the piece's nodes and arcs; discharges as much
-        // between two keep the labels near the distances.
-        const std::uint64_t relabelWork = 6ull * (hi_ - lo_) + (first_[hi_] - first_[lo_]);
+        // A relabel from the sinks costs about the piece's nodes and arcs. Discharges of half
+        // that between two keep the labels near the distances: most of a hard piece's excess
+        // cannot reach a sink, and what a relabel finds cut off is not lifted step by step.
+        const std::uint64_t relabelWork = (6ull * (hi_ - lo_) + (first_[hi_] - first_[lo_])) / 2;
         relabel();
         while (headAt_ < queue_.size()) {
             const std::uint32_t x = queue_[headAt_++];

@@ -110,32 +110,40 @@ std::vector<std::uint8_t> DropMargin::held(int W, int H, const std::vector<std::
 {
     const std::size_t n = std::size_t(W) * std::size_t(H);
     std::vector<std::uint8_t> out(n, 0);
-    // The area's pixels a keep stroke reaches without crossing a drop stroke.
+    // The area's pixels a keep stroke reaches without crossing a drop stroke, and the distances
+    // to the drop strokes: neither needs the other, so the fill (one thread's) runs beside the
+    // distances' blocks.
     std::vector<std::uint8_t> inside(n, 0);
     std::vector<std::size_t> open = cellsWhere(W, H, [&](int x, int y) {
         const std::size_t i = std::size_t(y) * std::size_t(W) + std::size_t(x);
         return area[i] && strokes[i] == 2;
     });
-    if (open.empty())
+    if (open.empty() || std::find(strokes.begin(), strokes.end(), std::uint8_t(1)) == strokes.end())
         return out;
-    for (const std::size_t i : open)
-        inside[i] = 1;
-    while (!open.empty()) {
-        const std::size_t i = open.back();
-        open.pop_back();
-        const int x = int(i % std::size_t(W)), y = int(i / std::size_t(W));
-        const std::size_t next[4] = {i - std::size_t(W), i - 1, i + 1, i + std::size_t(W)};
-        const bool ok[4] = {y > 0, x > 0, x + 1 < W, y + 1 < H};
-        for (int d = 0; d < 4; ++d)
-            if (ok[d] && area[next[d]] && strokes[next[d]] != 1 && !inside[next[d]]) {
-                inside[next[d]] = 1;
-                open.push_back(next[d]);
-            }
-    }
-    if (std::find(strokes.begin(), strokes.end(), std::uint8_t(1)) == strokes.end())
-        return out;
+    const auto fill = [&] {
+        for (const std::size_t i : open)
+            inside[i] = 1;
+        while (!open.empty()) {
+            const std::size_t i = open.back();
+            open.pop_back();
+            const int x = int(i % std::size_t(W)), y = int(i / std::size_t(W));
+            const std::size_t next[4] = {i - std::size_t(W), i - 1, i + 1, i + std::size_t(W)};
+            const bool ok[4] = {y > 0, x > 0, x + 1 < W, y + 1 < H};
+            for (int d = 0; d < 4; ++d)
+                if (ok[d] && area[next[d]] && strokes[next[d]] != 1 && !inside[next[d]]) {
+                    inside[next[d]] = 1;
+                    open.push_back(next[d]);
+                }
+        }
+    };
     // The strokes mark the drop pixels with 1, as the distances take them.
-    const std::vector<float> dist = squaredDistances(W, H, strokes, reach);
+    std::vector<float> dist;
+    Tavno::Tasks::parallelForEach(2, [&](std::int64_t part) {
+        if (part == 0)
+            fill();
+        else
+            dist = squaredDistances(W, H, strokes, reach);
+    });
     // The seen outline: pixels inside beside a pixel of other colours (off the area, not a drop
     // stroke); the box's own border is the picture's edge or lies beyond the reach.
     const std::vector<std::size_t> seen = cellsWhere(W, H, [&](int x, int y) {

@@ -167,15 +167,20 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
         std::vector<Pixel>& found = pixelsOf[std::size_t(k)];
         for (int y = y0; y < y1; ++y) {
             const Node* const* row = regionMap.row(y);
-            bool any = false;
-            for (int x = 0; x < W && !any; ++x)
-                any = row[x] && row[x]->holeMark > 0;
-            if (!any)
-                continue;
+            // A row passes a region in runs of its pixels: its node is read once a run.
             const std::size_t rowStart = found.size();
-            for (int x = 0; x < W; ++x)
-                if (row[x] && row[x]->holeMark > 0)
-                    found.push_back({std::uint32_t(row[x]->holeMark - 1), x, y, 0});
+            const Node* last = nullptr;
+            std::int32_t mark = 0;
+            for (int x = 0; x < W; ++x) {
+                if (row[x] != last) {
+                    last = row[x];
+                    mark = last ? last->holeMark : 0;
+                }
+                if (mark > 0)
+                    found.push_back({std::uint32_t(mark - 1), x, y, 0});
+            }
+            if (found.size() == rowStart)
+                continue;
             if (y < rect.top || y >= rect.bottom)
                 continue;
             // Only the columns between the row's first and last such pixel are read.
@@ -204,14 +209,6 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
     for (std::size_t k = 0; k < mixed.size(); ++k)
         areaMixed[areaOf[k]] = mixedArea(*mixed[k]);
     const int reach = std::max(1, int(kDropLoopReach * std::sqrt(double(W) * double(H)) + 0.5));
-    std::vector<Box> boxes(areas);
-    for (const Pixel& p : pixels) {
-        Box& b = boxes[areaOf[p.region]];
-        b.left = std::min(b.left, p.x);
-        b.right = std::max(b.right, p.x);
-        b.top = std::min(b.top, p.y);
-        b.bottom = std::max(b.bottom, p.y);
-    }
 
     // Every pixel of a mixed area goes with the kind of stroke nearest to it inside the area
     // (steps between 4-neighbours of the area), a pixel as near to both with the drop strokes.
@@ -221,8 +218,17 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
     // stroke, the cut may follow the stroke: a piece reaching across it would tie the two sides
     // together. A rule of distances and neighbours alone: a turned picture divides alike.
     std::vector<std::vector<std::uint32_t>> members(areas);
-    for (std::size_t i = 0; i < pixels.size(); ++i)
-        members[areaOf[pixels[i].region]].push_back(std::uint32_t(i));
+    std::vector<Box> boxes(areas);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        const Pixel& p = pixels[i];
+        const std::uint32_t area = areaOf[p.region];
+        members[area].push_back(std::uint32_t(i));
+        Box& b = boxes[area];
+        b.left = std::min(b.left, p.x);
+        b.right = std::max(b.right, p.x);
+        b.top = std::min(b.top, p.y);
+        b.bottom = std::max(b.bottom, p.y);
+    }
     std::vector<std::uint8_t> side(pixels.size(), 1); // 1 drop, 2 keep
     // Union-find over the pixels; a set's root is its least index. Areas hold disjoint pixels.
     std::vector<std::uint32_t> run(pixels.size());
@@ -241,52 +247,60 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
         const Box& b = boxes[std::size_t(r)];
         const int bw = b.right - b.left + 1, bh = b.bottom - b.top + 1;
         std::vector<std::uint32_t> at(std::size_t(bw) * std::size_t(bh), kNoPixel);
-        for (const std::uint32_t i : members[std::size_t(r)])
-            at[std::size_t(pixels[i].y - b.top) * std::size_t(bw) + std::size_t(pixels[i].x - b.left)] = i;
-        // 0 unreached, else the kinds (bits) that reach the pixel first.
-        std::vector<std::uint8_t> reached(at.size(), 0);
-        std::vector<std::uint32_t> layer, next;
-        for (const std::uint32_t i : members[std::size_t(r)])
-            if (pixels[i].stroke) {
-                reached[std::size_t(pixels[i].y - b.top) * std::size_t(bw) + std::size_t(pixels[i].x - b.left)] =
-                    pixels[i].stroke;
-                layer.push_back(i);
-            }
-        while (!layer.empty()) {
-            next.clear();
-            for (const std::uint32_t i : layer) {
-                const int lx = pixels[i].x - b.left, ly = pixels[i].y - b.top;
-                const std::uint8_t kinds = reached[std::size_t(ly) * std::size_t(bw) + std::size_t(lx)];
-                const int nx[4] = {lx, lx - 1, lx + 1, lx}, ny[4] = {ly - 1, ly, ly, ly + 1};
-                for (int d = 0; d < 4; ++d) {
-                    if (nx[d] < 0 || ny[d] < 0 || nx[d] >= bw || ny[d] >= bh)
-                        continue;
-                    const std::size_t c = std::size_t(ny[d]) * std::size_t(bw) + std::size_t(nx[d]);
-                    if (at[c] == kNoPixel)
-                        continue;
-                    if (reached[c] == 0) {
-                        next.push_back(at[c]);
-                        reached[c] = std::uint8_t(kinds | 0x80u); // met in this layer
-                    } else if (reached[c] & 0x80u) {
-                        reached[c] |= kinds;
+        // The nearest strokes inside the area.
+        const auto walk = [&] {
+            for (const std::uint32_t i : members[std::size_t(r)])
+                at[std::size_t(pixels[i].y - b.top) * std::size_t(bw) + std::size_t(pixels[i].x - b.left)] = i;
+            // 0 unreached, else the kinds (bits) that reach the pixel first.
+            std::vector<std::uint8_t> reached(at.size(), 0);
+            std::vector<std::uint32_t> layer, next;
+            for (const std::uint32_t i : members[std::size_t(r)])
+                if (pixels[i].stroke) {
+                    reached[std::size_t(pixels[i].y - b.top) * std::size_t(bw) + std::size_t(pixels[i].x - b.left)] =
+                        pixels[i].stroke;
+                    layer.push_back(i);
+                }
+            while (!layer.empty()) {
+                next.clear();
+                for (const std::uint32_t i : layer) {
+                    const int lx = pixels[i].x - b.left, ly = pixels[i].y - b.top;
+                    const std::uint8_t kinds = reached[std::size_t(ly) * std::size_t(bw) + std::size_t(lx)];
+                    const int nx[4] = {lx, lx - 1, lx + 1, lx}, ny[4] = {ly - 1, ly, ly, ly + 1};
+                    for (int d = 0; d < 4; ++d) {
+                        if (nx[d] < 0 || ny[d] < 0 || nx[d] >= bw || ny[d] >= bh)
+                            continue;
+                        const std::size_t c = std::size_t(ny[d]) * std::size_t(bw) + std::size_t(nx[d]);
+                        if (at[c] == kNoPixel)
+                            continue;
+                        if (reached[c] == 0) {
+                            next.push_back(at[c]);
+                            reached[c] = std::uint8_t(kinds | 0x80u); // met in this layer
+                        } else if (reached[c] & 0x80u) {
+                            reached[c] |= kinds;
+                        }
                     }
                 }
+                for (const std::uint32_t i : next)
+                    reached[std::size_t(pixels[i].y - b.top) * std::size_t(bw) + std::size_t(pixels[i].x - b.left)] &=
+                        0x7Fu;
+                layer.swap(next);
             }
-            for (const std::uint32_t i : next)
-                reached[std::size_t(pixels[i].y - b.top) * std::size_t(bw) + std::size_t(pixels[i].x - b.left)] &= 0x7Fu;
-            layer.swap(next);
-        }
-        for (const std::uint32_t i : members[std::size_t(r)]) {
-            const std::uint8_t k =
-                reached[std::size_t(pixels[i].y - b.top) * std::size_t(bw) + std::size_t(pixels[i].x - b.left)];
-            side[i] = k == 2 ? 2 : 1;
-        }
+            for (const std::uint32_t i : members[std::size_t(r)]) {
+                const std::uint8_t k =
+                    reached[std::size_t(pixels[i].y - b.top) * std::size_t(bw) + std::size_t(pixels[i].x - b.left)];
+                side[i] = k == 2 ? 2 : 1;
+            }
+        };
         // On a mixed area, the pixels on the keep strokes' side of a drop loop but nearer it than
-        // the loop keeps from the area's seen outline are held with the drop strokes' pieces.
-        if (areaMixed[std::size_t(r)]) {
-            const int ex0 = std::max(0, b.left - reach), ey0 = std::max(0, b.top - reach);
-            const int ex1 = std::min(W, b.right + 1 + reach), ey1 = std::min(H, b.bottom + 1 + reach);
-            const int ew = ex1 - ex0, eh = ey1 - ey0;
+        // the loop keeps from the area's seen outline are held with the drop strokes' pieces. What
+        // is held depends on the area and the strokes only: on the area on which a run waits (the
+        // largest, the last to end), it is found beside the walk.
+        const int ex0 = std::max(0, b.left - reach), ey0 = std::max(0, b.top - reach);
+        const int ex1 = std::min(W, b.right + 1 + reach), ey1 = std::min(H, b.bottom + 1 + reach);
+        const int ew = ex1 - ex0;
+        std::vector<std::uint8_t> held;
+        const auto margin = [&] {
+            const int eh = ey1 - ey0;
             std::vector<std::uint8_t> cells(std::size_t(ew) * std::size_t(eh), 0);
             std::vector<std::uint8_t> codes(cells.size(), 0);
             for (const std::uint32_t i : members[std::size_t(r)])
@@ -299,11 +313,16 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
                                             unsigned(ew));
             for (std::uint8_t& c : codes)
                 c = c == 1 || c == 2 ? c : 0;
-            const std::vector<std::uint8_t> held = DropMargin::held(ew, eh, cells, codes, reach);
+            held = DropMargin::held(ew, eh, cells, codes, reach);
+        };
+        if (areaMixed[std::size_t(r)]) {
+            Tavno::Tasks::parallelForEach(2, [&](std::int64_t part) { part == 0 ? walk() : margin(); });
             for (const std::uint32_t i : members[std::size_t(r)])
                 if (side[i] == 1 &&
                     held[std::size_t(pixels[i].y - ey0) * std::size_t(ew) + std::size_t(pixels[i].x - ex0)])
                     pixels[i].stroke = 1;
+        } else {
+            walk();
         }
         // The runs: neighbours of one region and side, neither under a drop stroke; a region's keep
         // strokes join their runs into one.

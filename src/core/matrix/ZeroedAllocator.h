@@ -16,6 +16,13 @@ namespace Tavno {
 constexpr std::size_t kParallelReleaseBytes = std::size_t(16) << 20;
 void releaseBlockPages(void* block, std::size_t bytes) noexcept;
 
+// From this size a zeroed block comes from the block reserve (mapLargeBlock), not from calloc:
+// calloc clears a block it takes from the heap's free memory on the calling thread, and once
+// the heap's free pages went back to the system every page of it faults in there, a 12 MB
+// mask's 3,000 pages in 8 ms on one thread while a parallel stage waits. The reserve clears
+// the pages it holds on all threads and leaves fresh ones to the first writes.
+constexpr std::size_t kReservedZeroedBytes = std::size_t(4) << 20;
+
 // Asks for large pages over the whole 2 MiB stretches inside a block of at least
 // kParallelReleaseBytes, before anything touches it: its first writes then fault in 2 MiB at a
 // time instead of 4 KiB, and threads filling a plane in parallel no longer queue on the page
@@ -27,7 +34,7 @@ void adviseLargePages(void* block, std::size_t bytes) noexcept;
 // walks gain nothing from the fewer misses of the address cache.
 void adviseSmallPages(void* block, std::size_t bytes) noexcept;
 
-// A block of at least kParallelReleaseBytes from the system or kept by an open
+// A block of at least kReservedZeroedBytes from the system or kept by an open
 // BlockReserve::Scope, zeroed (null when the system has none), and its return, which gives
 // the pages back unless a scope keeps them. Advice given to its pages then never reaches
 // memory that the C library hands out again to others.
@@ -56,7 +63,7 @@ struct ZeroedAllocator {
     {
         if (n > std::size_t(-1) / sizeof(T))
             throw std::bad_array_new_length();
-        if (n >= kParallelReleaseBytes / sizeof(T)) {
+        if (n >= kReservedZeroedBytes / sizeof(T)) {
             void* p = mapLargeBlock(n * sizeof(T));
             if (!p)
                 throw std::bad_alloc();
@@ -70,7 +77,7 @@ struct ZeroedAllocator {
     }
     void deallocate(T* p, std::size_t n) noexcept
     {
-        if (p && n >= kParallelReleaseBytes / sizeof(T)) {
+        if (p && n >= kReservedZeroedBytes / sizeof(T)) {
             unmapLargeBlock(p, n * sizeof(T));
             return;
         }

@@ -1,4 +1,5 @@
 // The engine's dense matrix: zero-filled storage, row-major layout, resizing and ownership.
+#include "core/matrix/BlockReserve.h"
 #include "core/matrix/MatrixDynamic.h"
 #include "core/matrix/ZeroedAllocator.h"
 #include "core/tasks/TaskScheduler.h"
@@ -280,4 +281,43 @@ TEST(ZeroedAllocator, a_block_walked_in_order_takes_the_large_page_advice_back)
     EXPECT_EQ(mappingFlags(first).find(" hg "), std::string::npos);
     EXPECT_EQ(block[bytes / 2], 9);
     allocator.deallocate(block, bytes);
+}
+
+// A zeroed block from kReservedZeroedBytes on is the reserve's: inside a run's scope the next
+// one of its size takes the block given back before, whose dirty pages must read as zero again.
+// Below that size it is the heap's, and reads as zero too.
+TEST(ZeroedAllocator, blocks_from_the_reserved_size_read_as_zero_when_taken_again)
+{
+    const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
+    ASSERT_GT(page, 0u);
+    struct Case {
+        std::size_t bytes;
+        bool reserved;
+    };
+    const Case cases[] = {
+        {Tavno::kReservedZeroedBytes - 1, false},
+        {Tavno::kReservedZeroedBytes, true},
+        {12000000, true}, // a 4000 x 3000 mask
+        {Tavno::kParallelReleaseBytes + 12345, true},
+    };
+    for (const int threads : {1, 16}) {
+        Tavno::Tasks::ScopedThreadCount count(threads);
+        const Tavno::BlockReserve::Scope keeping;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << threads << " threads, " << c.bytes << " bytes");
+            Tavno::ZeroedAllocator<unsigned char> allocator;
+            unsigned char* first = allocator.allocate(c.bytes);
+            EXPECT_EQ(Tavno::BlockReserve::owns(first), c.reserved);
+            std::memset(first, 0xAB, c.bytes);
+            allocator.deallocate(first, c.bytes);
+            unsigned char* again = allocator.allocate(c.bytes);
+            EXPECT_EQ(Tavno::BlockReserve::owns(again), c.reserved);
+            std::size_t nonZero = 0;
+            for (std::size_t i = 0; i < c.bytes; i += page / 2)
+                nonZero += again[i] != 0;
+            nonZero += again[c.bytes - 1] != 0;
+            EXPECT_EQ(nonZero, 0u);
+            allocator.deallocate(again, c.bytes);
+        }
+    }
 }

@@ -8,6 +8,7 @@
 #include "core/channels/Channel.h"
 #include "core/datachannel/DataChannel.h"
 #include "core/pixel/DataExchange.h"
+#include "core/matrix/ZeroedAllocator.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/tasks/TaskScheduler.h"
 
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <numeric>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -31,13 +33,17 @@ constexpr int kRowsPerBlock = 16;
 // A region's (or an area's) stroke kinds, as bits of the sides: both kinds of strokes on it.
 constexpr std::int32_t kBothKinds = std::int32_t(Side::Drop) | std::int32_t(Side::Keep);
 
+// A byte a flattened area's number: millions of regions each a number of its own, so the table
+// comes zeroed from the system and its pages are touched by the pass that marks it.
+using AreaKinds = std::vector<std::uint8_t, Tavno::ZeroedAllocator<std::uint8_t>>;
+
 // Which kinds of strokes lie on each region: bit 0 drop, bit 1 keep, or'ed into the region's
 // terminal field, which the energy sets afresh; and on each flattened area, by its number
 // (the regions come without sides, so no walk over every region is needed for the areas).
 class cPP_StrokeKinds : public StrokedPixelsT<cPP_StrokeKinds> {
 public:
     cPP_StrokeKinds(const DataChannel& strokes, const MattecoreStep1::RegionMap& regionMap,
-                    std::vector<std::uint8_t>& areaKinds)
+                    AreaKinds& areaKinds)
         : StrokedPixelsT(strokes), regionMap_(regionMap), areaKinds_(areaKinds)
     {
     }
@@ -62,7 +68,7 @@ public:
 
 private:
     const MattecoreStep1::RegionMap& regionMap_;
-    std::vector<std::uint8_t>& areaKinds_;
+    AreaKinds& areaKinds_;
 };
 
 struct Pixel {
@@ -108,7 +114,7 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
             return true;
     // The kinds of strokes on every flattened area: the regions of one area share its number
     // (0: regions without one, each an area of its own).
-    std::vector<std::uint8_t> areaKinds(regions.size() + 2, 0);
+    AreaKinds areaKinds(regions.size() + 2);
     {
         cPP_StrokeKinds kinds(strokes, regionMap, areaKinds);
         kinds.processRectImpl(rect, nullptr);
@@ -145,13 +151,16 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
     std::vector<std::uint32_t> areaOf(mixed.size());
     std::uint32_t areas = 0;
     {
-        std::vector<std::uint32_t> byNumber(areaKinds.size(), 0xFFFFFFFFu);
+        // A few hundred mixed regions: a table by number would be as long as the region list.
+        std::unordered_map<std::uint32_t, std::uint32_t> byNumber;
+        byNumber.reserve(mixed.size());
         for (std::size_t k = 0; k < mixed.size(); ++k) {
             const std::uint32_t number = mixed[k]->plateau;
-            if (number > 0 && number < byNumber.size()) {
-                if (byNumber[number] == 0xFFFFFFFFu)
-                    byNumber[number] = areas++;
-                areaOf[k] = byNumber[number];
+            if (number > 0 && number < areaKinds.size()) {
+                const auto placed = byNumber.emplace(number, areas);
+                if (placed.second)
+                    ++areas;
+                areaOf[k] = placed.first->second;
             } else {
                 areaOf[k] = areas++;
             }

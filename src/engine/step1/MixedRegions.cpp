@@ -7,8 +7,8 @@
 
 #include "core/channels/Channel.h"
 #include "core/datachannel/DataChannel.h"
-#include "core/pixel/DataExchange.h"
 #include "core/matrix/ZeroedAllocator.h"
+#include "core/pixel/DataExchange.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/tasks/TaskScheduler.h"
 
@@ -302,8 +302,8 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
         };
         // On a mixed area, the pixels on the keep strokes' side of a drop loop but nearer it than
         // the loop keeps from the area's seen outline are held with the drop strokes' pieces. What
-        // is held depends on the area and the strokes only: on the area on which a run waits (the
-        // largest, the last to end), it is found beside the walk.
+        // is held depends on the area and the strokes only, so it is found beside the walk: the
+        // largest area, the last to end, no longer takes the two one after the other.
         const int ex0 = std::max(0, b.left - reach), ey0 = std::max(0, b.top - reach);
         const int ex1 = std::min(W, b.right + 1 + reach), ey1 = std::min(H, b.bottom + 1 + reach);
         const int ew = ex1 - ex0;

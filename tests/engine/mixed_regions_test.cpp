@@ -403,6 +403,52 @@ TEST(MixedRegions, large_pieces_take_the_counts_and_means_of_their_pixels_on_any
                 blue[n] += img.b[img.at(x, y)];
             }
         EXPECT_GE(count.size(), 4u);
+        // The pieces are numbered in the order of their first pixels: the list holds them in
+        // the order the scan meets them. Each is a 4-connected run, but for the drop strokes' and
+        // the one the keep strokes join.
+        std::vector<const Node*> met;
+        std::set<const Node*> seen;
+        std::vector<std::size_t> firstPixel;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                if (seen.insert(map(x, y)).second) {
+                    met.push_back(map(x, y));
+                    firstPixel.push_back(std::size_t(y) * W + std::size_t(x));
+                }
+        std::vector<const Node*> listedOnMap;
+        for (const Node* n : r.listed)
+            if (seen.count(n))
+                listedOnMap.push_back(n);
+        EXPECT_EQ(listedOnMap, met);
+        std::set<const Node*> keptByStrokes;
+        for (const auto& [x, y] : keep)
+            keptByStrokes.insert(map(x, y));
+        EXPECT_EQ(keptByStrokes.size(), 1u);
+        for (std::size_t k = 0; k < met.size(); ++k) {
+            if (met[k]->strokePiece || keptByStrokes.count(met[k]))
+                continue;
+            std::vector<std::uint8_t> reached(std::size_t(W) * H, 0);
+            std::vector<std::size_t> open{firstPixel[k]};
+            reached[firstPixel[k]] = 1;
+            std::uint64_t found = 0;
+            while (!open.empty()) {
+                const std::size_t i = open.back();
+                open.pop_back();
+                ++found;
+                const int x = int(i % W), y = int(i / W);
+                const int nx[4] = {x - 1, x + 1, x, x}, ny[4] = {y, y, y - 1, y + 1};
+                for (int d = 0; d < 4; ++d) {
+                    if (nx[d] < 0 || ny[d] < 0 || nx[d] >= W || ny[d] >= H)
+                        continue;
+                    const std::size_t j = std::size_t(ny[d]) * W + std::size_t(nx[d]);
+                    if (!reached[j] && map(nx[d], ny[d]) == met[k]) {
+                        reached[j] = 1;
+                        open.push_back(j);
+                    }
+                }
+            }
+            EXPECT_EQ(found, count[met[k]]) << "piece " << k << " is not one run";
+        }
         for (const auto& [n, c] : count) {
             EXPECT_EQ(n->pixelCount, c);
             Node expected{};
@@ -432,6 +478,39 @@ TEST(MixedRegions, large_pieces_take_the_counts_and_means_of_their_pixels_on_any
     EXPECT_EQ(one.mapIndex, many.mapIndex);
     EXPECT_EQ(one.counts, many.counts);
     EXPECT_EQ(one.colours, many.colours);
+}
+
+// A drop stroke down from the top edge that ends above the bottom, keep strokes down the left
+// edge: the pixels on the drop side round the stroke's end are one piece, its two legs met only
+// below the stroke, in the pixels' second block of work. The right leg's pixels there were given
+// their leg before the legs met, so their piece is found through the first block.
+TEST(MixedRegions, a_run_round_the_end_of_a_drop_stroke_is_one_piece)
+{
+    const int W = 300, H = 400;
+    std::vector<std::pair<int, int>> drop, keep;
+    for (int y = 0; y < H; ++y) {
+        keep.push_back({10, y});
+        if (y < 300)
+            drop.push_back({150, y});
+    }
+    const std::vector<std::uint8_t> codes = codesOf(W, H, drop, keep);
+    for (const int threads : {1, 8}) {
+        const Tavno::Tasks::ScopedThreadCount scoped(threads);
+        Scene s(W, H, H, codes);
+        ASSERT_TRUE(s.ok);
+        const Node* left = s.map(140, 250);
+        const Node* right = s.map(160, 250);
+        EXPECT_EQ(left, right) << threads << " threads";
+        EXPECT_EQ(s.map(160, 10), right) << threads << " threads";
+        EXPECT_EQ(s.map(150, 350), right) << threads << " threads";
+        EXPECT_NE(s.map(150, 100), right) << threads << " threads";
+        EXPECT_NE(s.map(10, 250), right) << threads << " threads";
+        std::uint64_t count = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                count += s.map(x, y) == right;
+        EXPECT_EQ(right->pixelCount, count) << threads << " threads";
+    }
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <numeric>
 #include <optional>
 #include <unordered_map>
@@ -82,7 +83,7 @@ struct Pixel {
 };
 
 // The root of i's set, halving the path on the way.
-std::uint32_t findRoot(std::vector<std::uint32_t>& parent, std::uint32_t i)
+std::uint32_t findRoot(std::uint32_t* parent, std::uint32_t i)
 {
     while (parent[i] != i) {
         parent[i] = parent[parent[i]];
@@ -94,6 +95,18 @@ std::uint32_t findRoot(std::vector<std::uint32_t>& parent, std::uint32_t i)
 struct Box {
     int left = 0x7FFFFFFF, top = 0x7FFFFFFF, right = -1, bottom = -1;
 };
+
+// A table of n elements left unset, for lists of millions that the threads then write by parts.
+template <class T>
+std::unique_ptr<T[]> unsetTable(std::size_t n)
+{
+    return std::unique_ptr<T[]>(new T[n]);
+}
+
+// Pixels a block of the passes over the mixed pixels, and the most counts of the areas' blocks
+// (blocks times areas) kept at once: thousands of areas take fewer blocks.
+constexpr std::size_t kPixelsPerBlock = std::size_t(1) << 16;
+constexpr std::size_t kMostAreaCounts = std::size_t(1) << 20;
 
 // How far past a flat area a drop loop around it is looked for, as a share of the picture's
 // side (the root of its pixels).
@@ -226,44 +239,86 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
     // runs that hold keep strokes one piece with them. Where the area continues past a drop
     // stroke, the cut may follow the stroke: a piece reaching across it would tie the two sides
     // together. A rule of distances and neighbours alone: a turned picture divides alike.
-    std::vector<std::vector<std::uint32_t>> members(areas);
-    std::vector<Box> boxes(areas);
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-        const Pixel& p = pixels[i];
-        const std::uint32_t area = areaOf[p.region];
-        members[area].push_back(std::uint32_t(i));
-        Box& b = boxes[area];
-        b.left = std::min(b.left, p.x);
-        b.right = std::max(b.right, p.x);
-        b.top = std::min(b.top, p.y);
-        b.bottom = std::max(b.bottom, p.y);
+    // Each area's pixels in the order of the scan, a range of one list: counted by fixed blocks
+    // of the pixels, then placed by the same blocks.
+    const std::size_t n = pixels.size();
+    const std::size_t memberBlocks = std::max<std::size_t>(
+        1, std::min((n + kPixelsPerBlock - 1) / kPixelsPerBlock, kMostAreaCounts / std::max<std::size_t>(areas, 1)));
+    const std::size_t perMemberBlock = (n + memberBlocks - 1) / memberBlocks;
+    std::vector<std::uint32_t> placeOf(memberBlocks * std::size_t(areas), 0);
+    Tavno::Tasks::parallelForEach(std::int64_t(memberBlocks), [&](std::int64_t k) {
+        std::uint32_t* counts = placeOf.data() + std::size_t(k) * areas;
+        const std::size_t last = std::min(n, (std::size_t(k) + 1) * perMemberBlock);
+        for (std::size_t i = std::size_t(k) * perMemberBlock; i < last; ++i)
+            ++counts[areaOf[pixels[i].region]];
+    });
+    std::vector<std::size_t> memberStart(std::size_t(areas) + 1, 0);
+    {
+        std::size_t placed = 0;
+        for (std::uint32_t a = 0; a < areas; ++a) {
+            memberStart[a] = placed;
+            for (std::size_t k = 0; k < memberBlocks; ++k) {
+                std::uint32_t& at = placeOf[k * areas + a];
+                const std::uint32_t count = at;
+                at = std::uint32_t(placed);
+                placed += count;
+            }
+        }
+        memberStart[areas] = placed;
     }
-    std::vector<std::uint8_t> side(pixels.size(), 1); // 1 drop, 2 keep
-    // Union-find over the pixels; a set's root is its least index. Areas hold disjoint pixels.
-    std::vector<std::uint32_t> run(pixels.size());
+    const std::unique_ptr<std::uint32_t[]> memberList = unsetTable<std::uint32_t>(n);
+    Tavno::Tasks::parallelForEach(std::int64_t(memberBlocks), [&](std::int64_t k) {
+        std::uint32_t* at = placeOf.data() + std::size_t(k) * areas;
+        const std::size_t last = std::min(n, (std::size_t(k) + 1) * perMemberBlock);
+        for (std::size_t i = std::size_t(k) * perMemberBlock; i < last; ++i)
+            memberList[at[areaOf[pixels[i].region]]++] = std::uint32_t(i);
+    });
+    placeOf = {};
+    struct Members {
+        const std::uint32_t* first;
+        const std::uint32_t* last;
+        const std::uint32_t* begin() const { return first; }
+        const std::uint32_t* end() const { return last; }
+        std::size_t size() const { return std::size_t(last - first); }
+    };
+    const auto membersOf = [&](std::size_t a) {
+        return Members{memberList.get() + memberStart[a], memberList.get() + memberStart[a + 1]};
+    };
+    // The sides (1 drop, 2 keep) and the union-find over the pixels, whose set's root is its
+    // least index: each area sets its own pixels' (areas hold disjoint pixels).
+    const std::unique_ptr<std::uint8_t[]> side = unsetTable<std::uint8_t>(n);
+    const std::unique_ptr<std::uint32_t[]> run = unsetTable<std::uint32_t>(n);
     constexpr std::uint32_t kNoPixel = 0xFFFFFFFFu;
     std::vector<std::uint32_t> firstKeep(mixed.size(), kNoPixel);
-    for (std::size_t i = 0; i < run.size(); ++i)
-        run[i] = std::uint32_t(i);
     // The largest areas first: one area's walk is one thread's, and the last to start ends the
     // loop. The areas' results do not depend on the order.
     std::vector<std::uint32_t> bySize(areas);
     std::iota(bySize.begin(), bySize.end(), 0u);
     std::stable_sort(bySize.begin(), bySize.end(),
-                     [&](std::uint32_t a, std::uint32_t b) { return members[a].size() > members[b].size(); });
+                     [&](std::uint32_t a, std::uint32_t b) {
+                         return memberStart[a + 1] - memberStart[a] > memberStart[b + 1] - memberStart[b];
+                     });
     Tavno::Tasks::parallelForEach(std::int64_t(areas), [&](std::int64_t k) {
         const std::size_t r = bySize[std::size_t(k)];
-        const Box& b = boxes[std::size_t(r)];
+        const Members members = membersOf(r);
+        Box b;
+        for (const std::uint32_t i : members) {
+            b.left = std::min(b.left, pixels[i].x);
+            b.right = std::max(b.right, pixels[i].x);
+            b.top = std::min(b.top, pixels[i].y);
+            b.bottom = std::max(b.bottom, pixels[i].y);
+            run[i] = i;
+        }
         const int bw = b.right - b.left + 1, bh = b.bottom - b.top + 1;
         std::vector<std::uint32_t> at(std::size_t(bw) * std::size_t(bh), kNoPixel);
         // The nearest strokes inside the area.
         const auto walk = [&] {
-            for (const std::uint32_t i : members[std::size_t(r)])
+            for (const std::uint32_t i : members)
                 at[std::size_t(pixels[i].y - b.top) * std::size_t(bw) + std::size_t(pixels[i].x - b.left)] = i;
             // 0 unreached, else the kinds (bits) that reach the pixel first.
             std::vector<std::uint8_t> reached(at.size(), 0);
             std::vector<std::uint32_t> layer, next;
-            for (const std::uint32_t i : members[std::size_t(r)])
+            for (const std::uint32_t i : members)
                 if (pixels[i].stroke) {
                     reached[std::size_t(pixels[i].y - b.top) * std::size_t(bw) + std::size_t(pixels[i].x - b.left)] =
                         pixels[i].stroke;
@@ -294,7 +349,7 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
                         0x7Fu;
                 layer.swap(next);
             }
-            for (const std::uint32_t i : members[std::size_t(r)]) {
+            for (const std::uint32_t i : members) {
                 const std::uint8_t k =
                     reached[std::size_t(pixels[i].y - b.top) * std::size_t(bw) + std::size_t(pixels[i].x - b.left)];
                 side[i] = k == 2 ? 2 : 1;
@@ -312,7 +367,7 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
             const int eh = ey1 - ey0;
             std::vector<std::uint8_t> cells(std::size_t(ew) * std::size_t(eh), 0);
             std::vector<std::uint8_t> codes(cells.size(), 0);
-            for (const std::uint32_t i : members[std::size_t(r)])
+            for (const std::uint32_t i : members)
                 cells[std::size_t(pixels[i].y - ey0) * std::size_t(ew) + std::size_t(pixels[i].x - ex0)] = 1;
             const RectT<int> read = RectT<int>(ex0, ey0, ex1, ey1) & rect;
             if (!read.isEmpty())
@@ -326,7 +381,7 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
         };
         if (areaMixed[std::size_t(r)]) {
             Tavno::Tasks::parallelForEach(2, [&](std::int64_t part) { part == 0 ? walk() : margin(); });
-            for (const std::uint32_t i : members[std::size_t(r)])
+            for (const std::uint32_t i : members)
                 if (side[i] == 1 &&
                     held[std::size_t(pixels[i].y - ey0) * std::size_t(ew) + std::size_t(pixels[i].x - ex0)])
                     pixels[i].stroke = 1;
@@ -335,13 +390,13 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
         }
         // The runs: neighbours of one region and side, neither under a drop stroke; a region's keep
         // strokes join their runs into one.
-        for (const std::uint32_t i : members[std::size_t(r)]) {
+        for (const std::uint32_t i : members) {
             if (pixels[i].stroke == 1)
                 continue;
             const int lx = pixels[i].x - b.left, ly = pixels[i].y - b.top;
             const std::size_t c = std::size_t(ly) * std::size_t(bw) + std::size_t(lx);
             auto join = [&](std::uint32_t j) {
-                const std::uint32_t x = findRoot(run, i), z = findRoot(run, j);
+                const std::uint32_t x = findRoot(run.get(), i), z = findRoot(run.get(), j);
                 if (x != z)
                     run[std::max(x, z)] = std::min(x, z);
             };
@@ -362,33 +417,68 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
             }
         }
     });
-    members.clear();
     // The pieces, numbered in the order of their first pixels: a region's drop-stroked pixels,
-    // and each of its runs (a run's root is its first pixel).
-    std::vector<std::uint32_t> piece(pixels.size());
-    std::vector<std::uint32_t> dropPiece(mixed.size(), kNoPixel);
-    std::vector<std::uint32_t> regionOfPiece;
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-        const Pixel& p = pixels[i];
-        if (p.stroke == 1) {
-            std::uint32_t& id = dropPiece[p.region];
-            if (id == kNoPixel) {
-                id = std::uint32_t(regionOfPiece.size());
-                regionOfPiece.push_back(p.region);
+    // and each of its runs (a run's root is its first pixel). By fixed blocks of the pixels:
+    // first every run's root and every region's first drop-stroked pixel, then the pieces'
+    // first pixels counted, then numbered.
+    const std::unique_ptr<std::uint32_t[]> piece = unsetTable<std::uint32_t>(n);
+    std::vector<std::uint32_t> firstDrop(mixed.size(), kNoPixel);
+    const std::int64_t pieceBlocks = std::int64_t((n + kPixelsPerBlock - 1) / kPixelsPerBlock);
+    Tavno::Tasks::parallelForEach(pieceBlocks, [&](std::int64_t k) {
+        const std::size_t first = std::size_t(k) * kPixelsPerBlock, last = std::min(n, first + kPixelsPerBlock);
+        for (std::size_t i = first; i < last; ++i) {
+            if (pixels[i].stroke == 1) {
+                std::uint32_t* least = &firstDrop[pixels[i].region];
+                std::uint32_t seen = __atomic_load_n(least, __ATOMIC_RELAXED);
+                while (i < seen && !__atomic_compare_exchange_n(least, &seen, std::uint32_t(i), true,
+                                                                __ATOMIC_RELAXED, __ATOMIC_RELAXED)) {
+                }
+                continue;
             }
-            piece[i] = id;
-            continue;
+            // A parent lies before its pixel: one in this block has its root already, one
+            // before it is followed (the sets no longer change).
+            std::uint32_t root = run[i];
+            if (root >= first)
+                root = root == i ? root : piece[root];
+            else
+                while (run[root] != root)
+                    root = run[root];
+            piece[i] = root;
         }
-        const std::uint32_t root = findRoot(run, std::uint32_t(i));
-        if (root == i) {
-            piece[i] = std::uint32_t(regionOfPiece.size());
-            regionOfPiece.push_back(p.region);
-        } else {
-            piece[i] = piece[root];
-        }
-    }
-    run.clear();
-    run.shrink_to_fit();
+    });
+    const auto startsPiece = [&](std::size_t i) {
+        return pixels[i].stroke == 1 ? firstDrop[pixels[i].region] == i : piece[i] == i;
+    };
+    std::vector<std::uint32_t> piecesBefore(std::size_t(pieceBlocks) + 1, 0);
+    Tavno::Tasks::parallelForEach(pieceBlocks, [&](std::int64_t k) {
+        const std::size_t first = std::size_t(k) * kPixelsPerBlock, last = std::min(n, first + kPixelsPerBlock);
+        std::uint32_t count = 0;
+        for (std::size_t i = first; i < last; ++i)
+            count += startsPiece(i);
+        piecesBefore[std::size_t(k) + 1] = count;
+    });
+    for (std::size_t k = 1; k < piecesBefore.size(); ++k)
+        piecesBefore[k] += piecesBefore[k - 1];
+    // A piece's number is kept at its first pixel, in the runs' table, whose roots are read no more.
+    std::vector<std::uint32_t> regionOfPiece(piecesBefore.back());
+    Tavno::Tasks::parallelForEach(pieceBlocks, [&](std::int64_t k) {
+        const std::size_t first = std::size_t(k) * kPixelsPerBlock, last = std::min(n, first + kPixelsPerBlock);
+        std::uint32_t id = piecesBefore[std::size_t(k)];
+        for (std::size_t i = first; i < last; ++i)
+            if (startsPiece(i)) {
+                regionOfPiece[id] = pixels[i].region;
+                run[i] = id++;
+            }
+    });
+    Tavno::Tasks::parallelForEach(pieceBlocks, [&](std::int64_t k) {
+        const std::size_t first = std::size_t(k) * kPixelsPerBlock, last = std::min(n, first + kPixelsPerBlock);
+        for (std::size_t i = first; i < last; ++i)
+            piece[i] = run[pixels[i].stroke == 1 ? firstDrop[pixels[i].region] : piece[i]];
+    });
+    std::vector<std::uint32_t> dropPiece(mixed.size(), kNoPixel);
+    for (std::size_t r = 0; r < mixed.size(); ++r)
+        if (firstDrop[r] != kNoPixel)
+            dropPiece[r] = run[firstDrop[r]];
     // The first piece of a region keeps its node.
     std::vector<Node*> nodeOf(regionOfPiece.size(), nullptr);
     std::vector<std::uint8_t> regionTaken(mixed.size(), 0);
@@ -425,12 +515,12 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
         std::uint32_t piece, count;
         std::uint64_t red, green, blue;
     };
-    constexpr std::size_t kPixelsPerBlock = 1u << 12;
-    const std::size_t pixelBlocks = (pixels.size() + kPixelsPerBlock - 1) / kPixelsPerBlock;
+    constexpr std::size_t kPixelsPerSumBlock = 1u << 12;
+    const std::size_t pixelBlocks = (pixels.size() + kPixelsPerSumBlock - 1) / kPixelsPerSumBlock;
     std::vector<std::vector<Part>> partsOf{pixelBlocks};
     Tavno::Tasks::parallelForEach(std::int64_t(pixelBlocks), [&](std::int64_t k) {
-        const std::size_t first = std::size_t(k) * kPixelsPerBlock;
-        const std::size_t last = std::min(pixels.size(), first + kPixelsPerBlock);
+        const std::size_t first = std::size_t(k) * kPixelsPerSumBlock;
+        const std::size_t last = std::min(pixels.size(), first + kPixelsPerSumBlock);
         std::vector<std::uint8_t> colours[3];
         for (std::vector<std::uint8_t>& c : colours)
             c.resize(std::size_t(W));

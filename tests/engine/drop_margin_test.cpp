@@ -154,14 +154,16 @@ TEST(DropMargin, held_is_the_same_on_any_thread_count)
 
 // Against the least squared distance to every marked pixel, on scattered marks and on none; a
 // box wider and taller than the blocks of columns and rows that run in parallel, on one thread
-// and on several.
+// and on several, and boxes mostly beyond the reach of every mark.
 TEST(DropMargin, squared_distances_are_exact_below_the_reach)
 {
     struct Case {
         int w, h, marks, reach, threads;
     };
     const Case cases[] = {{37, 23, 5, 12, 1}, {64, 64, 1, 100, 1}, {50, 9, 20, 3, 1}, {17, 40, 0, 8, 1},
-                          {203, 71, 9, 60, 1}, {203, 71, 9, 60, 4}, {130, 150, 3, 200, 4}};
+                          {203, 71, 9, 60, 1}, {203, 71, 9, 60, 4}, {130, 150, 3, 200, 4},
+                          // Several blocks of columns; most rows and columns beyond the reach of any mark.
+                          {300, 180, 4, 10, 1}, {300, 180, 4, 10, 4}};
     std::mt19937 random(7);
     for (const Case& c : cases) {
         const Tavno::Tasks::ScopedThreadCount count(c.threads);

@@ -9,9 +9,9 @@
 
 namespace {
 
-// A cache line of floats per row: an area's box a few hundred columns wide still gives every
-// thread work.
-constexpr std::int64_t kColumnsPerBlock = 16;
+// Columns a block of the sweeps down and up the box, a row of the block at a time: a few cache
+// lines of a row each, and an area's box a thousand columns wide still gives every thread work.
+constexpr std::int64_t kColumnsPerBlock = 64;
 constexpr std::int64_t kRowsPerBlock = 16;
 constexpr std::int64_t kCellsPerBlock = 1 << 14;
 
@@ -41,45 +41,57 @@ std::vector<float> DropMargin::squaredDistances(int W, int H, const std::vector<
     const std::size_t n = std::size_t(W) * std::size_t(H);
     // Distances at and past the limit only say "far": clamped there, the ones below stay exact.
     const double limit = double(reach + 1) * double(reach + 1);
-    std::vector<float> d(n, float(limit));
+    const float far = float(limit);
+    std::vector<float> d(n);
     // Columns, then rows, are independent: fixed blocks of them run in parallel, each pixel's
     // distance the same on any thread count.
-    // Down each column, the nearest marked pixel above or below.
+    // Down each column, the nearest marked pixel above or below: the block's columns swept
+    // together down the box and up again, a row at a time, as the box lies in memory.
+    // A step past the reach is at the limit: (reach + 1)^2 or more. Before any mark, the last
+    // one is taken as lying that far off.
     Tavno::Tasks::parallelFor(0, W, kColumnsPerBlock, [&](std::int64_t x0, std::int64_t x1) {
-        std::vector<int> near(static_cast<std::size_t>(H));
-        for (int x = int(x0); x < int(x1); ++x) {
-            int last = -1;
-            for (int y = 0; y < H; ++y) {
-                if (from[std::size_t(y) * std::size_t(W) + std::size_t(x)] == 1)
-                    last = y;
-                near[std::size_t(y)] = last < 0 ? -1 : y - last;
+        const std::size_t w = std::size_t(x1 - x0);
+        std::vector<std::int64_t> last(w, -std::int64_t(reach) - 1);
+        for (int y = 0; y < H; ++y) {
+            const std::uint8_t* marks = from.data() + std::size_t(y) * std::size_t(W) + std::size_t(x0);
+            float* row = d.data() + std::size_t(y) * std::size_t(W) + std::size_t(x0);
+            for (std::size_t k = 0; k < w; ++k) {
+                last[k] = marks[k] == 1 ? y : last[k];
+                const std::int64_t step = y - last[k];
+                row[k] = step > reach ? far : float(step * step);
             }
-            last = -1;
-            for (int y = H - 1; y >= 0; --y) {
-                if (from[std::size_t(y) * std::size_t(W) + std::size_t(x)] == 1)
-                    last = y;
-                int best = near[std::size_t(y)];
-                if (last >= 0 && (best < 0 || last - y < best))
-                    best = last - y;
-                if (best >= 0)
-                    d[std::size_t(y) * std::size_t(W) + std::size_t(x)] =
-                        float(std::min(limit, double(best) * double(best)));
+        }
+        std::fill(last.begin(), last.end(), std::int64_t(H) + reach);
+        for (int y = H - 1; y >= 0; --y) {
+            const std::uint8_t* marks = from.data() + std::size_t(y) * std::size_t(W) + std::size_t(x0);
+            float* row = d.data() + std::size_t(y) * std::size_t(W) + std::size_t(x0);
+            for (std::size_t k = 0; k < w; ++k) {
+                last[k] = marks[k] == 1 ? y : last[k];
+                const std::int64_t step = last[k] - y;
+                row[k] = std::min(row[k], step > reach ? far : float(step * step));
             }
         }
     });
-    // Along each row, the lower envelope of the columns' parabolas.
+    // Along each row, the lower envelope of the columns' parabolas. A column at the limit comes
+    // nowhere below it: only the others' parabolas are taken, and a row without any stays at
+    // the limit (most rows of a box far from its drop strokes).
     Tavno::Tasks::parallelFor(0, H, kRowsPerBlock, [&](std::int64_t y0, std::int64_t y1) {
         std::vector<double> f(static_cast<std::size_t>(W)), z(static_cast<std::size_t>(W) + 1);
         std::vector<int> v(static_cast<std::size_t>(W));
         for (int y = int(y0); y < int(y1); ++y) {
             float* row = d.data() + std::size_t(y) * std::size_t(W);
-            for (int x = 0; x < W; ++x)
-                f[std::size_t(x)] = row[x];
-            int k = 0;
-            v[0] = 0;
-            z[0] = -1e300;
-            z[1] = 1e300;
-            for (int q = 1; q < W; ++q) {
+            int k = -1;
+            for (int q = 0; q < W; ++q) {
+                if (row[q] >= far)
+                    continue;
+                f[std::size_t(q)] = row[q];
+                if (k < 0) {
+                    k = 0;
+                    v[0] = q;
+                    z[0] = -1e300;
+                    z[1] = 1e300;
+                    continue;
+                }
                 auto cross = [&](int p) {
                     return ((f[std::size_t(q)] + double(q) * q) - (f[std::size_t(p)] + double(p) * p)) / (2.0 * (q - p));
                 };
@@ -93,6 +105,8 @@ std::vector<float> DropMargin::squaredDistances(int W, int H, const std::vector<
                 z[std::size_t(k)] = s;
                 z[std::size_t(k) + 1] = 1e300;
             }
+            if (k < 0)
+                continue;
             k = 0;
             for (int x = 0; x < W; ++x) {
                 while (z[std::size_t(k) + 1] < double(x))

@@ -17,6 +17,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
+#include <memory>
 #include <vector>
 
 using namespace Step1Test;
@@ -155,6 +157,56 @@ TEST(OrientationEvidence, a_region_across_the_outline_is_split_between_the_sides
             else if (d2 > 65 * 65 && x > 12 && y > 12 && x < W - 12 && y < H - 12)
                 EXPECT_NE(map(x, y), middle) << x << "," << y;
         }
+}
+
+// The pieces come out of bands of rows joined across the bands' borders: the transposed
+// picture, whose bands cross the plain one's, gives the transposed pieces, and every thread
+// count the same pieces in the same order with the same counts.
+TEST(OrientationEvidence, a_transposed_picture_is_split_into_the_transposed_pieces_on_any_thread_count)
+{
+    struct Split {
+        WholeRegion whole;
+        std::vector<std::size_t> place; // each pixel's piece by its place in the list
+        std::vector<std::uint32_t> counts;
+    };
+    auto split = [](bool transpose, int threads) {
+        const Tavno::Tasks::ScopedThreadCount scoped(threads);
+        const Crossed scene(Outside::Turned, transpose);
+        const PixelPlane plane = makePlane(scene.img);
+        auto s = std::make_unique<Split>();
+        auto& [regions, map, all] = s->whole;
+        const DataChannel strokes = makeChannel(W, H, scene.codes);
+        const DirectionModels directions = OrientationEvidence::decide(map, plane, strokes);
+        EXPECT_TRUE(OrientationEvidence::split(regions, map, plane, directions, nullptr));
+        std::vector<const Node*> listed;
+        for (const Node& n : regions) {
+            listed.push_back(&n);
+            s->counts.push_back(n.pixelCount);
+        }
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                s->place.push_back(std::size_t(std::find(listed.begin(), listed.end(), map(x, y)) - listed.begin()));
+        return s;
+    };
+    const auto plain = split(false, 1);
+    ASSERT_GT(plain->counts.size(), 2u);
+    for (const int threads : {2, 16}) {
+        const auto again = split(false, threads);
+        EXPECT_EQ(again->place, plain->place) << threads << " threads";
+        EXPECT_EQ(again->counts, plain->counts) << threads << " threads";
+    }
+    const auto turned = split(true, 16);
+    ASSERT_EQ(turned->counts.size(), plain->counts.size());
+    std::map<std::size_t, std::size_t> to, back;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const std::size_t p = plain->place[std::size_t(y) * W + std::size_t(x)];
+            const std::size_t q = turned->place[std::size_t(x) * W + std::size_t(y)];
+            ASSERT_EQ(to.emplace(p, q).first->second, q) << x << "," << y;
+            ASSERT_EQ(back.emplace(q, p).first->second, p) << x << "," << y;
+        }
+    for (const auto& [p, q] : to)
+        EXPECT_EQ(plain->counts[p], turned->counts[q]);
 }
 
 TEST(OrientationEvidence, a_region_is_left_whole_where_the_direction_says_nothing)

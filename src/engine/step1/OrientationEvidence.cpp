@@ -16,6 +16,7 @@
 #include <memory>
 #include <numeric>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 using Tavno::DataStorage::DataChannel;
@@ -412,7 +413,7 @@ float say(const Model models[2], float a, float b)
     return std::clamp(d[0] - d[1], -RegionEvidence::kMostEvidence, RegionEvidence::kMostEvidence);
 }
 
-std::uint32_t findRoot(std::vector<std::uint32_t>& parent, std::uint32_t i)
+std::uint32_t findRoot(std::uint32_t* parent, std::uint32_t i)
 {
     while (parent[i] != i) {
         parent[i] = parent[parent[i]];
@@ -515,95 +516,181 @@ bool OrientationEvidence::split(MattecoreStep1::RegionList& regions, MattecoreSt
                                    __ATOMIC_RELAXED);
         });
     });
-    std::vector<Node*> mixed;
-    for (Node& n : regions) {
-        const std::int64_t keep = n.evidence & 0xFFFFFFFF, drop = n.evidence >> 32;
-        n.evidence = 0;
-        if (keep >= kLeastPiece && drop >= kLeastPiece) {
-            mixed.push_back(&n);
-            n.holeMark = std::int32_t(mixed.size());
+    // The mixed regions, by blocks of the list in parallel, in the list's order.
+    std::optional<RegionBlocks> ownBlocks;
+    const RegionBlocks& blocks = RegionBlocks::of(regions, known, ownBlocks);
+    std::vector<std::vector<Node*>> found(blocks.count());
+    blocks.run([&](std::size_t b, MattecoreStep1::RegionList::iterator it, MattecoreStep1::RegionList::iterator end) {
+        for (; it != end; ++it) {
+            const std::int64_t keep = it->evidence & 0xFFFFFFFF, drop = it->evidence >> 32;
+            it->evidence = 0;
+            if (keep >= kLeastPiece && drop >= kLeastPiece)
+                found[b].push_back(&*it);
         }
-    }
+    });
+    std::vector<Node*> mixed;
+    for (const std::vector<Node*>& f : found)
+        mixed.insert(mixed.end(), f.begin(), f.end());
+    found = {};
     if (mixed.empty())
         return true;
+    for (std::size_t k = 0; k < mixed.size(); ++k)
+        mixed[k]->holeMark = std::int32_t(k + 1);
+    const auto mixedAt = [](const Node* n) { return n && n->holeMark > 0; };
 
     // The pieces: 4-connected runs of one region and one side, numbered by their first pixels.
-    constexpr std::uint32_t kNone = 0xFFFFFFFFu;
-    std::vector<std::uint32_t> parent(W * std::size_t(height), kNone);
-    for (int y = 0; y < height; ++y) {
+    // A union-find over the mixed regions' pixels (the others' entries are left unset), whose
+    // set's root is its least index: the runs inside each band of rows, in parallel; then the
+    // runs joined across the bands' borders; then every pixel given its root, each band on its
+    // own but following parents into the bands above, whose entries only ever change into the
+    // root (so those reads are atomic).
+    const std::size_t n = W * std::size_t(height);
+    const std::unique_ptr<std::uint32_t[]> parent(new std::uint32_t[n]);
+    const std::int64_t bands = (height + kBand - 1) / kBand;
+    Tavno::Tasks::parallelForEach(bands, [&](std::int64_t k) {
+        const int y0 = int(k) * kBand, y1 = std::min(height, y0 + kBand);
+        for (int y = y0; y < y1; ++y) {
+            Node* const* row = regionMap.row(y);
+            Node* const* above = y > y0 ? regionMap.row(y - 1) : nullptr;
+            for (int x = 0; x < width; ++x) {
+                Node* node = row[x];
+                if (!mixedAt(node))
+                    continue;
+                const std::uint32_t i = std::uint32_t(std::size_t(y) * W + std::size_t(x));
+                parent[i] = i;
+                auto join = [&](std::uint32_t j) {
+                    const std::uint32_t a = findRoot(parent.get(), i), b = findRoot(parent.get(), j);
+                    if (a != b)
+                        parent[std::max(a, b)] = std::min(a, b);
+                };
+                if (x > 0 && row[x - 1] == node && sides[i - 1] == sides[i])
+                    join(i - 1);
+                if (above && above[x] == node && sides[i - W] == sides[i])
+                    join(std::uint32_t(i - W));
+            }
+        }
+    });
+    for (int y = kBand; y < height; y += kBand) {
         Node* const* row = regionMap.row(y);
-        Node* const* above = y > 0 ? regionMap.row(y - 1) : nullptr;
+        Node* const* above = regionMap.row(y - 1);
         for (int x = 0; x < width; ++x) {
-            Node* n = row[x];
-            if (!n || n->holeMark <= 0)
-                continue;
             const std::uint32_t i = std::uint32_t(std::size_t(y) * W + std::size_t(x));
-            parent[i] = i;
-            auto join = [&](std::uint32_t j) {
-                const std::uint32_t a = findRoot(parent, i), b = findRoot(parent, j);
+            if (mixedAt(row[x]) && above[x] == row[x] && sides[i - W] == sides[i]) {
+                const std::uint32_t a = findRoot(parent.get(), i), b = findRoot(parent.get(), std::uint32_t(i - W));
                 if (a != b)
                     parent[std::max(a, b)] = std::min(a, b);
-            };
-            if (x > 0 && row[x - 1] == n && sides[i - 1] == sides[i])
-                join(i - 1);
-            if (above && above[x] == n && sides[i - W] == sides[i])
-                join(std::uint32_t(i - W));
+            }
         }
     }
+    std::vector<std::vector<std::uint32_t>> rootsOf(static_cast<std::size_t>(bands));
+    Tavno::Tasks::parallelForEach(bands, [&](std::int64_t k) {
+        const int y0 = int(k) * kBand, y1 = std::min(height, y0 + kBand);
+        const std::uint32_t first = std::uint32_t(std::size_t(y0) * W);
+        std::vector<std::uint32_t>& roots = rootsOf[std::size_t(k)];
+        for (int y = y0; y < y1; ++y) {
+            Node* const* row = regionMap.row(y);
+            for (int x = 0; x < width; ++x) {
+                if (!mixedAt(row[x]))
+                    continue;
+                const std::uint32_t i = std::uint32_t(std::size_t(y) * W + std::size_t(x));
+                std::uint32_t root = __atomic_load_n(&parent[i], __ATOMIC_RELAXED);
+                if (root == i) {
+                    roots.push_back(i);
+                    continue;
+                }
+                if (root >= first) {
+                    root = __atomic_load_n(&parent[root], __ATOMIC_RELAXED); // given its root already
+                } else {
+                    for (std::uint32_t up; (up = __atomic_load_n(&parent[root], __ATOMIC_RELAXED)) != root;)
+                        root = up;
+                }
+                __atomic_store_n(&parent[i], root, __ATOMIC_RELAXED);
+            }
+        }
+    });
+    // The first piece of a region keeps its node; the pieces leave the region's flattened area,
+    // whose parts now lie on both sides. A piece's number is kept at its root.
+    const std::unique_ptr<std::uint32_t[]> rootPiece(new std::uint32_t[n]);
+    std::vector<std::uint8_t> taken(mixed.size() + 1, 0);
+    std::vector<Node*> pieceNode;
+    for (const std::vector<std::uint32_t>& roots : rootsOf)
+        for (const std::uint32_t root : roots) {
+            Node* owner = regionMap.row(int(root / W))[root % W];
+            Node* piece = nullptr;
+            if (!taken[std::size_t(owner->holeMark)]) {
+                taken[std::size_t(owner->holeMark)] = 1;
+                piece = owner;
+            } else {
+                piece = &regions.emplace_back();
+                piece->holeMark = owner->holeMark;
+            }
+            piece->plateau = 0;
+            piece->pixelCount = 0;
+            piece->sumRed = piece->sumGreen = piece->sumBlue = 0;
+            rootPiece[root] = std::uint32_t(pieceNode.size());
+            pieceNode.push_back(piece);
+        }
+    rootsOf = {};
+    // The map and the pieces' sums, by bands: a run of one piece in a row is added at once, in
+    // whole numbers, so the sums are those of one pass on any thread count.
     const DataChannel* channel[3] = {plane.channelReadOnly(Tavno::DataStorage::Red),
                                      plane.channelReadOnly(Tavno::DataStorage::Green),
                                      plane.channelReadOnly(Tavno::DataStorage::Blue)};
-    std::vector<std::uint8_t> colours[3];
-    for (auto& c : colours)
-        c.resize(W);
-    // The first piece of a region keeps its node; the pieces leave the region's flattened area,
-    // whose parts now lie on both sides.
-    std::vector<std::uint8_t> taken(mixed.size() + 1, 0);
-    std::vector<Node*> pieceNode;
-    std::vector<std::uint32_t> rootPiece(parent.size(), kNone);
-    for (int y = 0; y < height; ++y) {
-        Node** row = regionMap.row(y);
-        bool read = false;
-        for (int x = 0; x < width; ++x) {
-            const std::uint32_t i = std::uint32_t(std::size_t(y) * W + std::size_t(x));
-            if (parent[i] == kNone)
-                continue;
-            if (!read) {
-                for (int c = 0; c < 3; ++c)
-                    Tavno::DataStorage::getData(*channel[c], RectT<int>(0, y, width, y + 1), colours[c].data(),
-                                                unsigned(width));
-                read = true;
+    Tavno::Tasks::parallelForEach(bands, [&](std::int64_t k) {
+        const int y0 = int(k) * kBand, y1 = std::min(height, y0 + kBand);
+        std::vector<std::uint8_t> colours[3];
+        for (auto& c : colours)
+            c.resize(W);
+        Node* current = nullptr;
+        std::uint32_t count = 0;
+        std::uint64_t red = 0, green = 0, blue = 0;
+        auto flush = [&] {
+            if (current && count > 0) {
+                __atomic_fetch_add(&current->pixelCount, count, __ATOMIC_RELAXED);
+                __atomic_fetch_add(&current->sumRed, red, __ATOMIC_RELAXED);
+                __atomic_fetch_add(&current->sumGreen, green, __ATOMIC_RELAXED);
+                __atomic_fetch_add(&current->sumBlue, blue, __ATOMIC_RELAXED);
             }
-            const std::uint32_t root = findRoot(parent, i);
-            if (rootPiece[root] == kNone) {
-                Node* owner = row[x];
-                Node* n = nullptr;
-                if (!taken[std::size_t(owner->holeMark)]) {
-                    taken[std::size_t(owner->holeMark)] = 1;
-                    n = owner;
-                } else {
-                    n = &regions.emplace_back();
-                    n->holeMark = owner->holeMark;
+            current = nullptr;
+            count = 0;
+            red = green = blue = 0;
+        };
+        for (int y = y0; y < y1; ++y) {
+            Node** row = regionMap.row(y);
+            bool read = false;
+            for (int x = 0; x < width; ++x) {
+                if (!mixedAt(row[x]))
+                    continue;
+                if (!read) {
+                    for (int c = 0; c < 3; ++c)
+                        Tavno::DataStorage::getData(*channel[c], RectT<int>(0, y, width, y + 1), colours[c].data(),
+                                                    unsigned(width));
+                    read = true;
                 }
-                n->plateau = 0;
-                n->pixelCount = 0;
-                n->sumRed = n->sumGreen = n->sumBlue = 0;
-                rootPiece[root] = std::uint32_t(pieceNode.size());
-                pieceNode.push_back(n);
+                const std::uint32_t i = std::uint32_t(std::size_t(y) * W + std::size_t(x));
+                Node* piece = pieceNode[rootPiece[parent[i]]];
+                row[x] = piece;
+                if (piece != current) {
+                    flush();
+                    current = piece;
+                }
+                ++count;
+                red += colours[0][std::size_t(x)];
+                green += colours[1][std::size_t(x)];
+                blue += colours[2][std::size_t(x)];
             }
-            Node* n = pieceNode[rootPiece[root]];
-            row[x] = n;
-            ++n->pixelCount;
-            n->sumRed += colours[0][std::size_t(x)];
-            n->sumGreen += colours[1][std::size_t(x)];
-            n->sumBlue += colours[2][std::size_t(x)];
+            flush();
         }
+    });
+    for (Node* piece : pieceNode) {
+        piece->holeMark = 0;
+        setMeanColour(*piece);
     }
-    for (Node* n : pieceNode) {
-        n->holeMark = 0;
-        setMeanColour(*n);
+    // The new pieces were appended: the blocks grow without a walk over the whole list.
+    if (known) {
+        if (ownBlocks)
+            *known = std::move(*ownBlocks);
+        known->appended(regions);
     }
-    if (known)
-        *known = RegionBlocks(regions);
     return true;
 }

@@ -2,7 +2,7 @@
 // megapixels:
 //
 //   mattecore_bench_mask [--sizes=1,12,24] [--threads=N[,M...]] [--no-gegl] [--keep=DIR]
-//                        [--scene=composite|upscaled|cases] [--repeat=R]
+//                        [--scene=composite|upscaled|cases|crossed] [--repeat=R]
 //
 // With MATTECORE_BENCH_LOAD=half the runs go beside busy-loop processes on half of the cores.
 // Beside each thread count's run the program times the machine's ceiling there: private compute
@@ -24,6 +24,13 @@
 // are, at any other size scaled to that many megapixels (the picture and the alpha smoothly, the
 // strokes to the nearest pixel). The search's share of the many-thread run is printed with it.
 //
+// --scene=crossed takes a generated striped object on the same stripes turned by a right angle
+// (the quality table's crossed scene: a blob of 24-pixel stripes at 1024 x 768, a zig-zag keep
+// stroke, a drop loop and frame), drawn anew at each size with its stripes widened in step, so
+// that every size is the same scene; its known mask is the alpha. Its flat stripes come out of
+// the segmentation as a few hundred areas under both kinds of strokes, each spanning much of
+// the picture: the split of mixed regions does most of that run's work.
+//
 // For each size the program makes the composite (a python3-skimage photograph over another
 // through a known alpha with a soft, fringed edge), the sparse keep and drop scribbles and
 // their trimap (unknown grey), then runs, one after the other in child processes so that each
@@ -37,6 +44,7 @@
 #include "ChildProcess.h"
 #include "MaskComparison.h"
 #include "PhotoComposite.h"
+#include "SyntheticScene.h"
 #include "UpscaledScene.h"
 #include "CompetingLoad.h"
 #include "core/tasks/TaskScheduler.h"
@@ -263,6 +271,42 @@ TestSupport::PhotoComposite caseComposite(const QString& name, int megapixels)
     return c;
 }
 
+// The crossed scene of the quality table at that size, its stripes widened with the picture.
+TestSupport::PhotoComposite crossedScene(const QSize& size)
+{
+    RunTest::ScenePattern pattern;
+    pattern.surface = RunTest::SceneSurface::Stripes;
+    pattern.period = 24.0 * size.width() / 1024.0;
+    const RunTest::SyntheticScene s =
+        RunTest::makeScene(RunTest::SceneObject::Blob, RunTest::SceneBackground::Crossed, RunTest::KeepStroke::ZigZag,
+                           size.width(), size.height(), false, pattern);
+    TestSupport::PhotoComposite c;
+    c.width = s.width;
+    c.height = s.height;
+    c.image = QImage(c.width, c.height, QImage::Format_RGB32);
+    c.strokes = QImage(c.width, c.height, QImage::Format_RGB32);
+    c.trimap = QImage(c.width, c.height, QImage::Format_Grayscale8);
+    c.alpha.resize(s.inside.size());
+    c.codes = s.strokes;
+    long long stroked = 0;
+    for (int y = 0; y < c.height; ++y) {
+        QRgb* out = reinterpret_cast<QRgb*>(c.image.scanLine(y));
+        QRgb* marks = reinterpret_cast<QRgb*>(c.strokes.scanLine(y));
+        uchar* t = c.trimap.scanLine(y);
+        for (int x = 0; x < c.width; ++x) {
+            const std::size_t i = s.at(x, y);
+            const std::uint8_t code = s.strokes[i];
+            out[x] = s.pixels[i] | 0xFF000000u;
+            marks[x] = code == 2 ? qRgb(0, 0, 255) : code == 1 ? qRgb(255, 0, 0) : qRgb(0, 0, 0);
+            t[x] = code == 2 ? 255 : code == 1 ? 0 : 128;
+            c.alpha[i] = s.inside[i] ? 1.0f : 0.0f;
+            stroked += code != 0;
+        }
+    }
+    c.strokeShare = double(stroked) / double(c.alpha.size());
+    return c;
+}
+
 void printRow(const char* who, int threads, const Outcome& o, double runMs, double s, double speedUp,
               double ofCeiling)
 {
@@ -291,7 +335,8 @@ int main(int argc, char** argv)
     const QCommandLineOption noGegl(QStringLiteral("no-gegl"), QStringLiteral("Leave GEGL out."));
     const QCommandLineOption keep(QStringLiteral("keep"), QStringLiteral("Keep the images and results in this folder."),
                                   QStringLiteral("dir"));
-    const QCommandLineOption sceneOption(QStringLiteral("scene"), QStringLiteral("composite, upscaled or cases."),
+    const QCommandLineOption sceneOption(QStringLiteral("scene"),
+                                         QStringLiteral("composite, upscaled, cases or crossed."),
                                          QStringLiteral("name"), QStringLiteral("composite"));
     const QCommandLineOption repeatOption(
         QStringLiteral("repeat"),
@@ -323,6 +368,7 @@ int main(int argc, char** argv)
     QDir().mkpath(folder);
 
     const bool upscaled = parser.value(sceneOption) == QStringLiteral("upscaled");
+    const bool crossed = parser.value(sceneOption) == QStringLiteral("crossed");
     std::printf("columns: process wall ms, masking run ms (engine), peak MiB, %s, speed-up of the run\n",
                 upscaled ? "% of the pixels off the 1-MP mask (outside its outline band)" : "SAD/1000");
     std::map<QString, TestSupport::HardMask> oneMegapixel; // per tool, for the upscaled scene
@@ -362,6 +408,9 @@ int main(int argc, char** argv)
                 stroked += code != 0;
             c.strokeShare = u.codes.empty() ? 0.0 : double(stroked) / double(u.codes.size());
             name = QStringLiteral("upscaled");
+        } else if (crossed) {
+            c = crossedScene(sizeFor(mp));
+            name = QStringLiteral("crossed");
         } else {
             const QSize size = sizeFor(mp);
             c = TestSupport::makePhotoComposite(size.width(), size.height());

@@ -8,7 +8,9 @@
 //
 // Scenes are scored by IoU with their object (mask > 127), the composites by SAD / 1000 against
 // their true alpha (alpha 0 to 1; lower is better), at 1 MP as given and at the sizes of --sizes
-// scaled (image and alpha smoothly, strokes by nearest neighbour, so each stays where it was).
+// scaled (image and alpha smoothly, strokes by nearest neighbour, so each stays where it was);
+// the patterned, continuing and crossed scenes are drawn anew at those sizes too, their
+// patterns widened with the picture.
 // The floors: 0.98 IoU for every plain and patterned scene; the IoU of OpenCV's grabCut for the
 // two hard patterns (a keep stroke along one stripe, a background of the object's own stripes
 // turned); for a composite, the lower of the best figure the engine has reached on it and the
@@ -357,7 +359,10 @@ std::string patternName(const ScenePattern& p, SceneBackground b, KeepStroke k, 
     return n + "/" + nameOf(b) + "/" + nameOf(k) + " " + std::to_string(w) + "x" + std::to_string(h);
 }
 
-void addScenes(std::vector<Case>& cases)
+// The generated scenes; the patterned, continuing and crossed ones also drawn anew at each of
+// `sizes` above one megapixel, their patterns widened with the picture, so that they are the
+// same scenes a camera of more pixels takes.
+void addScenes(std::vector<Case>& cases, const std::vector<int>& sizes)
 {
     constexpr int W1 = 1155, H1 = 866;
     struct Plain {
@@ -436,17 +441,30 @@ void addScenes(std::vector<Case>& cases)
         {"jpeg", S::Shaded, 0, 0, B::Waves, K::Patch, 1024, 768, false, false, 0, 60},
         {"jpeg", S::Texture, 0, 0, B::Grain, K::ZigZag, 1024, 768, false, false, 0, 50},
     };
-    for (const Patterned& p : patterned) {
+    std::vector<std::pair<const Patterned*, int>> drawn;
+    for (const Patterned& p : patterned)
+        drawn.emplace_back(&p, 1);
+    for (const int mp : sizes)
+        if (mp > 1)
+            for (const Patterned& p : patterned)
+                if (std::string(p.kind) == "patterned" || std::string(p.kind) == "continuing" ||
+                    std::string(p.kind) == "crossed")
+                    drawn.emplace_back(&p, mp);
+    for (const auto& [at, mp] : drawn) {
+        const Patterned& p = *at;
+        // At one megapixel as listed; at more, scaled to that many.
+        const double f = mp > 1 ? std::sqrt(mp * 1e6 / (double(p.width) * double(p.height))) : 1.0;
+        const int width = int(std::lround(p.width * f)), height = int(std::lround(p.height * f));
         ScenePattern pattern;
         pattern.surface = p.surface;
-        pattern.period = p.period;
+        pattern.period = p.period * f;
         pattern.angle = p.angle;
         pattern.texture = &brickWall();
         pattern.continues = p.continues;
         pattern.moreDrops = p.moreDrops;
         pattern.noise = p.noise;
-        SyntheticScene s = makeScene(O::Blob, p.background, p.keep, p.width, p.height, false, pattern);
-        std::string name = patternName(pattern, p.background, p.keep, p.width, p.height);
+        SyntheticScene s = makeScene(O::Blob, p.background, p.keep, width, height, false, pattern);
+        std::string name = patternName(pattern, p.background, p.keep, width, height);
         if (p.moreDrops)
             name += " more drops";
         if (p.noise > 0)
@@ -602,7 +620,8 @@ int main(int argc, char** argv)
     parser.addHelpOption();
     const QCommandLineOption only(QStringLiteral("only"), QStringLiteral("Rows whose kind or name matches."),
                                   QStringLiteral("regex"));
-    const QCommandLineOption sizes(QStringLiteral("sizes"), QStringLiteral("Composite sizes in megapixels."),
+    const QCommandLineOption sizes(QStringLiteral("sizes"),
+                                   QStringLiteral("Composite and scaled scene sizes in megapixels."),
                                    QStringLiteral("list"), QStringLiteral("1,12"));
     const QCommandLineOption noPeers(QStringLiteral("no-peers"), QStringLiteral("Leave the peers out."));
     const QCommandLineOption peers(QStringLiteral("peers"), QStringLiteral("Folder that keeps the peers' masks."),
@@ -646,7 +665,7 @@ int main(int argc, char** argv)
     const QRegularExpression filter(parser.value(only));
 
     std::vector<Case> cases;
-    addScenes(cases);
+    addScenes(cases, megapixels);
     addComposites(cases, parser.value(casesFolder), megapixels);
 
     std::printf("%-11s %-52s %7s %7s %-7s %7s %7s %7s %7s %7s %9s\n", "kind", "case", "ours", "floor", "from",

@@ -91,6 +91,48 @@ TEST(OrientationEvidence, the_direction_tells_a_striped_object_from_the_same_str
     EXPECT_EQ(OrientationEvidence::pairFactor(*r.inside, *r.inside), 1.0f);
 }
 
+// Stripes that ramp between the two browns over 48 pixels change the brightness by less than
+// the least step a pixel: on a picture of some megapixels, whose steps and windows are wider,
+// their direction still tells the disc from its turned surroundings, as the same stripes
+// narrower do on a small picture.
+TEST(OrientationEvidence, wide_soft_stripes_on_a_large_picture_hold_their_direction)
+{
+    constexpr int S = 1600;
+    constexpr double kHalfPeriod = 48.0;
+    ASSERT_GE(OrientationEvidence::scaleOf(S, S), 2);
+    Rgb img(S, S);
+    std::vector<std::uint8_t> codes(std::size_t(S) * S, 0);
+    MattecoreStep1::RegionList regions;
+    MattecoreStep1::RegionMap map{SizeT<int>{S, S}};
+    Node* inside = &regions.emplace_back();
+    Node* outside = &regions.emplace_back();
+    auto mix = [](int a, int b, double t) { return std::uint32_t(std::lround(a + (b - a) * t)); };
+    for (int y = 0; y < S; ++y)
+        for (int x = 0; x < S; ++x) {
+            const bool in = (x - S / 2) * (x - S / 2) + (y - S / 2) * (y - S / 2) < 500 * 500;
+            const double along = (in ? y : x) / kHalfPeriod;
+            const double t = std::abs(along - 2.0 * std::floor(along / 2.0) - 1.0); // a triangle wave
+            img.set(x, y,
+                    mix(kDark >> 16, kLight >> 16, t) << 16 | mix((kDark >> 8) & 0xFF, (kLight >> 8) & 0xFF, t) << 8 |
+                        mix(kDark & 0xFF, kLight & 0xFF, t));
+            codes[img.at(x, y)] = frameAndBarStroke(x, y, S, S);
+            Node* n = in ? inside : outside;
+            map(x, y) = n;
+            ++n->pixelCount;
+        }
+    // A step of the ramp over two pixels is below the least energy.
+    const double step = 2.0 * ((kLight >> 16) + ((kLight >> 8) & 0xFF) + (kLight & 0xFF) - (kDark >> 16) -
+                               ((kDark >> 8) & 0xFF) - (kDark & 0xFF)) / kHalfPeriod;
+    ASSERT_LT(step * step, OrientationEvidence::kLeastEnergy);
+    const PixelPlane plane = makePlane(img);
+    const DataChannel strokes = makeChannel(S, S, codes);
+    const DirectionModels decided = OrientationEvidence::decide(map, plane, strokes);
+    ASSERT_TRUE(decided.apart);
+    ASSERT_TRUE(OrientationEvidence::add(map, plane, decided));
+    EXPECT_GT(inside->evidence, 0);
+    EXPECT_LT(outside->evidence, 0);
+}
+
 TEST(OrientationEvidence, says_nothing_where_both_sides_show_the_same_texture_or_none)
 {
     for (const Outside o : {Outside::Same, Outside::Flat}) {

@@ -41,7 +41,11 @@ struct Span {
 // mirrored exactly with the picture.
 class TensorBand {
 public:
-    TensorBand(const PixelPlane& plane, int width, int height) : plane_(plane), width_(width), height_(height) {}
+    TensorBand(const PixelPlane& plane, int width, int height)
+        : plane_(plane), width_(width), height_(height), step_(OrientationEvidence::scaleOf(width, height)),
+          r_(R * step_)
+    {
+    }
 
     // The caller's stroke codes of a piece, kept with the buffers.
     std::vector<std::uint8_t> marks;
@@ -68,9 +72,10 @@ public:
     void piece(int y0, int y1, int begin, int end, Visit& visit, const std::uint8_t* only, std::size_t stride)
     {
         const int w = width_;
-        const int top = std::max(0, y0 - R - 1), bottom = std::min(height_, y1 + R + 1);
-        const int gl = std::max(0, begin - R), gr = std::min(w, end + R);
-        const int bl = std::max(0, gl - 1), br = std::min(w, gr + 1);
+        const int reach = r_, d = step_;
+        const int top = std::max(0, y0 - reach - d), bottom = std::min(height_, y1 + reach + d);
+        const int gl = std::max(0, begin - reach), gr = std::min(w, end + reach);
+        const int bl = std::max(0, gl - d), br = std::min(w, gr + d);
         const std::size_t bw = std::size_t(br - bl), rows = std::size_t(bottom - top);
         channel_.resize(bw * rows);
         brightness_.resize(bw * rows);
@@ -88,16 +93,16 @@ public:
         auto L = [&](int x, int y) { return brightness_[std::size_t(y - top) * bw + std::size_t(x - bl)]; };
 
         // Window sums along each row of gradients, then down the columns.
-        const int gTop = std::max(0, y0 - R), gBottom = std::min(height_, y1 + R);
+        const int gTop = std::max(0, y0 - reach), gBottom = std::min(height_, y1 + reach);
         const std::size_t pw = std::size_t(end - begin);
         sums_.resize(pw * 3 * std::size_t(gBottom - gTop)); // every element is written
         prefix_.resize(std::size_t(gr - gl + 1) * 3);
         prefix_[0] = prefix_[1] = prefix_[2] = 0;
         for (int y = gTop; y < gBottom; ++y) {
-            const int up = std::max(0, y - 1), down = std::min(height_ - 1, y + 1);
+            const int up = std::max(0, y - d), down = std::min(height_ - 1, y + d);
             // The prefix starts at the piece's first gradient: its windows' differences are the same.
             for (int x = gl; x < gr; ++x) {
-                const std::int64_t gx = L(std::min(w - 1, x + 1), y) - L(std::max(0, x - 1), y);
+                const std::int64_t gx = L(std::min(w - 1, x + d), y) - L(std::max(0, x - d), y);
                 const std::int64_t gy = L(x, down) - L(x, up);
                 std::int64_t* p = &prefix_[std::size_t(x - gl + 1) * 3];
                 p[0] = p[-3] + gx * gx;
@@ -106,7 +111,8 @@ public:
             }
             std::int32_t* row = &sums_[std::size_t(y - gTop) * pw * 3];
             for (int x = begin; x < end; ++x) {
-                const std::size_t l = std::size_t(std::max(0, x - R) - gl), r = std::size_t(std::min(w, x + R + 1) - gl);
+                const std::size_t l = std::size_t(std::max(0, x - reach) - gl);
+                const std::size_t r = std::size_t(std::min(w, x + reach + 1) - gl);
                 for (std::size_t k = 0; k < 3; ++k)
                     row[std::size_t(x - begin) * 3 + k] = std::int32_t(prefix_[r * 3 + k] - prefix_[l * 3 + k]);
             }
@@ -117,21 +123,21 @@ public:
             for (std::size_t i = 0; i < column_.size(); ++i)
                 column_[i] += sign * row[i];
         };
-        for (int y = std::max(0, y0 - R); y < std::min(height_, y0 + R); ++y)
+        for (int y = std::max(0, y0 - reach); y < std::min(height_, y0 + reach); ++y)
             addRow(y, 1);
         for (int y = y0; y < y1; ++y) {
-            if (y + R < height_)
-                addRow(y + R, 1);
-            if (y > y0 && y - R - 1 >= 0)
-                addRow(y - R - 1, -1);
-            const int windowRows = std::min(height_, y + R + 1) - std::max(0, y - R);
+            if (y + reach < height_)
+                addRow(y + reach, 1);
+            if (y > y0 && y - reach - 1 >= 0)
+                addRow(y - reach - 1, -1);
+            const int windowRows = std::min(height_, y + reach + 1) - std::max(0, y - reach);
             const std::uint8_t* onlyRow = only ? only + std::size_t(y - y0) * stride : nullptr;
             for (int x = begin; x < end; ++x) {
                 if (onlyRow && !onlyRow[x - begin])
                     continue;
                 const std::int64_t* j = &column_[std::size_t(x - begin) * 3];
                 const std::int64_t energy = j[0] + j[1];
-                const int windowColumns = std::min(w, x + R + 1) - std::max(0, x - R);
+                const int windowColumns = std::min(w, x + reach + 1) - std::max(0, x - reach);
                 if (double(energy) < OrientationEvidence::kLeastEnergy * double(windowRows * windowColumns) ||
                     energy <= 0)
                     continue;
@@ -145,10 +151,12 @@ public:
     const PixelPlane& plane_;
     int width_;
     int height_;
+    int step_; // pixels a brightness step spans either way
+    int r_;    // the window's reach either way
     // A piece's rows, its columns and their windows'.
     std::vector<std::uint8_t> channel_;
     std::vector<std::int32_t> brightness_;
-    // A row's window sums: at most (2 kRadius + 1) 1530^2, within 32 bits.
+    // A row's window sums: at most (2 kRadius kMostScale + 1) 1530^2, within 32 bits.
     std::vector<std::int32_t> sums_;
     std::vector<std::int64_t> prefix_;
     std::vector<std::int64_t> column_;
@@ -284,6 +292,7 @@ StrokeDirections pieceDirections(TensorBand& tensor, const DataChannel& strokes,
 // picture whose strokes hold no direction before the rest are looked at.
 bool strokeModels(const PixelPlane& plane, const DataChannel& strokes, int width, int height, Model models[2])
 {
+    const int scale = OrientationEvidence::scaleOf(width, height);
     if (width < 2 || height < 2)
         return false;
     for (int id : {Tavno::DataStorage::Red, Tavno::DataStorage::Green, Tavno::DataStorage::Blue})
@@ -334,7 +343,7 @@ bool strokeModels(const PixelPlane& plane, const DataChannel& strokes, int width
             for (int x = 0; x < width; ++x) {
                 if (!used[std::size_t(x)])
                     continue;
-                if (!spans.empty() && x - spans.back().end <= 2 * R + 2)
+                if (!spans.empty() && x - spans.back().end <= 2 * R * scale + 2)
                     spans.back().end = x + 1;
                 else
                     spans.push_back({x, x + 1});
@@ -423,6 +432,14 @@ std::uint32_t findRoot(std::uint32_t* parent, std::uint32_t i)
 }
 
 } // namespace
+
+int OrientationEvidence::scaleOf(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return 1;
+    const double scale = std::sqrt(double(width) * double(height) / kScalePixels);
+    return std::clamp(int(std::lround(scale)), 1, kMostScale);
+}
 
 DirectionModels OrientationEvidence::decide(const MattecoreStep1::RegionMap& regionMap, const PixelPlane& plane,
                                             const DataChannel& strokes)

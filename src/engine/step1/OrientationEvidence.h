@@ -15,15 +15,22 @@ class PixelPlane;
 // What the direction of the local texture says about every region, added to the colours' say
 // in SegmentNode::evidence: where an object is striped one way on stripes of the same colours
 // turned, the colour models cannot tell the sides apart, the direction can. The direction is
-// the structure tensor of the brightness in a window of kRadius either way, as the doubled
-// angle scaled by the coherence, so a turned or mirrored picture gives the same distances. The
-// keep and the drop strokes each give a model of it (a mean and one spread); only when the two
-// models lie apart by several spreads does any pixel count, so flat pictures and photographs,
-// whose strokes show much the same textures, are left as the colours say.
+// the structure tensor of the brightness steps in a window of kRadius either way (both grow
+// with the picture: scaleOf), as the doubled angle scaled by the coherence, so a turned or
+// mirrored picture gives the same distances. The keep and the drop strokes each give a model of
+// it (a mean and one spread); only when the two models lie apart by several spreads does any
+// pixel count, so flat pictures and photographs, whose strokes show much the same textures, are
+// left as the colours say.
 struct OrientationEvidence {
     static constexpr int kRadius = 12;
-    // The mean squared brightness step (the sum of the three channels, over two pixels) below
-    // which a window holds no direction.
+    // The steps and the window grow with the picture, by a pixel for every side of kScalePixels
+    // (rounded, at most kMostScale): a pattern taken at a larger size is the same pattern, its
+    // brightness changing less from pixel to pixel, and is seen as at that size.
+    static constexpr double kScalePixels = 1.0e6;
+    static constexpr int kMostScale = 32;
+    static int scaleOf(int width, int height);
+    // The mean squared brightness step (the sum of the three channels, over two steps of the
+    // picture's scale) below which a window holds no direction.
     static constexpr double kLeastEnergy = 100.0;
     // Strokes' directions whose means lie nearer than this many pooled spreads say nothing.
     static constexpr double kLeastSeparation = 9.0;

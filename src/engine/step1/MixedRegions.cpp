@@ -13,6 +13,7 @@
 #include "core/tasks/TaskScheduler.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -284,35 +285,54 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
     const auto membersOf = [&](std::size_t a) {
         return Members{memberList.get() + memberStart[a], memberList.get() + memberStart[a + 1]};
     };
-    // The sides (1 drop, 2 keep) and the union-find over the pixels, whose set's root is its
-    // least index: each area sets its own pixels' (areas hold disjoint pixels).
+    // The sides (1 drop, 2 keep), set by each area for its own pixels (areas hold disjoint
+    // pixels), and the union-find over the pixels, whose set's root is its least index. Both
+    // filled first by blocks of the pixels: an area's pixels lie scattered over the tables, and
+    // their pages faulted in one at a time by each area's thread held the areas up.
     const std::unique_ptr<std::uint8_t[]> side = unsetTable<std::uint8_t>(n);
     const std::unique_ptr<std::uint32_t[]> run = unsetTable<std::uint32_t>(n);
+    Tavno::Tasks::parallelFor(0, std::int64_t(n), std::int64_t(kPixelsPerBlock), [&](std::int64_t b, std::int64_t e) {
+        std::fill(side.get() + b, side.get() + e, std::uint8_t(1));
+        for (std::int64_t i = b; i < e; ++i)
+            run[std::size_t(i)] = std::uint32_t(i);
+    });
     constexpr std::uint32_t kNoPixel = 0xFFFFFFFFu;
     std::vector<std::uint32_t> firstKeep(mixed.size(), kNoPixel);
-    // The largest areas first: one area's walk is one thread's, and the last to start ends the
-    // loop. The areas' results do not depend on the order.
-    std::vector<std::uint32_t> bySize(areas);
-    std::iota(bySize.begin(), bySize.end(), 0u);
-    std::stable_sort(bySize.begin(), bySize.end(),
-                     [&](std::uint32_t a, std::uint32_t b) {
-                         return memberStart[a + 1] - memberStart[a] > memberStart[b + 1] - memberStart[b];
-                     });
+    // The areas' boxes, and the work each takes: its walk goes over its box, the margin of a
+    // mixed area over the box and the reach around it (some three times a cell's work).
+    std::vector<Box> boxes(areas);
+    std::vector<std::uint64_t> work(areas);
     Tavno::Tasks::parallelForEach(std::int64_t(areas), [&](std::int64_t k) {
-        const std::size_t r = bySize[std::size_t(k)];
-        const Members members = membersOf(r);
-        Box b;
-        for (const std::uint32_t i : members) {
+        Box& b = boxes[std::size_t(k)];
+        for (const std::uint32_t i : membersOf(std::size_t(k))) {
             b.left = std::min(b.left, pixels[i].x);
             b.right = std::max(b.right, pixels[i].x);
             b.top = std::min(b.top, pixels[i].y);
             b.bottom = std::max(b.bottom, pixels[i].y);
-            run[i] = i;
         }
+        work[std::size_t(k)] = std::uint64_t(b.right - b.left + 1) * std::uint64_t(b.bottom - b.top + 1);
+        if (areaMixed[std::size_t(k)])
+            work[std::size_t(k)] += 3 * std::uint64_t(std::min(W, b.right + 1 + reach) - std::max(0, b.left - reach)) *
+                                    std::uint64_t(std::min(H, b.bottom + 1 + reach) - std::max(0, b.top - reach));
+    });
+    // The most work first: one area's walk is one thread's, and the last to start ends the loop.
+    // Each thread takes the next area from one queue, so the heaviest start at once on threads
+    // of their own (a loop's blocks are split from the middle outwards, which left the margins
+    // of a striped picture to one thread after another), and their margins' loops take the
+    // threads the queue leaves idle. The areas' results do not depend on the order.
+    std::vector<std::uint32_t> byWork(areas);
+    std::iota(byWork.begin(), byWork.end(), 0u);
+    std::stable_sort(byWork.begin(), byWork.end(), [&](std::uint32_t a, std::uint32_t b) { return work[a] > work[b]; });
+    std::atomic<std::size_t> nextArea{0};
+    const auto divide = [&](const std::size_t r) {
+        const Members members = membersOf(r);
+        const Box& b = boxes[r];
         const int bw = b.right - b.left + 1, bh = b.bottom - b.top + 1;
-        std::vector<std::uint32_t> at(std::size_t(bw) * std::size_t(bh), kNoPixel);
+        // The area's pixels in its box, made by the walk, which the runs then read.
+        std::vector<std::uint32_t> at;
         // The nearest strokes inside the area.
         const auto walk = [&] {
+            at.assign(std::size_t(bw) * std::size_t(bh), kNoPixel);
             for (const std::uint32_t i : members)
                 at[std::size_t(pixels[i].y - b.top) * std::size_t(bw) + std::size_t(pixels[i].x - b.left)] = i;
             // 0 unreached, else the kinds (bits) that reach the pixel first.
@@ -380,7 +400,9 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
             held = DropMargin::held(ew, eh, cells, codes, reach);
         };
         if (areaMixed[std::size_t(r)]) {
-            Tavno::Tasks::parallelForEach(2, [&](std::int64_t part) { part == 0 ? walk() : margin(); });
+            // The margin, the longer part, on this thread at once; the walk, whose box takes a
+            // while to clear, to a thread the queue has left idle.
+            Tavno::Tasks::parallelForEach(2, [&](std::int64_t part) { part == 0 ? margin() : walk(); });
             for (const std::uint32_t i : members)
                 if (side[i] == 1 &&
                     held[std::size_t(pixels[i].y - ey0) * std::size_t(ew) + std::size_t(pixels[i].x - ex0)])
@@ -416,6 +438,10 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
                 join(j);
             }
         }
+    };
+    Tavno::Tasks::parallelForEach(std::min<std::int64_t>(areas, Tavno::Tasks::threadCount()), [&](std::int64_t) {
+        for (std::size_t k; (k = nextArea.fetch_add(1, std::memory_order_relaxed)) < areas;)
+            divide(byWork[k]);
     });
     // The pieces, numbered in the order of their first pixels: a region's drop-stroked pixels,
     // and each of its runs (a run's root is its first pixel). By fixed blocks of the pixels:

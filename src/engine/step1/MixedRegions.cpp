@@ -1,6 +1,7 @@
 #include "engine/step1/MattecoreStep1.h"
 #include "engine/step1/DropMargin.h"
 #include "engine/step1/RegionBlocks.h"
+#include "engine/step1/RegionPieces.h"
 #include "engine/step1/SegmentGraph.h"
 #include "engine/step1/Side.h"
 #include "engine/step1/StrokedPixels.h"
@@ -82,16 +83,6 @@ struct Pixel {
     int x, y;
     std::uint8_t stroke;
 };
-
-// The root of i's set, halving the path on the way.
-std::uint32_t findRoot(std::uint32_t* parent, std::uint32_t i)
-{
-    while (parent[i] != i) {
-        parent[i] = parent[parent[i]];
-        i = parent[i];
-    }
-    return i;
-}
 
 struct Box {
     int left = 0x7FFFFFFF, top = 0x7FFFFFFF, right = -1, bottom = -1;
@@ -532,25 +523,19 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
         n->holeMark = 0;
 
     // The map and the sums of the pieces, by blocks of the pixels: each block writes its own
-    // pixels of the map and sums its runs of one piece; the sums are whole numbers, so they are
-    // those of one pass on any thread count.
+    // pixels of the map and adds its runs of one piece to the piece's sums.
     const Tavno::DataStorage::DataChannel* channel[3] = {plane.channelReadOnly(Tavno::DataStorage::Red),
                                                           plane.channelReadOnly(Tavno::DataStorage::Green),
                                                           plane.channelReadOnly(Tavno::DataStorage::Blue)};
-    struct Part {
-        std::uint32_t piece, count;
-        std::uint64_t red, green, blue;
-    };
     constexpr std::size_t kPixelsPerSumBlock = 1u << 12;
     const std::size_t pixelBlocks = (pixels.size() + kPixelsPerSumBlock - 1) / kPixelsPerSumBlock;
-    std::vector<std::vector<Part>> partsOf{pixelBlocks};
     Tavno::Tasks::parallelForEach(std::int64_t(pixelBlocks), [&](std::int64_t k) {
         const std::size_t first = std::size_t(k) * kPixelsPerSumBlock;
         const std::size_t last = std::min(pixels.size(), first + kPixelsPerSumBlock);
         std::vector<std::uint8_t> colours[3];
         for (std::vector<std::uint8_t>& c : colours)
             c.resize(std::size_t(W));
-        std::vector<Part>& parts = partsOf[std::size_t(k)];
+        RunSums sums;
         std::size_t rowEnd = first;
         for (std::size_t i = first; i < last; ++i) {
             const Pixel& p = pixels[i];
@@ -563,25 +548,12 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
                     Tavno::DataStorage::getData(*channel[c], RectT<int>(from, p.y, to, p.y + 1),
                                                 colours[c].data() + from, unsigned(to - from));
             }
-            const std::uint32_t id = piece[i];
-            regionMap(p.x, p.y) = nodeOf[id];
-            if (parts.empty() || parts.back().piece != id)
-                parts.push_back({id, 0, 0, 0, 0});
-            Part& part = parts.back();
-            ++part.count;
-            part.red += colours[0][std::size_t(p.x)];
-            part.green += colours[1][std::size_t(p.x)];
-            part.blue += colours[2][std::size_t(p.x)];
+            Node* n = nodeOf[piece[i]];
+            regionMap(p.x, p.y) = n;
+            sums.add(n, colours[0][std::size_t(p.x)], colours[1][std::size_t(p.x)], colours[2][std::size_t(p.x)]);
         }
+        sums.flush();
     });
-    for (const std::vector<Part>& parts : partsOf)
-        for (const Part& part : parts) {
-            Node* n = nodeOf[part.piece];
-            n->pixelCount += part.count;
-            n->sumRed += part.red;
-            n->sumGreen += part.green;
-            n->sumBlue += part.blue;
-        }
     for (Node* n : nodeOf)
         if (n)
             setMeanColour(*n);

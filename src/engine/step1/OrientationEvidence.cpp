@@ -8,6 +8,7 @@
 #include "core/tasks/TaskScheduler.h"
 #include "engine/step1/RegionBlocks.h"
 #include "engine/step1/RegionEvidence.h"
+#include "engine/step1/RegionPieces.h"
 #include "engine/step1/SegmentGraph.h"
 
 #include <algorithm>
@@ -422,15 +423,6 @@ float say(const Model models[2], float a, float b)
     return std::clamp(d[0] - d[1], -RegionEvidence::kMostEvidence, RegionEvidence::kMostEvidence);
 }
 
-std::uint32_t findRoot(std::uint32_t* parent, std::uint32_t i)
-{
-    while (parent[i] != i) {
-        parent[i] = parent[parent[i]];
-        i = parent[i];
-    }
-    return i;
-}
-
 } // namespace
 
 int OrientationEvidence::scaleOf(int width, int height)
@@ -658,20 +650,7 @@ bool OrientationEvidence::split(MattecoreStep1::RegionList& regions, MattecoreSt
         std::vector<std::uint8_t> colours[3];
         for (auto& c : colours)
             c.resize(W);
-        Node* current = nullptr;
-        std::uint32_t count = 0;
-        std::uint64_t red = 0, green = 0, blue = 0;
-        auto flush = [&] {
-            if (current && count > 0) {
-                __atomic_fetch_add(&current->pixelCount, count, __ATOMIC_RELAXED);
-                __atomic_fetch_add(&current->sumRed, red, __ATOMIC_RELAXED);
-                __atomic_fetch_add(&current->sumGreen, green, __ATOMIC_RELAXED);
-                __atomic_fetch_add(&current->sumBlue, blue, __ATOMIC_RELAXED);
-            }
-            current = nullptr;
-            count = 0;
-            red = green = blue = 0;
-        };
+        RunSums sums;
         for (int y = y0; y < y1; ++y) {
             Node** row = regionMap.row(y);
             bool read = false;
@@ -687,17 +666,10 @@ bool OrientationEvidence::split(MattecoreStep1::RegionList& regions, MattecoreSt
                 const std::uint32_t i = std::uint32_t(std::size_t(y) * W + std::size_t(x));
                 Node* piece = pieceNode[rootPiece[parent[i]]];
                 row[x] = piece;
-                if (piece != current) {
-                    flush();
-                    current = piece;
-                }
-                ++count;
-                red += colours[0][std::size_t(x)];
-                green += colours[1][std::size_t(x)];
-                blue += colours[2][std::size_t(x)];
+                sums.add(piece, colours[0][std::size_t(x)], colours[1][std::size_t(x)], colours[2][std::size_t(x)]);
             }
-            flush();
         }
+        sums.flush();
     });
     for (Node* piece : pieceNode) {
         piece->holeMark = 0;

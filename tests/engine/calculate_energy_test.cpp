@@ -434,8 +434,8 @@ TEST_F(Energy, a_drop_stroke_lets_go_the_pieces_of_its_area_that_the_keep_model_
     // 0 a drop-stroked piece of area 1 (drop strokes only); beside it 1 a large blue piece, 2 a
     // blue piece of 5 pixels, 3 a red piece, all of area 1, and 4 a blue piece of area 3; 5 a
     // drop-stroked piece of area 2 (both kinds) and 6 a blue piece of 5 pixels of that area;
-    // 7 the rest.
-    Graph g(8);
+    // 8 a blue piece of 5 pixels of area 1 that runs far on past the stroke; 7 the rest.
+    Graph g(9);
     MattecoreStep1::RegionMap map({W, H});
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
@@ -448,11 +448,14 @@ TEST_F(Energy, a_drop_stroke_lets_go_the_pieces_of_its_area_that_the_keep_model_
         map(x, 60) = &g[2];
     for (int x = 160; x < 165; ++x)
         map(x, 61) = &g[6];
+    for (int x = 180; x < 185; ++x)
+        map(x, 62) = &g[8];
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x)
             ++map(x, y)->pixelCount;
-    for (int i : {0, 1, 2, 3})
+    for (int i : {0, 1, 2, 3, 8})
         g[i].plateau = 1;
+    g[8].longPiece = 1;
     g[4].plateau = 3;
     g[5].plateau = g[6].plateau = 2;
     g[0].strokePiece = g[5].strokePiece = 1;
@@ -460,9 +463,10 @@ TEST_F(Energy, a_drop_stroke_lets_go_the_pieces_of_its_area_that_the_keep_model_
     kinds[1] = 1;
     kinds[2] = 3;
     kinds[3] = 2;
-    MattecoreStep1::SegmentEdge* e[6] = {g.join(0, 1, 0.0f), g.join(0, 2, 0.0f), g.join(0, 3, 0.0f),
-                                         g.join(0, 4, 0.0f), g.join(5, 6, 0.0f), g.join(1, 2, 0.0f)};
-    const bool goes[6] = {true, false, false, false, true, false};
+    MattecoreStep1::SegmentEdge* e[7] = {g.join(0, 1, 0.0f), g.join(0, 2, 0.0f), g.join(0, 3, 0.0f),
+                                         g.join(0, 4, 0.0f), g.join(5, 6, 0.0f), g.join(1, 2, 0.0f),
+                                         g.join(0, 8, 0.0f)};
+    const bool goes[7] = {true, false, false, false, true, false, true};
     {
         FakeThread t;
         RunningThread bound(&t);
@@ -471,8 +475,9 @@ TEST_F(Energy, a_drop_stroke_lets_go_the_pieces_of_its_area_that_the_keep_model_
     }
     ASSERT_GT(g[1].evidence, 0);
     ASSERT_GT(g[6].evidence, 0);
+    ASSERT_GT(g[8].evidence, 0);
     ASSERT_LT(g[3].evidence, 0);
-    for (int k = 0; k < 6; ++k) {
+    for (int k = 0; k < 7; ++k) {
         if (goes[k]) {
             EXPECT_EQ(e[k]->capacity, 0.0f) << k;
             EXPECT_EQ(e[k]->twin->capacity, 0.0f) << k;

@@ -267,6 +267,120 @@ TEST(MixedRegions, a_drop_stroke_across_a_flattened_area_alone_parts_it)
         EXPECT_EQ(n->plateau, 1u);
 }
 
+// A piece of a drop-stroked area that runs far on past its region's drop strokes is marked
+// long whatever its pixels (a stripe's band across an object); one that stays near them, or
+// runs along them, is not.
+TEST(MixedRegions, a_piece_running_far_past_its_drop_strokes_is_long)
+{
+    // 400 x 100: a piece reaches 20 pixels (a tenth of the side) past the strokes to be long.
+    // Area 1, rows 0..1 across the picture, a drop stroke down column 380: the piece on its left
+    // reaches 380 pixels past it, the one on its right 19. Area 2, rows 50..51 from column 100
+    // to 300, a drop stroke along row 50: the piece of row 51 is 201 pixels long but lies beside
+    // the stroke all along.
+    const int W = 400, H = 100;
+    std::vector<std::pair<int, int>> drop{{380, 0}, {380, 1}};
+    for (int x = 100; x <= 300; ++x)
+        drop.push_back({x, 50});
+    Rgb img(W, H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            img.set(x, y, 0x305070u);
+    const PixelPlane plane = makePlane(img);
+    for (const int threads : {1, 8}) {
+        SCOPED_TRACE(threads);
+        Tavno::Tasks::setThreadCount(threads);
+        MattecoreStep1::RegionList regions;
+        Node* band = &regions.emplace_back();
+        Node* along = &regions.emplace_back();
+        Node* rest = &regions.emplace_back();
+        band->plateau = 1;
+        along->plateau = 2;
+        MattecoreStep1::RegionMap map{SizeT<int>{W, H}};
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                map(x, y) = y < 2 ? band : (y == 50 || y == 51) && x >= 100 && x <= 300 ? along : rest;
+                ++map(x, y)->pixelCount;
+            }
+        ASSERT_TRUE(MattecoreStep1::SplitMixedRegions(regions, map, plane, makeChannel(W, H, codesOf(W, H, drop, {}))));
+        const Node* left = map(0, 0);
+        const Node* right = map(399, 1);
+        const Node* beside = map(200, 51);
+        ASSERT_EQ(std::set<const Node*>({left, map(380, 0), right, map(200, 50), beside}).size(), 5u);
+        EXPECT_EQ(left->longPiece, 1);
+        EXPECT_EQ(right->longPiece, 0);
+        EXPECT_EQ(beside->longPiece, 0);
+        EXPECT_EQ(map(380, 0)->longPiece, 0);
+        EXPECT_EQ(map(200, 50)->longPiece, 0);
+        EXPECT_EQ(map(50, 50)->longPiece, 0);
+        EXPECT_EQ(left->pixelCount, 2u * 380u);
+        EXPECT_EQ(right->pixelCount, 2u * 19u);
+        EXPECT_EQ(beside->pixelCount, 201u);
+    }
+    Tavno::Tasks::setThreadCount(0);
+}
+
+// A region of a drop-stroked area too small to be let go is still cut where it runs far on past
+// its drop strokes (a stripe's band, a few rows high, across a whole object); a small one that
+// does not stays whole, a drop-stroked piece.
+TEST(MixedRegions, a_small_region_running_far_past_its_drop_strokes_is_cut)
+{
+    // 1000 x 1000: a piece under 500 pixels is small, one reaching 100 pixels past its strokes
+    // long. Area 1, row 10 from column 0 to 299 (300 pixels), a drop stroke at column 290; area
+    // 2, the 10 x 10 square at (500, 500), a drop stroke at its corner; area 3, row 700 from
+    // column 0 to 99, a drop stroke at column 99 (99 pixels past it).
+    const int W = 1000, H = 1000;
+    const std::vector<std::pair<int, int>> drop{{290, 10}, {500, 500}, {99, 700}};
+    Rgb img(W, H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            img.set(x, y, 0x305070u);
+    const PixelPlane plane = makePlane(img);
+    for (const int threads : {1, 8}) {
+        SCOPED_TRACE(threads);
+        Tavno::Tasks::setThreadCount(threads);
+        MattecoreStep1::RegionList regions;
+        Node* band = &regions.emplace_back();
+        Node* square = &regions.emplace_back();
+        Node* shortBand = &regions.emplace_back();
+        Node* rest = &regions.emplace_back();
+        band->plateau = 1;
+        square->plateau = 2;
+        shortBand->plateau = 3;
+        MattecoreStep1::RegionMap map{SizeT<int>{W, H}};
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                map(x, y) = y == 10 && x < 300                                  ? band
+                            : x >= 500 && x < 510 && y >= 500 && y < 510        ? square
+                            : y == 700 && x < 100                               ? shortBand
+                                                                                : rest;
+                ++map(x, y)->pixelCount;
+            }
+        ASSERT_TRUE(MattecoreStep1::SplitMixedRegions(regions, map, plane, makeChannel(W, H, codesOf(W, H, drop, {}))));
+        EXPECT_EQ(regions.size(), 6u);
+        const Node* left = map(0, 10);
+        const Node* right = map(299, 10);
+        ASSERT_EQ(std::set<const Node*>({left, map(290, 10), right}).size(), 3u);
+        for (int x = 0; x < 300; ++x)
+            ASSERT_EQ(map(x, 10), x < 290 ? left : x == 290 ? map(290, 10) : right) << x;
+        EXPECT_EQ(map(290, 10)->strokePiece, 1);
+        EXPECT_EQ(left->strokePiece, 0);
+        EXPECT_EQ(left->longPiece, 1);
+        EXPECT_EQ(left->pixelCount, 290u);
+        EXPECT_EQ(right->longPiece, 0);
+        EXPECT_EQ(right->pixelCount, 9u);
+        for (int y = 500; y < 510; ++y)
+            for (int x = 500; x < 510; ++x)
+                ASSERT_EQ(map(x, y), square) << x << "," << y;
+        EXPECT_EQ(square->strokePiece, 1);
+        EXPECT_EQ(square->pixelCount, 100u);
+        for (int x = 0; x < 100; ++x)
+            ASSERT_EQ(map(x, 700), shortBand) << x;
+        EXPECT_EQ(shortBand->strokePiece, 1);
+        EXPECT_EQ(rest->strokePiece, 0);
+    }
+    Tavno::Tasks::setThreadCount(0);
+}
+
 // Distances are taken inside the region: round the other regions, not across them.
 TEST(MixedRegions, distances_go_round_the_other_regions)
 {

@@ -190,9 +190,11 @@ bool MattecoreStep1::CalculateEnergy(RegionList& regions, const PixelPlane& plan
     // A drop stroke across a flattened area whose colours the keep model explains (at least e^0.5
     // to one a pixel) marks where the object ends: the pieces beside it are not held to it, and
     // their colours and other neighbours decide. Pieces smaller than kLeastLoosePiece of the
-    // picture stay held where only drop strokes lie on the area. On an area under both kinds the
-    // keep strokes say the surface is the object's, so its pieces of any size are let go (the
-    // walks cut a striped surface into short pieces). Only a drop-stroked piece's side sets the pair (its twin's
+    // picture stay held where only drop strokes lie on the area, but for those that reach
+    // kLongLoosePiece of its side past the stroke (a stripe's band, a few rows across a whole
+    // object, which a hold would cut the object with). On an area under both kinds the keep strokes say the
+    // surface is the object's, so its pieces of any size are let go (the walks cut a striped
+    // surface into short pieces). Only a drop-stroked piece's side sets the pair (its twin's
     // region, unstroked, never does), so blocks write no edge twice.
     if (regionMap) {
         constexpr double least = 1.0;
@@ -204,7 +206,7 @@ bool MattecoreStep1::CalculateEnergy(RegionList& regions, const PixelPlane& plan
         auto letGo = [&](const SegmentNode& stroked, const SegmentNode& beside) {
             return stroked.strokePiece && !beside.strokePiece && stroked.plateau != 0 &&
                    beside.plateau == stroked.plateau && beside.evidence > 0 &&
-                   (mixedArea(stroked.plateau) || double(beside.pixelCount) >= leastPiece) &&
+                   (mixedArea(stroked.plateau) || double(beside.pixelCount) >= leastPiece || beside.longPiece) &&
                    double(beside.evidence) / RegionEvidence::kEvidenceUnit >= least * double(beside.pixelCount);
         };
         blocks.run([&](std::size_t, RegionList::iterator it, RegionList::iterator end) {

@@ -88,6 +88,36 @@ struct Box {
     int left = 0x7FFFFFFF, top = 0x7FFFFFFF, right = -1, bottom = -1;
 };
 
+// Widens a box shared between threads to hold a run of a row.
+void widenShared(Box& b, int left, int right, int y)
+{
+    const auto least = [](int& v, int x) {
+        int seen = __atomic_load_n(&v, __ATOMIC_RELAXED);
+        while (x < seen && !__atomic_compare_exchange_n(&v, &seen, x, true, __ATOMIC_RELAXED, __ATOMIC_RELAXED)) {
+        }
+    };
+    const auto most = [](int& v, int x) {
+        int seen = __atomic_load_n(&v, __ATOMIC_RELAXED);
+        while (x > seen && !__atomic_compare_exchange_n(&v, &seen, x, true, __ATOMIC_RELAXED, __ATOMIC_RELAXED)) {
+        }
+    };
+    least(b.left, left);
+    most(b.right, right);
+    least(b.top, y);
+    most(b.bottom, y);
+}
+
+// Whether the box `rest` reaches at least `distance` past `stroked` on some side (neither
+// empty): a piece or region runs far on past its drop strokes.
+bool farPast(const Box& stroked, const Box& rest, double distance)
+{
+    if (stroked.right < 0 || rest.right < 0)
+        return false;
+    const int beyond = std::max({stroked.left - rest.left, rest.right - stroked.right, stroked.top - rest.top,
+                                 rest.bottom - stroked.bottom});
+    return double(beyond) >= distance;
+}
+
 // A table of n elements left unset, for lists of millions that the threads then write by parts.
 template <class T>
 std::unique_ptr<T[]> unsetTable(std::size_t n)
@@ -131,16 +161,20 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
     };
     // A region of a flattened area under drop strokes only is cut along them too: where the area
     // continues past a stroke, the energy may leave the far part to its colours. One smaller
-    // than the least piece the energy lets go has no such part: it stays whole, a drop-stroked
-    // piece as it is (the cut would go over the pixels of every small plateau a stroke touches).
+    // than the least piece the energy lets go has no such part unless it runs far on past its
+    // strokes (a stripe's band, a few rows across a whole object): the others stay whole, each a
+    // drop-stroked piece as it is (the cut would go over the pixels of every small plateau a
+    // stroke touches). The small ones are gathered with the rest and sorted out by their boxes.
     const double leastPiece = kLeastLoosePiece * double(W) * double(H);
-    std::vector<std::vector<Node*>> found(blocks.count());
+    std::vector<std::vector<Node*>> found(blocks.count()), small(blocks.count());
     blocks.run([&](std::size_t b, RegionList::iterator it, RegionList::iterator end) {
         for (; it != end; ++it) {
             const bool dropArea = !mixedArea(*it) && it->plateau > 0 && (it->terminal & 1);
             it->strokePiece = dropArea && double(it->pixelCount) < leastPiece;
             if (mixedArea(*it) || (dropArea && !it->strokePiece))
                 found[b].push_back(&*it);
+            else if (it->strokePiece)
+                small[b].push_back(&*it);
             // Read only here, for this region: cleared in the same walk.
             it->terminal = valueOf(Side::None);
         }
@@ -148,29 +182,13 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
     std::vector<Node*> mixed;
     for (const std::vector<Node*>& f : found)
         mixed.insert(mixed.end(), f.begin(), f.end());
+    const std::size_t firstSmall = mixed.size();
+    for (const std::vector<Node*>& f : small)
+        mixed.insert(mixed.end(), f.begin(), f.end());
     if (mixed.empty())
         return true;
     for (std::size_t k = 0; k < mixed.size(); ++k)
         mixed[k]->holeMark = std::int32_t(k + 1);
-    // The areas: the mixed regions of one number together, in the order of their first regions.
-    std::vector<std::uint32_t> areaOf(mixed.size());
-    std::uint32_t areas = 0;
-    {
-        // A few hundred mixed regions: a table by number would be as long as the region list.
-        std::unordered_map<std::uint32_t, std::uint32_t> byNumber;
-        byNumber.reserve(mixed.size());
-        for (std::size_t k = 0; k < mixed.size(); ++k) {
-            const std::uint32_t number = mixed[k]->plateau;
-            if (number > 0 && number < areaKinds.size()) {
-                const auto placed = byNumber.emplace(number, areas);
-                if (placed.second)
-                    ++areas;
-                areaOf[k] = placed.first->second;
-            } else {
-                areaOf[k] = areas++;
-            }
-        }
-    }
 
     // The mixed regions' pixels in the order of the scan, with their strokes.
     const std::int64_t rowBlocks = (H + kRowsPerBlock - 1) / kRowsPerBlock;
@@ -210,6 +228,70 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
             }
         }
     });
+    // The small regions that run far on past their drop strokes stay with the rest, by the boxes
+    // of their drop-stroked pixels and of the others, found by their runs; those that do not
+    // leave the lists, and the regions are numbered again.
+    const double longPiece = kLongLoosePiece * std::sqrt(double(W) * double(H));
+    if (firstSmall < mixed.size()) {
+        std::vector<Box> stroked(mixed.size() - firstSmall), rest(stroked.size());
+        Tavno::Tasks::parallelForEach(rowBlocks, [&](std::int64_t k) {
+            const std::vector<Pixel>& list = pixelsOf[std::size_t(k)];
+            for (std::size_t i = 0, j; i < list.size(); i = j) {
+                const Pixel& p = list[i];
+                for (j = i + 1; j < list.size() && list[j].region == p.region && list[j].y == p.y &&
+                                list[j].x == list[j - 1].x + 1 && (list[j].stroke == 1) == (p.stroke == 1);
+                     ++j) {
+                }
+                if (p.region >= firstSmall)
+                    widenShared((p.stroke == 1 ? stroked : rest)[p.region - firstSmall], p.x, list[j - 1].x, p.y);
+            }
+        });
+        constexpr std::uint32_t kLeft = 0xFFFFFFFFu;
+        std::vector<std::uint32_t> renumbered(mixed.size());
+        std::size_t kept = 0;
+        for (std::size_t k = 0; k < mixed.size(); ++k) {
+            if (k < firstSmall || farPast(stroked[k - firstSmall], rest[k - firstSmall], longPiece)) {
+                renumbered[k] = std::uint32_t(kept);
+                mixed[kept++] = mixed[k];
+            } else {
+                renumbered[k] = kLeft;
+                mixed[k]->holeMark = 0;
+            }
+        }
+        mixed.resize(kept);
+        if (mixed.empty())
+            return true;
+        Tavno::Tasks::parallelForEach(rowBlocks, [&](std::int64_t k) {
+            std::vector<Pixel>& list = pixelsOf[std::size_t(k)];
+            std::size_t to = 0;
+            for (const Pixel& p : list)
+                if (renumbered[p.region] != kLeft) {
+                    list[to] = p;
+                    list[to++].region = renumbered[p.region];
+                }
+            list.resize(to);
+        });
+    }
+    // The areas: the mixed regions of one number together, in the order of their first regions.
+    std::vector<std::uint32_t> areaOf(mixed.size());
+    std::uint32_t areas = 0;
+    {
+        // A few hundred mixed regions: a table by number would be as long as the region list.
+        std::unordered_map<std::uint32_t, std::uint32_t> byNumber;
+        byNumber.reserve(mixed.size());
+        for (std::size_t k = 0; k < mixed.size(); ++k) {
+            const std::uint32_t number = mixed[k]->plateau;
+            if (number > 0 && number < areaKinds.size()) {
+                const auto placed = byNumber.emplace(number, areas);
+                if (placed.second)
+                    ++areas;
+                areaOf[k] = placed.first->second;
+            } else {
+                areaOf[k] = areas++;
+            }
+        }
+    }
+
     std::vector<std::size_t> startOf(pixelsOf.size() + 1, 0);
     for (std::size_t k = 0; k < pixelsOf.size(); ++k)
         startOf[k + 1] = startOf[k] + pixelsOf[k].size();
@@ -522,8 +604,9 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
     for (Node* n : mixed)
         n->holeMark = 0;
 
-    // The map and the sums of the pieces, by blocks of the pixels: each block writes its own
-    // pixels of the map and adds its runs of one piece to the piece's sums.
+    // The map, the sums and the boxes of the pieces, by blocks of the pixels: each block writes
+    // its own pixels of the map and adds its runs of one piece to the piece's sums and box.
+    std::vector<Box> pieceBoxes(nodeOf.size());
     const Tavno::DataStorage::DataChannel* channel[3] = {plane.channelReadOnly(Tavno::DataStorage::Red),
                                                           plane.channelReadOnly(Tavno::DataStorage::Green),
                                                           plane.channelReadOnly(Tavno::DataStorage::Blue)};
@@ -537,8 +620,18 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
             c.resize(std::size_t(W));
         RunSums sums;
         std::size_t rowEnd = first;
+        std::uint32_t runPiece = 0;
+        int runLeft = 0, runRight = -1, runRow = -1;
         for (std::size_t i = first; i < last; ++i) {
             const Pixel& p = pixels[i];
+            if (p.y != runRow || p.x != runRight + 1 || piece[i] != runPiece) {
+                if (runRow >= 0)
+                    widenShared(pieceBoxes[runPiece], runLeft, runRight, runRow);
+                runPiece = piece[i];
+                runLeft = p.x;
+                runRow = p.y;
+            }
+            runRight = p.x;
             if (i == rowEnd) {
                 // The block's pixels of this row, in the order of the scan: only their columns are read.
                 while (rowEnd < last && pixels[rowEnd].y == p.y)
@@ -553,10 +646,19 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
             sums.add(n, colours[0][std::size_t(p.x)], colours[1][std::size_t(p.x)], colours[2][std::size_t(p.x)]);
         }
         sums.flush();
+        if (runRow >= 0)
+            widenShared(pieceBoxes[runPiece], runLeft, runRight, runRow);
     });
-    for (Node* n : nodeOf)
-        if (n)
+    // A piece reaches far from its region's drop strokes where its box goes that far past
+    // theirs: a band of stripes does, a sliver between the stroke and the object's outline,
+    // which runs along the stroke, does not.
+    for (std::size_t k = 0; k < nodeOf.size(); ++k)
+        if (Node* n = nodeOf[k]) {
             setMeanColour(*n);
+            const std::uint32_t stroked = dropPiece[regionOfPiece[k]];
+            n->longPiece =
+                !n->strokePiece && stroked != kNoPixel && farPast(pieceBoxes[stroked], pieceBoxes[k], longPiece);
+        }
     // The new pieces were appended: the blocks grow without a walk over the whole list.
     if (known) {
         if (ownBlocks)

@@ -23,6 +23,9 @@ struct MattecoreStep1::SegmentNode {
     // The drop-stroked pixels of a region cut along its drop strokes, or a small region under
     // drop strokes of such an area, whole (MixedRegions.cpp).
     std::uint8_t strokePiece;
+    // An unstroked piece of such a region whose box reaches kLongLoosePiece of the picture's
+    // side past the box of the region's drop-stroked piece (MixedRegions.cpp).
+    std::uint8_t longPiece;
     std::int32_t parentKind;   // a ParentKind (Side.h): 0 parent through parentEdge, 1 orphan, 2 root
     SegmentEdge* parentEdge;   // edge from this region to its parent
     // 64-bit sums: a region of more than 16843009 pixels of value 255 does not fit 32 bits.
@@ -47,6 +50,11 @@ struct MattecoreStep1::SegmentNode {
 // stroke where only drop strokes lie on the area, as a share of the picture's pixels: small
 // plateaus of a photograph beside a stroke are no continuing surface.
 constexpr double kLeastLoosePiece = 0.0005;
+
+// A piece beside the stroke that reaches this share of the picture's side (the root of its
+// pixels) away from it is let go whatever its pixels: a band of a striped surface runs on far
+// past the stroke however few rows it spans.
+constexpr double kLongLoosePiece = 0.1;
 
 // A region's address spread over all 64 bits (regions lie at least 16 bytes apart); callers
 // take the high bits they need.

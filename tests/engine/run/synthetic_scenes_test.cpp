@@ -367,6 +367,13 @@ const HardCase kHard[] = {
     {"jpeg_shaded", O::Blob, S::Shaded, B::Waves, K::Patch, 1024, 768, false, false, 0, 60},
     {"square_wave_colour_continues", O::Blob, S::SquareWave, B::Grain, K::ZigZag, 1024, 768, true, false, 0.0, 0, true,
      24.0, 90.0, 0.997},
+    // The striped scene as a camera of 12 megapixels takes it: its stripes' bands between the
+    // loop and the keep stroke, a few rows each, run across the whole object.
+    {"striped_colour_continues_at_12_megapixels", O::Blob, S::Stripes, B::Mottled, K::ZigZag, 4000, 3000, true, false,
+     0.0, 0, true, 46.875, 0.0, 0.998},
+    // At 24 megapixels the thinnest bands are regions too small to be let go as they are.
+    {"striped_colour_continues_at_24_megapixels", O::Blob, S::Stripes, B::Mottled, K::ZigZag, 5657, 4243, true, false,
+     0.0, 0, true, 66.29126, 0.0, 0.998},
 };
 
 class HardScenes : public ::testing::TestWithParam<HardCase> {};
@@ -407,7 +414,7 @@ TEST_P(MoreDrops, never_make_the_mask_worse)
     EXPECT_GE(iou(more, moreMask), iou(fewer, fewerMask) - 0.001);
 }
 
-INSTANTIATE_TEST_SUITE_P(ColourContinues, MoreDrops, ::testing::Values(kHard[0], kHard[2], kHard[12]),
+INSTANTIATE_TEST_SUITE_P(ColourContinues, MoreDrops, ::testing::Values(kHard[0], kHard[2], kHard[12], kHard[13]),
                          [](const ::testing::TestParamInfo<HardCase>& info) { return std::string(info.param.name); });
 
 // The shared case of an orange blob whose bar runs to the picture's edge, the drop loop across

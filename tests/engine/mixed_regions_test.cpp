@@ -327,9 +327,11 @@ TEST(MixedRegions, a_small_region_running_far_past_its_drop_strokes_is_cut)
     // 1000 x 1000: a piece under 500 pixels is small, one reaching 100 pixels past its strokes
     // long. Area 1, row 10 from column 0 to 299 (300 pixels), a drop stroke at column 290; area
     // 2, the 10 x 10 square at (500, 500), a drop stroke at its corner; area 3, row 700 from
-    // column 0 to 99, a drop stroke at column 99 (99 pixels past it).
+    // column 0 to 149, a drop stroke along it from column 50 (its rest 50 pixels past it).
     const int W = 1000, H = 1000;
-    const std::vector<std::pair<int, int>> drop{{290, 10}, {500, 500}, {99, 700}};
+    std::vector<std::pair<int, int>> drop{{290, 10}, {500, 500}};
+    for (int x = 50; x < 150; ++x)
+        drop.push_back({x, 700});
     Rgb img(W, H);
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x)
@@ -351,7 +353,7 @@ TEST(MixedRegions, a_small_region_running_far_past_its_drop_strokes_is_cut)
             for (int x = 0; x < W; ++x) {
                 map(x, y) = y == 10 && x < 300                                  ? band
                             : x >= 500 && x < 510 && y >= 500 && y < 510        ? square
-                            : y == 700 && x < 100                               ? shortBand
+                            : y == 700 && x < 150                               ? shortBand
                                                                                 : rest;
                 ++map(x, y)->pixelCount;
             }
@@ -373,8 +375,11 @@ TEST(MixedRegions, a_small_region_running_far_past_its_drop_strokes_is_cut)
                 ASSERT_EQ(map(x, y), square) << x << "," << y;
         EXPECT_EQ(square->strokePiece, 1);
         EXPECT_EQ(square->pixelCount, 100u);
-        for (int x = 0; x < 100; ++x)
+        for (int x = 0; x < 150; ++x)
             ASSERT_EQ(map(x, 700), shortBand) << x;
+        EXPECT_EQ(shortBand->pixelCount, 150u);
+        for (const Node& n : regions)
+            EXPECT_EQ(n.queued, 0); // as the solve expects them
         EXPECT_EQ(shortBand->strokePiece, 1);
         EXPECT_EQ(rest->strokePiece, 0);
     }

@@ -20,7 +20,9 @@
 #include <memory>
 #include <numeric>
 #include <optional>
+#include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -40,18 +42,31 @@ constexpr std::int32_t kBothKinds = std::int32_t(Side::Drop) | std::int32_t(Side
 // comes zeroed from the system and its pages are touched by the pass that marks it.
 using AreaKinds = std::vector<std::uint8_t, Tavno::ZeroedAllocator<std::uint8_t>>;
 
+// A drop-stroked pixel of each region of a flattened area with more pixels than `fewest` and
+// fewer than `most`: such a region may run far on past its strokes. Its `queued` field, unused
+// before the solve, marks it taken.
+struct SmallSeeds {
+    struct Seed {
+        Node* node;
+        int x, y;
+    };
+    double fewest = 0.0, most = 0.0;
+    std::mutex lock;
+    std::vector<Seed> seeds;
+};
+
 // Which kinds of strokes lie on each region: bit 0 drop, bit 1 keep, or'ed into the region's
 // terminal field, which the energy sets afresh; and on each flattened area, by its number
 // (the regions come without sides, so no walk over every region is needed for the areas).
 class cPP_StrokeKinds : public StrokedPixelsT<cPP_StrokeKinds> {
 public:
     cPP_StrokeKinds(const DataChannel& strokes, const MattecoreStep1::RegionMap& regionMap,
-                    AreaKinds& areaKinds)
-        : StrokedPixelsT(strokes), regionMap_(regionMap), areaKinds_(areaKinds)
+                    AreaKinds& areaKinds, SmallSeeds& small)
+        : StrokedPixelsT(strokes), regionMap_(regionMap), areaKinds_(areaKinds), small_(small)
     {
     }
     cPP_StrokeKinds(const cPP_StrokeKinds& p, Tavno::DataStorage::BlockWorker)
-        : StrokedPixelsT(p.strokes_), regionMap_(p.regionMap_), areaKinds_(p.areaKinds_)
+        : StrokedPixelsT(p.strokes_), regionMap_(p.regionMap_), areaKinds_(p.areaKinds_), small_(p.small_)
     {
     }
     void processPoint(unsigned i)
@@ -66,12 +81,22 @@ public:
             std::uint8_t& kinds = areaKinds_[n->plateau];
             if (!(__atomic_load_n(&kinds, __ATOMIC_RELAXED) & bit))
                 __atomic_fetch_or(&kinds, std::uint8_t(bit), __ATOMIC_RELAXED);
+            if (bit == 1 && double(n->pixelCount) > small_.fewest && double(n->pixelCount) < small_.most &&
+                !__atomic_load_n(&n->queued, __ATOMIC_RELAXED)) {
+                std::uint8_t untaken = 0;
+                if (__atomic_compare_exchange_n(&n->queued, &untaken, std::uint8_t(1), false, __ATOMIC_RELAXED,
+                                                __ATOMIC_RELAXED)) {
+                    const std::lock_guard<std::mutex> hold(small_.lock);
+                    small_.seeds.push_back({n, x(i), y(i)});
+                }
+            }
         }
     }
 
 private:
     const MattecoreStep1::RegionMap& regionMap_;
     AreaKinds& areaKinds_;
+    SmallSeeds& small_;
 };
 
 struct Pixel {
@@ -118,6 +143,57 @@ bool farPast(const Box& stroked, const Box& rest, double distance)
     return double(beyond) >= distance;
 }
 
+// Whether the region `node` holding (x, y), 4-connected, reaches `distance` past the box of its
+// drop-stroked pixels: its pixels found from there by the map, their strokes read by rows.
+// `first` is set to the place of its first pixel in the scan.
+bool reachesFar(const MattecoreStep1::RegionMap& map, const DataChannel& strokes, const RectT<int>& rect,
+                const Node* node, int x, int y, double distance, std::uint64_t& first)
+{
+    const int W = map.width(), H = map.height();
+    std::vector<std::pair<int, int>> found{{y, x}};
+    std::unordered_set<std::uint64_t> seen{std::uint64_t(y) * std::uint64_t(W) + std::uint64_t(x)};
+    Box all;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        const auto [py, px] = found[i];
+        all.left = std::min(all.left, px);
+        all.right = std::max(all.right, px);
+        all.top = std::min(all.top, py);
+        all.bottom = std::max(all.bottom, py);
+        const int nx[4] = {px, px - 1, px + 1, px}, ny[4] = {py - 1, py, py, py + 1};
+        for (int d = 0; d < 4; ++d)
+            if (nx[d] >= 0 && ny[d] >= 0 && nx[d] < W && ny[d] < H && map(nx[d], ny[d]) == node &&
+                seen.insert(std::uint64_t(ny[d]) * std::uint64_t(W) + std::uint64_t(nx[d])).second)
+                found.push_back({ny[d], nx[d]});
+    }
+    std::sort(found.begin(), found.end());
+    first = std::uint64_t(found[0].first) * std::uint64_t(W) + std::uint64_t(found[0].second);
+    Box stroked;
+    std::vector<std::uint8_t> codes;
+    for (std::size_t i = 0, j; i < found.size(); i = j) {
+        const int row = found[i].first;
+        for (j = i + 1; j < found.size() && found[j].first == row; ++j) {
+        }
+        if (row < rect.top || row >= rect.bottom)
+            continue;
+        const int from = std::max(rect.left, found[i].second), to = std::min(rect.right, found[j - 1].second + 1);
+        if (from >= to)
+            continue;
+        codes.resize(std::size_t(to - from));
+        Tavno::DataStorage::getData(strokes, RectT<int>(from, row, to, row + 1), codes.data(), unsigned(to - from));
+        for (std::size_t k = i; k < j; ++k) {
+            const int px = found[k].second;
+            if (px >= from && px < to && codes[std::size_t(px - from)] == 1) {
+                stroked.left = std::min(stroked.left, px);
+                stroked.right = std::max(stroked.right, px);
+                stroked.top = std::min(stroked.top, row);
+                stroked.bottom = std::max(stroked.bottom, row);
+            }
+        }
+    }
+    // The region's box goes as far past the strokes' as the box of its other pixels does.
+    return farPast(stroked, all, distance);
+}
+
 // A table of n elements left unset, for lists of millions that the threads then write by parts.
 template <class T>
 std::unique_ptr<T[]> unsetTable(std::size_t n)
@@ -150,8 +226,14 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
     // The kinds of strokes on every flattened area: the regions of one area share its number
     // (0: regions without one, each an area of its own).
     AreaKinds areaKinds(regions.size() + 2);
+    const double leastPiece = kLeastLoosePiece * double(W) * double(H);
+    const double longPiece = kLongLoosePiece * std::sqrt(double(W) * double(H));
+    // A region reaching that far past its strokes has more pixels than that.
+    SmallSeeds small;
+    small.fewest = longPiece;
+    small.most = leastPiece;
     {
-        cPP_StrokeKinds kinds(strokes, regionMap, areaKinds);
+        cPP_StrokeKinds kinds(strokes, regionMap, areaKinds, small);
         kinds.processRectImpl(rect, nullptr);
     }
     std::optional<RegionBlocks> ownBlocks;
@@ -164,17 +246,15 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
     // than the least piece the energy lets go has no such part unless it runs far on past its
     // strokes (a stripe's band, a few rows across a whole object): the others stay whole, each a
     // drop-stroked piece as it is (the cut would go over the pixels of every small plateau a
-    // stroke touches). The small ones are gathered with the rest and sorted out by their boxes.
-    const double leastPiece = kLeastLoosePiece * double(W) * double(H);
-    std::vector<std::vector<Node*>> found(blocks.count()), small(blocks.count());
+    // stroke touches). The small ones are found from the drop-stroked pixel of each that the
+    // pass over the strokes saw first.
+    std::vector<std::vector<Node*>> found(blocks.count());
     blocks.run([&](std::size_t b, RegionList::iterator it, RegionList::iterator end) {
         for (; it != end; ++it) {
             const bool dropArea = !mixedArea(*it) && it->plateau > 0 && (it->terminal & 1);
             it->strokePiece = dropArea && double(it->pixelCount) < leastPiece;
             if (mixedArea(*it) || (dropArea && !it->strokePiece))
                 found[b].push_back(&*it);
-            else if (it->strokePiece)
-                small[b].push_back(&*it);
             // Read only here, for this region: cleared in the same walk.
             it->terminal = valueOf(Side::None);
         }
@@ -182,13 +262,51 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
     std::vector<Node*> mixed;
     for (const std::vector<Node*>& f : found)
         mixed.insert(mixed.end(), f.begin(), f.end());
-    const std::size_t firstSmall = mixed.size();
-    for (const std::vector<Node*>& f : small)
-        mixed.insert(mixed.end(), f.begin(), f.end());
+    // The small regions of such areas that run far on past their strokes are cut as the others,
+    // found from their seeds by the map, in the order of their first pixels.
+    std::vector<std::uint8_t> far(small.seeds.size(), 0);
+    std::vector<std::pair<std::uint64_t, Node*>> farRegions(small.seeds.size());
+    Tavno::Tasks::parallelForEach(std::int64_t(small.seeds.size()), [&](std::int64_t k) {
+        const SmallSeeds::Seed& seed = small.seeds[std::size_t(k)];
+        std::pair<std::uint64_t, Node*>& r = farRegions[std::size_t(k)];
+        r.second = seed.node;
+        far[std::size_t(k)] = seed.node->strokePiece &&
+                              reachesFar(regionMap, strokes, rect, seed.node, seed.x, seed.y, longPiece, r.first);
+    });
+    for (std::size_t k = 0; k < small.seeds.size(); ++k)
+        small.seeds[k].node->queued = 0;
+    std::size_t farCount = 0;
+    for (std::size_t k = 0; k < farRegions.size(); ++k)
+        if (far[k])
+            farRegions[farCount++] = farRegions[k];
+    farRegions.resize(farCount);
+    std::sort(farRegions.begin(), farRegions.end());
+    for (const auto& r : farRegions)
+        mixed.push_back(r.second);
     if (mixed.empty())
         return true;
     for (std::size_t k = 0; k < mixed.size(); ++k)
         mixed[k]->holeMark = std::int32_t(k + 1);
+    // The areas: the mixed regions of one number together, in the order of their first regions.
+    std::vector<std::uint32_t> areaOf(mixed.size());
+    std::uint32_t areas = 0;
+    {
+        // A few hundred mixed regions: a table by number would be as long as the region list.
+        std::unordered_map<std::uint32_t, std::uint32_t> byNumber;
+        byNumber.reserve(mixed.size());
+        for (std::size_t k = 0; k < mixed.size(); ++k) {
+            const std::uint32_t number = mixed[k]->plateau;
+            if (number > 0 && number < areaKinds.size()) {
+                const auto placed = byNumber.emplace(number, areas);
+                if (placed.second)
+                    ++areas;
+                areaOf[k] = placed.first->second;
+            } else {
+                areaOf[k] = areas++;
+            }
+        }
+    }
+
 
     // The mixed regions' pixels in the order of the scan, with their strokes.
     const std::int64_t rowBlocks = (H + kRowsPerBlock - 1) / kRowsPerBlock;
@@ -228,70 +346,6 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
             }
         }
     });
-    // The small regions that run far on past their drop strokes stay with the rest, by the boxes
-    // of their drop-stroked pixels and of the others, found by their runs; those that do not
-    // leave the lists, and the regions are numbered again.
-    const double longPiece = kLongLoosePiece * std::sqrt(double(W) * double(H));
-    if (firstSmall < mixed.size()) {
-        std::vector<Box> stroked(mixed.size() - firstSmall), rest(stroked.size());
-        Tavno::Tasks::parallelForEach(rowBlocks, [&](std::int64_t k) {
-            const std::vector<Pixel>& list = pixelsOf[std::size_t(k)];
-            for (std::size_t i = 0, j; i < list.size(); i = j) {
-                const Pixel& p = list[i];
-                for (j = i + 1; j < list.size() && list[j].region == p.region && list[j].y == p.y &&
-                                list[j].x == list[j - 1].x + 1 && (list[j].stroke == 1) == (p.stroke == 1);
-                     ++j) {
-                }
-                if (p.region >= firstSmall)
-                    widenShared((p.stroke == 1 ? stroked : rest)[p.region - firstSmall], p.x, list[j - 1].x, p.y);
-            }
-        });
-        constexpr std::uint32_t kLeft = 0xFFFFFFFFu;
-        std::vector<std::uint32_t> renumbered(mixed.size());
-        std::size_t kept = 0;
-        for (std::size_t k = 0; k < mixed.size(); ++k) {
-            if (k < firstSmall || farPast(stroked[k - firstSmall], rest[k - firstSmall], longPiece)) {
-                renumbered[k] = std::uint32_t(kept);
-                mixed[kept++] = mixed[k];
-            } else {
-                renumbered[k] = kLeft;
-                mixed[k]->holeMark = 0;
-            }
-        }
-        mixed.resize(kept);
-        if (mixed.empty())
-            return true;
-        Tavno::Tasks::parallelForEach(rowBlocks, [&](std::int64_t k) {
-            std::vector<Pixel>& list = pixelsOf[std::size_t(k)];
-            std::size_t to = 0;
-            for (const Pixel& p : list)
-                if (renumbered[p.region] != kLeft) {
-                    list[to] = p;
-                    list[to++].region = renumbered[p.region];
-                }
-            list.resize(to);
-        });
-    }
-    // The areas: the mixed regions of one number together, in the order of their first regions.
-    std::vector<std::uint32_t> areaOf(mixed.size());
-    std::uint32_t areas = 0;
-    {
-        // A few hundred mixed regions: a table by number would be as long as the region list.
-        std::unordered_map<std::uint32_t, std::uint32_t> byNumber;
-        byNumber.reserve(mixed.size());
-        for (std::size_t k = 0; k < mixed.size(); ++k) {
-            const std::uint32_t number = mixed[k]->plateau;
-            if (number > 0 && number < areaKinds.size()) {
-                const auto placed = byNumber.emplace(number, areas);
-                if (placed.second)
-                    ++areas;
-                areaOf[k] = placed.first->second;
-            } else {
-                areaOf[k] = areas++;
-            }
-        }
-    }
-
     std::vector<std::size_t> startOf(pixelsOf.size() + 1, 0);
     for (std::size_t k = 0; k < pixelsOf.size(); ++k)
         startOf[k + 1] = startOf[k] + pixelsOf[k].size();

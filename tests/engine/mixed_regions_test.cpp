@@ -50,6 +50,16 @@ struct Scene {
     bool ok = false;
 };
 
+// A picture of one colour.
+PixelPlane flatPlane(int w, int h)
+{
+    Rgb img(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.set(x, y, 0x305070u);
+    return makePlane(img);
+}
+
 std::vector<std::uint8_t> codesOf(int w, int h, const std::vector<std::pair<int, int>>& drop,
                                   const std::vector<std::pair<int, int>>& keep)
 {
@@ -281,11 +291,7 @@ TEST(MixedRegions, a_piece_running_far_past_its_drop_strokes_is_long)
     std::vector<std::pair<int, int>> drop{{380, 0}, {380, 1}};
     for (int x = 100; x <= 300; ++x)
         drop.push_back({x, 50});
-    Rgb img(W, H);
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
-            img.set(x, y, 0x305070u);
-    const PixelPlane plane = makePlane(img);
+    const PixelPlane plane = flatPlane(W, H);
     for (const int threads : {1, 8}) {
         SCOPED_TRACE(threads);
         Tavno::Tasks::setThreadCount(threads);
@@ -332,11 +338,7 @@ TEST(MixedRegions, a_small_region_running_far_past_its_drop_strokes_is_cut)
     std::vector<std::pair<int, int>> drop{{290, 10}, {500, 500}};
     for (int x = 50; x < 150; ++x)
         drop.push_back({x, 700});
-    Rgb img(W, H);
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
-            img.set(x, y, 0x305070u);
-    const PixelPlane plane = makePlane(img);
+    const PixelPlane plane = flatPlane(W, H);
     for (const int threads : {1, 8}) {
         SCOPED_TRACE(threads);
         Tavno::Tasks::setThreadCount(threads);

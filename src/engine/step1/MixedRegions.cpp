@@ -22,7 +22,6 @@
 #include <optional>
 #include <mutex>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -143,6 +142,55 @@ bool farPast(const Box& stroked, const Box& rest, double distance)
     return double(beyond) >= distance;
 }
 
+// The places of a region's pixels met so far: an open table twice the region's pixels, grown
+// should it hold more (a whole background under a drop stroke makes thousands of such regions,
+// and a table of nodes took most of their time).
+class PlaceSet {
+public:
+    explicit PlaceSet(std::size_t expected) { grow(expected); }
+    // Whether `place` is new.
+    bool insert(std::uint64_t place)
+    {
+        if (2 * (count_ + 1) > slots_.size()) {
+            const std::size_t size = slots_.size();
+            const std::vector<std::uint64_t> old = std::move(slots_);
+            grow(size);
+            for (const std::uint64_t p : old)
+                if (p != kEmpty)
+                    put(p);
+        }
+        if (!put(place))
+            return false;
+        ++count_;
+        return true;
+    }
+
+private:
+    static constexpr std::uint64_t kEmpty = ~std::uint64_t(0);
+    void grow(std::size_t expected)
+    {
+        std::size_t n = 16;
+        for (bits_ = 4; n < 2 * expected + 2; n <<= 1, ++bits_) {
+        }
+        slots_.assign(n, kEmpty);
+    }
+    bool put(std::uint64_t place)
+    {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = std::size_t((place * 0x9E3779B97F4A7C15ull) >> (64 - bits_));; i = (i + 1) & mask) {
+            if (slots_[i] == place)
+                return false;
+            if (slots_[i] == kEmpty) {
+                slots_[i] = place;
+                return true;
+            }
+        }
+    }
+    std::vector<std::uint64_t> slots_;
+    std::size_t count_ = 0;
+    int bits_ = 4;
+};
+
 // Whether the region `node` holding (x, y), 4-connected, reaches `distance` past the box of its
 // drop-stroked pixels: its pixels found from there by the map, their strokes read by rows.
 // `first` is set to the place of its first pixel in the scan.
@@ -151,7 +199,8 @@ bool reachesFar(const MattecoreStep1::RegionMap& map, const DataChannel& strokes
 {
     const int W = map.width(), H = map.height();
     std::vector<std::pair<int, int>> found{{y, x}};
-    std::unordered_set<std::uint64_t> seen{std::uint64_t(y) * std::uint64_t(W) + std::uint64_t(x)};
+    PlaceSet seen(node->pixelCount);
+    seen.insert(std::uint64_t(y) * std::uint64_t(W) + std::uint64_t(x));
     Box all;
     for (std::size_t i = 0; i < found.size(); ++i) {
         const auto [py, px] = found[i];
@@ -162,7 +211,7 @@ bool reachesFar(const MattecoreStep1::RegionMap& map, const DataChannel& strokes
         const int nx[4] = {px, px - 1, px + 1, px}, ny[4] = {py - 1, py, py, py + 1};
         for (int d = 0; d < 4; ++d)
             if (nx[d] >= 0 && ny[d] >= 0 && nx[d] < W && ny[d] < H && map(nx[d], ny[d]) == node &&
-                seen.insert(std::uint64_t(ny[d]) * std::uint64_t(W) + std::uint64_t(nx[d])).second)
+                seen.insert(std::uint64_t(ny[d]) * std::uint64_t(W) + std::uint64_t(nx[d])))
                 found.push_back({ny[d], nx[d]});
     }
     std::sort(found.begin(), found.end());

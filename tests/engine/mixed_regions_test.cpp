@@ -359,6 +359,9 @@ TEST(MixedRegions, a_small_region_running_far_past_its_drop_strokes_is_cut)
                                                                                 : rest;
                 ++map(x, y)->pixelCount;
             }
+        // A count below the band's own pixels, as a region made outside the segmentation may
+        // carry: the pieces count their pixels afresh, and the search through it goes on.
+        band->pixelCount = 101;
         ASSERT_TRUE(MattecoreStep1::SplitMixedRegions(regions, map, plane, makeChannel(W, H, codesOf(W, H, drop, {}))));
         EXPECT_EQ(regions.size(), 6u);
         const Node* left = map(0, 10);

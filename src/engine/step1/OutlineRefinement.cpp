@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 using Tavno::DataStorage::DataChannel;
@@ -65,10 +66,13 @@ void OutlineRefinement::refine(Tavno::MatrixDynamic<unsigned char>& sides, const
             return;
     const std::size_t w = std::size_t(W);
 
-    // The strokes decide their pixels first: they are sure of their side.
-    std::vector<std::uint8_t> codes(w * std::size_t(H));
-    Tavno::DataStorage::getData(strokes, RectT<int>{0, 0, W, H}, codes.data(), unsigned(W));
+    // The strokes decide their pixels first: they are sure of their side. The picture-sized
+    // tables are left unset and filled by rows on the threads: read or cleared on one, they
+    // took most of this stage.
+    const std::unique_ptr<std::uint8_t[]> codes(new std::uint8_t[w * std::size_t(H)]);
     Tavno::Tasks::parallelFor(0, H, 16, [&](std::int64_t b, std::int64_t e) {
+        Tavno::DataStorage::getData(strokes, RectT<int>{0, int(b), W, int(e)}, codes.get() + std::size_t(b) * w,
+                                    unsigned(W));
         for (std::int64_t y = b; y < e; ++y) {
             unsigned char* row = sides.row(int(y));
             const std::uint8_t* code = &codes[std::size_t(y) * w];
@@ -80,9 +84,10 @@ void OutlineRefinement::refine(Tavno::MatrixDynamic<unsigned char>& sides, const
 
     // Every pixel's distance to the outline (a pixel with a 4-neighbour of another value), up to
     // kFar.
-    std::vector<std::uint8_t> dist(w * std::size_t(H), kFar);
+    const std::unique_ptr<std::uint8_t[]> dist(new std::uint8_t[w * std::size_t(H)]);
     auto rowOutline = std::vector<std::vector<std::uint32_t>>(std::size_t(H));
     Tavno::Tasks::parallelFor(0, H, 16, [&](std::int64_t b, std::int64_t e) {
+        std::fill(dist.get() + std::size_t(b) * w, dist.get() + std::size_t(e) * w, kFar);
         for (std::int64_t yy = b; yy < e; ++yy) {
             const int y = int(yy);
             const unsigned char* row = sides.row(y);
@@ -165,11 +170,20 @@ void OutlineRefinement::refine(Tavno::MatrixDynamic<unsigned char>& sides, const
     // The colours of the rows the walks may reach.
     const int top = std::max(0, int(band.front() / w) - kReach - 1);
     const int bottom = std::min(H, int(band.back() / w) + kReach + 2);
-    std::vector<std::uint8_t> colour[3];
-    for (int c = 0; c < 3; ++c) {
-        colour[c].resize(w * std::size_t(bottom - top));
-        Tavno::DataStorage::getData(*channel[c], RectT<int>{0, top, W, bottom}, colour[c].data(), unsigned(W));
-    }
+    std::unique_ptr<std::uint8_t[]> colour[3];
+    for (int c = 0; c < 3; ++c)
+        colour[c].reset(new std::uint8_t[w * std::size_t(bottom - top)]);
+    Tavno::Tasks::parallelFor(0, std::int64_t(bottom - top) * 3, 16, [&](std::int64_t b, std::int64_t e) {
+        // Blocks of rows of one channel at a time.
+        const int rows = bottom - top;
+        for (std::int64_t k = b; k < e;) {
+            const int c = int(k / rows), from = int(k % rows);
+            const int to = int(std::min<std::int64_t>(e - std::int64_t(c) * rows, rows));
+            Tavno::DataStorage::getData(*channel[c], RectT<int>{0, top + from, W, top + to},
+                                        colour[c].get() + std::size_t(from) * w, unsigned(W));
+            k += to - from;
+        }
+    });
     auto at = [&](int c, int x, int y) { return double(colour[c][std::size_t(y - top) * w + std::size_t(x)]); };
 
     const Along along[2] = {alongOf(directions.models[0]), alongOf(directions.models[1])};

@@ -71,6 +71,39 @@ std::vector<std::uint8_t> codesOf(int w, int h, const std::vector<std::pair<int,
     return c;
 }
 
+// Regions of a picture of one colour, one for each area number of `areas` (0: none), each
+// pixel's given by `label` (an index into `areas`), counted; split along the drop strokes
+// `drop` on 1 and 8 threads, `check` looking at each result with the regions as made.
+// `counted` may change the counts before the split.
+template <class Label, class Check>
+void splitFlatOnThreadCounts(int w, int h, const std::vector<std::uint32_t>& areas,
+                             const std::vector<std::pair<int, int>>& drop, Label label, Check check,
+                             void (*counted)(const std::vector<Node*>&) = nullptr)
+{
+    const PixelPlane plane = flatPlane(w, h);
+    for (const int threads : {1, 8}) {
+        SCOPED_TRACE(threads);
+        Tavno::Tasks::setThreadCount(threads);
+        MattecoreStep1::RegionList regions;
+        std::vector<Node*> made;
+        for (const std::uint32_t area : areas) {
+            made.push_back(&regions.emplace_back());
+            made.back()->plateau = area;
+        }
+        MattecoreStep1::RegionMap map{SizeT<int>{w, h}};
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                map(x, y) = made[std::size_t(label(x, y))];
+                ++map(x, y)->pixelCount;
+            }
+        if (counted)
+            counted(made);
+        ASSERT_TRUE(MattecoreStep1::SplitMixedRegions(regions, map, plane, makeChannel(w, h, codesOf(w, h, drop, {}))));
+        check(regions, map, made);
+    }
+    Tavno::Tasks::setThreadCount(0);
+}
+
 TEST(MixedRegions, each_pixel_goes_with_the_nearest_stroke_inside_its_region)
 {
     // 100 x 20 across two tiles: drop strokes down the first two columns of the top region,
@@ -287,27 +320,13 @@ TEST(MixedRegions, a_piece_running_far_past_its_drop_strokes_is_long)
     // reaches 380 pixels past it, the one on its right 19. Area 2, rows 50..51 from column 100
     // to 300, a drop stroke along row 50: the piece of row 51 is 201 pixels long but lies beside
     // the stroke all along.
-    const int W = 400, H = 100;
     std::vector<std::pair<int, int>> drop{{380, 0}, {380, 1}};
     for (int x = 100; x <= 300; ++x)
         drop.push_back({x, 50});
-    const PixelPlane plane = flatPlane(W, H);
-    for (const int threads : {1, 8}) {
-        SCOPED_TRACE(threads);
-        Tavno::Tasks::setThreadCount(threads);
-        MattecoreStep1::RegionList regions;
-        Node* band = &regions.emplace_back();
-        Node* along = &regions.emplace_back();
-        Node* rest = &regions.emplace_back();
-        band->plateau = 1;
-        along->plateau = 2;
-        MattecoreStep1::RegionMap map{SizeT<int>{W, H}};
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x) {
-                map(x, y) = y < 2 ? band : (y == 50 || y == 51) && x >= 100 && x <= 300 ? along : rest;
-                ++map(x, y)->pixelCount;
-            }
-        ASSERT_TRUE(MattecoreStep1::SplitMixedRegions(regions, map, plane, makeChannel(W, H, codesOf(W, H, drop, {}))));
+    const auto label = [](int x, int y) { return y < 2 ? 0 : (y == 50 || y == 51) && x >= 100 && x <= 300 ? 1 : 2; };
+    splitFlatOnThreadCounts(400, 100, {1, 2, 0}, drop, label, [](const MattecoreStep1::RegionList&,
+                                                                 const MattecoreStep1::RegionMap& map,
+                                                                 const std::vector<Node*>&) {
         const Node* left = map(0, 0);
         const Node* right = map(399, 1);
         const Node* beside = map(200, 51);
@@ -321,8 +340,7 @@ TEST(MixedRegions, a_piece_running_far_past_its_drop_strokes_is_long)
         EXPECT_EQ(left->pixelCount, 2u * 380u);
         EXPECT_EQ(right->pixelCount, 2u * 19u);
         EXPECT_EQ(beside->pixelCount, 201u);
-    }
-    Tavno::Tasks::setThreadCount(0);
+    });
 }
 
 // A region of a drop-stroked area too small to be let go is still cut where it runs far on past
@@ -334,61 +352,48 @@ TEST(MixedRegions, a_small_region_running_far_past_its_drop_strokes_is_cut)
     // long. Area 1, row 10 from column 0 to 299 (300 pixels), a drop stroke at column 290; area
     // 2, the 10 x 10 square at (500, 500), a drop stroke at its corner; area 3, row 700 from
     // column 0 to 149, a drop stroke along it from column 50 (its rest 50 pixels past it).
-    const int W = 1000, H = 1000;
     std::vector<std::pair<int, int>> drop{{290, 10}, {500, 500}};
     for (int x = 50; x < 150; ++x)
         drop.push_back({x, 700});
-    const PixelPlane plane = flatPlane(W, H);
-    for (const int threads : {1, 8}) {
-        SCOPED_TRACE(threads);
-        Tavno::Tasks::setThreadCount(threads);
-        MattecoreStep1::RegionList regions;
-        Node* band = &regions.emplace_back();
-        Node* square = &regions.emplace_back();
-        Node* shortBand = &regions.emplace_back();
-        Node* rest = &regions.emplace_back();
-        band->plateau = 1;
-        square->plateau = 2;
-        shortBand->plateau = 3;
-        MattecoreStep1::RegionMap map{SizeT<int>{W, H}};
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x) {
-                map(x, y) = y == 10 && x < 300                                  ? band
-                            : x >= 500 && x < 510 && y >= 500 && y < 510        ? square
-                            : y == 700 && x < 150                               ? shortBand
-                                                                                : rest;
-                ++map(x, y)->pixelCount;
-            }
-        // A count below the band's own pixels, as a region made outside the segmentation may
-        // carry: the pieces count their pixels afresh, and the search through it goes on.
-        band->pixelCount = 101;
-        ASSERT_TRUE(MattecoreStep1::SplitMixedRegions(regions, map, plane, makeChannel(W, H, codesOf(W, H, drop, {}))));
-        EXPECT_EQ(regions.size(), 6u);
-        const Node* left = map(0, 10);
-        const Node* right = map(299, 10);
-        ASSERT_EQ(std::set<const Node*>({left, map(290, 10), right}).size(), 3u);
-        for (int x = 0; x < 300; ++x)
-            ASSERT_EQ(map(x, 10), x < 290 ? left : x == 290 ? map(290, 10) : right) << x;
-        EXPECT_EQ(map(290, 10)->strokePiece, 1);
-        EXPECT_EQ(left->strokePiece, 0);
-        EXPECT_EQ(left->longPiece, 1);
-        EXPECT_EQ(left->pixelCount, 290u);
-        EXPECT_EQ(right->longPiece, 0);
-        EXPECT_EQ(right->pixelCount, 9u);
-        for (int y = 500; y < 510; ++y)
-            for (int x = 500; x < 510; ++x)
-                ASSERT_EQ(map(x, y), square) << x << "," << y;
-        EXPECT_EQ(square->strokePiece, 1);
-        EXPECT_EQ(square->pixelCount, 100u);
-        for (int x = 0; x < 150; ++x)
-            ASSERT_EQ(map(x, 700), shortBand) << x;
-        EXPECT_EQ(shortBand->pixelCount, 150u);
-        for (const Node& n : regions)
-            EXPECT_EQ(n.queued, 0); // as the solve expects them
-        EXPECT_EQ(shortBand->strokePiece, 1);
-        EXPECT_EQ(rest->strokePiece, 0);
-    }
-    Tavno::Tasks::setThreadCount(0);
+    const auto label = [](int x, int y) {
+        return y == 10 && x < 300 ? 0 : x >= 500 && x < 510 && y >= 500 && y < 510 ? 1 : y == 700 && x < 150 ? 2 : 3;
+    };
+    // A count below the band's own pixels, as a region made outside the segmentation may carry:
+    // the pieces count their pixels afresh, and the search through it goes on.
+    const auto undercount = [](const std::vector<Node*>& made) { made[0]->pixelCount = 101; };
+    splitFlatOnThreadCounts(
+        1000, 1000, {1, 2, 3, 0}, drop, label,
+        [](const MattecoreStep1::RegionList& regions, const MattecoreStep1::RegionMap& map,
+           const std::vector<Node*>& made) {
+            const Node* square = made[1];
+            const Node* shortBand = made[2];
+            const Node* rest = made[3];
+            EXPECT_EQ(regions.size(), 6u);
+            const Node* left = map(0, 10);
+            const Node* right = map(299, 10);
+            ASSERT_EQ(std::set<const Node*>({left, map(290, 10), right}).size(), 3u);
+            for (int x = 0; x < 300; ++x)
+                ASSERT_EQ(map(x, 10), x < 290 ? left : x == 290 ? map(290, 10) : right) << x;
+            EXPECT_EQ(map(290, 10)->strokePiece, 1);
+            EXPECT_EQ(left->strokePiece, 0);
+            EXPECT_EQ(left->longPiece, 1);
+            EXPECT_EQ(left->pixelCount, 290u);
+            EXPECT_EQ(right->longPiece, 0);
+            EXPECT_EQ(right->pixelCount, 9u);
+            for (int y = 500; y < 510; ++y)
+                for (int x = 500; x < 510; ++x)
+                    ASSERT_EQ(map(x, y), square) << x << "," << y;
+            EXPECT_EQ(square->strokePiece, 1);
+            EXPECT_EQ(square->pixelCount, 100u);
+            for (int x = 0; x < 150; ++x)
+                ASSERT_EQ(map(x, 700), shortBand) << x;
+            EXPECT_EQ(shortBand->pixelCount, 150u);
+            for (const Node& n : regions)
+                EXPECT_EQ(n.queued, 0); // as the solve expects them
+            EXPECT_EQ(shortBand->strokePiece, 1);
+            EXPECT_EQ(rest->strokePiece, 0);
+        },
+        undercount);
 }
 
 // Distances are taken inside the region: round the other regions, not across them.

@@ -1,7 +1,7 @@
 #include "engine/step1/MattecoreStep1.h"
 #include "engine/step1/DropMargin.h"
 #include "engine/step1/RegionBlocks.h"
-#include "engine/step1/RegionPieces.h"
+#include "engine/step1/RegionSplits.h"
 #include "engine/step1/SegmentGraph.h"
 #include "engine/step1/Side.h"
 #include "engine/step1/StrokedPixels.h"
@@ -110,6 +110,13 @@ struct Pixel {
 
 struct Box {
     int left = 0x7FFFFFFF, top = 0x7FFFFFFF, right = -1, bottom = -1;
+    void add(int x, int y)
+    {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    }
 };
 
 // Widens a box shared between threads to hold a run of a row.
@@ -204,10 +211,7 @@ bool reachesFar(const MattecoreStep1::RegionMap& map, const DataChannel& strokes
     Box all;
     for (std::size_t i = 0; i < found.size(); ++i) {
         const auto [py, px] = found[i];
-        all.left = std::min(all.left, px);
-        all.right = std::max(all.right, px);
-        all.top = std::min(all.top, py);
-        all.bottom = std::max(all.bottom, py);
+        all.add(px, py);
         const int nx[4] = {px, px - 1, px + 1, px}, ny[4] = {py - 1, py, py, py + 1};
         for (int d = 0; d < 4; ++d)
             if (nx[d] >= 0 && ny[d] >= 0 && nx[d] < W && ny[d] < H && map(nx[d], ny[d]) == node &&
@@ -231,12 +235,8 @@ bool reachesFar(const MattecoreStep1::RegionMap& map, const DataChannel& strokes
         Tavno::DataStorage::getData(strokes, RectT<int>(from, row, to, row + 1), codes.data(), unsigned(to - from));
         for (std::size_t k = i; k < j; ++k) {
             const int px = found[k].second;
-            if (px >= from && px < to && codes[std::size_t(px - from)] == 1) {
-                stroked.left = std::min(stroked.left, px);
-                stroked.right = std::max(stroked.right, px);
-                stroked.top = std::min(stroked.top, row);
-                stroked.bottom = std::max(stroked.bottom, row);
-            }
+            if (px >= from && px < to && codes[std::size_t(px - from)] == 1)
+                stroked.add(px, row);
         }
     }
     // The region's box goes as far past the strokes' as the box of its other pixels does.
@@ -313,22 +313,21 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
         mixed.insert(mixed.end(), f.begin(), f.end());
     // The small regions of such areas that run far on past their strokes are cut as the others,
     // found from their seeds by the map, in the order of their first pixels.
-    std::vector<std::uint8_t> far(small.seeds.size(), 0);
+    constexpr std::uint64_t kNear = ~std::uint64_t(0);
     std::vector<std::pair<std::uint64_t, Node*>> farRegions(small.seeds.size());
     Tavno::Tasks::parallelForEach(std::int64_t(small.seeds.size()), [&](std::int64_t k) {
         const SmallSeeds::Seed& seed = small.seeds[std::size_t(k)];
-        std::pair<std::uint64_t, Node*>& r = farRegions[std::size_t(k)];
-        r.second = seed.node;
-        far[std::size_t(k)] = seed.node->strokePiece &&
-                              reachesFar(regionMap, strokes, rect, seed.node, seed.x, seed.y, longPiece, r.first);
+        std::uint64_t first = kNear;
+        const bool far =
+            seed.node->strokePiece && reachesFar(regionMap, strokes, rect, seed.node, seed.x, seed.y, longPiece, first);
+        if (!far)
+            first = kNear;
+        farRegions[std::size_t(k)] = {first, seed.node};
     });
-    for (std::size_t k = 0; k < small.seeds.size(); ++k)
-        small.seeds[k].node->queued = 0;
-    std::size_t farCount = 0;
-    for (std::size_t k = 0; k < farRegions.size(); ++k)
-        if (far[k])
-            farRegions[farCount++] = farRegions[k];
-    farRegions.resize(farCount);
+    for (const SmallSeeds::Seed& seed : small.seeds)
+        seed.node->queued = 0;
+    const auto near = [](const std::pair<std::uint64_t, Node*>& r) { return r.first == kNear; };
+    farRegions.erase(std::remove_if(farRegions.begin(), farRegions.end(), near), farRegions.end());
     std::sort(farRegions.begin(), farRegions.end());
     for (const auto& r : farRegions)
         mixed.push_back(r.second);

@@ -8,7 +8,7 @@
 #include "core/tasks/TaskScheduler.h"
 #include "engine/step1/RegionBlocks.h"
 #include "engine/step1/RegionEvidence.h"
-#include "engine/step1/RegionPieces.h"
+#include "engine/step1/RegionSplits.h"
 #include "engine/step1/SegmentGraph.h"
 
 #include <algorithm>

@@ -18,9 +18,9 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <numeric>
 #include <optional>
-#include <mutex>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -354,7 +354,6 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
             }
         }
     }
-
 
     // The mixed regions' pixels in the order of the scan, with their strokes.
     const std::int64_t rowBlocks = (H + kRowsPerBlock - 1) / kRowsPerBlock;

@@ -180,6 +180,8 @@ TEST_P(SafeSave, the_old_files_mode_is_kept_and_a_new_file_gets_the_umask)
     const Case cases[] = {
         {0600, -1, 022, 0600}, {0640, -1, 022, 0640}, {0604, -1, 077, 0604}, {0755, -1, 022, 0755},
         {-1, -1, 022, 0644},   {-1, -1, 027, 0640},   {0644, 0600, 022, 0600}, {-1, 0600, 000, 0600},
+        // The special bits are part of the old file's mode too.
+        {02664, -1, 022, 02664}, {04755, -1, 022, 04755}, {01644, -1, 022, 01644}, {06750, -1, 077, 06750},
     };
     int k = 0;
     for (const Case& c : cases) {
@@ -201,22 +203,25 @@ TEST_P(SafeSave, the_old_files_mode_is_kept_and_a_new_file_gets_the_umask)
 
 TEST_P(SafeSave, owner_and_group_are_kept_where_the_system_allows)
 {
-    const QString target = path("owned.png");
-    ASSERT_TRUE(writeBytes(target, "old"));
-    const QByteArray name = QFile::encodeName(target);
-    // Only the superuser may give a file away; an ordinary user's file keeps being the user's.
-    if (::geteuid() == 0)
-        ASSERT_EQ(::chown(name.constData(), 65534, 65534), 0);
-    ASSERT_EQ(::chmod(name.constData(), 0660), 0);
-    struct stat before { };
-    ASSERT_EQ(::stat(name.constData(), &before), 0);
-    EXPECT_EQ(replace(target, "new"), QString());
-    struct stat after { };
-    ASSERT_EQ(::stat(name.constData(), &after), 0);
-    EXPECT_EQ(after.st_uid, before.st_uid);
-    EXPECT_EQ(after.st_gid, before.st_gid);
-    EXPECT_EQ(after.st_mode & 07777, mode_t(0660));
-    EXPECT_NE(after.st_ino, before.st_ino) << "replaced, not rewritten in place";
+    // Giving a file away clears its set-id bits: they must be there all the same afterwards.
+    for (const mode_t mode : {mode_t(0660), mode_t(02775), mode_t(06755)}) {
+        const QString target = path(QStringLiteral("owned%1.png").arg(mode, 0, 8));
+        ASSERT_TRUE(writeBytes(target, "old"));
+        const QByteArray name = QFile::encodeName(target);
+        // Only the superuser may give a file away; an ordinary user's file keeps being the user's.
+        if (::geteuid() == 0)
+            ASSERT_EQ(::chown(name.constData(), 65534, 65534), 0);
+        ASSERT_EQ(::chmod(name.constData(), mode), 0);
+        struct stat before { };
+        ASSERT_EQ(::stat(name.constData(), &before), 0);
+        EXPECT_EQ(replace(target, "new"), QString());
+        struct stat after { };
+        ASSERT_EQ(::stat(name.constData(), &after), 0);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777) << std::oct << mode;
+        EXPECT_NE(after.st_ino, before.st_ino) << "replaced, not rewritten in place";
+    }
 }
 
 TEST_P(SafeSave, refusals_name_the_file_and_the_reason_and_leave_everything_as_it_was)

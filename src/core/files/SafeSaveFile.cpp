@@ -576,14 +576,24 @@ void SafeSaveFile::applyMode()
     // An access list holds the mode's bits too, the same as the old file's.
     carryAttributes(true);
     struct stat st { };
+    bool ownerKept = true;
+    bool groupKept = true;
     if (::fstat(fd_, &st) == 0 && (st.st_uid != oldUid_ || st.st_gid != oldGid_)) {
         if (::fchown(fd_, uid_t(oldUid_), gid_t(oldGid_)) != 0)
             (void)::fchown(fd_, uid_t(-1), gid_t(oldGid_));
+        const bool known = ::fstat(fd_, &st) == 0;
+        ownerKept = known && st.st_uid == oldUid_;
+        groupKept = known && st.st_gid == oldGid_;
         // The group's rights were meant for the old group, not for ours (still our file then).
         // With an access list they are its mask, which then shuts its named entries out too.
-        if (::fstat(fd_, &st) == 0 && st.st_gid != oldGid_)
+        if (!groupKept)
             ::fchmod(fd_, mode_t(mode & ~0070u));
     }
+    // The set-id and sticky bits last, as a change of owner clears them; each set-id bit only
+    // for the owner or group it was meant for. Where the system refuses one, it is left out.
+    const unsigned special = oldMode_ & (S_ISVTX | (ownerKept ? S_ISUID : 0u) | (groupKept ? S_ISGID : 0u));
+    if (special && ::fstat(fd_, &st) == 0)
+        ::fchmod(fd_, mode_t((st.st_mode & 0777) | special));
 }
 
 void SafeSaveFile::carryAttributes(bool accessList) const

@@ -24,6 +24,8 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -221,6 +223,50 @@ TEST_P(SafeSave, owner_and_group_are_kept_where_the_system_allows)
         EXPECT_EQ(after.st_gid, before.st_gid);
         EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777) << std::oct << mode;
         EXPECT_NE(after.st_ino, before.st_ino) << "replaced, not rewritten in place";
+    }
+}
+
+TEST_P(SafeSave, a_pipe_or_socket_in_the_files_place_is_refused_and_stays)
+{
+    struct Case {
+        const char* name;
+        std::function<bool(const QByteArray&)> make;
+        mode_t type;
+    };
+    const Case cases[] = {
+        {"pipe", [](const QByteArray& p) { return ::mkfifo(p.constData(), 0644) == 0; }, S_IFIFO},
+        {"socket",
+         [](const QByteArray& p) {
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             if (std::size_t(p.size()) >= sizeof address.sun_path)
+                 return false;
+             std::memcpy(address.sun_path, p.constData(), std::size_t(p.size()));
+             const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             const bool bound = s >= 0 && ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+             if (s >= 0)
+                 ::close(s);
+             return bound;
+         },
+         S_IFSOCK},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        const QString base = path(QStringLiteral("special%1").arg(k++));
+        ASSERT_TRUE(QDir().mkpath(base));
+        const QString special = base + QStringLiteral("/s.png");
+        ASSERT_TRUE(c.make(QFile::encodeName(special))) << c.name << ": " << std::strerror(errno);
+        ASSERT_EQ(::symlink("s.png", QFile::encodeName(base + QStringLiteral("/link.png")).constData()), 0);
+        // Named directly and through a link.
+        for (const QString& target : {special, base + QStringLiteral("/link.png")}) {
+            EXPECT_EQ(replace(target, "new"),
+                      QStringLiteral("Could not save the file %1: Not a regular file").arg(target))
+                << c.name;
+            struct stat st { };
+            ASSERT_EQ(::lstat(QFile::encodeName(special).constData(), &st), 0) << c.name;
+            EXPECT_EQ(st.st_mode & S_IFMT, c.type) << c.name;
+            EXPECT_EQ(entriesOf(base), sorted({QStringLiteral("link.png"), QStringLiteral("s.png")})) << c.name;
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "core/files/FileErrorText.h"
 #include "core/files/SaveLedger.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -317,7 +318,7 @@ QString SafeSaveFile::finalFileName() const
 
 QString SafeSaveFile::failureText() const
 {
-    return error_ ? SaveFailureText(target_, SystemErrorText(error_)) : QString();
+    return error_ ? SaveFailureText(target_, reason_.isEmpty() ? SystemErrorText(error_) : reason_) : QString();
 }
 
 bool SafeSaveFile::fail(int error)
@@ -350,6 +351,12 @@ bool SafeSaveFile::resolveTarget()
             // Checked before a byte is written: nothing could take a folder's place.
             if (S_ISDIR(st.st_mode))
                 return fail(EISDIR);
+            // A pipe, a socket or a device would be renamed away and lost for a plain file.
+            if (!S_ISREG(st.st_mode)) {
+                if (!error_)
+                    reason_ = QCoreApplication::translate("FileFormat", "Not a regular file");
+                return fail(EINVAL);
+            }
             targetExisted_ = true;
             oldMode_ = st.st_mode & 07777;
             oldUid_ = st.st_uid;

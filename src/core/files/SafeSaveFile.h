@@ -12,7 +12,8 @@ namespace Tavno::Files {
 // the target's own folder (an unnamed one where the file system has them, else a hidden name of
 // the target's own pattern, ".<name>.mattecore-XXXXXXXXXXXX.tmp", created exclusively), so no
 // user's file is ever opened, truncated or renamed away. Symbolic links are followed to the file
-// at the end of the chain (a loop is refused); the old file's mode (and owner and group, where
+// at the end of the chain (a loop is refused, and so is anything there but a regular file: a
+// folder, a pipe, a device); the old file's mode (and owner and group, where
 // allowed), its user extended attributes (a file manager's tags and comments) and its access
 // control list are kept, where the file system holds them. commit() flushes and syncs the file,
 // renames it over the target in one step and syncs the folder. Until commit() succeeds the
@@ -111,6 +112,7 @@ private:
     unsigned oldGid_ = 0;
     int fixedMode_ = -1;
     int error_ = 0;
+    QString reason_; // in place of the system's text of error_, for a refusal of our own
     qint64 size_ = 0;
     // Writes gathered before they reach the file; bufferStart_ is their offset in it.
     std::vector<char> buffer_;

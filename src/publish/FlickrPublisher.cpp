@@ -4,6 +4,7 @@
 #include "publish/MultipartBody.h"
 #include "publish/ServiceSettings.h"
 #include "publish/UrlEncoding.h"
+#include "publish/XmlReply.h"
 
 #include "ui_publishui.h"
 
@@ -123,7 +124,7 @@ bool FlickrPublisher::readResponse(const QString& body, QDomElement& response)
     QDomDocument document;
     QString message;
     int line = 0, column = 0;
-    if (!document.setContent(body, &message, &line, &column)) {
+    if (!SetXmlReply(document, body, &message, &line, &column)) {
         SetError(QStringLiteral("XML Syntax error line %1, column %2:\n").arg(line).arg(column) + message);
         return false;
     }

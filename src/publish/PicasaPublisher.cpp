@@ -4,6 +4,7 @@
 #include "publish/JsonItem.h"
 #include "publish/ServiceSettings.h"
 #include "publish/UrlEncoding.h"
+#include "publish/XmlReply.h"
 #include "widgets/TavnoComboBox.h"
 
 #include "ui_publishui.h"
@@ -174,7 +175,7 @@ bool PicasaPublisher::readXml(const QString& body, QDomElement& root, const char
     QDomDocument document;
     QString message;
     int line = 0, column = 0;
-    if (!document.setContent(body, false, &message, &line, &column)) {
+    if (!SetXmlReply(document, body, &message, &line, &column)) {
         SetError(QStringLiteral("XML Syntax error line %1, column %2:\n").arg(line).arg(column) + message);
         return false;
     }

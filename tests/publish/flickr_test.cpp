@@ -8,6 +8,7 @@
 #include "document/MetaDataSection.h"
 #include "publish/FlickrPublisher.h"
 #include "publish/MultipartBody.h"
+#include "publish/XmlReply.h"
 
 #include "ui_publishui.h"
 
@@ -260,6 +261,69 @@ TEST_F(FlickrFlow, broken_xml_fails_with_the_parsers_place_and_message)
     ASSERT_FALSE(reference.setContent(QString::fromLatin1(broken), &message, &line, &column));
     EXPECT_EQ(d->lastError(), QStringLiteral("XML Syntax error line %1, column %2:\n").arg(line).arg(column) + message);
     EXPECT_EQ(line, 2);
+}
+
+TEST_F(FlickrFlow, xml_nested_past_the_bound_fails_before_a_tree_is_built)
+{
+    // Each of these ended the program: the document tree recurses by depth.
+    const auto nested = [](int depth, bool closed) {
+        QByteArray text = "<rsp stat=\"ok\">";
+        for (int i = 0; i < depth; ++i)
+            text += "<a>";
+        for (int i = 0; closed && i < depth; ++i)
+            text += "</a>";
+        return text + "</rsp>";
+    };
+    // An entity declared once and referenced often nests far deeper than the reply's own tags.
+    QByteArray entities = "<?xml version=\"1.0\"?><!DOCTYPE rsp [<!ENTITY x \"" + QByteArray(300, 'x').replace("x", "<a>") +
+                          "\">]><rsp stat=\"ok\">";
+    for (int i = 0; i < 400; ++i)
+        entities += "&x;";
+    entities += "</rsp>";
+    struct Case {
+        const char* what;
+        QByteArray body;
+    };
+    const Case cases[] = {{"100000 levels, closed", nested(100000, true)},
+                          {"100000 levels, never closed", nested(100000, false)},
+                          {"one level past the bound", nested(Tavno::Publish::kMaxXmlDepth, true)},
+                          {"markup nested through entities", entities}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        service.checkBody = c.body;
+        auto d = open();
+        ASSERT_TRUE(waitFor(*d, FlickrPublisher::LoginRequired));
+        EXPECT_TRUE(d->lastError().startsWith(QLatin1String("XML Syntax error line "))) << d->lastError().toStdString();
+        EXPECT_EQ(d->form()->textLabel->text(), QStringLiteral("An error occurred!"));
+    }
+}
+
+TEST(XmlReply, reads_as_the_document_reader_does_up_to_the_bound)
+{
+    const auto nested = [](int depth) {
+        return QString(QStringLiteral("<a>")).repeated(depth) + QString(QStringLiteral("</a>")).repeated(depth);
+    };
+    struct Case {
+        const char* what;
+        QString text;
+    };
+    const Case cases[] = {{"at the bound", nested(Tavno::Publish::kMaxXmlDepth)},
+                          {"a reply", QStringLiteral("<rsp stat=\"ok\">\n<frob>F-1</frob></rsp>")},
+                          {"tags that do not match", QStringLiteral("<rsp>\n<auth><token>x</auth></rsp>")},
+                          {"cut short", QStringLiteral("<rsp><frob>F")},
+                          {"empty", QString()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDomDocument expected, read;
+        QString expectedMessage, message;
+        int expectedLine = 0, expectedColumn = 0, line = 0, column = 0;
+        const bool ok = expected.setContent(c.text, false, &expectedMessage, &expectedLine, &expectedColumn);
+        EXPECT_EQ(Tavno::Publish::SetXmlReply(read, c.text, &message, &line, &column), ok);
+        EXPECT_EQ(read.toString(), expected.toString());
+        EXPECT_EQ(message, expectedMessage);
+        EXPECT_EQ(line, expectedLine);
+        EXPECT_EQ(column, expectedColumn);
+    }
 }
 
 TEST_F(FlickrFlow, sign_out_removes_the_group_and_purges_the_cookies)

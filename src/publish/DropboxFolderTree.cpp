@@ -101,6 +101,14 @@ QTreeWidgetItem* FindItemByPath(QTreeWidgetItem* item, const QVariant& value)
     return nullptr;
 }
 
+// The cache operations recurse, and copy the rest of the path, once per part of it; the tree
+// is searched once per part. A reply's path deeper than the cache may hold is not followed.
+// Decoding keeps every "/" and may add some ("\u002f"), so the decoded path is measured.
+bool tooDeep(const QString& path)
+{
+    return decodedPath(path).count(QLatin1Char('/')) >= DropboxPublisher::kMaxFolderDepth;
+}
+
 QTreeWidgetItem* addFolder(QTreeWidgetItem* parent, const QString& name, const QString& path)
 {
     auto* item = new QTreeWidgetItem(parent);
@@ -172,7 +180,7 @@ void DropboxPublisher::onListingReply(int status, const QUrl& url, const QString
                      .replace(QLatin1String("%s"), json.getMemberValue(QStringLiteral("error"))));
         return;
     }
-    if (json.getMember(QStringLiteral("path"))) {
+    if (json.getMember(QStringLiteral("path")) && !tooDeep(json.getMemberValue(QStringLiteral("path")))) {
         QString folder = json.getMemberValue(QStringLiteral("path"));
         QTreeWidgetItem* parent = FindFolderItem(folderTree, folder);
         if (folder == QLatin1String("/"))
@@ -187,7 +195,7 @@ void DropboxPublisher::onListingReply(int status, const QUrl& url, const QString
                 entry->getMemberValue(QStringLiteral("is_dir")) != QLatin1String("true"))
                 continue;
             const QString childPath = entry->getMemberValue(QStringLiteral("path"));
-            if (childPath.isEmpty())
+            if (childPath.isEmpty() || tooDeep(childPath))
                 continue;
             const QString name = UnescapeUtf8(childPath.mid(folder.size() + 1));
             if (name.isEmpty())

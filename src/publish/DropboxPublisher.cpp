@@ -32,7 +32,7 @@ const char kService[] = "Dropbox";
 
 // The cached folder tree: maps of maps, as deep as folders nest and as wide as they are many.
 // The walk over it recurses by depth, so a damaged cache is bounded in both.
-constexpr int kMaxCacheDepth = 64;
+constexpr int kMaxCacheDepth = DropboxPublisher::kMaxFolderDepth;
 constexpr int kMaxCacheEntries = 100000;
 
 bool isFolderLevel(const QVariant& v, int depth, int& entries)

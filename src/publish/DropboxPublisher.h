@@ -33,6 +33,8 @@ public:
         Published = 10,
     };
     static constexpr int kChunkSize = 20971520;
+    // The deepest folder walked and cached: a path of more "/" than this is not followed.
+    static constexpr int kMaxFolderDepth = 64;
 
     explicit DropboxPublisher(QWidget* parent);
     ~DropboxPublisher() override;

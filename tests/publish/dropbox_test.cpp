@@ -60,6 +60,8 @@ struct Service {
     QByteArray received; // the chunks put together
     // When set, the body of every 200 reply of that step in place of the service's own.
     std::optional<QByteArray> createBody, chunkBody, commitBody;
+    std::optional<QByteArray> rootBody; // the root's listing, always answered 200
+    bool anyFolder = false;             // every other folder is listed, empty
 
     HttpResponse operator()(const HttpRequest& r)
     {
@@ -92,6 +94,8 @@ struct Service {
             const QString hash = query.queryItemValue(QStringLiteral("hash"));
             if (listingStatus != 200)
                 return HttpResponse::text(listingStatus, "{}");
+            if (folder == QLatin1String("/") && rootBody)
+                return HttpResponse::text(200, *rootBody);
             if (folder == QLatin1String("/")) {
                 if (answer304 && hash == QLatin1String("h0"))
                     return HttpResponse::text(304, "");
@@ -111,6 +115,8 @@ struct Service {
                     return HttpResponse::text(304, "");
                 return HttpResponse::text(200, "{\"hash\": \"h2\", \"path\": \"/Photos/2014\", \"contents\": []}");
             }
+            if (anyFolder)
+                return HttpResponse::text(200, "{\"hash\": \"hx\", \"path\": \"" + folder.toUtf8() + "\", \"contents\": []}");
             return HttpResponse::text(404, "{\"error\": \"not found\"}");
         }
         if (path == "/1/fileops/create_folder")
@@ -405,6 +411,56 @@ TEST_F(DropboxFlow, hostile_replies_end_in_the_error_state_and_open_nothing)
         signIn(*d);
         ASSERT_TRUE(waitFor(*d, DropboxPublisher::LoginRequired));
         EXPECT_EQ(d->lastError(), QStringLiteral("Can't get account info"));
+    }
+}
+
+TEST_F(DropboxFlow, folders_deeper_than_the_bound_are_not_walked)
+{
+    // A path of 100000 parts made the cache operations recurse as deep, each frame holding the
+    // rest of the path: the walk ran out of stack or memory.
+    const auto path = [](const char* part, int parts) {
+        QByteArray out;
+        for (int i = 0; i < parts; ++i)
+            out += (i ? part : "/") + QByteArray("d");
+        return out;
+    };
+    const auto folder = [](const QByteArray& p) { return "{\"path\": \"" + p + "\", \"is_dir\": true}"; };
+    const int most = DropboxPublisher::kMaxFolderDepth - 1;
+    struct Case {
+        const char* what;
+        QByteArray root;
+        QStringList tree;
+    };
+    const Case cases[] = {
+        {"a child 100000 folders deep",
+         "{\"path\": \"/\", \"contents\": [" + folder(path("/", 100000)) + ", " + folder("/Keep") + "]}",
+         {"/", "/Keep"}},
+        {"a child deep through escaped slashes",
+         "{\"path\": \"/\", \"contents\": [" + folder(path("\\u002f", 100000)) + ", " + folder("/Keep") + "]}",
+         {"/", "/Keep"}},
+        {"a listing that names itself 100000 folders deep",
+         "{\"hash\": \"hz\", \"path\": \"" + path("/", 100000) + "\", \"contents\": [" + folder("/Keep") + "]}",
+         {"/"}},
+        {"the deepest child walked and one below it",
+         "{\"path\": \"/\", \"contents\": [" + folder(path("/", most)) + ", " + folder(path("/", most + 1)) + "]}",
+         {"/", QString::fromLatin1(path("/", most))}},
+    };
+    service.anyFolder = true;
+    {
+        auto d = open();
+        signIn(*d);
+        ASSERT_TRUE(waitFor(*d, DropboxPublisher::ChoosingFolder)) << d->lastError().toStdString();
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        service.rootBody = c.root;
+        https.server->requests.clear();
+        auto d = open();
+        ASSERT_TRUE(waitFor(*d, DropboxPublisher::ChoosingFolder)) << d->lastError().toStdString();
+        EXPECT_EQ(treePaths(*d), c.tree);
+        EXPECT_EQ(requestsTo("/1/metadata").size(), c.tree.size());
+        EXPECT_EQ(PublishTest::publishStore()->value(QStringLiteral("Dropbox/folderCache")).userType(),
+                  int(QMetaType::QVariantMap));
     }
 }
 

@@ -41,6 +41,7 @@ namespace Publish {
 
 namespace {
 const char kOwnReply[] = "tavnoPublishOwnReply";
+const char kTooLarge[] = "tavnoPublishTooLarge";
 const char kShowBegun[] = "tavnoPublishShowBegun";
 } // namespace
 
@@ -310,6 +311,22 @@ QNetworkReply* PublishDialog::Send(QNetworkAccessManager::Operation op, const QN
         break;
     }
     reply->setProperty(kOwnReply, true);
+    // A reply's body is held whole until it is read: one larger than any reply read here, or
+    // announced so, is given up. The abort waits for the event loop, out of the reply's signal.
+    const auto refuse = [reply] {
+        if (reply->property(kTooLarge).toBool())
+            return;
+        reply->setProperty(kTooLarge, true);
+        QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, refuse] {
+        if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > kMaxReplyBytes)
+            refuse();
+    });
+    connect(reply, &QNetworkReply::downloadProgress, reply, [refuse](qint64 received, qint64) {
+        if (received > kMaxReplyBytes)
+            refuse();
+    });
     return reply;
 }
 
@@ -320,9 +337,9 @@ bool PublishDialog::IsOwnReply(const QNetworkReply* reply)
 
 QString PublishDialog::ReplyText(QNetworkReply* reply)
 {
-    if (!IsOwnReply(reply))
+    if (!IsOwnReply(reply) || reply->property(kTooLarge).toBool())
         return QString();
-    QByteArray body = reply->readAll();
+    QByteArray body = reply->read(kMaxReplyBytes);
     const int zero = body.indexOf('\0');
     if (zero >= 0)
         body.truncate(zero);

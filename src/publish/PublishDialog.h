@@ -105,8 +105,11 @@ protected:
     QNetworkReply* Send(QNetworkAccessManager::Operation op, const QNetworkRequest& request,
                         const QByteArray& body = QByteArray());
     static bool IsOwnReply(const QNetworkReply* reply);
+    // The largest body of a reply of the dialog's own (the JSON reader's longest text); a
+    // longer one, or one announced longer, is aborted and reads as empty.
+    static constexpr qint64 kMaxReplyBytes = 16 << 20;
     // The body of a reply of the dialog's own, one character per byte up to the first zero
-    // byte; empty for any other reply.
+    // byte; empty for any other reply and for one past kMaxReplyBytes.
     static QString ReplyText(QNetworkReply* reply);
     // Answers requests to this address prefix (a loopback sign-in callback) without the network.
     void AddLocalAnswer(const QString& prefix);

@@ -45,6 +45,7 @@ QString md5ByPython(const QString& text)
 
 struct Flickr : FlickrPublisher {
     Flickr() : FlickrPublisher(nullptr) {}
+    using FlickrPublisher::kMaxReplyBytes;
     using FlickrPublisher::OnEditPressed;
     using FlickrPublisher::OnSignOut;
     using FlickrPublisher::OnUploadPressed;
@@ -57,6 +58,7 @@ struct Service {
     QByteArray frobs = "frob=OLD&frob=FROB-1"; // the callback's query
     QByteArray tokenBody;
     QByteArray checkBody; // empty: "ok" for the good token only
+    QByteArray checkLength; // when set, the length the check's reply announces
     QByteArray uploadBody = "<rsp stat=\"ok\"><photoid>555</photoid></rsp>";
 
     HttpResponse operator()(const HttpRequest& r)
@@ -66,8 +68,12 @@ struct Service {
             const QUrlQuery form(QString::fromLatin1(r.body));
             const QString method = form.queryItemValue(QStringLiteral("method"));
             if (method == QLatin1String("flickr.auth.checkToken")) {
-                if (!checkBody.isEmpty())
-                    return HttpResponse::text(200, checkBody, "text/xml");
+                if (!checkBody.isEmpty()) {
+                    HttpResponse response = HttpResponse::text(200, checkBody, "text/xml");
+                    if (!checkLength.isEmpty())
+                        response.headers.append(qMakePair(QByteArray("Content-Length"), checkLength));
+                    return response;
+                }
                 if (form.queryItemValue(QStringLiteral("auth_token")) == QLatin1String(kToken))
                     return HttpResponse::text(200, "<rsp stat=\"ok\"><auth><user username=\"J\xc3\xbcrgen\"/></auth></rsp>",
                                               "text/xml");
@@ -295,6 +301,39 @@ TEST_F(FlickrFlow, xml_nested_past_the_bound_fails_before_a_tree_is_built)
         ASSERT_TRUE(waitFor(*d, FlickrPublisher::LoginRequired));
         EXPECT_TRUE(d->lastError().startsWith(QLatin1String("XML Syntax error line "))) << d->lastError().toStdString();
         EXPECT_EQ(d->form()->textLabel->text(), QStringLiteral("An error occurred!"));
+    }
+}
+
+TEST_F(FlickrFlow, a_reply_past_the_size_bound_is_given_up_unread)
+{
+    // A body is held whole until it is read: a service could make the program hold gigabytes.
+    const auto sized = [](qint64 size) {
+        const QByteArray head = "<rsp stat=\"ok\"><auth><user username=\"J\"/></auth>", tail = "</rsp>";
+        return head + QByteArray(int(size) - head.size() - tail.size(), ' ') + tail;
+    };
+    const qint64 bound = Flickr::kMaxReplyBytes;
+    struct Case {
+        const char* what;
+        QByteArray body, length;
+        bool read;
+    };
+    const Case cases[] = {{"20 GiB announced", "<rsp stat=\"ok\">", "21474836480", false},
+                          {"one byte past the bound", sized(bound + 1), QByteArray(), false},
+                          {"at the bound", sized(bound), QByteArray(), true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        service.checkBody = c.body;
+        service.checkLength = c.length;
+        auto d = open();
+        if (c.read) {
+            ASSERT_TRUE(waitFor(*d, FlickrPublisher::ReadyToUpload)) << d->lastError().toStdString();
+            EXPECT_EQ(d->form()->usernameLabel->text(), QStringLiteral("You've signed in as J"));
+        } else {
+            ASSERT_TRUE(waitFor(*d, FlickrPublisher::LoginRequired));
+            // Read as an empty body, not given up for silence.
+            EXPECT_TRUE(d->lastError().startsWith(QLatin1String("XML Syntax error line "))) << d->lastError().toStdString();
+            EXPECT_EQ(d->form()->textLabel->text(), QStringLiteral("An error occurred!"));
+        }
     }
 }
 

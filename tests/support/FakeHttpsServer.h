@@ -180,9 +180,13 @@ protected:
                 requests.append(request);
                 const HttpResponse response = handler_ ? handler_(request) : HttpResponse::text(404, "{}");
                 QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + " Status\r\n";
-                for (const auto& h : response.headers)
+                bool announced = false; // a response may announce a length of its own
+                for (const auto& h : response.headers) {
                     out += h.first + ": " + h.second + "\r\n";
-                out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+                    announced = announced || h.first.toLower() == "content-length";
+                }
+                if (!announced)
+                    out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
                 out += "Connection: keep-alive\r\n\r\n";
                 out += response.body;
                 socket->write(out);

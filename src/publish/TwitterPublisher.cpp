@@ -30,6 +30,14 @@ namespace {
 // The characters a link takes in a tweet, and the sides of an upload the service may ask for.
 constexpr int kMaxReserved = 280;
 constexpr int kMaxSide = 1 << 16;
+
+// A number of the configuration reply, 0 (as for no number) outside what the store keeps.
+int configurationNumber(const JsonItem* item, const char* name, int highest)
+{
+    bool ok = false;
+    const int value = item ? item->getMemberValue(QLatin1String(name)).toInt(&ok) : 0;
+    return ok && value >= 0 && value <= highest ? value : 0;
+}
 } // namespace
 
 const char TwitterPublisher::kBoundary[] = "---------------------------76870192734562382929347231238914";
@@ -224,12 +232,12 @@ void TwitterPublisher::OnReplyFinished(QNetworkReply* reply)
         const bool missing = maxUploadSize.width < 1 || maxUploadSize.height < 1;
         JsonItem json;
         if (status == 200 && json.Parse(body)) {
-            m_charactersReserved = json.getMemberValue(QStringLiteral("characters_reserved_per_media")).toInt();
+            m_charactersReserved = configurationNumber(&json, "characters_reserved_per_media", kMaxReserved);
             const JsonItem* sizes = json.getMember(QStringLiteral("photo_sizes"));
             const JsonItem* large = sizes ? sizes->getMember(QStringLiteral("large")) : nullptr;
             if (large) {
-                maxUploadSize.width = large->getMemberValue(QStringLiteral("w")).toInt();
-                maxUploadSize.height = large->getMemberValue(QStringLiteral("h")).toInt();
+                maxUploadSize.width = configurationNumber(large, "w", kMaxSide);
+                maxUploadSize.height = configurationNumber(large, "h", kMaxSide);
             }
             if (m_charactersReserved != 0 && maxUploadSize.width >= 1 && maxUploadSize.height >= 1) {
                 QSettings* store = GetSettings();

@@ -36,6 +36,7 @@ struct Twitter : TwitterPublisher {
 
 struct Service {
     bool photoSizes = true;
+    QByteArray configBody; // when set, the configuration's reply
     QByteArray uploadBody = "{\"entities\":{\"media\":[{\"expanded_url\":\"https:\\/\\/127.0.0.1\\/u\\/status\\/1\\/photo\\/1\"}]}}";
     HttpResponse operator()(const HttpRequest& r)
     {
@@ -44,6 +45,8 @@ struct Service {
         if (path == "/1.1/account/verify_credentials.json")
             return auth.contains("oauth_token=\"ACCESS\"") ? HttpResponse::text(200, "{\"name\": \"Tw \\u00e9\"}")
                                                             : HttpResponse::text(401, "{}");
+        if (path == "/1.1/help/configuration.json" && !configBody.isEmpty())
+            return HttpResponse::text(200, configBody);
         if (path == "/1.1/help/configuration.json")
             return HttpResponse::text(200, photoSizes ? "{\"characters_reserved_per_media\": 23, \"photo_sizes\": "
                                                         "{\"large\": {\"w\": 1024, \"h\": 2048, \"resize\": \"fit\"}}}"
@@ -181,6 +184,48 @@ TEST_F(TwitterFlow, the_message_keeps_its_limit_and_the_link_is_cut_before_the_p
         EXPECT_EQ(d->result(), QStringLiteral("https://127.0.0.1/u/status/1"));
         d->OnEditPressed();
         ASSERT_EQ(browser.opened.size(), 1);
+    }
+}
+
+TEST_F(TwitterFlow, configuration_numbers_outside_what_the_store_keeps_count_as_none)
+{
+    // The reserved count went into 140 - reserved unchecked (an overflow for the lowest int), and
+    // a side of 99999999 left the picture unreduced and was stored to be refused at the next start.
+    struct Case {
+        const char* what;
+        QByteArray reserved, width, height;
+        int limit;      // of the message
+        QSize sent;     // the 3000 x 1000 picture fitted into the limit
+        bool stored;
+    };
+    const Case cases[] = {{"reserved: the lowest int", "-2147483648", "1024", "2048", 140, QSize(1024, 341), false},
+                          {"reserved: not a number", "\"many\"", "1024", "2048", 140, QSize(1024, 341), false},
+                          {"a side of 99999999", "23", "99999999", "2048", 117, QSize(1024, 341), false},
+                          {"a negative side", "23", "1024", "-5", 117, QSize(1024, 341), false},
+                          {"sides at the bound", "23", "65536", "65536", 117, QSize(3000, 1000), true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PublishTest::clearStores();
+        PublishTest::setServiceSettings(QStringLiteral("Twitter"),
+                                        {{"api_host", https.server->base()}, {"consumer_key", "ck"},
+                                         {"consumer_secret", "cs"}, {"cookie_domain", "127.0.0.1"}});
+        service.configBody = "{\"characters_reserved_per_media\": " + c.reserved + ", \"photo_sizes\": {\"large\": {\"w\": " +
+                             c.width + ", \"h\": " + c.height + "}}}";
+        https.server->requests.clear();
+        auto d = open();
+        signIn(*d);
+        const QString message(141, QLatin1Char('m'));
+        d->form()->textEdit->setPlainText(message);
+        d->OnUploadPressed();
+        ASSERT_TRUE(waitFor(*d, TwitterPublisher::Published)) << d->lastError().toStdString();
+        const QList<HttpRequest> uploads = requestsTo("/1.1/statuses/update_with_media.json");
+        ASSERT_EQ(uploads.size(), 1);
+        const QByteArray head = "name=\"status\"\r\n\r\n";
+        const int from = uploads.first().body.indexOf(head) + head.size();
+        const QByteArray status = uploads.first().body.mid(from, uploads.first().body.indexOf("\r\n--", from) - from);
+        EXPECT_EQ(QString::fromUtf8(status), message.size() > c.limit ? message.left(c.limit - 3) + QStringLiteral("...") : message);
+        EXPECT_EQ(QImage::fromData(d->data(), "JPEG").size(), c.sent);
+        EXPECT_EQ(PublishTest::publishStore()->contains(QStringLiteral("Twitter/size_limit")), c.stored);
     }
 }
 

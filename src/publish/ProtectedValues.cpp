@@ -20,6 +20,8 @@ namespace {
 const QString kKeyringMarker = QStringLiteral("@Protected:keyring");
 const QString kFileMarker = QStringLiteral("@Protected:file");
 const quint32 kFileMagic = 0x54505631; // "TPV1"
+// The file holds a few tokens; one this large is damage, and would be read whole.
+constexpr qint64 kMaxFileBytes = 16 << 20;
 
 using ValueMap = QMap<QString, QString>;
 
@@ -37,6 +39,12 @@ ValueMap readFile(const QString& path)
         const QFileInfo info(path);
         if (info.exists() || info.isSymLink())
             qCritical("%s", qPrintable(QStringLiteral("The protected values file %1 is not read: %2\n").arg(path, reason)));
+        return values;
+    }
+    if (file.size() > kMaxFileBytes) {
+        qCritical("%s", qPrintable(QStringLiteral("The protected values file %1 is not read: it is larger than %2 bytes\n")
+                                       .arg(path)
+                                       .arg(kMaxFileBytes)));
         return values;
     }
     QDataStream in(&file);

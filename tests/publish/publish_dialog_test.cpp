@@ -12,6 +12,7 @@
 
 #include <QBuffer>
 #include <QCheckBox>
+#include <QDataStream>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
@@ -100,6 +101,35 @@ TEST_F(Dialog, protected_values_never_reach_the_settings_file)
     store->sync();
     EXPECT_EQ(dialog.GetSettingValue(QStringLiteral("Probe"), QStringLiteral("empty"), QStringLiteral("dflt")),
               QString());
+}
+
+TEST_F(Dialog, a_protected_values_file_past_sixteen_mebibytes_is_not_read)
+{
+    // It was read whole into memory, whatever its size. A value it cannot give reads as empty.
+    struct Case {
+        const char* what;
+        int padding; // characters of another value, two bytes each
+        bool read;
+    };
+    const Case cases[] = {{"a few kilobytes", 1000, true}, {"past 16 MiB", 8 << 20, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PublishTest::clearStores();
+        Probe dialog;
+        dialog.PutSettingValue(QStringLiteral("Probe"), QStringLiteral("auth_token"), QStringLiteral("tok-one"));
+        auto store = PublishTest::publishStore();
+        QFile file(Tavno::Publish::ProtectedValues::FilePath(*store));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        {
+            QDataStream out(&file);
+            out << quint32(0x54505631)
+                << QMap<QString, QString>{{QStringLiteral("Probe/auth_token"), QStringLiteral("tok-one")},
+                                          {QStringLiteral("Probe/other"), QString(c.padding, QLatin1Char('p'))}};
+        }
+        file.close();
+        EXPECT_EQ(dialog.GetSettingValue(QStringLiteral("Probe"), QStringLiteral("auth_token"), QStringLiteral("none")),
+                  c.read ? QStringLiteral("tok-one") : QString());
+    }
 }
 
 TEST_F(Dialog, a_legacy_scrambled_value_reads_back_exactly_and_is_then_held_protected)

@@ -68,6 +68,11 @@ QString SystemErrorText(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+QString NotRegularFileText()
+{
+    return QCoreApplication::translate("FileFormat", "Not a regular file");
+}
+
 QString SaveFailureText(const QString& path, const QString& reason)
 {
     return QCoreApplication::translate("FileFormat", "Could not save the file %1: %2").arg(QDir::toNativeSeparators(path), reason);

@@ -9,6 +9,9 @@ namespace Tavno::Files {
 // library's own text.
 QString SystemErrorText(int error);
 
+// The reason a pipe, socket or device is neither read nor replaced: "Not a regular file".
+QString NotRegularFileText();
+
 // "Could not save the file %1: %2" and "Could not open the file %1: %2": the file as the user
 // named it and the reason, one translated sentence each.
 QString SaveFailureText(const QString& path, const QString& reason);

@@ -2,7 +2,6 @@
 
 #include "core/files/FileErrorText.h"
 
-#include <QCoreApplication>
 #include <QFile>
 
 #include <cerrno>
@@ -17,7 +16,7 @@ QString refusal(mode_t mode)
 {
     if (S_ISDIR(mode))
         return SystemErrorText(EISDIR);
-    return QCoreApplication::translate("FileFormat", "Not a regular file");
+    return NotRegularFileText();
 }
 
 } // namespace

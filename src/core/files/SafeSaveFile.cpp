@@ -3,7 +3,6 @@
 #include "core/files/FileErrorText.h"
 #include "core/files/SaveLedger.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -354,7 +353,7 @@ bool SafeSaveFile::resolveTarget()
             // A pipe, a socket or a device would be renamed away and lost for a plain file.
             if (!S_ISREG(st.st_mode)) {
                 if (!error_)
-                    reason_ = QCoreApplication::translate("FileFormat", "Not a regular file");
+                    reason_ = NotRegularFileText();
                 return fail(EINVAL);
             }
             targetExisted_ = true;

@@ -266,6 +266,39 @@ TEST_F(ProcessingCMM, grey_planes_become_grey_thirty_two_bit_images_through_thei
     EXPECT_GE(qGreen(image.pixel(255, 0)), 254);
 }
 
+TEST_F(ProcessingCMM, grey_planes_with_a_varying_alpha_become_grey_images_with_that_alpha)
+{
+    // No profile: the grey goes through the default one, the alpha as it is.
+    for (const ChannelType type : {CT_UInt8, CT_UInt16}) {
+        PixelPlane grey(ChannelSet(2, Gray, Alpha), type, SizeT<int>(256, 3));
+        std::vector<std::uint16_t> pixels(256 * 3 * 2);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 256; ++x) {
+                pixels[std::size_t(y * 256 + x) * 2] = std::uint16_t(x * 257);
+                pixels[std::size_t(y * 256 + x) * 2 + 1] = std::uint16_t(((x * 7 + y * 50) & 255) * 257);
+            }
+        setData(grey, grey.rect(), pixels.data(), 1024, Format({Gray, Alpha}, CT_UInt16));
+        for (const bool force32 : {false, true}) {
+            QImage image;
+            DataStorage2QImage(image, grey, force32);
+            ASSERT_EQ(image.format(), QImage::Format_ARGB32) << force32;
+            for (int y = 0; y < 3; ++y) {
+                int previous = -1;
+                for (int x = 0; x < 256; ++x) {
+                    const QRgb c = image.pixel(x, y);
+                    ASSERT_NEAR(qRed(c), qGreen(c), 1) << x << "," << y << " " << force32;
+                    ASSERT_NEAR(qBlue(c), qGreen(c), 1) << x << "," << y << " " << force32;
+                    ASSERT_GE(qGreen(c), previous) << x << "," << y << " " << force32;
+                    previous = qGreen(c);
+                    ASSERT_EQ(qAlpha(c), (x * 7 + y * 50) & 255) << x << "," << y << " " << force32;
+                }
+                EXPECT_LE(qGreen(image.pixel(0, y)), 1);
+                EXPECT_GE(qGreen(image.pixel(255, y)), 254);
+            }
+        }
+    }
+}
+
 TEST_F(ProcessingCMM, qimage_bridges_convert_colours_and_alpha_of_planes_with_further_extras)
 {
     const PixelFormat rgbam = Format({Red, Green, Blue, Alpha, Mask}, CT_UInt16);

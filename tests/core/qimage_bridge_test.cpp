@@ -186,6 +186,37 @@ TEST(QImageBridge, grey_planes_become_indexed_unless_their_alpha_varies)
     EXPECT_TRUE(image.isNull());
 }
 
+// Without a colour conversion (none registered here, as where the colour engine has none for a
+// profile) the 32-bit images show the grey as it is, every colour byte written.
+TEST(QImageBridge, grey_planes_without_a_conversion_show_their_grey_in_every_colour_byte)
+{
+    struct Case {
+        ChannelType type;
+        bool alpha;
+        bool force32;
+    };
+    for (const Case c : {Case{CT_UInt8, true, false}, Case{CT_UInt8, false, true}, Case{CT_UInt16, true, true},
+                         Case{CT_Float, true, false}}) {
+        const ChannelSet channels = c.alpha ? ChannelSet(2, Gray, Alpha) : ChannelSet(1, Gray);
+        PixelPlane grey(channels, c.type, SizeT<int>(256, 2));
+        std::vector<std::uint16_t> pixels;
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 256; ++x) {
+                pixels.push_back(std::uint16_t(x * 257));
+                if (c.alpha)
+                    pixels.push_back(std::uint16_t(((x * 7 + y * 50) & 255) * 257));
+            }
+        setData(grey, grey.rect(), pixels.data(), unsigned(256 * (c.alpha ? 4 : 2)), PixelFormat(channels, CT_UInt16));
+        QImage image;
+        DataStorage2QImage(image, grey, c.force32);
+        ASSERT_EQ(image.format(), c.alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32) << int(c.type);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 256; ++x)
+                ASSERT_EQ(image.pixel(x, y), qRgba(x, x, x, c.alpha ? (x * 7 + y * 50) & 255 : 255))
+                    << x << "," << y << " type " << int(c.type);
+    }
+}
+
 TEST(QImageBridge, indexed_planes_show_their_palette)
 {
     PalettePtr palette(new DataPalette);

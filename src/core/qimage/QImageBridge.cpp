@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace Tavno::DataStorage {
 
@@ -147,10 +148,30 @@ bool containerToImage(QImage& out, const X& source, bool force32)
     }
     const Tavno::SmartPtr<Tavno::CMM::cProcessing> proc =
         GetProcessingCMM(f, source.profile(), target, {}, -1, -1, kNoPrecalculation);
-    if (proc)
+    if (proc) {
         getData(source, rect, image.bits(), unsigned(image.bytesPerLine()), proc.get());
-    else
+    } else if (format != QImage::Format_Indexed8 && f.hasChannel(Gray)) {
+        // No conversion to be had (a damaged profile, a layout the colour engine lacks): the
+        // grey is shown as it is, not left out of the colour bytes the layout copy would skip.
+        const bool alpha = f.hasChannel(Alpha);
+        const PixelFormat grey = alpha ? PixelFormat(ChannelSet(2, Gray, Alpha), CT_UInt8) : PixelFormat(ChannelSet(1, Gray), CT_UInt8);
+        const int w = rect.width(), step = alpha ? 2 : 1;
+        std::vector<std::uint8_t> row(std::size_t(w) * std::size_t(step));
+        for (int y = 0; y < rect.height(); ++y) {
+            getData(source, RectT<int>(rect.left, rect.top + y, rect.right, rect.top + y + 1), row.data(),
+                    unsigned(row.size()), grey);
+            auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < w; ++x) {
+                const int g = row[std::size_t(x * step)];
+                to[x] = qRgba(g, g, g, alpha ? row[std::size_t(x * step + 1)] : 255);
+            }
+        }
+    } else {
+        // Colour bytes the source has no channel for stay clear, not as the allocation left them.
+        if (format != QImage::Format_Indexed8)
+            image.fill(0u);
         getData(source, rect, image.bits(), unsigned(image.bytesPerLine()), target);
+    }
     out = image;
     return true;
 }

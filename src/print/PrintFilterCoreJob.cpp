@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace Tavno {
 
@@ -35,6 +36,29 @@ int roundHalfAway(double v) { return int(v < 0.0 ? std::ceil(v - 0.5) : std::flo
 
 RectT<int> truncated(const RectT<double>& r) { return {int(r.left), int(r.top), int(r.right), int(r.bottom)}; }
 
+// The 8-bit opacity of an alpha channel that holds one value, 255 when its values vary.
+int uniformOpacity(const DataStorage::DataChannel& alpha)
+{
+    using namespace DataStorage;
+    union {
+        std::uint8_t u8;
+        std::uint16_t u16;
+        float f;
+        double d;
+    } value{};
+    if (!alpha.isMonotone(&value))
+        return 255;
+    double v = 1.0;
+    switch (alpha.type()) {
+    case CT_UInt8: v = value.u8 / 255.0; break;
+    case CT_UInt16: v = value.u16 / 65535.0; break;
+    case CT_Float: v = value.f; break;
+    case CT_Double: v = value.d; break;
+    default: return 255;
+    }
+    return std::isfinite(v) ? int(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)) : 255;
+}
+
 // One tile of a level as an image of the program's 8-bit layout.
 QImage tileOf(const DataStorage::PyramidLevel& level, const DataStorage::DataPyramid& pyramid, const RectT<int>& tile)
 {
@@ -44,6 +68,20 @@ QImage tileOf(const DataStorage::PyramidLevel& level, const DataStorage::DataPyr
     copy(plane, level, tile, PointT<int>(0, 0));
     QImage image;
     DataStorage2QImage(image, plane, false);
+    // A grey tile whose alpha is the same everywhere comes as an indexed image without it: a
+    // wholly transparent tile of a cut-out would print opaque.
+    const DataChannel* alpha = plane.channelReadOnly(Alpha);
+    if (alpha && image.format() == QImage::Format_Indexed8) {
+        const int opacity = uniformOpacity(*alpha);
+        if (opacity < 255) {
+            image = image.convertToFormat(QImage::Format_ARGB32);
+            for (int y = 0; y < image.height(); ++y) {
+                auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+                for (int x = 0; x < image.width(); ++x)
+                    row[x] = qRgba(qRed(row[x]), qGreen(row[x]), qBlue(row[x]), opacity);
+            }
+        }
+    }
     return image;
 }
 
@@ -184,12 +222,15 @@ bool PrintFilterCore::PrintPage(const tPrintParams& p, const DataStorage::DataPy
             windowRect = RectT<double>(0, 0, lw, lh);
             tilePos = QPoint(tx, ty);
             for (const RectT<int>& cell : cells) {
-                if (cell.width() <= 0)
+                if (cell.width() <= 0 || cell.height() <= 0)
                     continue;
                 viewportRect = RectT<double>(cell);
-                const double kk = double(lw) / cell.width();
-                clipRect = QRectF(float(-cell.left * kk), float(-cell.top * kk), float(printable.width() * kk),
-                                  float(printable.height() * kk));
+                // Each direction by its own factor: the cell's edges are whole dots, so a thin
+                // copy's width is no measure of its height, and far from the page's corner
+                // the clip would slide off the printable area.
+                const double kx = double(lw) / cell.width(), ky = double(lh) / cell.height();
+                clipRect = QRectF(float(-cell.left * kx), float(-cell.top * ky), float(printable.width() * kx),
+                                  float(printable.height() * ky));
                 if (progressData && progressData->isCancelled())
                     return false;
                 SendCommand(drawImage);

@@ -680,7 +680,7 @@ QString PrintFilterCore::PdfSuggestion() const
     return QDir(folder).filePath(name);
 }
 
-void PrintFilterCore::FinishPdf(bool printed)
+void PrintFilterCore::FinishPdf(bool printed, bool failed)
 {
     const auto found = pdfTargets.find(Job().outputFile);
     if (found == pdfTargets.end())
@@ -688,15 +688,20 @@ void PrintFilterCore::FinishPdf(bool printed)
     std::unique_ptr<PdfTarget> target = std::move(found->second);
     pdfTargets.erase(found);
     QString error;
-    if (!printed) {
+    if (printed) {
+        if (target->commit(error))
+            return;
+    } else {
         target->discard();
-        return;
+        if (!failed)
+            return;
+        // The chosen file was not written: no success to keep quiet about.
+        error = QCoreApplication::translate("PrintFilter", "nothing was written");
     }
-    if (!target->commit(error))
-        QMessageBox::warning(panel, QCoreApplication::translate("PrintFilter", "Warning"),
-                             QCoreApplication::translate("PrintFilter", "The PDF file \"%1\" could not be written: %2")
-                                 .arg(QDir::toNativeSeparators(target->targetPath()), error),
-                             QMessageBox::Ok);
+    QMessageBox::warning(panel, QCoreApplication::translate("PrintFilter", "Warning"),
+                         QCoreApplication::translate("PrintFilter", "The PDF file \"%1\" could not be written: %2")
+                             .arg(QDir::toNativeSeparators(target->targetPath()), error),
+                         QMessageBox::Ok);
 }
 
 void PrintFilterCore::OnSpinPageCopiesChanged(int copies)

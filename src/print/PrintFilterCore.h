@@ -183,8 +183,9 @@ protected:
     QPrinter* CreatePrinter(const QString& name);
     QString CurrentPrinterName() const;
     void FillPrinterList() const;
-    // The job's end on the GUI thread: the PDF file of the job (if any) takes its place or goes.
-    void FinishPdf(bool printed);
+    // The job's end on the GUI thread: the PDF file of the job (if any) takes its place or goes;
+    // when the job `failed` rather than was cancelled, the user is told.
+    void FinishPdf(bool printed, bool failed);
     bool PrintPage(const tPrintParams& p, const DataStorage::DataPyramid& image, DataStorage::ProgressData* progress,
                    double f, const Detail::SizeT<double>& c, const Detail::PointT<double>& pos);
     bool PrintPoster(const tPrintParams& p, const DataStorage::DataPyramid& image, DataStorage::ProgressData* progress,
@@ -260,6 +261,8 @@ protected:
     const JobSettings& Job() const { return jobSlots[activeSlot]; }
     // The command of the signal in flight (tag 1).
     int jobCommandValue = 0;
+    // The printer refused the running job's painter or a new page (GUI thread).
+    bool printerRefused = false;
 };
 
 class PrintFilterCommon : public PrintFilterCore {

@@ -385,17 +385,21 @@ void PrintFilterCore::SignalFromWorkThread(int tag, const void* userData)
         printer->setCopyCount(Job().copies);
         if (!painter)
             painter = std::make_unique<QPainter>();
+        printerRefused = false;
         if (painter->begin(printer)) {
             painter->setPen(Qt::NoPen);
             painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
         } else {
+            printerRefused = true;
             progress.cancel();
         }
         return;
     case -2:
     case -3: {
         const bool ended = painter && painter->isActive() ? painter->end() : false;
-        FinishPdf(tag == -2 && ended);
+        // A job that stopped of itself (a copy below one dot, a printer that refused) failed;
+        // one cancelled by the user or by a newer print did not.
+        FinishPdf(tag == -2 && ended, tag == -2 || printerRefused || !progress.isCancelled());
         // The user's margins of this moment, whatever the job found.
         if (p.printType == tPrintParams::printPoster)
             setMargins(params.pageRect);
@@ -459,8 +463,10 @@ void PrintFilterCore::SignalFromWorkThread(int tag, const void* userData)
         }
         break;
     case newPage:
-        if (!printer->newPage())
+        if (!printer->newPage()) {
+            printerRefused = true;
             progress.cancel();
+        }
         break;
     default:
         break;

@@ -27,6 +27,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -219,6 +221,95 @@ TEST_F(PrintToPdf, a_folder_that_cannot_take_the_file_says_why_and_prints_nothin
     EXPECT_TRUE(boxes.front().contains(printers.pdfAnswer)) << boxes.front().toStdString();
     EXPECT_TRUE(boxes.front().contains(QString::fromLocal8Bit(std::strerror(ENOENT)))) << boxes.front().toStdString();
     EXPECT_TRUE(c.steps().empty());
+}
+
+// One colour over the whole image, in the given channels.
+std::unique_ptr<Tavno::DataStorage::DataPyramid> uniform(int width, int height, const Tavno::DataStorage::ChannelSet& channels,
+                                                         std::vector<std::uint8_t> value)
+{
+    using namespace Tavno::DataStorage;
+    auto pyramid = std::make_unique<DataPyramid>(channels, CT_UInt8, SizeT<int>(width, height));
+    fill(*pyramid, RectT<int>(0, 0, width, height), value.data(), PixelFormat(channels, CT_UInt8));
+    pyramid->NotifyChanges();
+    return pyramid;
+}
+
+// Documents whose printed pixels a simple layout predicts: centred at their own size, clipped
+// to the printable area, composed over the white paper.
+TEST_F(PrintToPdf, odd_documents_print_their_pixels_where_the_layout_puts_them_and_nowhere_else)
+{
+    using namespace Tavno::DataStorage;
+    ASSERT_TRUE(dir.isValid());
+    struct Case {
+        const char* name;
+        std::unique_ptr<DataPyramid> image;
+        double dpi;
+        QColor inside;
+    };
+    Case cases[] = {
+        // 416 inches tall and one dot thin: the whole printable height, none of the margins.
+        {"tall_line", uniform(1, 30000, ChannelSet(3, Red, Green, Blue), {200, 30, 30}), 72.0, kLeft},
+        // Grey with one alpha throughout, half and wholly transparent.
+        {"grey_half_clear", uniform(300, 200, ChannelSet(2, Gray, Alpha), {100, 128}), 100.0, QColor(177, 177, 177)},
+        {"grey_clear", uniform(300, 200, ChannelSet(2, Gray, Alpha), {100, 0}), 100.0, QColor(Qt::white)},
+        {"grey_opaque", uniform(300, 200, ChannelSet(2, Gray, Alpha), {100, 255}), 100.0, QColor(100, 100, 100)},
+    };
+    for (Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        RecordingController c;
+        c.bindImage(*k.image, k.dpi);
+        const Tavno::tPrintParams p = c.Params();
+        printers.pdfAnswer = dir.filePath(QString::fromLatin1(k.name) + QStringLiteral(".pdf"));
+        printAndWait(c);
+        ASSERT_EQ(c.steps().back().tag, -2);
+        const int dpi = 50;
+        const QImage page = PrintTest::pdfPage(printers.pdfAnswer, 1, dpi);
+        ASSERT_FALSE(page.isNull());
+        const double r = p.resolution;
+        const QRectF area(p.pageRect.left / r * dpi, p.pageRect.top / r * dpi, p.pageRect.width() / r * dpi,
+                          p.pageRect.height() / r * dpi);
+        const double w = std::min(p.imageSize.width * dpi, area.width()), h = std::min(p.imageSize.height * dpi, area.height());
+        const QRectF copy(area.center().x() - w / 2, area.center().y() - h / 2, w, h);
+        // The image's own colour inside, from its top to its bottom.
+        for (double fy : {0.02, 0.5, 0.98}) {
+            const QPoint at(int(copy.center().x()), int(copy.top() + copy.height() * fy));
+            EXPECT_TRUE(near(page.pixel(at), k.inside, 8)) << fy << " " << std::hex << page.pixel(at);
+        }
+        // White paper beyond the image and in the margins.
+        int stray = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                if (!copy.adjusted(-2, -2, 2, 2).contains(QPointF(x + 0.5, y + 0.5)) && !near(page.pixel(x, y), Qt::white, 4))
+                    ++stray;
+        EXPECT_EQ(stray, 0);
+    }
+}
+
+TEST_F(PrintToPdf, a_job_that_fails_of_itself_says_so_and_leaves_no_file)
+{
+    ASSERT_TRUE(dir.isValid());
+    // One pixel at 65535 dpi: a copy below one printer dot.
+    auto image = halves(1, 1);
+    RecordingController c;
+    c.MakePropertyUI(true);
+    c.bindImage(*image, 65535.0);
+    QStringList boxes;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            boxes << box->text();
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    answer.start(10);
+    printers.pdfAnswer = dir.filePath(QStringLiteral("dot.pdf"));
+    printAndWait(c);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return c.settled(); }));
+    EXPECT_EQ(c.steps().back().tag, -3);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes.front(), QStringLiteral("The PDF file \"%1\" could not be written: nothing was written")
+                                 .arg(QDir::toNativeSeparators(printers.pdfAnswer)));
+    EXPECT_TRUE(othersIn(dir.path(), {}).isEmpty()) << othersIn(dir.path(), {}).join(' ').toStdString();
 }
 
 TEST_F(PrintToPdf, the_pdf_entry_stands_beside_installed_printers_and_is_chosen_by_name)

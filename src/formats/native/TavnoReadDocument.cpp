@@ -56,6 +56,8 @@ namespace {
 constexpr std::uint64_t kMaxSide = 0x7FFFFFFFu;
 // Stored thumbnails are at most 256 pixels; a larger frame is no thumbnail of this format.
 constexpr unsigned kMaxThumbnailSide = 2048;
+// The largest side of an artistic layer's canvas texture.
+constexpr int kMaxTextureSide = 16384;
 // Deflate expands by at most this factor: a longer profile cannot come from the block.
 constexpr std::uint64_t kMaxDeflateRatio = 1032;
 
@@ -117,6 +119,14 @@ void checkTextRaster(const Doc::TextLayer::sDataHolder& holder, const DocumentDa
 std::uint64_t tilesOf(std::uint64_t width, std::uint64_t height)
 {
     return ((width + 63) / 64) * ((height + 63) / 64);
+}
+
+// The paint is rendered at load, a tile of every channel for each of its tiles, however few
+// bytes its uniform channels took: those tiles come from the load's budget, as a text layer's.
+void takeArtisticPaint(const SizeT<int>& paint, const DocumentData& document, TilesDump& tiles)
+{
+    tiles.TakeUniformSlots(tilesOf(std::uint64_t(std::max(paint.width, 0)), std::uint64_t(std::max(paint.height, 0))) *
+                           std::uint64_t(std::max(document.GetChannelSet().count(), 1)));
 }
 
 } // namespace
@@ -795,6 +805,8 @@ void BlockFileStruct::ReadArtisticLayer(TilesDump& tiles, DocumentData& document
         // The paint data must cover the rendered plane: other sizes are damage.
         if (holder->heights->size() != size || holder->third->size() != size)
             ThrowFormatError("Damaged file!");
+        // A scaled layer's paint may be larger than the document: its size is not damage.
+        takeArtisticPaint(size, document, tiles);
         if (holder->heights->type() != CT_Float)
             holder->heights = Doc::ArtisticLayer::sDataHolder::ChannelPtr(new DataChannel(*holder->heights, CT_Float));
     }
@@ -804,6 +816,10 @@ void BlockFileStruct::ReadArtisticLayer(TilesDump& tiles, DocumentData& document
         relief = findFirst(table, IfTag<TAG_ArtisticChannel3Old>());
     if (relief) {
         holder->texture = readChannel(relief, reliefOld);
+        // Every render reads the whole texture into memory, a byte a pixel: a canvas texture
+        // is a small picture, and one of gigabytes is damage.
+        if (holder->texture->width() > kMaxTextureSide || holder->texture->height() > kMaxTextureSide)
+            ThrowFormatError("Damaged file!");
         if (holder->texture->type() != CT_UInt8)
             holder->texture = Doc::ArtisticLayer::sDataHolder::ChannelPtr(new DataChannel(*holder->texture, CT_UInt8));
     }

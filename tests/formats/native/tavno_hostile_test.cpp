@@ -514,3 +514,54 @@ TEST_F(TavnoHostile, memory_running_out_during_a_load_is_a_damaged_file)
     EXPECT_FALSE(loaded);
     EXPECT_EQ(format.lastError, QStringLiteral("Damaged file!"));
 }
+
+TEST_F(TavnoHostile, artistic_paint_past_the_budget_and_huge_textures_are_refused_before_rendering)
+{
+    // A 64 x 48 document.
+    const QByteArray colour = QByteArray(1, char(14)) + QByteArray(1, char(DS::CS_RGB)) + f32(1) + f32(1) + f32(1);
+    const auto header = [&](std::uint32_t flags) {
+        return LayerHeader().bytes() + le32(flags) + f32(1) + f32(2) + f32(1) + f32(1) + colour + colour;
+    };
+    // Uniform channels: a few bytes of file whatever their size.
+    const auto painted = [&](std::uint32_t w, std::uint32_t h) {
+        const QByteArray paint = planeBlock((1u << DS::Red) | (1u << DS::Green) | (1u << DS::Blue) | (1u << DS::Alpha),
+                                            {{25, uniformChannel(w, h, -1, "\x80")},
+                                             {25, uniformChannel(w, h, -1, "\x80")},
+                                             {25, uniformChannel(w, h, -1, "\x80")},
+                                             {25, uniformChannel(w, h, -1, "\xFF")}});
+        return block(header(1), {{FF::TAG_ArtisticPlane, paint},
+                                 {FF::TAG_ArtisticChannel1, uniformChannel(w, h, -3, f32(0))},
+                                 {FF::TAG_ArtisticChannel2, uniformChannel(w, h, -1, QByteArray(1, char(0)))}});
+    };
+    const auto textured = [&](std::uint32_t w, std::uint32_t h) {
+        return block(header(1), {{FF::TAG_ArtisticChannel3, uniformChannel(w, h, -1, "\x80")}});
+    };
+    const struct {
+        const char* name;
+        QByteArray layer;
+        bool loads;
+    } cases[] = {
+        {"paint_of_the_document", painted(64, 48), true},
+        {"paint_of_a_layer_scaled_up_three_times", painted(192, 144), true},
+        {"paint_of_2_31", painted(0x7FFFFFFFu, 1), false},
+        {"paint_of_2_31_high", painted(1, 0x7FFFFFFFu), false},
+        {"texture_4096_square", textured(4096, 4096), true},
+        {"texture_16385_wide", textured(16385, 1), false},
+        {"texture_40000_square", textured(40000, 40000), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes = nativeFile(0, {{FF::TAG_Snapshot, minimalSnapshot(64, 48, {{FF::TAG_ArtisticLayer, c.layer}})}});
+        QBuffer buffer(&bytes);
+        Doc::snapshots_t states;
+        bool loaded = false;
+        const LargestAllocation::Cost cost =
+            LargestAllocation::costOf([&] { loaded = format.LoadData(&buffer, states, nullptr); });
+        EXPECT_EQ(loaded, c.loads) << format.lastError.toStdString();
+        if (!c.loads)
+            EXPECT_EQ(format.lastError, QStringLiteral("Damaged file!"));
+        EXPECT_LT(cost.peakGrowthKilobytes, LargestAllocation::kLoadKilobytes);
+        if (LargestAllocation::tracking())
+            EXPECT_LT(cost.largestRequest, std::size_t(LargestAllocation::kLoadKilobytes) * 1024);
+    }
+}

@@ -213,12 +213,13 @@ void TavnoFileInfoGatherer::listFolder(const QString& path)
     QFileInfoList entries;
     if (path.isEmpty()) {
         entries = QDir::drives();
-        SendSignalToGUI(eListing, &entries);
+        SendSignalToGUI(eListed, &entries);
         return;
     }
     QDirIterator it(QDir::fromNativeSeparators(path), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     int countdown = kFirstBatch;
     int batch = kFirstBatch;
+    bool stopped = false;
     while (it.hasNext()) {
         it.next();
         entries.append(it.fileInfo());
@@ -231,10 +232,11 @@ void TavnoFileInfoGatherer::listFolder(const QString& path)
         }
         if (progress.isCancelled()) {
             SendSignalToGUI(eInterrupted, nullptr);
+            stopped = true;
             break;
         }
     }
-    SendSignalToGUI(eListing, &entries);
+    SendSignalToGUI(stopped ? eListing : eListed, &entries);
 }
 
 void TavnoFileInfoGatherer::readFacts(const QString& path)
@@ -258,7 +260,8 @@ void TavnoFileInfoGatherer::SignalFromWorkThread(int tag, const void* userData)
         emit UpdateFile(facts->first);
         break;
     }
-    case eListing: {
+    case eListing:
+    case eListed: {
         QString directory;
         {
             // The lock orders this read before the worker's next write of the field.
@@ -266,7 +269,9 @@ void TavnoFileInfoGatherer::SignalFromWorkThread(int tag, const void* userData)
             directory = currentDirectory_;
             watchFiles(directory, *static_cast<const QFileInfoList*>(userData));
         }
+        partialListing_ = tag == eListing;
         emit newListOfFiles(directory, *static_cast<const QFileInfoList*>(userData));
+        partialListing_ = false;
         break;
     }
     case eInterrupted: {

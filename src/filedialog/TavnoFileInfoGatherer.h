@@ -48,6 +48,10 @@ public:
     // Cancels a running listing when disabling (and clears the cancel flag when enabling).
     void SetEnableJobContext(bool enable) override;
 
+    // True while newListOfFiles is emitted with the first entries of a listing that goes on or
+    // was stopped: what such a list lacks may still be in the folder.
+    bool listingIsPartial() const { return partialListing_; }
+
 signals:
     // All entries of `directory` listed so far, or all of them.
     void newListOfFiles(QString directory, QFileInfoList listOfFiles);
@@ -73,7 +77,7 @@ private:
     // Job data kinds.
     enum { eFolder = 0, eRecord = 1 };
     // Hand-over tags.
-    enum { eInterrupted = 0, eListing = 1, eFacts = 2 };
+    enum { eInterrupted = 0, eListing = 1, eFacts = 2, eListed = 3 };
 
     void listFolder(const QString& path);
     // Watches the files of a listing of a folder asked for with list(): a program that writes
@@ -96,6 +100,8 @@ private:
     // Written under the job mutex, read by the worker in its job.
     QString currentFile_;
     bool resolveSymlinks_ = false;
+    // GUI thread only: set around the emission of a partial listing.
+    bool partialListing_ = false;
     unsigned int userId_;
     unsigned int groupId_;
 };

@@ -317,7 +317,10 @@ void TavnoFileSystemModel::_q_directoryChanged(QString directory, QFileInfoList 
             addNode(folder, info);
         }
     }
-    if (!missing.isEmpty()) {
+    // A first batch of a folder listed again lacks the entries still to come: only a whole
+    // listing tells what went (the rows would go and come back, and a large folder would
+    // freeze the window while they do).
+    if (!missing.isEmpty() && !gatherer_.listingIsPartial()) {
         // The chain's next folder below a chain folder other than the root folder stays.
         const int chainAt = rootChain_.indexOf(folder);
         if (chainAt >= 0 && chainAt + 1 < rootChain_.size())

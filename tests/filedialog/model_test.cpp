@@ -359,23 +359,36 @@ TEST_F(ModelTest, equal_keys_keep_the_order_of_the_children_and_a_flip_only_reve
 
 TEST_F(ModelTest, a_new_file_in_the_shown_folder_appears_alone)
 {
-    file(QStringLiteral("a.txt"));
-    file(QStringLiteral("c.txt"));
-    Model model;
-    show(model, 2);
-    const QPersistentModelIndex a(at(model, QStringLiteral("a.txt")));
-    const QPersistentModelIndex c(at(model, QStringLiteral("c.txt")));
-    const auto* nodeA = model.node(a);
-    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
-    file(QStringLiteral("b.txt"));
-    ASSERT_TRUE(waitFor([&] { return rows(model).size() == 3; }));
-    settle();
-    EXPECT_EQ(rows(model), (QStringList{"a.txt", "b.txt", "c.txt"}));
-    EXPECT_EQ(removed.count(), 0);
-    EXPECT_TRUE(a.isValid());
-    EXPECT_TRUE(c.isValid());
-    EXPECT_EQ(model.node(a), nodeA);
-    EXPECT_EQ(c.row(), 2);
+    // Past the gatherer's first batch, the listing of the changed folder comes in parts: the
+    // first ones lack most entries, which must keep their rows and nodes all the same.
+    for (const int count : {2, 300}) {
+        SCOPED_TRACE(count);
+        const QString sub = QStringLiteral("n%1").arg(count);
+        folder(sub);
+        QStringList names;
+        for (int i = 0; i < count; ++i) {
+            names << QStringLiteral("a%1.txt").arg(i, 4, 10, QLatin1Char('0'));
+            file(sub + QLatin1Char('/') + names.last());
+        }
+        Model model;
+        show(model, count, path(sub));
+        std::vector<std::pair<QPersistentModelIndex, const Model::TavnoFileSystemNode*>> kept;
+        for (const QString& name : names) {
+            const QPersistentModelIndex index(at(model, sub + QLatin1Char('/') + name));
+            kept.emplace_back(index, model.node(index));
+        }
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        file(sub + QStringLiteral("/b.txt"));
+        ASSERT_TRUE(waitFor([&] { return rows(model).size() == count + 1; }));
+        settle();
+        EXPECT_EQ(rows(model), names + QStringList{"b.txt"});
+        EXPECT_EQ(removed.count(), 0);
+        for (int i = 0; i < count; ++i) {
+            ASSERT_TRUE(kept[std::size_t(i)].first.isValid()) << names.at(i).toStdString();
+            EXPECT_EQ(kept[std::size_t(i)].first.row(), i);
+            EXPECT_EQ(model.node(kept[std::size_t(i)].first), kept[std::size_t(i)].second);
+        }
+    }
 }
 
 TEST_F(ModelTest, rename_keeps_the_row_and_refuses_a_slash)

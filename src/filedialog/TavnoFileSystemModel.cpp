@@ -261,10 +261,9 @@ void TavnoFileSystemModel::dropFromRootChain(const Node* removed)
     }
 }
 
-void TavnoFileSystemModel::removeNode(Folder* parent, const QString& name)
+void TavnoFileSystemModel::removeNode(Folder* parent, const QString& name, int position)
 {
     Node* child = parent->Child(name);
-    const int position = parent->VisibleLocation(name);
     const bool hidden = isHiddenFolder(parent);
     const bool announce = position != -1 && !hidden;
     if (announce) {
@@ -325,7 +324,8 @@ void TavnoFileSystemModel::_q_directoryChanged(QString directory, QFileInfoList 
         const int chainAt = rootChain_.indexOf(folder);
         if (chainAt >= 0 && chainAt + 1 < rootChain_.size())
             missing.remove(rootChain_[chainAt + 1]);
-        // Highest position first, so the positions still to come stay valid.
+        // Highest position first, so the positions still to come stay valid: each removal then
+        // needs no lookup of its own (which rebuilds the positions of the whole folder).
         std::vector<std::pair<int, QString>> doomed;
         doomed.reserve(std::size_t(missing.size()));
         for (const Node* child : before)
@@ -334,7 +334,7 @@ void TavnoFileSystemModel::_q_directoryChanged(QString directory, QFileInfoList 
         std::stable_sort(doomed.begin(), doomed.end(),
                          [](const auto& a, const auto& b) { return a.first > b.first; });
         for (const auto& entry : doomed)
-            removeNode(folder, entry.second);
+            removeNode(folder, entry.second, entry.first);
     }
     delayedSort(true);
 }

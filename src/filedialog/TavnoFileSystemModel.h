@@ -132,7 +132,8 @@ private:
 
     TavnoFileSystemNode* addNode(TavnoFolderNode* parent, const QFileInfo& info) const;
     void addVisibleFiles(TavnoFolderNode* parent, const QStringList& names) const;
-    void removeNode(TavnoFolderNode* parent, const QString& name);
+    // `position`: the name's place in the parent's visible list (-1: none), known to the caller.
+    void removeNode(TavnoFolderNode* parent, const QString& name, int position);
     // A file whose size or time differs from what its record says gets a fresh record (its
     // facts read again) and its row says so.
     void refreshChanged(TavnoFileSystemNode* node, const QFileInfo& now);

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 using namespace FileDialogTest;
@@ -387,6 +389,47 @@ TEST_F(ModelTest, a_new_file_in_the_shown_folder_appears_alone)
             ASSERT_TRUE(kept[std::size_t(i)].first.isValid()) << names.at(i).toStdString();
             EXPECT_EQ(kept[std::size_t(i)].first.row(), i);
             EXPECT_EQ(model.node(kept[std::size_t(i)].first), kept[std::size_t(i)].second);
+        }
+    }
+}
+
+TEST_F(ModelTest, files_gone_from_the_shown_folder_take_their_rows_and_leave_the_others)
+{
+    // Every other file goes at once: the removals walk the rows from the last one up, in either
+    // order of the rows.
+    for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+        SCOPED_TRACE(int(order));
+        const QString sub = QStringLiteral("o%1").arg(int(order));
+        folder(sub);
+        QStringList names;
+        for (int i = 0; i < 400; ++i) {
+            names << QStringLiteral("a%1.txt").arg(i, 4, 10, QLatin1Char('0'));
+            file(sub + QLatin1Char('/') + names.last());
+        }
+        Model model;
+        show(model, names.size(), path(sub));
+        model.sort(0, order);
+        QStringList kept;
+        std::vector<QPersistentModelIndex> keptIndexes;
+        for (int i = 0; i < names.size(); ++i) {
+            const QString name = sub + QLatin1Char('/') + names.at(i);
+            if (i % 2 == 0) {
+                ASSERT_TRUE(QFile::remove(path(name)));
+            } else {
+                kept << names.at(i);
+                keptIndexes.emplace_back(at(model, name));
+            }
+        }
+        if (order == Qt::DescendingOrder)
+            std::reverse(kept.begin(), kept.end());
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        ASSERT_TRUE(waitFor([&] { return rows(model).size() == kept.size(); })) << rows(model).size();
+        settle();
+        EXPECT_EQ(rows(model), kept);
+        EXPECT_EQ(removed.count(), names.size() - kept.size());
+        for (const QPersistentModelIndex& index : keptIndexes) {
+            ASSERT_TRUE(index.isValid());
+            EXPECT_EQ(index.data().toString(), kept.at(index.row()));
         }
     }
 }

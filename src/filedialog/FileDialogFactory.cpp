@@ -1,12 +1,15 @@
 #include "filedialog/FileDialogFactory.h"
 
 #include "app/base/AppVars.h"
+#include "app/base/Locations.h"
 #include "core/base/StoredSetting.h"
 #include "filedialog/LoadFileDialog.h"
 #include "filedialog/SaveFileDialog.h"
 #include "filedialog/TavnoFileDialog.h"
 #include "formats/FormatUiHooks.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 #include <QSettings>
 
@@ -46,6 +49,14 @@ bool UseSystemFileDialog()
 {
     QSettings store(QSettings::NativeFormat, QSettings::UserScope, Tavno::AppVars::companyName(), QString());
     return Tavno::StoredSetting::boolean(store, QStringLiteral("SystemFileDialog"), false);
+}
+
+QString StartFolder(const QString& folder)
+{
+    for (const QString& candidate : {folder, Tavno::Locations::userDocumentsFolder(), QDir::homePath()})
+        if (!candidate.isEmpty() && QFileInfo(candidate).isDir())
+            return candidate;
+    return QDir::rootPath();
 }
 
 void initFileDialog()

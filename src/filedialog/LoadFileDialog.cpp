@@ -2,7 +2,6 @@
 #include "formats/registry/FormatFilterText.h"
 #include "formats/FileFormatError.h"
 
-#include "app/base/Locations.h"
 #include "filedialog/FileDialogFactory.h"
 #include "filedialog/TavnoFileDialog.h"
 #include "formats/FileFormatBase.h"
@@ -28,12 +27,12 @@ LoadFileDialog::LoadFileDialog(QWidget* parent, const FileFormatManager* registr
         Tavno::GUI::fixWindowIcon(dialog_);
 
     if (path.isEmpty()) {
-        directory_ = Tavno::Locations::userDocumentsFolder();
+        directory_ = StartFolder(QString());
     } else {
         const QFileInfo info(path);
         directory_ = info.absolutePath();
         if (!QFileInfo(directory_).isDir()) {
-            directory_ = Tavno::Locations::userDocumentsFolder();
+            directory_ = StartFolder(QString());
         } else if (!info.exists()) {
             // Only a file that is there can be opened: a proposed name that is not (a project
             // named after the open image) would stand in the edit with Open greyed.

@@ -97,8 +97,10 @@ Tavno::SmartPtr<FileSaveOptionsBase> SaveFileDialog::options() const
     return options_;
 }
 
-void SaveFileDialog::Init(const QString& directory, const QString& fileName, unsigned size)
+void SaveFileDialog::Init(const QString& requestedFolder, const QString& fileName, unsigned size)
 {
+    // The folder of the last file may be gone since (a volume taken away).
+    const QString directory = StartFolder(requestedFolder);
     const bool confirm = confirmOverwriteSetting();
     confirmOverwrite_ = confirm;
     QStringList filters;

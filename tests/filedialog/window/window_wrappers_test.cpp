@@ -180,6 +180,38 @@ TEST_F(Wrappers, open_starts_in_the_path_s_folder_or_documents_and_returns_the_t
     EXPECT_FALSE(window()->iconProvider()->IsEnabledJobContext());
 }
 
+TEST_F(Wrappers, save_starts_in_the_request_s_folder_or_documents_and_writes_the_typed_name_there)
+{
+    writeBytes(path("plain"), "x");
+    const QString documents = home() + QStringLiteral("/Documents");
+    struct Case {
+        QString folder;
+        QString shown;
+    };
+    // The folder of the last file may be gone (a volume taken away) or be a file now.
+    const Case cases[] = {
+        {dir_.path(), dir_.path()},
+        {path("unplugged/photos"), documents},
+        {path("plain"), documents},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        QString folder;
+        WhenShown<FF::TavnoFileDialog> script([&](FF::TavnoFileDialog* dialog) {
+            folder = dialog->directory().absolutePath();
+            dialog->lineEdit()->setText(QStringLiteral("typed.png"));
+            QTest::keyClick(dialog->lineEdit(), Qt::Key_Return);
+        });
+        FF::SaveDialogRequest r = request(rgba_, "png", QStringLiteral("photo.png"));
+        r.folder = c.folder;
+        FF::SaveFileDialog save(r);
+        ASSERT_TRUE(save.exec());
+        EXPECT_EQ(folder, c.shown);
+        ASSERT_TRUE(save.options());
+        EXPECT_EQ(save.options()->fileName, QDir(c.shown).filePath(QStringLiteral("typed.png")));
+    }
+}
+
 TEST_F(Wrappers, escape_in_a_view_hides_the_window_and_the_thumbnails_stop)
 {
     writeQtImage(path("photo.png"), 300, 200, QColor(1, 2, 3), "PNG");

@@ -114,6 +114,9 @@ void TavnoFileDialog::_q_useNameFilter(int index)
             named = named || QFileInfo(pattern).suffix().compare(oldSuffix, Qt::CaseInsensitive) == 0;
         if (!oldSuffix.isEmpty() && !newSuffix.isEmpty() && !named) {
             name.chop(oldSuffix.size());
+            // The edit names the file now: a row still selected (the file the name came from)
+            // would be what the window accepts, and so be written over.
+            ui_->listView->selectionModel()->clearSelection();
             ui_->fileNameEdit->setText(name + newSuffix);
         }
     }

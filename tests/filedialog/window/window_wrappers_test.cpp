@@ -311,6 +311,48 @@ TEST_F(Wrappers, the_type_list_chooses_the_format_its_options_and_what_is_lost)
     EXPECT_FALSE(window()->iconProvider()->IsEnabledJobContext());
 }
 
+TEST_F(Wrappers, a_type_chosen_after_a_file_was_picked_writes_the_name_the_field_shows)
+{
+    writeQtImage(path("a.jpg"), 8, 8, QColor(1, 2, 3), "JPG");
+    writeQtImage(path("b.jpg"), 8, 8, QColor(1, 2, 3), "JPG");
+    const QByteArray before = bytesOf(path("a.jpg"));
+    BoxAnswer yes(QMessageBox::Yes);
+    QString shown;
+    WhenShown<FF::TavnoFileDialog> script([&](FF::TavnoFileDialog* dialog) {
+        // Whatever goes wrong, the window does not stay up.
+        struct Leave {
+            FF::TavnoFileDialog* dialog;
+            ~Leave()
+            {
+                if (dialog->isVisible())
+                    dialog->reject();
+            }
+        } leave{dialog};
+        ASSERT_TRUE(waitFor([&] { return rowNames(*dialog).size() == 2; }));
+        // The existing file clicked in the view names the file; then another type is chosen.
+        QAbstractItemView* view = dialog->currentView();
+        const QModelIndex a = dialog->model()->index(path("a.jpg"));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(a).center());
+        ASSERT_TRUE(waitFor([&] { return dialog->lineEdit()->text() == QStringLiteral("a.jpg"); }))
+            << dialog->lineEdit()->text().toStdString();
+        QComboBox* types = dialog->form()->fileTypeCombo;
+        const int png = types->findText(QStringLiteral("png"), Qt::MatchContains);
+        ASSERT_GE(png, 0);
+        types->setCurrentIndex(png);
+        emit types->activated(png);
+        shown = dialog->lineEdit()->text();
+        dialog->form()->buttonBox->button(QDialogButtonBox::Save)->click();
+    });
+    FF::SaveFileDialog save(request(rgba_, "jpg", QStringLiteral("new.jpg")));
+    ASSERT_TRUE(save.exec());
+    EXPECT_EQ(shown, QStringLiteral("a.png"));
+    ASSERT_TRUE(save.options());
+    EXPECT_EQ(save.options()->fileName, path("a.png"));
+    // No question about replacing the picked file: it is not the one written.
+    EXPECT_TRUE(yes.texts.isEmpty()) << yes.texts.join('|').toStdString();
+    EXPECT_EQ(bytesOf(path("a.jpg")), before);
+}
+
 TEST_F(Wrappers, the_typed_extension_chooses_the_format_or_is_completed_by_the_chosen_one)
 {
     // PNG is chosen in the list; then a name is typed as a user types it.

@@ -136,7 +136,8 @@ QMenu* PluginUI::recentFilesMenu(bool projectsOnly)
         const QString& path = files.at(i);
         if (projectsOnly && !isProjectPath(path))
             continue;
-        QAction* action = recent.menu->addAction(path);
+        // An "&" in a name is shown as it is, not taken for a shortcut's mark.
+        QAction* action = recent.menu->addAction(QString(path).replace(QLatin1Char('&'), QLatin1String("&&")));
         action->setData(path);
         connect(action, &QAction::triggered, this, &PluginUI::OnOpenRecentTriggered);
     }

@@ -257,15 +257,19 @@ TEST_F(Menu, empty_recent_files_stay_disabled_and_a_list_follows_open)
     EXPECT_FALSE(recent->isEnabled());
 
     QTemporaryDir dir;
-    const QString a = dir.filePath(QStringLiteral("a.png"));
-    const QString b = dir.filePath(QStringLiteral("b.tavno"));
+    // Names with "&", which a menu would otherwise take for a shortcut's mark.
+    const QString a = dir.filePath(QStringLiteral("a & z.png"));
+    const QString b = dir.filePath(QStringLiteral("b&c.tavno"));
     m_Session->app().settings().setValue(QStringLiteral("recentFiles"), QStringList{a, b});
     opened(fileMenu());
     QMenu* refilled = m_Window->recentFilesMenu(false);
     EXPECT_EQ(refilled, recent);
     ASSERT_EQ(refilled->actions().size(), 2);
     // Newest first.
-    EXPECT_EQ(refilled->actions().at(0)->text(), b);
+    // iconText() is the text as the menu shows it.
+    EXPECT_EQ(refilled->actions().at(0)->iconText(), b);
+    EXPECT_EQ(refilled->actions().at(0)->data().toString(), b);
+    EXPECT_EQ(refilled->actions().at(1)->iconText(), a);
     EXPECT_EQ(refilled->actions().at(1)->data().toString(), a);
     EXPECT_TRUE(refilled->isEnabled());
     m_Set->fileLoadAction()->setEnabled(false);
@@ -273,7 +277,7 @@ TEST_F(Menu, empty_recent_files_stay_disabled_and_a_list_follows_open)
     EXPECT_FALSE(refilled->isEnabled());
     // Projects only, and the count limit.
     ASSERT_EQ(m_Window->recentFilesMenu(true)->actions().size(), 1);
-    EXPECT_EQ(m_Window->recentFilesMenu(true)->actions().at(0)->text(), b);
+    EXPECT_EQ(m_Window->recentFilesMenu(true)->actions().at(0)->iconText(), b);
     m_Session->app().settings().setValue(QStringLiteral("recentCount"), 1);
     EXPECT_EQ(m_Window->recentFilesMenu(false)->actions().size(), 1);
 }

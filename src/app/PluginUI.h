@@ -134,8 +134,11 @@ public:
     // owns the document the window stays disabled: only the job's own end enables it.
     void setEnableGui(bool enable, bool unused);
     // Asks the document's job state whether the command may act now; a refusal is said in the
-    // window's status (once per request) and the caller does nothing.
+    // window's status (once per request) and the caller does nothing. A tool's open edit (a
+    // stroke or selection not yet ended) refuses every command as a job does.
     bool admitCommand(DocumentJobState::Command command);
+    // Whether a tool's stroke or selection holds an edit of the document open.
+    bool toolEditOpen() const;
     // The key of a command that a job holds greyed (a menu command, or a disabled button that
     // the key clicks) reaches nothing: the window says why, as the commands themselves do.
     // True when the key was one of those.

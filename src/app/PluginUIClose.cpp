@@ -7,6 +7,7 @@
 #include "app/progressObject.h"
 #include "core/progress/ProgressData.h"
 #include "engine/CalcThread.h"
+#include "view/window/ImageWindow.h"
 #include "widgets/AskSaveChanges.h"
 
 #include <QCoreApplication>
@@ -38,6 +39,13 @@ bool PluginUI::closeQuest()
         waitServing(saveThread);
     // The threads' queued ends settle before the question.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // A stroke under way ends as the tool's unbinding ends it: the question is about the work
+    // with that step, and a save refuses while the edit is open.
+    if (toolEditOpen()) {
+        Tavno::DataView::AbstractTool* tool = mainView->Tool();
+        mainView->SetTool(nullptr);
+        bindViewTool(tool);
+    }
     if (!workSpace.GetDocument())
         return true;
     if (workSpace.IsChangedStatus() || currentFileName.endsWith(QLatin1String(".tavno"), Qt::CaseInsensitive)) {

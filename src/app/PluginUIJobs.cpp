@@ -36,11 +36,21 @@ QString refusalText(const DocumentJobState& state)
 
 } // namespace
 
+bool PluginUI::toolEditOpen() const
+{
+    // The modal pages hold their own edit open while they are shown, and say themselves what
+    // they let through.
+    return !jobState.modal() && workSpace.InTransaction();
+}
+
 bool PluginUI::admitCommand(DocumentJobState::Command command)
 {
-    if (jobState.admits(command))
+    // A stroke or selection under way owns the document until it ends, as a job does: a command
+    // in between would land inside the tool's edit, or close it under the tool.
+    const bool toolEditing = toolEditOpen();
+    if (jobState.admits(command) && !toolEditing)
         return true;
-    showNotice(refusalText(jobState), false);
+    showNotice(toolEditing ? busyText() : refusalText(jobState), false);
     return false;
 }
 

@@ -2,6 +2,7 @@
 // file-open events, drops and the window's command slots) while a project loads, an engine run
 // goes on or a save is under way is refused, the program lives, and the document ends as the
 // job alone would leave it.
+#include "DialogAnswer.h"
 #include "DiscScene.h"
 #include "ScriptedSaveDialog.h"
 #include "StageGate.h"
@@ -274,6 +275,145 @@ TEST_F(WindowJobs, after_a_job_the_same_commands_act_again)
     ASSERT_EQ(historyLength(w().workSpace), steps + 1);
     QMetaObject::invokeMethod(&w(), "undo");
     EXPECT_TRUE(QTest::qWaitFor([&] { return w().btnRedo->isEnabled(); }, TestSupport::kWaitMs));
+}
+
+// A stroke under way owns the document as a job does, from its press to its release: the
+// commands given in between change nothing, the stroke goes on and ends as one step of its
+// own, stored with the document.
+TEST_F(WindowJobs, while_a_stroke_is_under_way_every_command_is_refused_and_the_stroke_is_one_step)
+{
+    struct Case {
+        const char* what;
+        std::function<void(PluginUI&)> choose;
+        const QString step;
+    };
+    const Case cases[] = {
+        {"keep pencil", [](PluginUI& w) { w.ToggleToolForce(Tavno::DataUtils::ToolKeepPencil); },
+         QStringLiteral("Keep Area Pencil{TC}PluginUIClass")},
+        {"erase brush", [](PluginUI& w) {
+             w.btnManual->click();
+             w.ToggleToolForce(Tavno::DataUtils::ToolEraseOpacityBrush);
+         },
+         QStringLiteral("Erase opacity Brush{TC}PluginUIClass")},
+    };
+    // The selection keys of both modes besides the window's commands; a new pen is a tool
+    // change, which ends the stroke.
+    const Command keys[] = {
+        {"Ctrl+A", [](PluginUI& w, const QString&, const QString&) { press(w, Qt::Key_A, Qt::ControlModifier); }},
+        {"Delete", [](PluginUI& w, const QString&, const QString&) { press(w, Qt::Key_Delete, Qt::NoModifier); }},
+        {"Ctrl+I", [](PluginUI& w, const QString&, const QString&) { press(w, Qt::Key_I, Qt::ControlModifier); }},
+        {"Ctrl+D", [](PluginUI& w, const QString&, const QString&) { press(w, Qt::Key_D, Qt::ControlModifier); }},
+        {"Ctrl+Y", [](PluginUI& w, const QString&, const QString&) { press(w, Qt::Key_Y, Qt::ControlModifier); }},
+    };
+    // A selection of the whole image first, so that the selection commands have one to act on.
+    w().AllSelect();
+    ASSERT_TRUE(w().workSpace.ActiveSelection() != 0);
+    QSignalSpy runs(w().calcThread, &QThread::started);
+    QSignalSpy loads(w().loadThread, &QThread::started);
+    QSignalSpy saves(w().saveThread, &QThread::started);
+    QWidget* viewport = w().mainView->MasterViewport();
+    ASSERT_TRUE(viewport);
+    const QPoint at = viewport->rect().center();
+    const auto drag = [&](const QPoint& from, const QPoint& to) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(from + (to - from) / 2), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &move);
+        QMouseEvent last(QEvent::MouseMove, QPointF(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &last);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.choose(w());
+        ASSERT_NE(w().mainView->Tool(), nullptr);
+        const Doc::DocumentData* unchanged = w().workSpace.GetDocument().get();
+        const int steps = historyLength(w().workSpace);
+        // One stroke ended, for undo to take back; the second one crosses it.
+        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, at - QPoint(60, 0));
+        drag(at - QPoint(60, 0), at + QPoint(60, 0));
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, at + QPoint(60, 0));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !w().workSpace.InTransaction() && historyLength(w().workSpace) == steps + 1; },
+            TestSupport::kWaitMs));
+        ASSERT_NE(w().workSpace.GetDocument().get(), unchanged);
+        const Doc::DocumentData* afterFirst = w().workSpace.GetDocument().get();
+        const int strokesAfterFirst = strokeCount();
+
+        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, at - QPoint(0, 60));
+        drag(at - QPoint(0, 60), at);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w().workSpace.InTransaction(); }, TestSupport::kWaitMs));
+        w().statusBar()->clearMessage();
+        const auto giveAll = [&](const auto& list) {
+            for (const Command& command : list) {
+                if (std::string(command.what) == "the next pen")
+                    continue;
+                SCOPED_TRACE(command.what);
+                command.give(w(), m_Image, m_Project);
+                ASSERT_TRUE(TestSupport::waitForQueued());
+                EXPECT_TRUE(w().workSpace.InTransaction());
+                EXPECT_TRUE(w().jobState.idle());
+                EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+                EXPECT_FALSE(w().modalMode());
+            }
+        };
+        giveAll(kCommands);
+        giveAll(keys);
+        EXPECT_FALSE(w().statusBar()->currentMessage().isEmpty());
+        drag(at, at + QPoint(0, 60));
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, at + QPoint(0, 60));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w().workSpace.InTransaction(); }, TestSupport::kWaitMs));
+        ASSERT_TRUE(TestSupport::waitForQueued());
+
+        // Both strokes, each its own step, the second on top of the first.
+        const Doc::UndoRedo* group = w().workSpace.History().ActiveGroup(w().workSpace.History().CurrentState());
+        ASSERT_NE(group, nullptr);
+        ASSERT_EQ(historyLength(w().workSpace), steps + 2);
+        EXPECT_EQ(group->Position(), steps + 1);
+        EXPECT_EQ(group->Entries()[std::size_t(steps)].undoText, c.step);
+        EXPECT_EQ(group->Entries()[std::size_t(steps + 1)].undoText, c.step);
+        EXPECT_EQ(w().workSpace.GetDocument(), w().workSpace.History().ActualDocument());
+        // The second stroke is stored with its step: undo brings back the first stroke's document.
+        const int strokesAfterSecond = strokeCount();
+        QMetaObject::invokeMethod(&w(), "undo");
+        EXPECT_EQ(w().workSpace.GetDocument().get(), afterFirst);
+        EXPECT_EQ(strokeCount(), strokesAfterFirst);
+        QMetaObject::invokeMethod(&w(), "redo");
+        EXPECT_EQ(strokeCount(), strokesAfterSecond);
+        EXPECT_EQ(w().mainView->Tool(), w().getCheckedTool());
+    }
+    EXPECT_EQ(runs.count(), 0);
+    EXPECT_EQ(loads.count(), 0);
+    EXPECT_EQ(saves.count(), 0);
+    EXPECT_EQ(w().currentFile(), QFileInfo(m_Project).absoluteFilePath());
+}
+
+// Closing the window in the middle of a stroke ends the stroke first: the answer "Save" writes
+// the work with that stroke in it and lets the window go.
+TEST_F(WindowJobs, closing_during_a_stroke_saves_the_work_with_the_stroke)
+{
+    const int steps = historyLength(w().workSpace);
+    QWidget* viewport = w().mainView->MasterViewport();
+    ASSERT_TRUE(viewport);
+    ASSERT_EQ(w().mainView->Tool(), &w().strokeTool);
+    const QPoint at = viewport->rect().center();
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, at);
+    QMouseEvent move(QEvent::MouseMove, QPointF(at + QPoint(50, 20)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &move);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w().workSpace.InTransaction(); }, TestSupport::kWaitMs));
+    const QString target = m_Dir.filePath(QStringLiteral("closed.tavno"));
+    ShellTest::ScriptedSaveDialog::target = target;
+    ShellTest::DialogAnswer answer(QStringLiteral("&Save"));
+    EXPECT_TRUE(w().closeQuest());
+    ShellTest::ScriptedSaveDialog::target.clear();
+    EXPECT_FALSE(w().workSpace.InTransaction());
+    EXPECT_TRUE(w().lastSaveSucceeded);
+    EXPECT_EQ(historyLength(w().workSpace), steps + 1);
+    EXPECT_FALSE(w().workSpace.IsChangedStatus());
+    EXPECT_GT(strokeCount(), m_Strokes);
+    // The file holds the stroke.
+    answer.answerWith(QStringLiteral("&Don't save"));
+    const int shown = strokeCount();
+    ASSERT_TRUE(open(target, true));
+    EXPECT_EQ(strokeCount(), shown);
 }
 
 } // namespace

@@ -38,6 +38,12 @@ double clampBlur(double n)
     return std::max(0.5, std::min(n, 15.0));
 }
 
+// Settings and project files reach the setters too: every value within its control's range.
+int clampTo(int n, int lowest, int highest)
+{
+    return std::max(lowest, std::min(n, highest));
+}
+
 } // namespace
 
 // ---- parameter slots ----
@@ -77,6 +83,7 @@ void BrushTool::setSampling(bool x)
 
 void BrushTool::setTolerance(int x)
 {
+    x = clampTo(x, 1, 100);
     if (x == params.tolerance)
         return;
     params.tolerance = x;
@@ -92,6 +99,8 @@ void BrushTool::setEraseDecont(bool x)
 
 void BrushTool::setThresholds(int thresh, int trans)
 {
+    thresh = clampTo(thresh, 0, 100);
+    trans = clampTo(trans, 0, 100);
     if (thresh == params.threshold && trans == params.transition)
         return;
     params.threshold = thresh;
@@ -103,6 +112,9 @@ void BrushTool::setThresholds(int thresh, int trans)
 
 void BrushTool::setAlphaPower(int power)
 {
+    // Beyond 100 the ramp's exponent turns negative and a colour at the ramp's end gets an
+    // infinite alpha.
+    power = clampTo(power, -50, 50);
     if (power == params.alphaPower)
         return;
     params.alphaPower = power;
@@ -124,6 +136,7 @@ void BrushTool::setDecont(bool x)
 
 void BrushTool::setRecovery(int x)
 {
+    x = clampTo(x, 0, 100);
     if (x == params.recovery)
         return;
     params.recovery = x;
@@ -238,7 +251,7 @@ void BrushTool::setToolParameters(const ToolParameters& map)
         setTolerance(i);
     if (toBool("erasedecont", b))
         setEraseDecont(b);
-    if (toInt("mode", i))
+    if (toInt("mode", i) && i >= None && i <= Calculate)
         setMode(eBrushMode(i));
     int thresh = 0, trans = 0;
     const bool hasThresh = toInt("threshold", thresh);

@@ -751,16 +751,23 @@ void ShapeSelectionTool::setToolParameters(const ToolParameters& params)
             SetCreateMode(eCreateMode(mode), false);
         }
     }
-    intOf("Feather", feather);
+    // Within what the controls offer, as RestoreParameters reads them: the maps come from
+    // settings and project files.
+    auto rangedOf = [&](const char* key, int& out, int lowest, int highest) {
+        int v = 0;
+        if (intOf(key, v))
+            out = std::clamp(v, lowest, highest);
+    };
+    rangedOf("Feather", feather, 0, 250);
     if (shapeType != Rectangle)
         boolOf("Antialias", antialias);
     if (shapeType == Rectangle || shapeType == Ellipse) {
         boolOf("FromCenter", fromCenter);
-        intOf("BoundsStyle", boundsStyle);
-        intOf("FixedRatioX", fixedRatioX);
-        intOf("FixedRatioY", fixedRatioY);
-        intOf("FixedSizeX", fixedSizeX);
-        intOf("FixedSizeY", fixedSizeY);
+        rangedOf("BoundsStyle", boundsStyle, 0, 2);
+        rangedOf("FixedRatioX", fixedRatioX, 1, 10000);
+        rangedOf("FixedRatioY", fixedRatioY, 1, 10000);
+        rangedOf("FixedSizeX", fixedSizeX, 1, 10000);
+        rangedOf("FixedSizeY", fixedSizeY, 1, 10000);
     }
     if (!propertyUI)
         return;

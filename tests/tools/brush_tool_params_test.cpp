@@ -89,6 +89,35 @@ TEST(BrushParameters, OpacityAndBlurAreClampedOnEveryPath)
     }
 }
 
+TEST(BrushParameters, MappedValuesFromSettingsOrProjectsAreClampedToTheirControls)
+{
+    ToolTest::application();
+    struct Case {
+        int given;
+        int tolerance, level, power, recovery;
+    };
+    // The controls: tolerance 1..100, threshold and transition 0..100, sensitivity -50..50,
+    // recovery 0..100.
+    const Case cases[] = {{-1000, 1, 0, -50, 0}, {1000, 100, 100, 50, 100}, {30, 30, 30, 30, 30}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        Brush b(6);
+        b.setToolParameters({{"tolerance", c.given}, {"threshold", c.given}, {"transition", c.given},
+                             {"alphaPower", c.given}, {"recovery", c.given}});
+        EXPECT_EQ(b.parameters().tolerance, c.tolerance);
+        EXPECT_EQ(b.parameters().threshold, c.level);
+        EXPECT_EQ(b.parameters().transition, c.level);
+        EXPECT_EQ(b.parameters().alphaPower, c.power);
+        EXPECT_EQ(b.parameters().recovery, c.recovery);
+    }
+    // A mode that is none of the brush's is ignored.
+    Brush b(6);
+    for (const int mode : {-1, 4, 1000}) {
+        b.setToolParameters({{"mode", mode}});
+        EXPECT_EQ(b.map()["mode"].toInt(), 3) << mode;
+    }
+}
+
 TEST(BrushParameters, ThresholdWithoutTransitionChangesNeitherAndBadEntriesAreIgnored)
 {
     ToolTest::application();

@@ -387,6 +387,37 @@ TEST(ShapeToolParameters, CreateModeIsClampedAndInvalidValuesIgnored)
     }
 }
 
+TEST(ShapeToolParameters, MapValuesAreClampedToTheirControlsRanges)
+{
+    ToolTest::application();
+    // The maps come from settings and project files as well as from the panel.
+    struct Case {
+        int feather, style, ratio, size;
+        int feather1, style1, ratio1, size1;
+    };
+    const Case cases[] = {{-5, -1, -3, 0, 0, 0, 1, 1},
+                          {100000, 9, 20000, 1 << 30, 250, 2, 10000, 10000},
+                          {17, 1, 4, 90, 17, 1, 4, 90}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.feather);
+        for (const bool panel : {false, true}) {
+            Tavno::EllipseSelectionTool tool;
+            if (panel)
+                tool.MakePropertyUI();
+            tool.setToolParameters({{QStringLiteral("Feather"), c.feather},
+                                    {QStringLiteral("BoundsStyle"), c.style},
+                                    {QStringLiteral("FixedRatioX"), c.ratio},
+                                    {QStringLiteral("FixedRatioY"), c.ratio},
+                                    {QStringLiteral("FixedSizeX"), c.size},
+                                    {QStringLiteral("FixedSizeY"), c.size}});
+            EXPECT_EQ(tool.Feather(), c.feather1);
+            EXPECT_EQ(tool.BoundsStyle(), c.style1);
+            EXPECT_EQ(tool.FixedRatio(), (Tavno::Detail::SizeT<int>{c.ratio1, c.ratio1}));
+            EXPECT_EQ(tool.FixedSize(), (Tavno::Detail::SizeT<int>{c.size1, c.size1}));
+        }
+    }
+}
+
 TEST(ShapeToolParameters, SettingsFileRoundTripsAndGarbageIsClampedOrIgnored)
 {
     ToolTest::application();

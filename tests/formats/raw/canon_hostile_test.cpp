@@ -117,6 +117,21 @@ TEST(CanonHostile, forged_frame_sizes_are_refused_as_damaged)
         RawHostile::expectRefusedAsDamaged<FF::FileFormatCr2>(Cr2Test::buildCr2(L),
                                                               std::to_string(w) + "x" + std::to_string(h));
     }
+    // Slices far narrower than the frame they claim to fill: the frame's width is not paid
+    // for by the data either.
+    for (const auto& slices : std::vector<std::vector<std::uint16_t>>{{1, 2, 2}, {200, 0, 4}}) {
+        const unsigned w = 6000, h = 4000;
+        Cr2Test::Cr2Layout L;
+        L.maker = Cr2Test::sensorRecords(0x01234567, w, h, 0, 0, 0, 0);
+        Cr2Test::StripHeader sh;
+        sh.lines = h;
+        sh.samplesField = 2;
+        sh.dhtBodies = {QByteArray(1, '\0') + QByteArray("\x01", 1) + QByteArray(15, '\0') + QByteArray(1, '\0')};
+        L.strip = Cr2Test::stripHeader(sh) + QByteArray(20000, '\0');
+        L.slices = slices;
+        RawHostile::expectRefusedAsDamaged<FF::FileFormatCr2>(Cr2Test::buildCr2(L),
+                                                              "slices of " + std::to_string(slices[1]) + " in 6000x4000");
+    }
     for (const auto& [w, h] : std::vector<std::pair<std::uint32_t, std::uint32_t>>{{65535, 65535}, {4000000000u, 4}}) {
         CrwTest::CrwLayout L;
         L.raw = CrwTest::huffman10(frame(64, 4, 3), 64);

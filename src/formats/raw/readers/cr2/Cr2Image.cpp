@@ -70,11 +70,12 @@ void Cr2FileStruct::CheckStrip(bool smallRaw)
     if (total > RawWidth)
         ThrowFormatError("Damaged file!");
     // A Huffman code takes at least one bit: the data after the header must be able to
-    // hold a quarter of the frame's rows, or the frame's size is forged.
+    // hold a quarter of the frame, or the frame's size is forged. The whole frame counts, not
+    // the slices' sum: slices narrower than the frame would leave a forged width unpaid.
     const unsigned long long size = Size();
     const unsigned long long start = Position();
     const unsigned long long available = start < size ? size - start : 0;
-    const unsigned long long samples = (unsigned long long)total * RawHeight;
+    const unsigned long long samples = (unsigned long long)RawWidth * RawHeight;
     if (available * 8ull * 4ull < samples)
         ThrowFormatError("Damaged file!");
 }

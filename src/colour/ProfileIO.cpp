@@ -12,6 +12,7 @@
 #include <QDataStream>
 #include <QFile>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -21,12 +22,19 @@ namespace {
 
 constexpr std::uint32_t kVersion4 = 0x04000000u;
 
-// The reader refuses a profile whose tags would hold more memory than this; tags that
-// share their data are each read on their own, so a small file could otherwise ask for
-// its size many times over.
+// The reader refuses a profile whose tags would hold more memory, or read more bytes, than
+// this; tags that share their data are each read on their own, so a small file could
+// otherwise ask for its size many times over, in memory or in time.
 std::int64_t TagBudget(std::int64_t deviceSize)
 {
     return 16 * deviceSize + (INT64_C(16) << 20);
+}
+
+// The bytes of the data that a table entry covers: what reading the tag may go through.
+std::int64_t TagSpan(std::uint32_t offset, std::uint32_t size, std::int64_t deviceSize)
+{
+    const std::int64_t left = deviceSize - static_cast<std::int64_t>(offset);
+    return left <= 0 ? 0 : std::min<std::int64_t>(size, left);
 }
 
 } // namespace
@@ -106,6 +114,11 @@ bool cProfile::Load(QDataStream& s, QString name)
         // A memory block refuses positions beyond its end: the tags before it are kept.
         if (!dev->seek(t.offset))
             break;
+        // Charged before the tag is read: many entries on one large block that keeps little
+        // (a text of zeros, identity tables) would each read the whole block again.
+        budget -= TagSpan(t.offset, t.size, deviceSize);
+        if (budget < 0)
+            return corrupt();
         sTagIO io;
         io.profile = this;
         io.stream = &s;

@@ -270,21 +270,67 @@ TEST(ProfileFile, writing_needs_an_empty_seekable_device)
     EXPECT_FALSE(p.Save(s));
 }
 
-TEST(ProfileFile, tags_sharing_data_cannot_ask_for_unbounded_memory)
+TEST(ProfileFile, tags_sharing_data_cannot_ask_for_unbounded_memory_or_time)
 {
-    // One 200 KB unknown tag, listed under many signatures: each is read on its own.
-    const QByteArray big = TypeHeader("zzzz") + QByteArray(200000, 'x');
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> few, many;
-    for (std::uint32_t i = 0; i < 8; ++i)
-        few.emplace_back(Sig("aa00") + i, 0);
-    for (std::uint32_t i = 0; i < 3000; ++i)
-        many.emplace_back(Sig("aa00") + i, 0);
-    cProfile ok;
-    EXPECT_TRUE(LoadBytes(ok, Profile(sHeader(), {{Sig("zzzz"), big}}, few)));
-    EXPECT_EQ(ok.Tags().size(), 9u);
+    // One block of about 200 KB, listed under many signatures: each entry is read on its
+    // own. Some blocks keep their size in memory (an unknown tag); others keep next to
+    // nothing but are read through whole each time (texts of zeros, a text whose records
+    // never choose one, identity tables).
+    constexpr int kBlock = 200000;
+    const QByteArray mluc = [] {
+        QByteArray b = TypeHeader("mluc");
+        const int records = kBlock / 12;
+        Put32(b, std::uint32_t(records));
+        Put32(b, 12);
+        for (int i = 0; i < records; ++i) {
+            b.append("frFR", 4);
+            Put32(b, 0);
+            Put32(b, 0);
+        }
+        return b;
+    }();
+    const QByteArray identity = [] {
+        QByteArray b = TypeHeader("mft2");
+        const int entries = kBlock / (2 * 32);
+        Put8(b, 16), Put8(b, 16), Put8(b, 0), Put8(b, 0);
+        for (int i = 0; i < 9; ++i)
+            Put32(b, i % 4 == 0 ? 65536 : 0);
+        Put16(b, std::uint16_t(entries)), Put16(b, std::uint16_t(entries));
+        for (int c = 0; c < 32; ++c)
+            for (int k = 0; k < entries; ++k)
+                Put16(b, std::uint16_t((std::int64_t(k) * 65535 * 2 + entries - 1) / (2 * (entries - 1))));
+        return b;
+    }();
+    const struct {
+        const char* what;
+        const char* signature;
+        std::uint32_t first; // the signatures of the other entries count up from here
+        QByteArray block;
+    } cases[] = {
+        {"unknown tag", "zzzz", Sig("aa00"), TypeHeader("zzzz") + QByteArray(kBlock, 'x')},
+        {"text of zeros", "cprt", Sig("cprt"), TypeHeader("text") + QByteArray(kBlock, '\0')},
+        {"description of zeros", "desc", Sig("desc"), [] {
+             QByteArray b = TypeHeader("desc");
+             Put32(b, kBlock);
+             return b + QByteArray(kBlock + 78, '\0');
+         }()},
+        {"records that choose no text", "desc", Sig("desc"), mluc},
+        {"identity tables", "A2B0", Sig("A2B0"), identity},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> few, many;
+        const bool distinct = c.first == Sig("aa00");
+        for (std::uint32_t i = 0; i < 8; ++i)
+            few.emplace_back(distinct ? c.first + i : c.first, 0);
+        for (std::uint32_t i = 0; i < 3000; ++i)
+            many.emplace_back(distinct ? c.first + i : c.first, 0);
+        cProfile ok;
+        EXPECT_TRUE(LoadBytes(ok, Profile(sHeader(), {{SigOf(c.signature), c.block}}, few))) << c.what;
+        EXPECT_EQ(ok.Tags().size(), distinct ? 9u : 1u) << c.what;
 
-    MessageLog log;
-    cProfile refused;
-    EXPECT_FALSE(LoadBytes(refused, Profile(sHeader(), {{Sig("zzzz"), big}}, many)));
-    EXPECT_TRUE(log.Has(QStringLiteral("Corrupted 'MemoryBlock' profile structure\n")));
+        MessageLog log;
+        cProfile refused;
+        EXPECT_FALSE(LoadBytes(refused, Profile(sHeader(), {{SigOf(c.signature), c.block}}, many))) << c.what;
+        EXPECT_TRUE(log.Has(QStringLiteral("Corrupted 'MemoryBlock' profile structure\n"))) << c.what;
+    }
 }

@@ -126,8 +126,10 @@ QString* LoadText(sTagIO& io, unsigned long size)
         std::uint16_t language = 0, country = 0;
         std::uint32_t length = 0, offset = 0;
         for (std::uint32_t i = 0; i < records; ++i) {
-            // A record beyond the data ends the scan like a failed read: no text.
-            if (Detail::BytesAvailable(s) < 12) {
+            // A record beyond the data or the tag ends the scan like a failed read: no text.
+            // A count that runs past the tag would otherwise have every entry sharing this
+            // data scan the rest of the file.
+            if (Detail::BytesAvailable(s) < 12 || 16 + 12 * (static_cast<std::int64_t>(i) + 1) > tagSize) {
                 complete = false;
                 break;
             }

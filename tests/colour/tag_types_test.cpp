@@ -91,6 +91,15 @@ TEST(TagTypes, multilocalized_text_picks_english_then_us)
         ASSERT_TRUE(p);
         EXPECT_EQ(*p->Tag<QString>(icSigProfileDescriptionTag), QString::fromLatin1(c.expected));
     }
+    // Records that the count places beyond the tag are not read: the scan ends there, as
+    // at the end of the data, with no text.
+    {
+        QByteArray b = Profile(sHeader(), {{Sig("desc"), MlucTag({{"fr", "FR", QStringLiteral("francais")}, {"en", "US", QStringLiteral("american")}})}});
+        Set32(b, 132 + 8, 16 + 12); // the entry's size holds the first record only
+        cProfile q;
+        ASSERT_TRUE(LoadBytes(q, b));
+        EXPECT_TRUE(q.Tag<QString>(icSigProfileDescriptionTag)->isEmpty());
+    }
     // A record size other than 12 reads as no text.
     QByteArray odd = MlucTag({{"en", "US", QStringLiteral("text")}});
     Set32(odd, 12, 16);

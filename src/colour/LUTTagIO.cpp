@@ -314,6 +314,10 @@ void cLUT::RepairLab8(sTagIO& io)
         return;
 
     auto scaleMatrix = [this]() {
+        // Matrix 1 works on three inputs, as the readers keep it: on a table of any other
+        // count it would mix words that the table was never given.
+        if (m_nInputs != 3)
+            return;
         mat33fixed_t m = (m_Flags & eLUT_Matrix1) ? m_Matrix1 : mat33fixed_t::Identity();
         for (int i = 0; i < 3; ++i)
             for (int k = 0; k < 3; ++k)
@@ -528,6 +532,10 @@ bool cLUT::ReadVersion4(sTagIO& io, bool aToB)
             return false;
     }
     if (offMatrix) {
+        // The matrix works on exactly three channels: with fewer it would take words that no
+        // stage before it wrote.
+        if ((aToB ? out : in) != 3)
+            return false;
         if (!seek(offMatrix) || !ReadMatrixElement(io, aToB ? eLUT_Matrix3 : eLUT_Matrix2))
             return false;
     }

@@ -219,6 +219,15 @@ TEST(LutTags, tables_the_pipeline_cannot_hold_are_refused)
     }();
     sV4 wide;
     wide.in = 17;
+    // The matrix of a version 4 table works on three channels.
+    const std::vector<double> someMatrix = {0.5, 0.3, 0.2, 0.1, 0.8, 0.1, 0.2, 0.2, 0.6, 0.01, 0.0, 0.0};
+    sV4 matrixOnOneOutput;
+    matrixOnOneOutput.out = 1;
+    matrixOnOneOutput.matrix = someMatrix;
+    sV4 matrixOnOneInput;
+    matrixOnOneInput.type = "mBA ";
+    matrixOnOneInput.in = 1;
+    matrixOnOneInput.matrix = someMatrix;
 
     const struct {
         const char* what;
@@ -238,6 +247,8 @@ TEST(LutTags, tables_the_pipeline_cannot_hold_are_refused)
         {"one-point v4 grid", onePoint.Bytes(), corrupt},
         {"grid header cut", cutHeader, QStringLiteral("Invalid CLUT structure\n")},
         {"17 v4 inputs", wide.Bytes(), corrupt},
+        {"mAB matrix on one output", matrixOnOneOutput.Bytes(), corrupt},
+        {"mBA matrix on one input", matrixOnOneInput.Bytes(), corrupt},
     };
     for (const auto& c : cases) {
         MessageLog log;
@@ -268,6 +279,23 @@ TEST(LutTags, eight_bit_tables_of_lab_profiles_are_repaired_on_reading)
     EXPECT_EQ(b2a->Matrix(eLUT_Matrix1)[0][0].v, 0x00010100);
     EXPECT_EQ(b2a->Matrix(eLUT_Matrix1)[0][1].v, 0);
     EXPECT_EQ(b2a->Grid()[0], 0x4040); // tables that begin in the PCS keep their entries
+
+    // Matrix 1 works on three inputs: a table of one input in a Lab profile is left without
+    // it, and reads its grid from its one input alone.
+    h.deviceClass = "abst";
+    h.colorSpace = "Lab ";
+    const std::vector<std::uint8_t> ramp = {0x00, 0x00, 0x00, 0x40, 0x60, 0x80, 0xFF, 0xC0, 0x20};
+    cProfile single;
+    ASSERT_TRUE(LoadBytes(single, Profile(h, {{Sig("A2B0"), Mft1(1, 3, 3, kUnit, ByteRamp(), ramp, ByteRamp())}})));
+    const cLUT* one = single.Tag<cLUT>(icSigAToB0Tag);
+    ASSERT_NE(one, nullptr);
+    EXPECT_FALSE(one->Flags().testFlag(eLUT_Matrix1));
+    for (const std::uint16_t x : {std::uint16_t(0), std::uint16_t(32768), std::uint16_t(65535)}) {
+        const std::vector<std::uint16_t> r = Eval(*one, {x});
+        const int node = x == 0 ? 0 : (x == 65535 ? 2 : 1); // the nodes at 0, 32768 (to rounding) and 65535
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(r[std::size_t(k)], ramp[std::size_t(3 * node + k)] * 256, 1) << x << " " << k;
+    }
 }
 
 TEST(LutTags, eight_bit_tables_are_written_back_as_read)

@@ -5,6 +5,7 @@
 #include "print/PrintFilterCore.h"
 
 #include "core/base/Locking.h"
+#include "core/datachannel/OpacityBounds.h"
 #include "core/pixel/DataExchange.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/progress/ProgressStage.h"
@@ -37,25 +38,11 @@ int roundHalfAway(double v) { return int(v < 0.0 ? std::ceil(v - 0.5) : std::flo
 RectT<int> truncated(const RectT<double>& r) { return {int(r.left), int(r.top), int(r.right), int(r.bottom)}; }
 
 // The 8-bit opacity of an alpha channel that holds one value, 255 when its values vary.
-int uniformOpacity(const DataStorage::DataChannel& alpha)
+int tileOpacity(const DataStorage::DataChannel& alpha)
 {
-    using namespace DataStorage;
-    union {
-        std::uint8_t u8;
-        std::uint16_t u16;
-        float f;
-        double d;
-    } value{};
-    if (!alpha.isMonotone(&value))
-        return 255;
     double v = 1.0;
-    switch (alpha.type()) {
-    case CT_UInt8: v = value.u8 / 255.0; break;
-    case CT_UInt16: v = value.u16 / 65535.0; break;
-    case CT_Float: v = value.f; break;
-    case CT_Double: v = value.d; break;
-    default: return 255;
-    }
+    if (!DataStorage::uniformOpacity(alpha, v))
+        return 255;
     return std::isfinite(v) ? int(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)) : 255;
 }
 
@@ -72,7 +59,7 @@ QImage tileOf(const DataStorage::PyramidLevel& level, const DataStorage::DataPyr
     // wholly transparent tile of a cut-out would print opaque.
     const DataChannel* alpha = plane.channelReadOnly(Alpha);
     if (alpha && image.format() == QImage::Format_Indexed8) {
-        const int opacity = uniformOpacity(*alpha);
+        const int opacity = tileOpacity(*alpha);
         if (opacity < 255) {
             image = image.convertToFormat(QImage::Format_ARGB32);
             for (int y = 0; y < image.height(); ++y) {

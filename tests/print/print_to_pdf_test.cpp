@@ -57,6 +57,25 @@ int modeOf(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
 }
 
+// Answers every message box that comes up with OK, keeping its text.
+class BoxAnswers {
+public:
+    BoxAnswers()
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                texts << box->text();
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        timer_.start(10);
+    }
+    QStringList texts;
+
+private:
+    QTimer timer_;
+};
+
 class PrintToPdf : public ::testing::Test {
 protected:
     // No printer of the system's at all.
@@ -203,15 +222,8 @@ TEST_F(PrintToPdf, a_folder_that_cannot_take_the_file_says_why_and_prints_nothin
     RecordingController c;
     c.MakePropertyUI(true);
     c.bindImage(*image, 100.0);
-    QStringList boxes;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            boxes << box->text();
-            box->button(QMessageBox::Ok)->click();
-        }
-    });
-    answer.start(10);
+    BoxAnswers answers;
+    QStringList& boxes = answers.texts;
     printers.pdfAnswer = QStringLiteral("/nonexistent/mattecore-print-test/page.pdf");
     c.forget();
     c.OnPrintClicked();
@@ -293,15 +305,8 @@ TEST_F(PrintToPdf, a_job_that_fails_of_itself_says_so_and_leaves_no_file)
     RecordingController c;
     c.MakePropertyUI(true);
     c.bindImage(*image, 65535.0);
-    QStringList boxes;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            boxes << box->text();
-            box->button(QMessageBox::Ok)->click();
-        }
-    });
-    answer.start(10);
+    BoxAnswers answers;
+    QStringList& boxes = answers.texts;
     printers.pdfAnswer = dir.filePath(QStringLiteral("dot.pdf"));
     printAndWait(c);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return c.settled(); }));

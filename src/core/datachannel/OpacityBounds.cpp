@@ -189,4 +189,32 @@ template RectT<int> tOpacityBounds<unsigned short>(const DataChannel&, const Rec
 template RectT<int> tOpacityBounds<float>(const DataChannel&, const RectT<int>&);
 template RectT<int> tOpacityBounds<double>(const DataChannel&, const RectT<int>&);
 
+bool uniformOpacity(const DataChannel& channel, double& opacity)
+{
+    union {
+        std::uint8_t u8;
+        std::uint16_t u16;
+        float f;
+        double d;
+    } value{};
+    if (!channel.isMonotone(&value))
+        return false;
+    switch (channel.type()) {
+    case CT_UInt8:
+        opacity = value.u8 / 255.0;
+        return true;
+    case CT_UInt16:
+        opacity = value.u16 / 65535.0;
+        return true;
+    case CT_Float:
+        opacity = value.f;
+        return true;
+    case CT_Double:
+        opacity = value.d;
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace Tavno::DataStorage

@@ -12,6 +12,11 @@ class DataChannel;
 // -0.0 does not count and NaN does. Uniform tiles are judged by their value alone.
 Detail::RectT<int> opacityBounds(const DataChannel& channel, const Detail::RectT<int>& rect);
 
+// The one value of a channel whose elements are all the same, as an opacity: 8- and 16-bit
+// elements over their largest value, float and double ones as they are. False when the
+// elements differ, and for other element types.
+bool uniformOpacity(const DataChannel& channel, double& opacity);
+
 // One element type; rect already clipped and not empty.
 template <typename T>
 Detail::RectT<int> tOpacityBounds(const DataChannel& channel, const Detail::RectT<int>& rect);

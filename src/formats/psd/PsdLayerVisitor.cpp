@@ -48,26 +48,8 @@ DataChannel::shared_ptr_t cut(const DataChannel& source, const RectT<int>& from,
 
 bool uniformOpaque(const DataChannel* alpha)
 {
-    if (!alpha)
-        return true;
-    union {
-        std::uint8_t u8;
-        std::uint16_t u16;
-        float f;
-        double d;
-    } value{};
-    if (!alpha->isMonotone(&value))
-        return false;
-    switch (alpha->type()) {
-    case CT_UInt8:
-        return value.u8 == 255;
-    case CT_UInt16:
-        return value.u16 == 65535;
-    case CT_Float:
-        return value.f == 1.0f;
-    default:
-        return false;
-    }
+    double opacity = 0.0;
+    return !alpha || (uniformOpacity(*alpha, opacity) && opacity == 1.0);
 }
 
 } // namespace

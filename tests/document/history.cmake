@@ -4,4 +4,5 @@ mattecore_add_test(NAME document_history_tests
     ${CMAKE_CURRENT_LIST_DIR}/history/history_support.h
     ${CMAKE_CURRENT_LIST_DIR}/history/undo_redo_tree_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/history/isolation_group_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/history/history_walk_test.cpp
   LIBS mattecore_document)

@@ -61,6 +61,15 @@ void TagsFileStruct::chargeWalk(unsigned long long units)
         ThrowFormatError("Bad TIFF tag!");
 }
 
+void TagsFileStruct::chargeValueBytes(unsigned long long bytes)
+{
+    if (walk_.depth == 0)
+        return;
+    walk_.valueBytes += bytes;
+    if (walk_.valueBytes > walk_.valueByteLimit)
+        ThrowFormatError("Bad TIFF tag!");
+}
+
 void TagsFileStruct::seekWithin(unsigned long long position)
 {
     // Checked first: a buffer refuses such a seek only after warning about it.
@@ -222,6 +231,7 @@ bool TagsFileStruct::ReadIFD(PContainerNode root, PContainerNode parent, unsigne
                 if (jpegPosition != 0 && jpegLength != 0 && jpegLength <= Size() && jpegLength <= unsigned(INT_MAX)) {
                     // Bytes the stream cannot supply stay zero.
                     chargeWalk(jpegLength / 4);
+                    chargeValueBytes(jpegLength);
                     QByteArray bytes(int(jpegLength), '\0');
                     unsigned long long pos = jpegPosition;
                     if (pos < Size())
@@ -327,6 +337,7 @@ void TagsFileStruct::GetTiffTag(PDataNode node, int base)
         ThrowFormatError("Bad TIFF tag!");
     const bool byteBlock = type == 1 || type == 2 || type == 6 || type == 7;
     chargeWalk(byteBlock ? total / 4 : n);
+    chargeValueBytes(total);
 
     QByteArray block(int(total), '\0');
     auto* data = reinterpret_cast<unsigned char*>(block.data());

@@ -137,6 +137,9 @@ private:
     void seekWithin(unsigned long long position);
     // Charges a walk's budget; throws once it is spent.
     void chargeWalk(unsigned long long units);
+    // Charges the bytes of a value block read out of the stream; throws once they pass the
+    // stream's size by more than a small slack.
+    void chargeValueBytes(unsigned long long bytes);
     // Counts one directory read of the walk; false when it must not be entered (open up the
     // nesting, read too often, or the walk's directories are spent).
     bool mayEnterDirectory(unsigned long long position);
@@ -146,6 +149,8 @@ private:
         int depth = 0;
         unsigned long long units = 0;
         unsigned long long unitLimit = 0;
+        unsigned long long valueBytes = 0;
+        unsigned long long valueByteLimit = 0;
         unsigned int directories = 0;
         std::vector<unsigned long long> open;
         QHash<unsigned long long, int> reads;

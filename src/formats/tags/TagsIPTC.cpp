@@ -270,6 +270,7 @@ bool TagsFileStruct::parseIPTC(PContainerNode node, unsigned long long offset, u
                 r -= m;
                 continue;
             }
+            chargeValueBytes(m);
             const unsigned int id = (unsigned int)(w & 0xFF) << 16 | d;
             PDataNode entry = iptc.GetDataNode(QByteArrayLiteral("Id"), QVariant(id));
             if (entry.IsEmpty()) {

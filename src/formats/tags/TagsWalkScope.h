@@ -17,6 +17,10 @@ constexpr int kMaxReadsPerDirectory = 16;
 // one): this many plus half the stream's size, so what a walk builds stays in proportion to
 // the file.
 constexpr unsigned long long kWalkUnitsBase = 1ull << 22;
+// Bytes of values one walk may read out of the stream beyond its size: entries of a file
+// whose blocks are its own cover each byte once, while many entries pointing at one block
+// would otherwise build far more values than the file holds.
+constexpr unsigned long long kWalkValueBytesSlack = 1ull << 20;
 
 // One reader call: the outermost one starts a fresh walk; each nests one level deeper.
 class TagsFileStruct::WalkScope {
@@ -27,6 +31,8 @@ public:
         if (w.depth == 0) {
             w.units = 0;
             w.unitLimit = kWalkUnitsBase + tags_.Size() / 2;
+            w.valueBytes = 0;
+            w.valueByteLimit = tags_.Size() + kWalkValueBytesSlack;
             w.directories = 0;
             w.open.clear();
             w.reads.clear();

@@ -41,6 +41,16 @@ int containersIn(const FF::PContainerNode& c)
     return n;
 }
 
+long long valuesIn(const FF::PContainerNode& c)
+{
+    long long n = 0;
+    for (const FF::PDataNode& d : c->dataNodes)
+        n += d->values.size();
+    for (const FF::PContainerNode& s : c->containers)
+        n += valuesIn(s);
+    return n;
+}
+
 struct HostileCase {
     const char* name;
     std::function<QByteArray()> build;
@@ -135,6 +145,25 @@ const std::vector<HostileCase>& hostileCases()
              EXPECT_EQ(dataNames(r.root.GetSubContainer("EXIF")), QStringList({"ISOSpeedRatings"}));
              EXPECT_EQ(dataNames(r.root.GetSubContainer("GPS")), QStringList({"GPSAltitudeRef"}));
              EXPECT_EQ(childNames(r.root.FindContainer("/TMP/IFD0/TAVNO")), QStringList({"SubIFD0"}));
+         }},
+        {"four_thousand_entries_sharing_one_block_of_values",
+         [] {
+             // About 100 KB: a block of 28,000 SHORTs, and 4,000 entries pointing at it.
+             TiffBytes t(false);
+             const auto b = t.block(QByteArray(56000, '\x01'));
+             std::vector<TiffEntry> entries;
+             for (int i = 0; i < 4000; ++i)
+                 entries.push_back(t.raw(std::uint16_t(0x8000 + i), 3, 28000, b));
+             t.setFirst(t.dir(entries));
+             return t.data;
+         },
+         [](const ReadResult& r) {
+             const FF::PContainerNode ifd = r.root.FindContainer("/TMP/IFD0");
+             ASSERT_FALSE(ifd.IsEmpty());
+             ASSERT_FALSE(ifd->dataNodes.empty());
+             EXPECT_EQ(ifd->dataNodes.front()->values.size(), 28000);
+             // Each kept value is a variant of its own: no more of them than ten per byte.
+             EXPECT_LT(valuesIn(r.root), 1000000);
          }},
         {"one_directory_listed_ten_thousand_times",
          [] {

@@ -488,4 +488,32 @@ TEST(TagsReader, byte_accessor_is_zero_outside_the_array)
     EXPECT_EQ(FF::PDataNode().GetCharValue(0), 0);
 }
 
+TEST(TagsReader, large_value_blocks_of_the_files_own_and_a_small_shared_one_are_read_whole)
+{
+    // 1.2 MB of LONGs and 0.8 MB of SHORTs in blocks of their own (more than any fixed
+    // allowance), and a third entry sharing the SHORTs' first values.
+    TiffBytes t(true);
+    std::vector<std::uint32_t> longs(300000);
+    for (std::size_t i = 0; i < longs.size(); ++i)
+        longs[i] = std::uint32_t(i * 7919u);
+    QByteArray shorts;
+    for (std::uint32_t i = 0; i < 400000; ++i)
+        shorts += t.enc16(std::uint16_t(i * 31u));
+    const auto s = t.block(shorts);
+    t.setFirst(t.dir({t.longsOf(0x0111, longs), t.raw(0x0117, 3, 400000, s), t.raw(0x8001, 3, 1000, s + 2)}));
+    const ReadResult r = readTree(t.data);
+    ASSERT_TRUE(r.ok);
+    const auto d = ifd(r, "IFD0");
+    ASSERT_EQ(d->dataNodes.size(), 3u);
+    const FF::PDataNode offsets = d.GetDataNode("StripOffsets");
+    ASSERT_EQ(offsets->values.size(), 300000);
+    EXPECT_EQ(offsets->values.back().toUInt(), 299999u * 7919u);
+    const FF::PDataNode counts = d.GetDataNode("StripByteCounts");
+    ASSERT_EQ(counts->values.size(), 400000);
+    EXPECT_EQ(counts->values.back().toUInt(), std::uint16_t(399999u * 31u));
+    const FF::PDataNode shared = d->dataNodes.back();
+    ASSERT_EQ(shared->values.size(), 1000);
+    EXPECT_EQ(shared->values.front().toUInt(), 31u);
+}
+
 } // namespace

@@ -2,7 +2,26 @@
 
 #include "filedialog/EqualFiles.h"
 
+#include <QFile>
+
+#include <sys/stat.h>
+
 namespace Tavno::Document::FileFormat {
+
+namespace {
+
+// Whether both paths name existing files on one device (a mount point is on another).
+bool sameDevice(const QString& a, const QString& b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    struct stat sa {};
+    struct stat sb {};
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0 &&
+           sa.st_dev == sb.st_dev;
+}
+
+} // namespace
 
 using Node = TavnoFileSystemModel::TavnoFileSystemNode;
 using Folder = TavnoFileSystemModel::TavnoFolderNode;
@@ -61,8 +80,14 @@ Folder::~TavnoFolderNode() = default;
 
 bool Folder::caseSensitive() const
 {
-    if (caseSensitive_ < 0)
-        caseSensitive_ = info()->isCaseSensitive() ? 1 : 0;
+    if (caseSensitive_ < 0) {
+        // A folder on its parent's device is on its volume: asking the volume again for every
+        // level of a deep path resolves the whole path each time.
+        if (parent && sameDevice(parent->FilePath(), FilePath()))
+            caseSensitive_ = parent->caseSensitive() ? 1 : 0;
+        else
+            caseSensitive_ = info()->isCaseSensitive() ? 1 : 0;
+    }
     return caseSensitive_ == 1;
 }
 

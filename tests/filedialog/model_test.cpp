@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include <unistd.h>
 
@@ -233,6 +234,30 @@ TEST_F(ModelTest, on_a_case_insensitive_volume_names_in_other_case_are_one_entry
     settle();
     EXPECT_TRUE(entry.isValid());
     EXPECT_EQ(rows(model), QStringList{"photo.jpg"});
+}
+
+TEST_F(ModelTest, a_deep_folder_asks_each_volume_once_for_its_case_rule)
+{
+    // The answer costs a walk of the whole path; asked at every level of a deep folder it
+    // held the window for seconds.
+    std::atomic<int> asked{0};
+    FF::SetFileSystemTypeResolver([&asked](const QString&) {
+        ++asked;
+        return QByteArray("vfat");
+    });
+    QString deep;
+    for (int i = 0; i < 300; ++i)
+        deep += QStringLiteral("d/");
+    folder(deep);
+    file(deep + QStringLiteral("photo.jpg"));
+    Model model;
+    show(model, 1, path(deep));
+    // The shown folder still follows its volume's rule.
+    emit model.gatherer().newListOfFiles(path(deep), QFileInfoList{QFileInfo(path(deep + QStringLiteral("PHOTO.JPG")))});
+    settle();
+    EXPECT_EQ(rows(model), QStringList{"photo.jpg"});
+    // One answer per mount along the path: far fewer than its levels.
+    EXPECT_LT(asked.load(), 20);
 }
 
 TEST_F(ModelTest, filters_and_sort_orders_decide_rows_and_enabled_rows)

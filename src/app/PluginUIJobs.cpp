@@ -104,7 +104,7 @@ void PluginUI::dropRefusalNotice()
     if (!bar)
         return;
     const QString shown = bar->currentMessage();
-    if ((shown == busyText() && jobState.idle()) || (shown == panelOpenText() && !modalMode()))
+    if ((shown == busyText() && jobState.idle() && !toolEditOpen()) || (shown == panelOpenText() && !modalMode()))
         bar->clearMessage();
 }
 

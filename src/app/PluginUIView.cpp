@@ -415,6 +415,8 @@ void PluginUI::OnWorkSpaceBusyChanged()
         m_Actions->runAction()->setChecked(false);
         activateWindow();
     }
+    // A stroke's end is no job's end: the refusal it caused would stay its full time.
+    dropRefusalNotice();
 }
 
 // ---- engine parameters ------------------------------------------------------------------------

@@ -362,6 +362,8 @@ TEST_F(WindowJobs, while_a_stroke_is_under_way_every_command_is_refused_and_the_
         QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, at + QPoint(0, 60));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !w().workSpace.InTransaction(); }, TestSupport::kWaitMs));
         ASSERT_TRUE(TestSupport::waitForQueued());
+        // The reason went with the stroke.
+        EXPECT_TRUE(w().statusBar()->currentMessage().isEmpty()) << w().statusBar()->currentMessage().toStdString();
 
         // Both strokes, each its own step, the second on top of the first.
         const Doc::UndoRedo* group = w().workSpace.History().ActiveGroup(w().workSpace.History().CurrentState());

@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 using namespace AidsTest;
@@ -656,6 +657,29 @@ TEST_F(FreeTransform, scale_commands_mirror_on_a_zero_factor_and_tiny_skews_chan
     t.modeWord = 2;
     t.UpdateShape(PointT<double>(370.004, 0));
     EXPECT_FLOAT_EQ(t.state.angle, 10.0f);
+}
+
+TEST_F(FreeTransform, a_rotate_command_by_any_amount_ends_with_an_angle_in_range_or_leaves_it)
+{
+    TransformScene s;
+    RecordingTransform& t = *s.t;
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double turn;
+        float angle;
+    };
+    // From 30 degrees. 2^40 = 3,054,198,966 x 360 + 16, and a float that large neither holds
+    // the 30 nor changes by 360. Turns that are no finite float leave the angle.
+    const Case cases[] = {{1099511627776.0, 16.0f}, {-1099511627776.0, -16.0f}, {500.0, 170.0f}, {1e300, 30.0f},
+                          {inf, 30.0f}, {-inf, 30.0f}, {std::numeric_limits<double>::quiet_NaN(), 30.0f}};
+    for (const Case& c : cases) {
+        t.state.angle = 30.0f;
+        t.state.UpdateMatrices();
+        t.modeWord = 2;
+        t.UpdateShape(PointT<double>(c.turn, 0));
+        EXPECT_FLOAT_EQ(t.state.angle, c.angle) << c.turn;
+        EXPECT_TRUE(std::isfinite(t.state.forward.m[0]) && std::isfinite(t.state.inverse.m[4])) << c.turn;
+    }
 }
 
 TEST_F(FreeTransform, run_command_applies_the_final_state_and_commits_only_what_changed)

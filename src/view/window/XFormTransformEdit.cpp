@@ -38,14 +38,16 @@ PointT<double> ToDouble(const PointT<int>& p)
     return {double(p.x), double(p.y)};
 }
 
-// Into [-180, 180].
+// Into [-180, 180]. By a remainder, not by steps of 360: past 2^32 degrees a step no longer
+// changes a float, and the loop never ended. Only finite angles come here.
 float Wrapped(float angle)
 {
-    while (angle > 180.0f)
-        angle -= 360.0f;
-    while (angle < -180.0f)
-        angle += 360.0f;
-    return angle;
+    double a = std::fmod(double(angle), 360.0);
+    if (a > 180.0)
+        a -= 360.0;
+    else if (a < -180.0)
+        a += 360.0;
+    return float(a);
 }
 
 // Halves away from zero.
@@ -297,9 +299,14 @@ void Transform::UpdateShape(const PointT<double>& v)
     case xfmMove:
         state.translation = {state.translation.x + v.x, state.translation.y + v.y};
         break;
-    case xfmRotate:
-        state.angle = RoundedTo(Wrapped(state.angle + float(v.x)), 0.01);
+    case xfmRotate: {
+        // A turn that is not a finite float would leave the contents without a matrix.
+        const float turned = state.angle + float(v.x);
+        if (!std::isfinite(turned))
+            return;
+        state.angle = RoundedTo(Wrapped(turned), 0.01);
         break;
+    }
     case xfmScale:
         // A zero factor mirrors; a NaN counts as non-zero.
         if (v.x != 0.0 && v.y != 0.0) {

@@ -235,7 +235,9 @@ void RasterLayer::Transform(const Layer* source, const sDocXForm& xform, const S
     const RectT<int> destRect(p.position, x.target.size());
     PlanePtr dest;
     const int all = DS::CF_Color | DS::CF_AlphaMask | DS::CF_User;
-    if (plane_ && plane_->size() == p.size && plane_->refCount() == 1 && plane_.get() != &src) {
+    // Only a plane of the source's channels and depth: the resampler writes the source's type.
+    if (plane_ && plane_->size() == p.size && plane_->refCount() == 1 && plane_.get() != &src &&
+        plane_->pixelFormat(all) == src.pixelFormat(all)) {
         dest = plane_;
         if (dest->hasChannel(DS::Alpha))
             clearOutside(*dest->channelReadWrite(DS::Alpha), destRect);

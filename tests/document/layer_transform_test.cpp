@@ -2,6 +2,7 @@
 #include "document/RasterLayer.h"
 #include "document/Selection.h"
 
+#include "core/pixel/DataExchange.h"
 #include "core/progress/ProgressData.h"
 
 #include <gtest/gtest.h>
@@ -165,4 +166,61 @@ TEST(LayerTransform, empty_transforms_and_cancelled_runs_leave_the_layer)
     for (int y = 0; y < 80; y += 9)
         for (int x = 0; x < 100; x += 7)
             ASSERT_EQ(redAt(moved, x + 20, y), std::uint8_t((x * 3 + y * 7) & 255)) << x << ", " << y;
+}
+
+// A layer that already holds a plane of the result's size is written in place, but only when
+// that plane has the source's channels and depth: the resampler writes elements of the source's
+// type (16-bit ones into an 8-bit plane's tiles ran past them).
+TEST(LayerTransform, a_plane_of_another_depth_or_channels_is_replaced_not_written_in_place)
+{
+    struct Case {
+        int sourceType;
+        int oldType;
+        bool oldAlpha;
+    };
+    const Case cases[] = {{DS::CT_UInt16, DS::CT_UInt8, true},
+                          {DS::CT_UInt8, DS::CT_UInt16, true},
+                          {DS::CT_Float, DS::CT_UInt8, true},
+                          {DS::CT_UInt8, DS::CT_UInt8, false}};
+    for (const Case& c : cases) {
+        const DS::ChannelSet rgba = DS::ChannelSet::standardChannels(DS::CS_RGB, true);
+        shared_ptr<RasterLayer> source(new RasterLayer);
+        DS::PixelPlane::ptr_t plane(new DS::PixelPlane(rgba, c.sourceType, kDoc));
+        for (int id : rgba) {
+            const std::uint8_t v = id == DS::Alpha ? 255 : 90;
+            DS::DataChannel eight(kDoc, DS::CT_UInt8);
+            eight.fillRect(eight.rect(), &v);
+            plane->channelReadWrite(id)->copy(eight, eight.rect(), PointT<int>(0, 0));
+        }
+        source->SetPlane(plane);
+        sDocXForm move = source->GetXForm(true);
+        move.translation.x += 20;
+        move.UpdateMatrices();
+
+        RasterLayer fresh;
+        fresh.Transform(source.get(), move, kDoc, XS_Fast, nullptr);
+        ASSERT_TRUE(fresh.Plane());
+        const SizeT<int> size = fresh.Plane()->size();
+
+        RasterLayer reused;
+        DS::PixelPlane::ptr_t old(new DS::PixelPlane(DS::ChannelSet::standardChannels(DS::CS_RGB, c.oldAlpha), c.oldType, size));
+        reused.SetPlane(old);
+        // Held by the layer alone, as after an earlier transform: the case where it is reused.
+        old.reset();
+        ASSERT_EQ(reused.Plane()->refCount(), 1);
+        reused.Transform(source.get(), move, kDoc, XS_Fast, nullptr);
+        const DS::PixelPlane& got = *reused.Plane();
+        EXPECT_EQ(got.channelType(DS::NoChannel), c.sourceType) << c.sourceType << " over " << c.oldType;
+        EXPECT_EQ(got.channelSet(DS::CF_Color | DS::CF_AlphaMask), rgba) << c.sourceType << " over " << c.oldType;
+        ASSERT_EQ(got.size(), size);
+        ASSERT_EQ(reused.Offset(), fresh.Offset());
+        DS::PixelPlane a(rgba, DS::CT_UInt8, size), b(rgba, DS::CT_UInt8, size);
+        DS::copy(a, got, got.rect(), PointT<int>(0, 0));
+        DS::copy(b, *fresh.Plane(), fresh.Plane()->rect(), PointT<int>(0, 0));
+        for (int id : rgba)
+            for (int y = 0; y < size.height; y += 7)
+                for (int x = 0; x < size.width; x += 3)
+                    ASSERT_EQ(at8(*a.channelReadOnly(id), x, y), at8(*b.channelReadOnly(id), x, y))
+                        << c.sourceType << " over " << c.oldType << ", channel " << id << " at " << x << ", " << y;
+    }
 }

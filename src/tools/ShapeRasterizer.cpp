@@ -7,10 +7,12 @@
 #include "processing/BinaryArithmetic.h"
 #include "processing/DataProcessing.h"
 #include "resample/TiledBoxBlur.h"
+#include "tools/OutlineCells.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -29,6 +31,9 @@ int nearestInt(float v)
 
 // The outline's pixel box must stay far from int overflow; beyond this the lasso is refused.
 constexpr double kCoordinateLimit = 1 << 29;
+// An outline longer than this many cells is refused (its cells take 8 bytes each, and as
+// much again for the runs between them).
+constexpr std::uint64_t kMaxOutlineCells = std::uint64_t(1) << 24;
 
 } // namespace
 
@@ -211,21 +216,7 @@ bool ShapeRasterizer::FillPolylines(const std::vector<PointT<double>>& points)
         step();
         return true;
     }
-    // 64-bit sizes: a lasso far outside the image at a small zoom passes 2^31 cells.
-    const std::int64_t W = std::int64_t(R) - L + 2, H = std::int64_t(B) - T + 2;
-    const std::uint64_t cells = std::uint64_t(W) * std::uint64_t(H);
-    if (cells > std::uint64_t(std::numeric_limits<std::ptrdiff_t>::max()) / 2)
-        return false;
-    try {
-        fillBuffer_.assign(std::size_t(cells), 1);
-    } catch (const std::bad_alloc&) {
-        fillBuffer_.clear();
-        fillBuffer_.shrink_to_fit();
-        return false;
-    }
-    std::uint8_t* buf = fillBuffer_.data();
-    auto cell = [&](std::int64_t x, std::int64_t y) -> std::uint8_t& { return buf[std::size_t(y * W + x)]; };
-
+    const int W = R - L + 2, H = B - T + 2;
     const std::size_t n = points.size();
     std::vector<PointT<int>> c(n);
     for (std::size_t i = 0; i < n; ++i)
@@ -239,11 +230,28 @@ bool ShapeRasterizer::FillPolylines(const std::vector<PointT<double>>& points)
             return {q.x + sign(dx) * nearestInt(float(std::int64_t(k) * adx) / float(ady)), q.y + sign(dy) * k};
         return {q.x + sign(dx) * k, q.y + sign(dy) * nearestInt(float(std::int64_t(k) * ady) / float(adx))};
     };
+    std::uint64_t length = 1;
+    for (std::size_t i = 0; i < n; ++i) {
+        const PointT<int> q = c[i == 0 ? n - 1 : i - 1], p = c[i];
+        length += std::uint64_t(std::max(std::abs(std::int64_t(p.x) - q.x), std::abs(std::int64_t(p.y) - q.y)));
+    }
+    if (length > kMaxOutlineCells)
+        return false;
+
+    // The box's cells are kept as bytes only where the image is; the rest follows the outline.
+    const RectT<int> window = K.translated(1 - L, 1 - T);
+    std::unique_ptr<OutlineCells> cells;
+    try {
+        cells = std::make_unique<OutlineCells>(W, H, window);
+        cells->reserve(std::size_t(length));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 
     // The outline's parts report inside a stage of their own.
     const DS::ProgressStage nested(progress);
     stage(0.1, int(std::min<std::size_t>(n, std::numeric_limits<int>::max())));
-    cell(c[n - 1].x, c[n - 1].y) = 255;
+    cells->addOutline(c[n - 1].x, c[n - 1].y);
     for (std::size_t i = 0; i < n; ++i) {
         if (cancelled())
             return true;
@@ -251,46 +259,23 @@ bool ShapeRasterizer::FillPolylines(const std::vector<PointT<double>>& points)
         const int steps = std::max(std::abs(p.x - q.x), std::abs(p.y - q.y));
         for (int k = 1; k <= steps; ++k) {
             const PointT<int> s = segmentCell(q, p, k);
-            cell(s.x, s.y) = 255;
+            cells->addOutline(s.x, s.y);
         }
         step();
     }
 
+    // Everything the box's edge reaches without crossing the outline is outside; the rest,
+    // the outline's own cells included, is inside.
     stage(0.5, 1);
-    // Everything the frame reaches without crossing the outline is outside: a 4-connected
-    // flood from the corner cell, run span by span (the reached set does not depend on the
-    // order of the visits).
-    {
-        std::vector<std::pair<std::int64_t, std::int64_t>> seeds{{0, 0}};
-        while (!seeds.empty()) {
-            const auto [sx, sy] = seeds.back();
-            seeds.pop_back();
-            std::uint8_t* row = buf + std::size_t(sy * W);
-            if (row[sx] != 1)
-                continue;
-            std::int64_t left = sx, right = sx;
-            while (left > 0 && row[left - 1] == 1)
-                --left;
-            while (right + 1 < W && row[right + 1] == 1)
-                ++right;
-            std::fill(row + left, row + right + 1, std::uint8_t(0));
-            for (const std::int64_t ny : {sy - 1, sy + 1}) {
-                if (ny < 0 || ny >= H)
-                    continue;
-                const std::uint8_t* next = buf + std::size_t(ny * W);
-                for (std::int64_t x = left; x <= right; ++x)
-                    if (next[x] == 1 && (x == left || next[x - 1] != 1))
-                        seeds.emplace_back(x, ny);
-            }
-        }
+    try {
+        cells->resolve();
+    } catch (const std::bad_alloc&) {
+        return false;
     }
     step();
     if (cancelled())
         return true;
     stage(0.05, 1);
-    for (std::size_t i = 0; i < cells; ++i)
-        if (buf[i] == 1)
-            buf[i] = 255;
     step();
 
     if (antialias) {
@@ -315,11 +300,17 @@ bool ShapeRasterizer::FillPolylines(const std::vector<PointT<double>>& points)
                 slope = double(dy) / dx;
                 offset = ((q.y + 0.5) * (p.x + 0.5) - (p.y + 0.5) * (q.x + 0.5)) / dx;
             }
-            auto at = [&](int major, int minor) -> std::uint8_t& { return yMajor ? cell(minor, major) : cell(major, minor); };
+            auto get = [&](int major, int minor) { return yMajor ? cells->get(minor, major) : cells->get(major, minor); };
+            auto set = [&](int major, int minor, std::uint8_t v) {
+                if (yMajor)
+                    cells->set(minor, major, v);
+                else
+                    cells->set(major, minor, v);
+            };
             for (int k = 1; k < steps; ++k) {
                 const PointT<int> s = segmentCell(q, p, k);
                 const int major = yMajor ? s.y : s.x, minor = yMajor ? s.x : s.y;
-                const bool firstIn = at(major, minor - 1) >= 128, secondIn = at(major, minor + 1) >= 128;
+                const bool firstIn = get(major, minor - 1) >= 128, secondIn = get(major, minor + 1) >= 128;
                 if (firstIn && secondIn)
                     continue;
                 const int outsideMinor = firstIn ? minor + 1 : minor - 1;
@@ -337,20 +328,19 @@ bool ShapeRasterizer::FillPolylines(const std::vector<PointT<double>>& points)
                         }
                     }
                     const int v = nearestInt((1.0f - float(same) / 81.0f) * 255.0f);
-                    std::uint8_t& e = at(major, m);
-                    if (v < e)
-                        e = std::uint8_t(v);
+                    if (v < get(major, m))
+                        set(major, m, std::uint8_t(v));
                 }
             }
             const int qMajor = yMajor ? q.y : q.x, qMinor = yMajor ? q.x : q.y;
-            at(qMajor, qMinor) = std::uint8_t((int(at(qMajor - 1, qMinor)) + int(at(qMajor + 1, qMinor))) / 2);
+            set(qMajor, qMinor, std::uint8_t((int(get(qMajor - 1, qMinor)) + int(get(qMajor + 1, qMinor))) / 2));
             step();
         }
         step();
     }
     if (cancelled())
         return true;
-    DS::setData(*mask_, K, buf + std::size_t((K.top - T + 1) * W + (K.left - L + 1)), unsigned(W));
+    DS::setData(*mask_, K, cells->windowBytes(), unsigned(window.width()));
     filledRect = K;
     return true;
 }

@@ -41,7 +41,8 @@ public:
     // The ellipse inscribed in r (unclipped), over pixelRect(r).
     void FillEllipse(const Detail::RectT<double>& r);
     // A closed outline (last point equals first) and everything it encloses, self-crossings
-    // included. Returns false when the outline's box cannot be held (nothing written).
+    // included. Returns false when the outline lies too far out or is too long to be held
+    // (nothing written); memory follows the outline's length and the image, not its box.
     bool FillPolylines(const std::vector<Detail::PointT<double>>& points);
     // Blurs filledRect grown by 3 * feather with the extended-box blur of deviation feather;
     // outside the mask the blur sees unselected pixels. filledRect becomes the grown box.
@@ -61,7 +62,6 @@ private:
     void step() const;
 
     DataStorage::DataChannel* mask_;
-    std::vector<std::uint8_t> fillBuffer_;
 };
 
 } // namespace Tavno

@@ -13,6 +13,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -290,6 +292,94 @@ TEST(ShapeFill, OutlineTooFarAwayIsRefusedWithoutWriting)
     std::uint8_t v = 1;
     EXPECT_TRUE(mask.isMonotone(&v));
     EXPECT_EQ(v, 0);
+}
+
+// A lasso around a small image at a small zoom: its box has up to billions of cells, but only
+// the part the image covers is the result, and the cells outside are told by the outline.
+TEST(ShapeFill, OutlineWithAHugeBoxAroundTheImageFillsWhatItEncloses)
+{
+    struct Case {
+        const char* name;
+        std::vector<PointT<double>> points;
+        int expected; // every pixel of the 64 x 48 image
+    };
+    const Case cases[] = {
+        {"a frame 400,000 x 300,000 around it",
+         {{-2.0e5, -1.5e5}, {2.0e5, -1.5e5}, {2.0e5, 1.5e5}, {-2.0e5, 1.5e5}, {-2.0e5, -1.5e5}},
+         255},
+        // The pocket of a U holds the image and opens 100,000 pixels away: the image is outside.
+        {"the pocket of a huge U",
+         {{-1.0e5, -1.0e5}, {1.0e5, -1.0e5}, {1.0e5, -50.0}, {-50.0, -50.0}, {-50.0, 100.0}, {1.0e5, 100.0},
+          {1.0e5, 1.0e5}, {-1.0e5, 1.0e5}, {-1.0e5, -1.0e5}},
+         0},
+        // The same U closed by a thin wall far away: now it encloses the image.
+        {"the pocket of a huge U closed far away",
+         {{-1.0e5, -1.0e5}, {1.0e5, -1.0e5}, {1.0e5, -50.0}, {-50.0, -50.0}, {-50.0, 100.0}, {1.0e5, 100.0},
+          {1.0e5, -49.0}, {1.0e5 + 1.0, -49.0}, {1.0e5 + 1.0, 1.0e5}, {-1.0e5, 1.0e5}, {-1.0e5, -1.0e5}},
+         255},
+    };
+    for (const Case& c : cases)
+        for (const bool antialias : {false, true}) {
+            // Antialiasing walks the whole outline; once is enough to show it stays in bounds.
+            if (antialias && &c != &cases[0])
+                continue;
+            SCOPED_TRACE(std::string(c.name) + (antialias ? ", antialiased" : ""));
+            DS::DataChannel mask = makeMask(64, 48);
+            ShapeRasterizer fill(&mask);
+            fill.antialias = antialias;
+            ASSERT_TRUE(fill.FillPolylines(c.points));
+            EXPECT_EQ(fill.filledRect, (RectT<int>{0, 0, 64, 48}));
+            const Raster r = readAll(mask);
+            for (std::size_t i = 0; i < r.size(); ++i)
+                ASSERT_EQ(r[i], c.expected) << i;
+        }
+}
+
+// The image's part of a fill does not depend on how much of the outline's box the image covers:
+// random outlines, crossing themselves and the image's edges, filled into an image that holds
+// the whole box and into a small one that sees a piece of it.
+TEST(ShapeFill, OutlinePartSeenByASmallImageEqualsTheSamePartOfALargeOne)
+{
+    std::mt19937 random(20270101);
+    // Whole coordinates: a shift by whole pixels then moves every cell alike (truncation of
+    // fractions toward zero would not).
+    std::uniform_int_distribution<int> coordinate(0, 400);
+    std::uniform_int_distribution<int> corners(3, 40);
+    int mixed = 0;
+    for (int round = 0; round < 60; ++round) {
+        std::vector<PointT<double>> points(std::size_t(corners(random)));
+        for (PointT<double>& p : points)
+            p = {double(coordinate(random)), double(coordinate(random))};
+        points.push_back(points.front());
+        const bool antialias = round % 2 == 1;
+        SCOPED_TRACE("round " + std::to_string(round));
+        DS::DataChannel large = makeMask(420, 420);
+        ShapeRasterizer whole(&large);
+        whole.antialias = antialias;
+        ASSERT_TRUE(whole.FillPolylines(points));
+        const Raster big = readAll(large);
+        // The small image sees the box from (ox, oy): the outline moved by the opposite.
+        const int ox = 90 + 7 * (round % 20), oy = 150 - 5 * (round % 11);
+        std::vector<PointT<double>> moved = points;
+        for (PointT<double>& p : moved)
+            p = {p.x - ox, p.y - oy};
+        DS::DataChannel small = makeMask(73, 51);
+        ShapeRasterizer piece(&small);
+        piece.antialias = antialias;
+        ASSERT_TRUE(piece.FillPolylines(moved));
+        const Raster r = readAll(small);
+        bool sawIn = false, sawOut = false;
+        for (int y = 0; y < 51; ++y)
+            for (int x = 0; x < 73; ++x) {
+                const std::uint8_t v = r[std::size_t(y * 73 + x)];
+                ASSERT_EQ(v, big[std::size_t((y + oy) * 420 + (x + ox))]) << x << "," << y;
+                sawIn |= v == 255;
+                sawOut |= v == 0;
+            }
+        mixed += sawIn && sawOut;
+    }
+    // Most pieces hold both sides of the outline.
+    EXPECT_GT(mixed, 30);
 }
 
 TEST(ShapeFill, CancelledFillWritesNothing)

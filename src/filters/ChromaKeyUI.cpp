@@ -173,7 +173,7 @@ void ChromaKeyUI::OnConnect(Tavno::DataUtils* data, Tavno::DataView::ImageWindow
             thread->currentParams = sParams();
             thread->resultParams = sParams();
         }
-        ws->BeginTransaction(QStringLiteral("ChromaKey"), QString(), Doc::bmEdit);
+        ws->BeginTransaction(QLatin1String(QT_TRANSLATE_NOOP("UndoRedo", "ChromaKey")), QString(), Doc::bmEdit);
         editOpen = true;
     }
 

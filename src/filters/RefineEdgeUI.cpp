@@ -198,7 +198,7 @@ void RefineEdgeUI::OnConnect(Tavno::DataUtils* data, Tavno::DataView::ImageWindo
         thread->resultMask = thread->srcMask;
         thread->blurCacheUseMask = false;
         thread->blurCacheFeather = 0;
-        ws->BeginTransaction(QStringLiteral("Refine"), QString(), Doc::bmEdit);
+        ws->BeginTransaction(QLatin1String(QT_TRANSLATE_NOOP("UndoRedo", "Refine")), QString(), Doc::bmEdit);
         editOpen = true;
         paramChanged();
     }

@@ -1739,6 +1739,10 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
         <source>New Folder</source>
         <translation>Neuer Ordner</translation>
     </message>
+    <message>
+        <source>%1 File</source>
+        <translation>%1-Datei</translation>
+    </message>
 </context>
 <context>
     <name>QFileSystemModel</name>

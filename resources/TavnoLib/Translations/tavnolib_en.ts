@@ -1739,6 +1739,10 @@ Please verify the correct file name was given.</translation>
         <source>New Folder</source>
         <translation>New Folder</translation>
     </message>
+    <message>
+        <source>%1 File</source>
+        <translation>%1 File</translation>
+    </message>
 </context>
 <context>
     <name>QFileSystemModel</name>

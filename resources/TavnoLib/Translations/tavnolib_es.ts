@@ -1739,6 +1739,10 @@ Compruebe que el nombre del archivo es correcto.</translation>
         <source>New Folder</source>
         <translation>Nueva carpeta</translation>
     </message>
+    <message>
+        <source>%1 File</source>
+        <translation>Archivo %1</translation>
+    </message>
 </context>
 <context>
     <name>QFileSystemModel</name>

@@ -1739,6 +1739,10 @@ Veuillez vérifier que le nom du fichier est correct.</translation>
         <source>New Folder</source>
         <translation>Nouveau dossier</translation>
     </message>
+    <message>
+        <source>%1 File</source>
+        <translation>Fichier %1</translation>
+    </message>
 </context>
 <context>
     <name>QFileSystemModel</name>

@@ -1739,6 +1739,10 @@ Verificare che il nome del file sia corretto.</translation>
         <source>New Folder</source>
         <translation>Nuova cartella</translation>
     </message>
+    <message>
+        <source>%1 File</source>
+        <translation>File %1</translation>
+    </message>
 </context>
 <context>
     <name>QFileSystemModel</name>

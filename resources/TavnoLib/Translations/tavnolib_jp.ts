@@ -1739,6 +1739,10 @@ Please verify the correct file name was given.</source>
         <source>New Folder</source>
         <translation>新しいフォルダー</translation>
     </message>
+    <message>
+        <source>%1 File</source>
+        <translation>%1 ファイル</translation>
+    </message>
 </context>
 <context>
     <name>QFileSystemModel</name>

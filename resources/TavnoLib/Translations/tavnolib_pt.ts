@@ -1739,6 +1739,10 @@ Verifique se o nome do ficheiro está correto.</translation>
         <source>New Folder</source>
         <translation>Nova pasta</translation>
     </message>
+    <message>
+        <source>%1 File</source>
+        <translation>Ficheiro %1</translation>
+    </message>
 </context>
 <context>
     <name>QFileSystemModel</name>

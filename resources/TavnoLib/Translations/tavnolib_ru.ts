@@ -1739,6 +1739,10 @@ Please verify the correct file name was given.</source>
         <source>New Folder</source>
         <translation>Новая папка</translation>
     </message>
+    <message>
+        <source>%1 File</source>
+        <translation>Файл %1</translation>
+    </message>
 </context>
 <context>
     <name>QFileSystemModel</name>

@@ -27,7 +27,8 @@ namespace Cluster = Tavno::Cluster;
 
 namespace {
 
-QString tr(const char* text)
+// Not named tr: lupdate would take a call of it for a lookup and miss the text inside.
+QString step1Text(const char* text)
 {
     return QCoreApplication::translate("STEP1", text);
 }
@@ -52,11 +53,11 @@ bool MattecoreStep1::CalculateEnergy(RegionList& regions, const PixelPlane& plan
     const std::uint32_t red = models.dropPixels();
     const std::uint32_t blue = models.keepPixels();
     if (red == 0) {
-        SetErrMessage(tr(QT_TRANSLATE_NOOP("STEP1", "Please, define excluded(red) strokes")));
+        SetErrMessage(step1Text(QT_TRANSLATE_NOOP("STEP1", "Please, define excluded(red) strokes")));
         return false;
     }
     if (blue == 0) {
-        SetErrMessage(tr(QT_TRANSLATE_NOOP("STEP1", "Please, define included(blue) strokes")));
+        SetErrMessage(step1Text(QT_TRANSLATE_NOOP("STEP1", "Please, define included(blue) strokes")));
         return false;
     }
 
@@ -160,7 +161,7 @@ bool MattecoreStep1::CalculateEnergy(RegionList& regions, const PixelPlane& plan
         if (PassesDone(unsigned(plane.height())))
             return false;
         if (models.result(index) != 0) {
-            SetErrMessage(tr(fewMarks[index]));
+            SetErrMessage(step1Text(fewMarks[index]));
             return false;
         }
     }

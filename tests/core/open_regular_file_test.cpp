@@ -3,13 +3,18 @@
 // some program writes to the pipe.
 
 #include "core/files/OpenRegularFile.h"
+#include "QStringPrinting.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -25,6 +30,18 @@ QString pathIn(const QTemporaryDir& dir, const char* name)
 {
     return dir.filePath(QString::fromLatin1(name));
 }
+
+// Marks every text of the file layer it is asked for, as a language in force would give its own.
+class MarkedTexts : public QTranslator {
+public:
+    QString translate(const char* context, const char* source, const char*, int) const override
+    {
+        if (context && QLatin1String(context) == QLatin1String("FileFormat"))
+            return QLatin1Char('[') + QString::fromUtf8(source) + QLatin1Char(']');
+        return QString();
+    }
+    bool isEmpty() const override { return false; }
+};
 
 } // namespace
 
@@ -94,4 +111,49 @@ TEST(OpenRegularFile, anything_else_is_refused_at_once_with_a_reason)
         EXPECT_FALSE(reason.isEmpty());
     }
     ::close(s);
+}
+
+TEST(OpenRegularFile, a_regular_file_that_does_not_open_gives_its_reason_in_the_language_in_force)
+{
+    int argc = 1;
+    char program[] = "open_regular_file_test";
+    char* argv[] = {program, nullptr};
+    QCoreApplication app(argc, argv);
+    MarkedTexts marked;
+    ASSERT_TRUE(QCoreApplication::installTranslator(&marked));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = pathIn(dir, "a.png");
+    {
+        QFile write(path);
+        ASSERT_TRUE(write.open(QIODevice::WriteOnly));
+        ASSERT_EQ(write.write("bytes", 5), 5);
+    }
+
+    // Every descriptor under the limit in use: the open fails for want of one.
+    {
+        const int lowest = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(lowest, 0);
+        ::close(lowest);
+        rlimit old{};
+        ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
+        rlimit low = old;
+        low.rlim_cur = rlim_t(lowest);
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+        QFile file(path);
+        QString reason;
+        const bool opened = OpenRegularFile(file, &reason);
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &old), 0);
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(reason, QStringLiteral("[Too many open files]"));
+    }
+    // A file the user may not read (the superuser reads it all the same).
+    if (::geteuid() != 0) {
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0), 0);
+        QFile file(path);
+        QString reason;
+        EXPECT_FALSE(OpenRegularFile(file, &reason));
+        EXPECT_EQ(reason, QStringLiteral("[Permission denied]"));
+    }
+    QCoreApplication::removeTranslator(&marked);
 }

@@ -5,7 +5,9 @@
 #include <QFile>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace Tavno::Files {
 
@@ -17,6 +19,18 @@ QString refusal(mode_t mode)
     if (S_ISDIR(mode))
         return SystemErrorText(EISDIR);
     return NotRegularFileText();
+}
+
+// Qt words a failed open in English whatever the language in force (its errno texts are never
+// translated), so the system is asked once more for the reason, which is given in ours.
+QString openFailure(const QByteArray& name, const QFile& file)
+{
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return SystemErrorText(errno);
+    // It opens now: whatever stood in the way went in between.
+    ::close(fd);
+    return file.errorString();
 }
 
 } // namespace
@@ -41,7 +55,7 @@ bool OpenRegularFile(QFile& file, QString* reason)
     }
     if (!file.open(QIODevice::ReadOnly)) {
         if (reason)
-            *reason = file.errorString();
+            *reason = openFailure(name, file);
         return false;
     }
     // What was opened is what was looked at, or at least a regular file.

@@ -1254,6 +1254,42 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
         <source>Can not read the image directory of the file.</source>
         <translation>Das Bildverzeichnis der Datei kann nicht gelesen werden.</translation>
     </message>
+    <message>
+        <source>CIE Lab %1 (Alpha)</source>
+        <translation>CIE-Lab %1 (Alphakanal)</translation>
+    </message>
+    <message>
+        <source>CIE Lab %1</source>
+        <translation>CIE-Lab %1</translation>
+    </message>
+    <message>
+        <source>CMYK %1 (Alpha)</source>
+        <translation>CMYK %1 (Alphakanal)</translation>
+    </message>
+    <message>
+        <source>CMYK %1</source>
+        <translation>CMYK %1</translation>
+    </message>
+    <message>
+        <source>Gray %1 (Alpha)</source>
+        <translation>Graustufen %1 (Alphakanal)</translation>
+    </message>
+    <message>
+        <source>Gray %1</source>
+        <translation>Graustufen %1</translation>
+    </message>
+    <message>
+        <source>Palette %1</source>
+        <translation>Indizierte Farben %1</translation>
+    </message>
+    <message>
+        <source>RGB %1 (Alpha)</source>
+        <translation>RGB %1 (Alphakanal)</translation>
+    </message>
+    <message>
+        <source>RGB %1</source>
+        <translation>RGB %1</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

@@ -1254,6 +1254,42 @@ Please verify the correct file name was given.</translation>
         <source>Can not read the image directory of the file.</source>
         <translation>Can not read the image directory of the file.</translation>
     </message>
+    <message>
+        <source>CIE Lab %1 (Alpha)</source>
+        <translation>CIE Lab %1 (Alpha)</translation>
+    </message>
+    <message>
+        <source>CIE Lab %1</source>
+        <translation>CIE Lab %1</translation>
+    </message>
+    <message>
+        <source>CMYK %1 (Alpha)</source>
+        <translation>CMYK %1 (Alpha)</translation>
+    </message>
+    <message>
+        <source>CMYK %1</source>
+        <translation>CMYK %1</translation>
+    </message>
+    <message>
+        <source>Gray %1 (Alpha)</source>
+        <translation>Gray %1 (Alpha)</translation>
+    </message>
+    <message>
+        <source>Gray %1</source>
+        <translation>Gray %1</translation>
+    </message>
+    <message>
+        <source>Palette %1</source>
+        <translation>Palette %1</translation>
+    </message>
+    <message>
+        <source>RGB %1 (Alpha)</source>
+        <translation>RGB %1 (Alpha)</translation>
+    </message>
+    <message>
+        <source>RGB %1</source>
+        <translation>RGB %1</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

@@ -1254,6 +1254,42 @@ Compruebe que el nombre del archivo es correcto.</translation>
         <source>Can not read the image directory of the file.</source>
         <translation>No se puede leer el directorio de imagen del archivo.</translation>
     </message>
+    <message>
+        <source>CIE Lab %1 (Alpha)</source>
+        <translation>CIE Lab %1 (alfa)</translation>
+    </message>
+    <message>
+        <source>CIE Lab %1</source>
+        <translation>CIE Lab %1</translation>
+    </message>
+    <message>
+        <source>CMYK %1 (Alpha)</source>
+        <translation>CMYK %1 (alfa)</translation>
+    </message>
+    <message>
+        <source>CMYK %1</source>
+        <translation>CMYK %1</translation>
+    </message>
+    <message>
+        <source>Gray %1 (Alpha)</source>
+        <translation>Escala de grises %1 (alfa)</translation>
+    </message>
+    <message>
+        <source>Gray %1</source>
+        <translation>Escala de grises %1</translation>
+    </message>
+    <message>
+        <source>Palette %1</source>
+        <translation>Color indexado %1</translation>
+    </message>
+    <message>
+        <source>RGB %1 (Alpha)</source>
+        <translation>RGB %1 (alfa)</translation>
+    </message>
+    <message>
+        <source>RGB %1</source>
+        <translation>RGB %1</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

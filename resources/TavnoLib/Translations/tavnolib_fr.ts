@@ -1254,6 +1254,42 @@ Veuillez vérifier que le nom du fichier est correct.</translation>
         <source>Can not read the image directory of the file.</source>
         <translation>Impossible de lire le répertoire d&apos;image du fichier.</translation>
     </message>
+    <message>
+        <source>CIE Lab %1 (Alpha)</source>
+        <translation>CIE Lab %1 (alpha)</translation>
+    </message>
+    <message>
+        <source>CIE Lab %1</source>
+        <translation>CIE Lab %1</translation>
+    </message>
+    <message>
+        <source>CMYK %1 (Alpha)</source>
+        <translation>CMJN %1 (alpha)</translation>
+    </message>
+    <message>
+        <source>CMYK %1</source>
+        <translation>CMJN %1</translation>
+    </message>
+    <message>
+        <source>Gray %1 (Alpha)</source>
+        <translation>Niveaux de gris %1 (alpha)</translation>
+    </message>
+    <message>
+        <source>Gray %1</source>
+        <translation>Niveaux de gris %1</translation>
+    </message>
+    <message>
+        <source>Palette %1</source>
+        <translation>Couleurs indexées %1</translation>
+    </message>
+    <message>
+        <source>RGB %1 (Alpha)</source>
+        <translation>RVB %1 (alpha)</translation>
+    </message>
+    <message>
+        <source>RGB %1</source>
+        <translation>RVB %1</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

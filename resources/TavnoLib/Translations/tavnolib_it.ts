@@ -1254,6 +1254,42 @@ Verificare che il nome del file sia corretto.</translation>
         <source>Can not read the image directory of the file.</source>
         <translation>Impossibile leggere la directory dell&apos;immagine del file.</translation>
     </message>
+    <message>
+        <source>CIE Lab %1 (Alpha)</source>
+        <translation>CIE Lab %1 (alfa)</translation>
+    </message>
+    <message>
+        <source>CIE Lab %1</source>
+        <translation>CIE Lab %1</translation>
+    </message>
+    <message>
+        <source>CMYK %1 (Alpha)</source>
+        <translation>CMYK %1 (alfa)</translation>
+    </message>
+    <message>
+        <source>CMYK %1</source>
+        <translation>CMYK %1</translation>
+    </message>
+    <message>
+        <source>Gray %1 (Alpha)</source>
+        <translation>Scala di grigi %1 (alfa)</translation>
+    </message>
+    <message>
+        <source>Gray %1</source>
+        <translation>Scala di grigi %1</translation>
+    </message>
+    <message>
+        <source>Palette %1</source>
+        <translation>Colore indicizzato %1</translation>
+    </message>
+    <message>
+        <source>RGB %1 (Alpha)</source>
+        <translation>RGB %1 (alfa)</translation>
+    </message>
+    <message>
+        <source>RGB %1</source>
+        <translation>RGB %1</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

@@ -1254,6 +1254,42 @@ Please verify the correct file name was given.</source>
         <source>Can not read the image directory of the file.</source>
         <translation>ファイルの画像ディレクトリを読み込めません。</translation>
     </message>
+    <message>
+        <source>CIE Lab %1 (Alpha)</source>
+        <translation>CIE Lab %1 (アルファ)</translation>
+    </message>
+    <message>
+        <source>CIE Lab %1</source>
+        <translation>CIE Lab %1</translation>
+    </message>
+    <message>
+        <source>CMYK %1 (Alpha)</source>
+        <translation>CMYK %1 (アルファ)</translation>
+    </message>
+    <message>
+        <source>CMYK %1</source>
+        <translation>CMYK %1</translation>
+    </message>
+    <message>
+        <source>Gray %1 (Alpha)</source>
+        <translation>グレースケール %1 (アルファ)</translation>
+    </message>
+    <message>
+        <source>Gray %1</source>
+        <translation>グレースケール %1</translation>
+    </message>
+    <message>
+        <source>Palette %1</source>
+        <translation>インデックスカラー %1</translation>
+    </message>
+    <message>
+        <source>RGB %1 (Alpha)</source>
+        <translation>RGB %1 (アルファ)</translation>
+    </message>
+    <message>
+        <source>RGB %1</source>
+        <translation>RGB %1</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

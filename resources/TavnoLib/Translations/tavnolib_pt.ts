@@ -1254,6 +1254,42 @@ Verifique se o nome do ficheiro está correto.</translation>
         <source>Can not read the image directory of the file.</source>
         <translation>Não é possível ler o diretório de imagem do ficheiro.</translation>
     </message>
+    <message>
+        <source>CIE Lab %1 (Alpha)</source>
+        <translation>CIE Lab %1 (alfa)</translation>
+    </message>
+    <message>
+        <source>CIE Lab %1</source>
+        <translation>CIE Lab %1</translation>
+    </message>
+    <message>
+        <source>CMYK %1 (Alpha)</source>
+        <translation>CMYK %1 (alfa)</translation>
+    </message>
+    <message>
+        <source>CMYK %1</source>
+        <translation>CMYK %1</translation>
+    </message>
+    <message>
+        <source>Gray %1 (Alpha)</source>
+        <translation>Tons de cinzento %1 (alfa)</translation>
+    </message>
+    <message>
+        <source>Gray %1</source>
+        <translation>Tons de cinzento %1</translation>
+    </message>
+    <message>
+        <source>Palette %1</source>
+        <translation>Cor indexada %1</translation>
+    </message>
+    <message>
+        <source>RGB %1 (Alpha)</source>
+        <translation>RGB %1 (alfa)</translation>
+    </message>
+    <message>
+        <source>RGB %1</source>
+        <translation>RGB %1</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

@@ -1254,6 +1254,42 @@ Please verify the correct file name was given.</source>
         <source>Can not read the image directory of the file.</source>
         <translation>Не удаётся прочитать каталог изображения в файле.</translation>
     </message>
+    <message>
+        <source>CIE Lab %1 (Alpha)</source>
+        <translation>CIE Lab %1 (альфа)</translation>
+    </message>
+    <message>
+        <source>CIE Lab %1</source>
+        <translation>CIE Lab %1</translation>
+    </message>
+    <message>
+        <source>CMYK %1 (Alpha)</source>
+        <translation>CMYK %1 (альфа)</translation>
+    </message>
+    <message>
+        <source>CMYK %1</source>
+        <translation>CMYK %1</translation>
+    </message>
+    <message>
+        <source>Gray %1 (Alpha)</source>
+        <translation>Оттенки серого %1 (альфа)</translation>
+    </message>
+    <message>
+        <source>Gray %1</source>
+        <translation>Оттенки серого %1</translation>
+    </message>
+    <message>
+        <source>Palette %1</source>
+        <translation>Индексированные цвета %1</translation>
+    </message>
+    <message>
+        <source>RGB %1 (Alpha)</source>
+        <translation>RGB %1 (альфа)</translation>
+    </message>
+    <message>
+        <source>RGB %1</source>
+        <translation>RGB %1</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

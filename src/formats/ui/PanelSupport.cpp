@@ -1,5 +1,6 @@
 #include "formats/ui/PanelSupport.h"
 
+#include "formats/FileFormatError.h"
 #include "formats/FileSaveOptionsBase.h"
 
 #include <QAbstractButton>
@@ -35,25 +36,28 @@ void MarkFeatureLost(QAbstractButton* box, FileSaveOptionsBase& record, eLostFea
 QString ColorSpaceLabel(Tavno::DataStorage::ColorSpace space, int bits, bool alpha)
 {
     using namespace Tavno::DataStorage;
-    QString name;
+    // Whole texts: a language places the depth and the transparency where it wants them.
+    QString text;
     switch (space) {
     case CS_Gray:
-        name = QStringLiteral("Gray ");
+        text = alpha ? FormatText("Gray %1 (Alpha)") : FormatText("Gray %1");
         break;
     case CS_CMYK:
-        name = QStringLiteral("CMYK ");
+        text = alpha ? FormatText("CMYK %1 (Alpha)") : FormatText("CMYK %1");
         break;
     case CS_Lab:
-        name = QStringLiteral("CIE Lab ");
+        text = alpha ? FormatText("CIE Lab %1 (Alpha)") : FormatText("CIE Lab %1");
         break;
     default:
-        name = QStringLiteral("RGB ");
+        text = alpha ? FormatText("RGB %1 (Alpha)") : FormatText("RGB %1");
         break;
     }
-    name += QString::number(bits);
-    if (alpha)
-        name += QStringLiteral(" (Alpha)");
-    return name;
+    return text.arg(bits);
+}
+
+QString PaletteLabel(int bits)
+{
+    return FormatText("Palette %1").arg(bits);
 }
 
 } // namespace Tavno::Document::FileFormat

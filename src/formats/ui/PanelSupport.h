@@ -26,8 +26,10 @@ void SetupFeatureBox(QAbstractButton* box, const FileSaveOptionsBase& record, eB
 // (and the mark removed) when it was checked.
 void MarkFeatureLost(QAbstractButton* box, FileSaveOptionsBase& record, eLostFeatures lost, bool used);
 
-// "Gray ", "CMYK ", "CIE Lab " or "RGB ", the bits per sample, and " (Alpha)" when the
-// document has transparency.
+// What the file will hold, in the language in force: "Gray", "CMYK", "CIE Lab" or "RGB" with
+// the bits per sample, and "(Alpha)" when the document has transparency.
 QString ColorSpaceLabel(Tavno::DataStorage::ColorSpace space, int bits, bool alpha);
+// The same for an image of palette entries of the given bits.
+QString PaletteLabel(int bits);
 
 } // namespace Tavno::Document::FileFormat

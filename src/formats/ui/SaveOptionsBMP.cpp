@@ -19,10 +19,7 @@ SaveOptionsBMP::SaveOptionsBMP(FileSaveOptionsBMP* options)
     ui_->chFlip->setChecked(options_->flipped);
     ui_->chProfile->setEnabled(false);
     ui_->chProfile->setChecked(false);
-    QString label = QStringLiteral("RGB 8");
-    if (options_->docFeatures & eCapAlpha)
-        label += QStringLiteral(" (Alpha)");
-    ui_->lbColorSpace->setText(label);
+    ui_->lbColorSpace->setText(ColorSpaceLabel(Tavno::DataStorage::CS_RGB, 8, bool(options_->docFeatures & eCapAlpha)));
 }
 
 SaveOptionsBMP::~SaveOptionsBMP()

@@ -19,10 +19,10 @@ SaveOptionsJpeg::SaveOptionsJpeg(FileSaveOptionsJpeg* options)
     ui_->spinBoxQ->setValue(int(options_->quality));
     // What the file will hold: a JPEG keeps no transparency (the lost-data line says that a
     // document's is lost), so none is named.
-    const QString label = options_->jpegColorSpace == 1 ? QStringLiteral("Gray 8")
-        : options_->jpegColorSpace == 4                 ? QStringLiteral("CMYK 8")
-                                                        : QStringLiteral("RGB 8");
-    ui_->lbColorSpace->setText(label);
+    const Tavno::DataStorage::ColorSpace space = options_->jpegColorSpace == 1 ? Tavno::DataStorage::CS_Gray
+        : options_->jpegColorSpace == 4                                       ? Tavno::DataStorage::CS_CMYK
+                                                                              : Tavno::DataStorage::CS_RGB;
+    ui_->lbColorSpace->setText(ColorSpaceLabel(space, 8, false));
 }
 
 SaveOptionsJpeg::~SaveOptionsJpeg()

@@ -19,22 +19,18 @@ SaveOptionsPNG::SaveOptionsPNG(FileSaveOptionsPNG* options)
     ui_->spinBoxCompr->setValue(int(options_->compression));
     ui_->chInterlaced->setChecked(options_->interlaced);
     ui_->chResolution->setChecked(options_->resolution);
-    const QString depth = QString::number(options_->bitDepth);
+    const int depth = options_->bitDepth;
     switch (options_->colorType) {
     case 0:
-        ui_->lbColorSpace->setText(QStringLiteral("Gray ") + depth);
+    case 4:
+        ui_->lbColorSpace->setText(ColorSpaceLabel(Tavno::DataStorage::CS_Gray, depth, options_->colorType == 4));
         break;
     case 2:
-        ui_->lbColorSpace->setText(QStringLiteral("RGB ") + depth);
+    case 6:
+        ui_->lbColorSpace->setText(ColorSpaceLabel(Tavno::DataStorage::CS_RGB, depth, options_->colorType == 6));
         break;
     case 3:
-        ui_->lbColorSpace->setText(QStringLiteral("Palette ") + depth);
-        break;
-    case 4:
-        ui_->lbColorSpace->setText(QStringLiteral("Gray ") + depth + QStringLiteral(" (Alpha)"));
-        break;
-    case 6:
-        ui_->lbColorSpace->setText(QStringLiteral("RGB ") + depth + QStringLiteral(" (Alpha)"));
+        ui_->lbColorSpace->setText(PaletteLabel(depth));
         break;
     default:
         break;

@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QTimer>
+#include <QTranslator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -29,6 +30,7 @@
 #include <QSlider>
 #include <QSpinBox>
 
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -76,6 +78,18 @@ Tavno::SmartPtr<FF::FileSaveOptionsTiff> tiffPanel(DS::ChannelType type, FF::Bas
     return Tavno::SmartPtr<FF::FileSaveOptionsTiff>(new FF::FileSaveOptionsTiff(
         nullptr, DS::CS_RGB, type, SizeT<int>(3000, 2000), features, FF::LostFeaturesFlags(), true));
 }
+
+// Marks every text of the file layer it is asked for, as a language in force would give its own.
+class MarkedTexts : public QTranslator {
+public:
+    QString translate(const char* context, const char* source, const char*, int) const override
+    {
+        if (context && QLatin1String(context) == QLatin1String("FileFormat"))
+            return QLatin1Char('[') + QString::fromUtf8(source) + QLatin1Char(']');
+        return QString();
+    }
+    bool isEmpty() const override { return false; }
+};
 
 } // namespace
 
@@ -441,4 +455,42 @@ TEST_F(SavePanels, open_dialog_loads_the_chosen_image_and_names_it_in_its_metada
     ASSERT_TRUE(meta);
     EXPECT_EQ(meta->GetSection("/TMP/FileHints")->GetValue("OriginalFilename").toString(), name);
     EXPECT_EQ(g_shown, 1);
+}
+
+TEST_F(SavePanels, every_panel_names_what_the_file_holds_in_the_language_in_force)
+{
+    MarkedTexts marked;
+    ASSERT_TRUE(QCoreApplication::installTranslator(&marked));
+    const FF::BaseCapsFlags alpha(FF::eCapAlpha);
+    const FF::BaseCapsFlags none;
+    const FF::LostFeaturesFlags lost;
+    const auto label = [](const auto& options, const char* name) { return child<QLabel>(*options, name)->text(); };
+    const struct {
+        const char* name;
+        std::function<QString()> shown;
+        QString expected;
+    } cases[] = {
+        {"png grey with alpha",
+         [&] { return label(withPanel<FF::FileSaveOptionsPNG>(DS::CS_Gray, DS::CT_UInt8, alpha, lost), "lbColorSpace"); },
+         QStringLiteral("[Gray 8 (Alpha)]")},
+        {"png rgb 16",
+         [&] { return label(withPanel<FF::FileSaveOptionsPNG>(DS::CS_RGB, DS::CT_UInt16, none, lost), "lbColorSpace"); },
+         QStringLiteral("[RGB 16]")},
+        {"png palette",
+         [&] { return label(withPanel<FF::FileSaveOptionsPNG>(DS::CS_Indexed, DS::CT_UInt8, none, lost), "lbColorSpace"); },
+         QStringLiteral("[Palette 8]")},
+        {"bmp with alpha",
+         [&] { return label(withPanel<FF::FileSaveOptionsBMP>(DS::CS_RGB, DS::CT_UInt8, alpha, lost), "lbColorSpace"); },
+         QStringLiteral("[RGB 8 (Alpha)]")},
+        {"jpeg grey",
+         [&] { return label(withPanel<FF::FileSaveOptionsJpeg>(DS::CS_Gray, DS::CT_UInt8, none, lost), "lbColorSpace"); },
+         QStringLiteral("[Gray 8]")},
+        {"tiff rgb 16 with alpha", [&] { return label(tiffPanel(DS::CT_UInt16, alpha), "LabelCS"); },
+         QStringLiteral("[RGB 16 (Alpha)]")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.shown(), c.expected);
+    }
+    QCoreApplication::removeTranslator(&marked);
 }

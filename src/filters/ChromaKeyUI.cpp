@@ -296,8 +296,13 @@ void ChromaKeyUI::runFinished()
             imageWindow->SetProgressWidget(nullptr, 1000);
         imageWindow->SetSplitTabbedIndex(Tavno::DataView::SplitMaster, false);
     }
+    // A pass that ran out of memory wrote nothing and is not tried again by itself: the next
+    // change starts one.
+    const bool outOfMemory = t.outOfMemory();
+    if (outOfMemory && hasDocument())
+        Tavno::Filters::reportOutOfMemory(this);
     // A change that came after the worker's last check is still to be computed.
-    handOver.endHandled(this, hasDocument(), [this] { return resultBehind(); });
+    handOver.endHandled(this, hasDocument(), [this, outOfMemory] { return !outOfMemory && resultBehind(); });
 }
 
 void ChromaKeyUI::restartPending()

@@ -20,10 +20,16 @@ public:
 
     // QThread::wait, then the worker's writes are visible to the caller.
     bool waitForEnd(unsigned long ms = ULONG_MAX);
+    // The last run ran out of memory (the heap's or the tile store's) and ended without a
+    // result. Read after the end, like the results.
+    bool outOfMemory() const { return outOfMemory_; }
 
 protected:
     void run() override;
     virtual void compute() = 0;
+
+private:
+    bool outOfMemory_ = false;
 };
 
 } // namespace Tavno::Filters

@@ -264,6 +264,8 @@ void calcThread::compute()
         if ((refreshColours || planeDirty) && srcPlane.width() > 0) {
             if (resultPlane.size() != srcPlane.size())
                 resultPlane = DS::PixelPlane(srcPlane.pixelFormat(DS::CF_Color), srcPlane.size());
+            // Dirty until the copy is whole: a copy that runs out of memory is done again.
+            planeDirty = true;
             DS::copy(resultPlane, srcPlane, resultPlane.channelSet(DS::CF_Color), resultPlane.rect(), PointT<int>(0, 0));
             planeDirty = false;
         }
@@ -311,9 +313,11 @@ void calcThread::compute()
                 if (progress.isCancelled()) {
                     restart = true;
                 } else if (!unsupported) {
+                    // The cache is named only once it holds the whole blur.
+                    blurCacheFeather = 0;
+                    takeOver(blurCache, resultMask);
                     blurCacheUseMask = current.useMask;
                     blurCacheFeather = current.feather;
-                    takeOver(blurCache, resultMask);
                 }
             } else {
                 resultMask.copy(blurCache, blurCache.rect(), PointT<int>(0, 0));
@@ -337,10 +341,14 @@ void calcThread::compute()
         }
         if (!restart && !unsupported && colours) {
             if (labCopy) {
-                labPlane = DS::PixelPlane(DS::ChannelSet(3, DS::L, DS::A, DS::B), DS::CT_UInt16, srcPlane.size());
+                // Kept only once whole: a copy that runs out of memory leaves no Lab plane of the
+                // source's size behind, and the next pass makes it again.
+                DS::PixelPlane lab(DS::ChannelSet(3, DS::L, DS::A, DS::B), DS::CT_UInt16, srcPlane.size());
+                labPlane = DS::PixelPlane();
                 progress.setComplexity(wLab / total);
                 progress.setEstimate(1);
-                DS::copy(labPlane, srcPlane, srcPlane.rect(), PointT<int>(0, 0));
+                DS::copy(lab, srcPlane, srcPlane.rect(), PointT<int>(0, 0));
+                labPlane = lab;
                 progress.incStep();
                 progress.UpdateDone();
                 ran.push_back('L');

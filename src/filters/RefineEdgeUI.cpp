@@ -272,8 +272,13 @@ void RefineEdgeUI::runFinished()
     }
     if (imageWindow && imageWindow->ProgressWidget())
         imageWindow->SetProgressWidget(nullptr, 1000);
+    // A pass that ran out of memory wrote nothing and is not tried again by itself: the next
+    // change starts one.
+    const bool outOfMemory = t.outOfMemory();
+    if (outOfMemory && hasDocument())
+        Tavno::Filters::reportOutOfMemory(this);
     // A change that came after the worker's last check is still to be computed.
-    handOver.endHandled(this, hasDocument(), [this] { return resultBehind(); });
+    handOver.endHandled(this, hasDocument(), [this, outOfMemory] { return !outOfMemory && resultBehind(); });
 }
 
 void RefineEdgeUI::restartPending()

@@ -13,13 +13,18 @@
 #include "ui_RefineEdgeUI.h"
 
 #include "core/base/Locking.h"
+#include <QApplication>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <new>
+#include <stdexcept>
 #include <thread>
 
 using namespace FilterTest;
@@ -143,6 +148,33 @@ struct RefineDriver : Driver {
     QPushButton* okButton() const override { return panel.form()->btnBox->button(QDialogButtonBox::Ok); }
 };
 
+// Closes every message box that comes up, keeping its text.
+struct MessageBoxes {
+    QStringList texts;
+    QTimer timer;
+    MessageBoxes()
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                texts << box->text();
+                box->reject();
+            }
+        });
+        timer.start(20);
+    }
+};
+
+// What runs out of memory in a pass: the heap, or the tile store with nothing left to evict.
+struct Exhaustion {
+    const char* name;
+    void (*fail)();
+};
+
+const Exhaustion kExhaustions[] = {
+    {"heap", [] { throw std::bad_alloc(); }},
+    {"tile store", [] { throw std::logic_error("findPrey() failed"); }},
+};
+
 struct ProtocolCase {
     const char* name;
     bool chroma;
@@ -257,6 +289,43 @@ TEST_P(PanelProtocol, WithoutADocumentOkIsDisabledAndNoEditOpens)
     EXPECT_TRUE(driver->idle());
     driver->disconnect(true);
     EXPECT_FALSE(ws.InTransaction());
+}
+
+TEST_P(PanelProtocol, RunningOutOfMemoryEndsThePassWithAMessageAndLeavesTheDocument)
+{
+    const QString text = QCoreApplication::translate(
+        "TavnoApplication",
+        "There is not enough memory to finish what was asked. Save your work and close other programs.");
+    driver->connectTo(s());
+    ASSERT_TRUE(processUntil([&] { return driver->idle(); }));
+    int step = 1;
+    for (const Exhaustion& exhaustion : kExhaustions) {
+        SCOPED_TRACE(exhaustion.name);
+        const TestSupport::DocumentPicture before(s());
+        std::atomic<int> passes{0};
+        driver->setHooks(
+            [&] {
+                if (passes++ == 0)
+                    exhaustion.fail();
+            },
+            nullptr);
+        MessageBoxes boxes;
+        driver->change(++step);
+        ASSERT_TRUE(processUntil([&] { return !boxes.texts.isEmpty() && driver->idle(); }));
+        EXPECT_EQ(boxes.texts, QStringList{text});
+        // Nothing of the failed pass reached the document, and it was not tried again by itself.
+        EXPECT_TRUE(TestSupport::DocumentPicture(s()) == before);
+        EXPECT_TRUE(s().ws.InTransaction());
+        EXPECT_EQ(passes.load(), 1);
+        // The next change computes and writes as before.
+        driver->change(++step);
+        ASSERT_TRUE(processUntil([&] { return passes.load() == 2 && driver->idle(); }));
+        EXPECT_TRUE(driver->requestedEqualsResult());
+        EXPECT_EQ(documentMask(), driver->expectedMask(s()));
+        EXPECT_EQ(boxes.texts.size(), 1);
+    }
+    driver->disconnect(true);
+    EXPECT_FALSE(s().ws.InTransaction());
 }
 
 INSTANTIATE_TEST_SUITE_P(Panels, PanelProtocol,

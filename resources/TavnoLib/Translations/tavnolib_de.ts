@@ -2351,6 +2351,13 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
     </message>
 </context>
 <context>
+    <name>TavnoApplication</name>
+    <message>
+        <source>There is not enough memory to finish what was asked. Save your work and close other programs.</source>
+        <translation>Es ist nicht genug Speicher vorhanden, um den Vorgang abzuschließen. Speichern Sie Ihre Arbeit und schließen Sie andere Programme.</translation>
+    </message>
+</context>
+<context>
     <name>TavnoFileDialogClass</name>
     <message>
         <source>Back</source>

@@ -2351,6 +2351,13 @@ Compruebe que el nombre del archivo es correcto.</translation>
     </message>
 </context>
 <context>
+    <name>TavnoApplication</name>
+    <message>
+        <source>There is not enough memory to finish what was asked. Save your work and close other programs.</source>
+        <translation>No hay memoria suficiente para terminar lo solicitado. Guarde su trabajo y cierre otros programas.</translation>
+    </message>
+</context>
+<context>
     <name>TavnoFileDialogClass</name>
     <message>
         <source>Back</source>

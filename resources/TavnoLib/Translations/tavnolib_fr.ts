@@ -2351,6 +2351,13 @@ Veuillez vérifier que le nom du fichier est correct.</translation>
     </message>
 </context>
 <context>
+    <name>TavnoApplication</name>
+    <message>
+        <source>There is not enough memory to finish what was asked. Save your work and close other programs.</source>
+        <translation>La mémoire ne suffit pas pour terminer l&apos;opération demandée. Enregistrez votre travail et fermez d&apos;autres programmes.</translation>
+    </message>
+</context>
+<context>
     <name>TavnoFileDialogClass</name>
     <message>
         <source>Back</source>

@@ -2351,6 +2351,13 @@ Verificare che il nome del file sia corretto.</translation>
     </message>
 </context>
 <context>
+    <name>TavnoApplication</name>
+    <message>
+        <source>There is not enough memory to finish what was asked. Save your work and close other programs.</source>
+        <translation>La memoria non è sufficiente per completare l&apos;operazione richiesta. Salva il lavoro e chiudi altri programmi.</translation>
+    </message>
+</context>
+<context>
     <name>TavnoFileDialogClass</name>
     <message>
         <source>Back</source>

@@ -2350,6 +2350,13 @@ Please verify the correct file name was given.</source>
     </message>
 </context>
 <context>
+    <name>TavnoApplication</name>
+    <message>
+        <source>There is not enough memory to finish what was asked. Save your work and close other programs.</source>
+        <translation>要求された処理を完了するのに十分なメモリがありません。作業を保存し、ほかのプログラムを閉じてください。</translation>
+    </message>
+</context>
+<context>
     <name>TavnoFileDialogClass</name>
     <message>
         <source>Back</source>

@@ -2351,6 +2351,13 @@ Verifique se o nome do ficheiro está correto.</translation>
     </message>
 </context>
 <context>
+    <name>TavnoApplication</name>
+    <message>
+        <source>There is not enough memory to finish what was asked. Save your work and close other programs.</source>
+        <translation>Não há memória suficiente para concluir o que foi pedido. Guarde o seu trabalho e feche outros programas.</translation>
+    </message>
+</context>
+<context>
     <name>TavnoFileDialogClass</name>
     <message>
         <source>Back</source>

@@ -2352,6 +2352,13 @@ Please verify the correct file name was given.</source>
     </message>
 </context>
 <context>
+    <name>TavnoApplication</name>
+    <message>
+        <source>There is not enough memory to finish what was asked. Save your work and close other programs.</source>
+        <translation>Недостаточно памяти, чтобы завершить запрошенное действие. Сохраните работу и закройте другие программы.</translation>
+    </message>
+</context>
+<context>
     <name>TavnoFileDialogClass</name>
     <message>
         <source>Back</source>

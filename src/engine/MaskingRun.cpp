@@ -6,6 +6,7 @@
 #include "core/tasks/ReleaseLater.h"
 #include "core/swap/SwapFile.h"
 #include "core/tiles/MemoryBudget.h"
+#include "core/tiles/StorageExhausted.h"
 #include "core/tiles/TileDataAllocator.h"
 #include "document/DocumentData.h"
 #include "document/workspace/WorkSpace.h"
@@ -19,7 +20,6 @@
 #include <QString>
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -27,13 +27,6 @@
 namespace {
 
 namespace DS = Tavno::DataStorage;
-
-// Pixel storage says it is exhausted with these logic errors: no chunk can be evicted, or no
-// tile descriptor is left.
-bool isStorageExhausted(const std::logic_error& e)
-{
-    return std::strcmp(e.what(), "findPrey() failed") == 0 || std::strcmp(e.what(), "TileDescriptor limit reached") == 0;
-}
 
 // On the release thread, after what was handed to it before; the large blocks kept for the
 // run's stages go back with the scope.
@@ -71,7 +64,7 @@ bool guardedStep(CalcThread& thread, Step&& step, Cleanup&& cleanup, const QStri
         outOfMemory = true;
         cleanup();
     } catch (const std::logic_error& e) {
-        outOfMemory = isStorageExhausted(e);
+        outOfMemory = DS::IsStorageExhausted(e);
         cleanup();
         if (!outOfMemory && !fault.isEmpty())
             thread.MsgCritical(fault, QString());

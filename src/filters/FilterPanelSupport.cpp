@@ -1,17 +1,12 @@
 #include "filters/FilterPanelSupport.h"
 
-#include "app/base/AppVars.h"
 #include "app/base/ShellServices.h"
 #include "core/base/ISettings.h"
 #include "core/base/StoredSetting.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QMessageBox>
-#include <QPointer>
 #include <QThread>
-#include <QTimer>
-#include <QWidget>
 
 #include <algorithm>
 
@@ -61,17 +56,6 @@ void retranslateViewModes(QComboBox* combo)
 int extraDrawModeOfView(int mode)
 {
     return mode >= 0 && mode < 7 ? kExtraDrawModes[mode] : -1;
-}
-
-void reportOutOfMemory(QWidget* panel)
-{
-    const QPointer<QWidget> parent(panel);
-    QTimer::singleShot(0, panel, [parent] {
-        QMessageBox::warning(parent, QStringLiteral("%1 %2").arg(AppVars::companyName(), AppVars::applicationName()),
-                             QCoreApplication::translate("TavnoApplication",
-                                                         "There is not enough memory to finish what was asked. "
-                                                         "Save your work and close other programs."));
-    });
 }
 
 } // namespace Tavno::Filters

@@ -4,7 +4,6 @@
 #include <QVariant>
 
 class QComboBox;
-class QWidget;
 
 namespace Tavno {
 class ISettings;
@@ -27,9 +26,5 @@ int readInt(ISettings& settings, const QString& key, int defaultValue, int min, 
 void fillViewModes(QComboBox* combo);
 void retranslateViewModes(QComboBox* combo);
 int extraDrawModeOfView(int mode);
-
-// Tells the user that a pass ran out of memory, in a box shown from the event loop after the
-// current event (the worker's blocking end is being handled); `panel` is the box's parent.
-void reportOutOfMemory(QWidget* panel);
 
 } // namespace Tavno::Filters

@@ -1,22 +1,12 @@
 #include "filters/FilterWorker.h"
 
 #include "core/base/Locking.h"
+#include "core/tiles/StorageExhausted.h"
 
-#include <cstring>
 #include <new>
 #include <stdexcept>
 
 namespace Tavno::Filters {
-
-namespace {
-
-// The tile store's own ways of running out: no chunk to evict, no descriptor left.
-bool isStorageExhausted(const std::logic_error& e)
-{
-    return std::strcmp(e.what(), "findPrey() failed") == 0 || std::strcmp(e.what(), "TileDescriptor limit reached") == 0;
-}
-
-} // namespace
 
 FilterWorker::FilterWorker(QObject* parent) : QThread(parent) {}
 
@@ -32,7 +22,7 @@ void FilterWorker::run()
     } catch (const std::bad_alloc&) {
         outOfMemory_ = true;
     } catch (const std::logic_error& e) {
-        if (!isStorageExhausted(e))
+        if (!Tavno::DataStorage::IsStorageExhausted(e))
             throw;
         outOfMemory_ = true;
     }

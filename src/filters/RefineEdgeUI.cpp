@@ -1,5 +1,6 @@
 #include "filters/RefineEdgeUI.h"
 
+#include "app/base/OutOfMemoryNotice.h"
 #include "app/base/ShellServices.h"
 #include "core/base/ISettings.h"
 #include "core/channels/ChannelSet.h"
@@ -276,7 +277,7 @@ void RefineEdgeUI::runFinished()
     // change starts one.
     const bool outOfMemory = t.outOfMemory();
     if (outOfMemory && hasDocument())
-        Tavno::Filters::reportOutOfMemory(this);
+        Tavno::SayOutOfMemoryLater(this);
     // A change that came after the worker's last check is still to be computed.
     handOver.endHandled(this, hasDocument(), [this, outOfMemory] { return !outOfMemory && resultBehind(); });
 }

@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -165,6 +166,8 @@ protected:
     void DoFillJobData(const void* data) override;
     bool PrepareJobData() override;
     void EvalJob() override;
+    // The job ran out of memory: it ends as a failure that the user is told of.
+    void JobRanOutOfMemory() override;
 
     // The unit factor: shown value = inches × factor.
     double UnitFactor() const;
@@ -263,6 +266,12 @@ protected:
     int jobCommandValue = 0;
     // The printer refused the running job's painter or a new page (GUI thread).
     bool printerRefused = false;
+    // The running job ran out of memory (written by the worker before its end signal).
+    bool jobOutOfMemory = false;
+
+public:
+    // Tests: called on the worker before each tile of the image is made.
+    std::function<void()> atTile;
 };
 
 class PrintFilterCommon : public PrintFilterCore {

@@ -4,6 +4,7 @@
 
 #include "print/PrintFilterCore.h"
 
+#include "app/base/OutOfMemoryNotice.h"
 #include "core/base/Locking.h"
 #include "core/datachannel/OpacityBounds.h"
 #include "core/pixel/DataExchange.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace Tavno {
 
@@ -54,6 +56,9 @@ QImage tileOf(const DataStorage::PyramidLevel& level, const DataStorage::DataPyr
     copy(plane, level, tile, PointT<int>(0, 0));
     QImage image;
     DataStorage2QImage(image, plane, false);
+    // A tile image that could not be had would print as a blank square.
+    if (image.isNull())
+        throw std::bad_alloc();
     // A grey tile whose alpha is the same everywhere comes as an indexed image without it: a
     // wholly transparent tile of a cut-out would print opaque.
     const DataChannel* alpha = plane.channelReadOnly(Alpha);
@@ -107,9 +112,17 @@ bool PrintFilterCore::PrepareJobData()
 
 void PrintFilterCore::EvalJob()
 {
+    jobOutOfMemory = false;
     SendToGUI(-1, nullptr);
     const bool done = Print(&progress);
     SendToGUI(done ? -2 : -3, nullptr);
+}
+
+void PrintFilterCore::JobRanOutOfMemory()
+{
+    tileImage = QImage();
+    jobOutOfMemory = true;
+    SendToGUI(-3, nullptr);
 }
 
 void PrintFilterCore::SendToGUI(int tag, const void* data)
@@ -204,6 +217,8 @@ bool PrintFilterCore::PrintPage(const tPrintParams& p, const DataStorage::DataPy
     for (int ty = 0; ty < lh; ty += kTile) {
         for (int tx = 0; tx < lw; tx += kTile) {
             const RectT<int> tile(tx, ty, std::min(tx + kTile, lw), std::min(ty + kTile, lh));
+            if (atTile)
+                atTile();
             tileImage = tileOf(level, image, tile);
             windowRect = RectT<double>(0, 0, lw, lh);
             tilePos = QPoint(tx, ty);
@@ -296,6 +311,8 @@ bool PrintFilterCore::PrintPoster(const tPrintParams& p, const DataStorage::Data
                     for (int tx = source.left; tx < source.right; tx += kTile) {
                         const RectT<int> tile(tx, ty, std::min(tx + kTile, source.right),
                                               std::min(ty + kTile, source.bottom));
+                        if (atTile)
+                            atTile();
                         tileImage = tileOf(level0, image, tile);
                         tilePos = QPoint(tx, ty);
                         SendCommand(drawImage);
@@ -385,7 +402,11 @@ void PrintFilterCore::SignalFromWorkThread(int tag, const void* userData)
         const bool ended = painter && painter->isActive() ? painter->end() : false;
         // A job that stopped of itself (a copy below one dot, a printer that refused) failed;
         // one cancelled by the user or by a newer print did not.
-        FinishPdf(tag == -2 && ended, tag == -2 || printerRefused || !progress.isCancelled());
+        // One that ran out of memory says so instead.
+        const bool outOfMemory = jobOutOfMemory;
+        FinishPdf(tag == -2 && ended, !outOfMemory && (tag == -2 || printerRefused || !progress.isCancelled()));
+        if (outOfMemory)
+            Tavno::SayOutOfMemoryLater(panel);
         // The user's margins of this moment, whatever the job found.
         if (p.printType == tPrintParams::printPoster)
             setMargins(params.pageRect);

@@ -1,5 +1,6 @@
 #include "tools/ShapeSelectionTool.h"
 
+#include "app/base/OutOfMemoryNotice.h"
 #include "core/base/ISettings.h"
 #include "core/base/Locking.h"
 #include "core/base/StoredSetting.h"
@@ -1259,6 +1260,16 @@ void ShapeSelectionTool::EvalJob()
     }
     filledRect = fill.filledRect;
     report(IsEnabledJobContext() && !filledRect.isEmpty() && !progress.isCancelled() ? -2 : -3);
+}
+
+void ShapeSelectionTool::JobRanOutOfMemory()
+{
+    // The fill's step goes, as a cancelled fill's does, and the user is told.
+    filledRect = RectT<int>();
+    evalRect = RectT<double>();
+    evalPoints.clear();
+    report(-3);
+    SayOutOfMemoryLater();
 }
 
 void ShapeSelectionTool::report(int tag)

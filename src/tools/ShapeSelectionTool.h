@@ -142,6 +142,7 @@ protected:
     void DoFillJobData(const void* data) override;
     bool PrepareJobData() override;
     void EvalJob() override;
+    void JobRanOutOfMemory() override;
 
     void applyStyleToControls(int style);
     void buildOverlays();

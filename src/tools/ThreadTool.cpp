@@ -1,5 +1,6 @@
 #include "tools/ThreadTool.h"
 
+#include "app/base/OutOfMemoryNotice.h"
 #include "app/base/ShellServices.h"
 #include "core/base/Locking.h"
 #include "tools/ContextPopup.h"
@@ -501,6 +502,12 @@ void ThreadTool::Report(int tag, const NodeInfo& node)
     SendSignalToGUI(tag, &node);
     // The handler's writes (working data, strokeOpen) happened before it returned.
     tsanAcquire(&node);
+}
+
+void ThreadTool::JobRanOutOfMemory()
+{
+    workNodes.clear();
+    SayOutOfMemoryLater();
 }
 
 void ThreadTool::EvalJob()

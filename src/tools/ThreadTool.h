@@ -118,6 +118,8 @@ protected:
     void DoFillJobData(const void* data) override;
     bool PrepareJobData() override;
     void EvalJob() override;
+    // The part of the stroke that ran out of memory is not drawn; the stroke goes on.
+    void JobRanOutOfMemory() override;
 
     // Job thread: a blocking report; the GUI's writes inside the handler are seen afterwards.
     void Report(int tag, const NodeInfo& node);

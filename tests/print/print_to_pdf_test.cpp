@@ -28,6 +28,7 @@
 #include <cmath>
 #include <cstring>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 namespace {
@@ -315,6 +316,41 @@ TEST_F(PrintToPdf, a_job_that_fails_of_itself_says_so_and_leaves_no_file)
     EXPECT_EQ(boxes.front(), QStringLiteral("The PDF file \"%1\" could not be written: nothing was written")
                                  .arg(QDir::toNativeSeparators(printers.pdfAnswer)));
     EXPECT_TRUE(othersIn(dir.path(), {}).isEmpty()) << othersIn(dir.path(), {}).join(' ').toStdString();
+}
+
+// Running out of memory in the middle of a job ends that job, not the program: no file, the
+// out-of-memory sentence once (not the file's), and the next print goes through.
+TEST_F(PrintToPdf, a_job_that_runs_out_of_memory_ends_with_the_memory_sentence_and_the_next_prints)
+{
+    ASSERT_TRUE(dir.isValid());
+    auto image = halves(200, 100);
+    RecordingController c;
+    c.MakePropertyUI(true);
+    c.bindImage(*image, 100.0);
+    BoxAnswers answers;
+    QStringList& boxes = answers.texts;
+    int tiles = 0;
+    c.atTile = [&tiles] {
+        ++tiles;
+        throw std::bad_alloc();
+    };
+    printers.pdfAnswer = dir.filePath(QStringLiteral("short.pdf"));
+    printAndWait(c);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return c.settled() && !boxes.isEmpty(); }));
+    EXPECT_EQ(tiles, 1);
+    EXPECT_EQ(c.steps().back().tag, -3);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes.front(), QStringLiteral("There is not enough memory to finish what was asked. Save your work and "
+                                            "close other programs."));
+    EXPECT_TRUE(othersIn(dir.path(), {}).isEmpty()) << othersIn(dir.path(), {}).join(' ').toStdString();
+
+    c.atTile = nullptr;
+    printers.pdfAnswer = dir.filePath(QStringLiteral("whole.pdf"));
+    printAndWait(c);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return c.settled(); }));
+    EXPECT_EQ(c.steps().back().tag, -2);
+    EXPECT_FALSE(PrintTest::pdfPage(printers.pdfAnswer, 1, 20).isNull());
+    EXPECT_EQ(boxes.size(), 1);
 }
 
 TEST_F(PrintToPdf, the_pdf_entry_stands_beside_installed_printers_and_is_chosen_by_name)

@@ -843,10 +843,6 @@
         <translation>In dieser Sitzung wird kein Protokoll geführt: In den Ordner %1 kann nicht geschrieben werden.</translation>
     </message>
     <message>
-        <source>There is not enough memory to finish what was asked. Save your work and close other programs.</source>
-        <translation>Es ist nicht genug Speicher vorhanden, um den Vorgang abzuschließen. Speichern Sie Ihre Arbeit und schließen Sie andere Programme.</translation>
-    </message>
-    <message>
         <source>, </source>
         <comment>between the names of reset settings</comment>
         <translation>, </translation>

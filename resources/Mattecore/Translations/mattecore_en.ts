@@ -843,10 +843,6 @@
         <translation>No log is kept in this session: the folder %1 cannot be written.</translation>
     </message>
     <message>
-        <source>There is not enough memory to finish what was asked. Save your work and close other programs.</source>
-        <translation>There is not enough memory to finish what was asked. Save your work and close other programs.</translation>
-    </message>
-    <message>
         <source>, </source>
         <comment>between the names of reset settings</comment>
         <translation>, </translation>

@@ -843,10 +843,6 @@
         <translation>En esta sesión no se lleva ningún registro: no se puede escribir en la carpeta %1.</translation>
     </message>
     <message>
-        <source>There is not enough memory to finish what was asked. Save your work and close other programs.</source>
-        <translation>No hay memoria suficiente para terminar lo solicitado. Guarde su trabajo y cierre otros programas.</translation>
-    </message>
-    <message>
         <source>, </source>
         <comment>between the names of reset settings</comment>
         <translation>, </translation>

@@ -843,10 +843,6 @@
         <translation>Aucun journal n&apos;est tenu pendant cette session : le dossier %1 n&apos;est pas accessible en écriture.</translation>
     </message>
     <message>
-        <source>There is not enough memory to finish what was asked. Save your work and close other programs.</source>
-        <translation>La mémoire ne suffit pas pour terminer l&apos;opération demandée. Enregistrez votre travail et fermez d&apos;autres programmes.</translation>
-    </message>
-    <message>
         <source>, </source>
         <comment>between the names of reset settings</comment>
         <translation>, </translation>

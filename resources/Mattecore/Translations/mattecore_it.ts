@@ -843,10 +843,6 @@
         <translation>In questa sessione non viene tenuto alcun registro: non è possibile scrivere nella cartella %1.</translation>
     </message>
     <message>
-        <source>There is not enough memory to finish what was asked. Save your work and close other programs.</source>
-        <translation>La memoria non è sufficiente per completare l&apos;operazione richiesta. Salva il lavoro e chiudi altri programmi.</translation>
-    </message>
-    <message>
         <source>, </source>
         <comment>between the names of reset settings</comment>
         <translation>, </translation>

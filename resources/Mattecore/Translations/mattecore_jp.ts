@@ -843,10 +843,6 @@
         <translation>このセッションではログを記録しません。フォルダー %1 に書き込めません。</translation>
     </message>
     <message>
-        <source>There is not enough memory to finish what was asked. Save your work and close other programs.</source>
-        <translation>要求された処理を完了するのに十分なメモリがありません。作業を保存し、ほかのプログラムを閉じてください。</translation>
-    </message>
-    <message>
         <source>, </source>
         <comment>between the names of reset settings</comment>
         <translation>、</translation>

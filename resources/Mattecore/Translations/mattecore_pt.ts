@@ -843,10 +843,6 @@
         <translation>Nesta sessão não é mantido nenhum registo: não é possível escrever na pasta %1.</translation>
     </message>
     <message>
-        <source>There is not enough memory to finish what was asked. Save your work and close other programs.</source>
-        <translation>Não há memória suficiente para concluir o que foi pedido. Guarde o seu trabalho e feche outros programas.</translation>
-    </message>
-    <message>
         <source>, </source>
         <comment>between the names of reset settings</comment>
         <translation>, </translation>

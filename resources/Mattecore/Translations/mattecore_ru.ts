@@ -843,10 +843,6 @@
         <translation>В этом сеансе журнал не ведётся: в папку %1 нельзя записывать.</translation>
     </message>
     <message>
-        <source>There is not enough memory to finish what was asked. Save your work and close other programs.</source>
-        <translation>Недостаточно памяти, чтобы завершить запрошенное действие. Сохраните работу и закройте другие программы.</translation>
-    </message>
-    <message>
         <source>, </source>
         <comment>between the names of reset settings</comment>
         <translation>, </translation>

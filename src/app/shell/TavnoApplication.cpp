@@ -1,16 +1,15 @@
 #include "app/shell/TavnoApplication.h"
 
 #include "app/base/AppVars.h"
+#include "app/base/OutOfMemoryNotice.h"
 #include "app/base/Locations.h"
 #include "app/base/TavnoLogger.h"
 #include "app/SettingsCheck.h"
 #include "app/shell/TMacPasteboard.h"
 #include "core/base/StoredSetting.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QTimer>
 
 #include <algorithm>
 #include <new>
@@ -188,21 +187,7 @@ bool TavnoApplication::notify(QObject* receiver, QEvent* event)
         return QApplication::notify(receiver, event);
     } catch (const std::bad_alloc&) {
         qCritical("TavnoApplication::notify() : out of memory in an event handler\n");
-        // Said from the event loop, after this event: a box shown from inside the failed
-        // handler would run more of it.
-        static qint64 lastSaid = 0;
-        const qint64 now = QDateTime::currentMSecsSinceEpoch();
-        if (now - lastSaid > 10000) {
-            lastSaid = now;
-            QTimer::singleShot(0, this, [] {
-                QMessageBox::warning(nullptr,
-                                     QStringLiteral("%1 %2").arg(Tavno::AppVars::companyName(),
-                                                                 Tavno::AppVars::applicationName()),
-                                     QCoreApplication::translate("TavnoApplication",
-                                                                 "There is not enough memory to finish what was "
-                                                                 "asked. Save your work and close other programs."));
-            });
-        }
+        Tavno::SayOutOfMemoryLater();
         return false;
     }
 }

@@ -68,6 +68,10 @@ protected:
     // Evaluates the prepared job. Called on the worker without the job mutex; long jobs poll
     // IsEnabledJobContext() or the progress object's cancel flag.
     virtual void EvalJob() = 0;
+    // Called on the worker when EvalJob ran out of memory (the heap's or the tile store's):
+    // the job ended there, and whatever it began with the owner is to be ended here. By
+    // default nothing is: the job is dropped and the worker waits for the next.
+    virtual void JobRanOutOfMemory() {}
 
     // Scoped hold of the job mutex, for owners that touch their queued job data outside
     // DoFillJobData (and for a worker that must change it inside EvalJob). A no-op before

@@ -1,12 +1,16 @@
 #include "document/jobs/WorkThread.h"
 
 #include "core/base/Locking.h"
+#include "core/tiles/StorageExhausted.h"
 #include "document/jobs/WorkJobContext.h"
 
 #include <QMetaType>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <cerrno>
+#include <new>
+#include <stdexcept>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -93,19 +97,42 @@ void WorkThread::SendSignalToGUI(int tag, const void* userData)
     tsanAcquire(userData);
 }
 
+void WorkThread::evaluate()
+{
+    // Out of memory on this thread would end the program with the user's work: the job ends
+    // instead, and its context closes what it began.
+    bool outOfMemory = false;
+    try {
+        context_->EvalJob();
+    } catch (const std::bad_alloc&) {
+        outOfMemory = true;
+    } catch (const std::logic_error& e) {
+        if (!DataStorage::IsStorageExhausted(e))
+            throw;
+        outOfMemory = true;
+    }
+    if (!outOfMemory)
+        return;
+    qWarning("A background job ran out of memory and was ended");
+    try {
+        context_->JobRanOutOfMemory();
+    } catch (const std::bad_alloc&) {
+    }
+}
+
 void WorkThread::run()
 {
     raiseNiceValue(static_cast<QThread::Priority>(priority_.load()));
 
     while (!stop_.load()) {
         processing_.store(false);
-        bool evaluate = false;
+        bool prepared = false;
         bool end = false;
         {
             MutexLocker lock(&mutex_);
             if (enabled_.load() && context_->PrepareJobData()) {
                 processing_.store(true);
-                evaluate = true;
+                prepared = true;
             } else if (stop_.load()) {
                 end = true;
             } else {
@@ -121,9 +148,9 @@ void WorkThread::run()
         if (end)
             break;
         // A disable that arrived after the decision leaves the prepared job unevaluated.
-        if (evaluate && enabled_.load()) {
+        if (prepared && enabled_.load()) {
             context_->progress.reset();
-            context_->EvalJob();
+            evaluate();
         }
     }
     // An ended worker is neither waiting nor evaluating: leave no stale "processing" behind.

@@ -45,6 +45,8 @@ private:
 
     // Writes the enabled flag and wakes the worker. Precondition: the job mutex is held.
     void setEnableLocked(bool enable);
+    // One EvalJob of the context; running out of memory ends the job, not the thread.
+    void evaluate();
 
     WorkJobContext* context_;
     // Written under the job mutex by the owner, read by the worker with and without it.

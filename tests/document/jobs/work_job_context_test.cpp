@@ -21,6 +21,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <new>
 #include <stdexcept>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -155,6 +156,11 @@ protected:
         enabledAtEval_.push_back(enabled);
     }
 
+    void JobRanOutOfMemory() override { ++ranOutOfMemory; }
+
+public:
+    std::atomic<int> ranOutOfMemory{0};
+
 private:
     std::deque<int> queue_; // under the job mutex
     int current_ = 0;       // the worker's own
@@ -204,6 +210,28 @@ TEST_F(WorkJobContextTest, disabled_context_stores_a_job_and_evaluates_it_once_e
     EXPECT_EQ(job.evaluated(), std::vector<int>{7});
     // Evaluated once, and not before the enable, however the threads ran.
     EXPECT_EQ(job.enabledAtEvaluations(), std::vector<bool>{true});
+}
+
+// Running out of memory, the heap's or the tile store's, ends the job and not the worker (nor
+// the program): the context is told, and the next job is evaluated.
+TEST_F(WorkJobContextTest, a_job_that_runs_out_of_memory_ends_and_the_next_one_runs)
+{
+    TestJob job;
+    job.onEval = [](TestJob&, int value) {
+        if (value == 1)
+            throw std::bad_alloc();
+        if (value == 2)
+            throw std::logic_error("findPrey() failed");
+        if (value == 3)
+            throw std::logic_error("TileDescriptor limit reached");
+    };
+    job.InitJobContext(&receiver_, kSlot, false, QThread::NormalPriority);
+    for (int value : {1, 2, 3, 4})
+        job.post(value);
+    job.SetEnableJobContext(true);
+    ASSERT_TRUE(job.waitEvaluated(1));
+    EXPECT_EQ(job.evaluated(), std::vector<int>{4});
+    EXPECT_EQ(job.ranOutOfMemory.load(), 3);
 }
 
 TEST_F(WorkJobContextTest, enabling_from_inside_a_fill_does_not_lock_again)

@@ -32,8 +32,12 @@ void reduceBoxedChannels(const std::vector<const DataChannel*>& srcs, const std:
     const std::int64_t perChannel = std::int64_t(tilesX) * tilesY;
     ProgressStage stage(progress, int(perChannel * std::int64_t(srcs.size())));
 
-    const int rowLength = kTile * fx;
-    const size_t blockLength = size_t(rowLength) * size_t(kTile) * size_t(fy);
+    // A destination tile's boxes reach kTile * fx columns and kTile * fy rows of the source, but
+    // its block holds only what the source has of them: a reduction to a few pixels would
+    // otherwise take the full reach squared on every thread.
+    const long long spanX = (long long)kTile * fx, spanY = (long long)kTile * fy;
+    const int rowLength = int(std::min<long long>(spanX, sw));
+    const size_t blockLength = size_t(rowLength) * size_t(std::min<long long>(spanY, sh));
     // The source block of one destination tile, and the column sums of one destination row.
     struct Lane {
         std::vector<T> block;
@@ -45,7 +49,7 @@ void reduceBoxedChannels(const std::vector<const DataChannel*>& srcs, const std:
     // columns; integer sums are the same in any order. The mean is rounded half up.
     auto integerMeans = [&](T* o, const std::vector<T>& block, std::vector<std::uint64_t>& columns, int x0, int x1,
                             int y0, int y1, long long bx, long long by) {
-        const int present = int(std::min<long long>(bx + rowLength, sw) - std::min<long long>(bx, sw));
+        const int present = int(std::min<long long>(bx + spanX, sw) - std::min<long long>(bx, sw));
         columns.resize(size_t(rowLength));
         for (int y = y0; y < y1; ++y) {
             const long long r0 = (long long)fy * y, r1 = std::min<long long>((long long)fy * (y + 1), sh);
@@ -111,7 +115,7 @@ void reduceBoxedChannels(const std::vector<const DataChannel*>& srcs, const std:
             const long long bx = (long long)fx * x0, by = (long long)fy * y0;
             const RectT<int> read =
                 RectT<int>{int(std::min<long long>(bx, sw)), int(std::min<long long>(by, sh)),
-                           int(std::min<long long>(bx + rowLength, sw)), int(std::min<long long>(by + kTile * fy, sh))};
+                           int(std::min<long long>(bx + spanX, sw)), int(std::min<long long>(by + spanY, sh))};
             if (!read.isEmpty())
                 getData(*src, read, block->data(), unsigned(rowLength * sizeof(T)));
             if constexpr (std::is_integral_v<T>)

@@ -7,6 +7,7 @@
 #include "core/pixel/PixelPlane.h"
 #include "core/progress/ProgressData.h"
 
+#include "LargestAllocation.h"
 #include "ResampleTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -180,6 +181,57 @@ TEST(BoxedReduction, worked_values_and_cut_boxes)
     reduceBoxed<std::uint8_t>(&in, &wide, 2, 1, nullptr);
     EXPECT_EQ(channelAt<std::uint8_t>(wide, 4, 1), 71); // (42 + 99 + 1) / 2
     EXPECT_EQ(channelAt<std::uint8_t>(wide, 5, 1), 5);
+}
+
+template <typename T>
+class BoxedToFewPixels : public ::testing::Test {};
+using BoxedTypes = ::testing::Types<std::uint8_t, std::uint16_t, float>;
+TYPED_TEST_SUITE(BoxedToFewPixels, BoxedTypes);
+
+// Exact factors of hundreds: a destination tile's boxes reach far past the source, and the work
+// buffers must stay within what the source holds.
+TYPED_TEST(BoxedToFewPixels, each_pixel_is_its_box_mean_and_no_buffer_outgrows_the_source)
+{
+    using T = TypeParam;
+    struct Case {
+        int sw, sh, dw, dh;
+    };
+    const Case cases[] = {{1031, 517, 1, 1}, {700, 300, 7, 3}, {256, 1, 2, 1}, {1, 640, 1, 5}};
+    std::mt19937 rng(89);
+    for (const Case& c : cases) {
+        const Image<T> s = noiseImage<T>(c.sw, c.sh, rng);
+        const PixelPlane src = planeOf(s);
+        PixelPlane dst(ChannelSet(1u, Gray), typeCode<T>(), {c.dw, c.dh});
+        const std::string what = std::to_string(c.sw) + "x" + std::to_string(c.sh) + " to " + std::to_string(c.dw) +
+                                 "x" + std::to_string(c.dh);
+        // A buffer of the boxes' full reach is refused rather than taken from the machine.
+        LargestAllocation::refuseAbove(std::size_t(256) << 20);
+        const LargestAllocation::Cost cost = LargestAllocation::costOf(
+            [&] { EXPECT_NO_THROW((rescaleBicubic<T>(&src, &dst, nullptr, false))) << what; });
+        LargestAllocation::refuseAbove(0);
+        if (LargestAllocation::tracking())
+            EXPECT_LE(cost.largestRequest, std::size_t(c.sw) * std::size_t(c.sh) * sizeof(T) + 64 * 1024) << what;
+        const int fx = c.sw / c.dw, fy = c.sh / c.dh;
+        const Image<T> got = grayOf<T>(dst);
+        for (int y = 0; y < c.dh; ++y)
+            for (int x = 0; x < c.dw; ++x) {
+                // Integer means rounded half up; float sums in single precision, rows outer.
+                std::uint64_t sum = 0;
+                float fsum = 0.0f;
+                for (int r = y * fy; r < (y + 1) * fy; ++r)
+                    for (int q = x * fx; q < (x + 1) * fx; ++q) {
+                        if constexpr (std::is_integral_v<T>)
+                            sum += s.at(q, r);
+                        else
+                            fsum = fsum + s.at(q, r);
+                    }
+                const std::uint64_t n = std::uint64_t(fx) * std::uint64_t(fy);
+                if constexpr (std::is_integral_v<T>)
+                    ASSERT_EQ(got.at(x, y), T((sum + n / 2) / n)) << what << " at " << x << "," << y;
+                else
+                    ASSERT_EQ(got.at(x, y), fsum / float(n)) << what << " at " << x << "," << y;
+            }
+    }
 }
 
 TEST(BicubicRescale, routes_reductions_as_their_sizes_ask)

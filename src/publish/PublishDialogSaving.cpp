@@ -164,6 +164,7 @@ void PublishDialog::WaitSaving()
             ui->progressBar->setValue(saveThread->progress.progressBarDone());
             QCoreApplication::processEvents();
         }
+        saveThread->ended();
     }
     if (imageBuffer->isOpen())
         imageBuffer->close();

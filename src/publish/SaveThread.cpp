@@ -1,5 +1,6 @@
 #include "publish/SaveThread.h"
 
+#include "core/base/Locking.h"
 #include "core/pixel/PixelPlane.h"
 #include "document/MetaData.h"
 #include "formats/jpeg/FileSaveOptionsJpeg.h"
@@ -40,6 +41,9 @@ SaveThread::SaveThread(QIODevice* device, const QString& format, const DataStora
 
 SaveThread::~SaveThread()
 {
+    // The owner has waited for the end (or never started the thread): everything the run did
+    // comes before what goes next.
+    Tavno::tsanAcquire(this);
     // The options write their values back when released; they refer to the registry's format.
     saveOptions = nullptr;
     delete formatManager;
@@ -57,6 +61,14 @@ void SaveThread::run()
     } catch (const std::exception&) {
         saved = false;
     }
+    // Qt's end of a thread is invisible to the thread sanitizer: whoever sees this thread ended
+    // takes its writes through ended().
+    Tavno::tsanRelease(this);
+}
+
+void SaveThread::ended() const
+{
+    Tavno::tsanAcquire(this);
 }
 
 } // namespace Publish

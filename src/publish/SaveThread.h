@@ -38,6 +38,9 @@ public:
     DataStorage::ProgressData progress;
     // True once run has written the image without failure.
     bool succeeded() const { return saved.load(); }
+    // Called once the thread is seen finished (after wait), before the buffer or the options
+    // are used: orders the run's writes before the caller's reads for the thread sanitizer.
+    void ended() const;
 
 protected:
     void run() override;

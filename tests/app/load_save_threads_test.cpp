@@ -279,16 +279,21 @@ private:
             setCanceled();
             return;
         }
+        // The queued functor is made here and called on the owner's thread inside Qt, unseen by
+        // the thread sanitizer: it captures nothing, and this object goes over an atomic.
+        holder_.store(this, std::memory_order_release);
         QMetaObject::invokeMethod(
             this,
-            [this] {
-                setCanceled();
-                gate_.open();
+            [] {
+                CancelFromOwnerAtFirstStep* self = holder_.load(std::memory_order_acquire);
+                self->setCanceled();
+                self->gate_.open();
             },
             Qt::QueuedConnection);
         gate_.wait();
     }
 
+    static inline std::atomic<CancelFromOwnerAtFirstStep*> holder_{nullptr};
     std::atomic<bool> held_{false};
     TestSupport::Gate gate_;
 };

@@ -16,6 +16,8 @@
 #include <QSettings>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 namespace Tavno::Document::FileFormat {
@@ -24,12 +26,17 @@ using namespace Tavno::DataStorage;
 
 namespace {
 
-// Pixels per metre, truncated toward zero; the inch is 39.375 to the metre here.
+// Pixels per metre, truncated toward zero; the inch is 39.375 to the metre here. A product a
+// rounding error short of a whole number is that number: the reader's per-centimetre value of
+// 3780 pixels per metre is 37.8, and 37.8 * 100 is 3779.9999999999995.
 std::uint32_t perMetre(double value, double factor)
 {
-    const double v = value * factor;
+    double v = value * factor;
     if (!(v > 0.0))
         return 0;
+    const double whole = std::ceil(v);
+    if (whole - v <= 8.0 * std::numeric_limits<double>::epsilon() * whole)
+        v = whole;
     return v >= 4294967295.0 ? 4294967295u : std::uint32_t(v);
 }
 

@@ -145,6 +145,36 @@ TEST_F(BmpWriting, resolution_in_pixels_per_metre)
     }
 }
 
+// A file read and saved again keeps its pixels per metre: the reader's per-centimetre value
+// times 100 falls just short of the whole number for many of them (37.8 * 100 is
+// 3779.9999999999995), and truncating that lost one.
+TEST_F(BmpWriting, a_saved_file_keeps_the_pixels_per_metre_it_was_read_with)
+{
+    const std::uint32_t stored[][2] = {{3780, 3780}, {7874, 3780}, {29, 57}, {11811, 113}, {2835, 2835}, {1, 4294967295u}};
+    for (const auto& s : stored) {
+        SCOPED_TRACE(testing::Message() << s[0] << " x " << s[1]);
+        QByteArray file = bmpFile(2, 1, 8, 0, grayTable(), QByteArray(4, '\x40'));
+        putLE32(file, 38, s[0]);
+        putLE32(file, 42, s[1]);
+        const Loaded read = loadBmp(file);
+        ASSERT_TRUE(read.ok) << read.error.toStdString();
+        const Saved again = saveBmp(read.plane, true, {}, read.meta);
+        ASSERT_TRUE(again.ok) << again.error.toStdString();
+        EXPECT_EQ(le32(again.file, 38), s[0]);
+        EXPECT_EQ(le32(again.file, 42), s[1]);
+    }
+    // Values with a fraction are still cut to the whole pixel below.
+    FF::MetaDataRef meta(new Doc::MetaData);
+    auto& standard = meta->rwGetSection("/STD");
+    standard->SetValue("XResolution", 37.899);
+    standard->SetValue("YResolution", 299.995);
+    standard->SetValue("ResolutionUnit", 3);
+    const Saved s = saveBmp(grayPlane(4, 2), true, {}, meta);
+    ASSERT_TRUE(s.ok);
+    EXPECT_EQ(le32(s.file, 38), 3789u);
+    EXPECT_EQ(le32(s.file, 42), 29999u);
+}
+
 TEST_F(BmpWriting, colour_rows_are_blue_green_red_padded_or_with_alpha)
 {
     const int w = 3, h = 4;

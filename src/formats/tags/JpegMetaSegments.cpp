@@ -20,6 +20,8 @@ namespace Tavno::Document::FileFormat {
 namespace {
 
 constexpr int kMaxExifPayload = 65530;
+// The most the library takes in one segment.
+constexpr int kMaxSegmentPayload = 65533;
 
 void appendBigEndian16(QByteArray& out, unsigned v)
 {
@@ -171,7 +173,6 @@ void JpegFileStruct::WriteIPTC(const Tavno::Document::shared_ptr<Tavno::Document
     buffer.close();
     if (records.isEmpty())
         return;
-    // The library refuses a payload above 65533 bytes ("Bogus marker length").
     QByteArray payload("Photoshop 3.0\0", 14);
     payload.append("8BIM", 4);
     appendBigEndian16(payload, 0x0404);
@@ -180,6 +181,13 @@ void JpegFileStruct::WriteIPTC(const Tavno::Document::shared_ptr<Tavno::Document
     payload.append(records);
     if (records.size() % 2)
         payload.append('\0');
+    // The library refuses a larger segment ("Bogus marker length") and the whole save with it:
+    // as EXIF too large for a segment, the records are left out and the image is written.
+    if (payload.size() > kMaxSegmentPayload) {
+        qWarning("JpegFileStruct::WriteIPTC() : IPTC data of %d bytes larger than one segment, not written\n",
+                 int(records.size()));
+        return;
+    }
     WriteMarker(JPEG_APP0 + 13, reinterpret_cast<const unsigned char*>(payload.constData()),
                 unsigned(payload.size()));
 }

@@ -450,6 +450,55 @@ TEST_F(JpegWriter, iptc_records_of_odd_length_are_padded_after_an_unpadded_lengt
     EXPECT_LT(segmentAt(w.finish(), 0xED), 0);
 }
 
+// The library takes at most 65533 bytes in a segment: IPTC records past what one APP13 holds
+// are left out with a warning, and the image is saved (the library's "Bogus marker length"
+// failed the whole save before).
+TEST_F(JpegWriter, iptc_too_large_for_a_segment_is_left_out_and_the_image_saved)
+{
+    // Keywords of 60 bytes and a last one that brings the records to the given size.
+    auto metaOf = [](int size) {
+        QVariantList keywords;
+        int left = size;
+        while (left > 65 + 70) {
+            keywords << QString(60, QLatin1Char('k'));
+            left -= 65;
+        }
+        keywords << QString(left - 5, QLatin1Char('z'));
+        FF::MetaDataRef meta = documentMeta();
+        meta->rwGetSection("IPTC")->SetValue("Keywords", keywords);
+        return meta;
+    };
+    auto recordsOf = [](const FF::MetaDataRef& meta) {
+        QBuffer b;
+        b.open(QIODevice::ReadWrite);
+        FF::TagsFileStruct tags(&b, 0x4D4D);
+        tags.WriteIPTC(meta);
+        return int(b.data().size());
+    };
+    // The header takes 26 bytes and an odd size one pad byte: 65506 is the most that fits.
+    struct Case {
+        int records;
+        bool written;
+    };
+    for (const Case& c : {Case{65506, true}, Case{65507, false}, Case{90000, false}}) {
+        SCOPED_TRACE(c.records);
+        const FF::MetaDataRef meta = metaOf(c.records);
+        ASSERT_EQ(recordsOf(meta), c.records);
+        MessageCapture messages;
+        const Saved saved = save(planeOf(photo(40, 30, 3, 5)), meta, kAll);
+        ASSERT_TRUE(saved.ok) << format.lastError.toStdString();
+        EXPECT_EQ(messages.warnings.size(), c.written ? 0 : 1);
+        EXPECT_EQ(segmentAt(saved.bytes, 0xED) >= 0, c.written);
+        for (const Segment& s : headerSegments(saved.bytes))
+            if (s.marker == 0xED)
+                EXPECT_EQ(s.payload.size(), 26 + c.records + c.records % 2);
+        const QString text = exif(saved.bytes, {"-IPTC:Keywords", "-EXIF:ExifVersion", "-s"});
+        EXPECT_EQ(has(text, "Keywords\\s+: k{60}, "), c.written) << text.toStdString();
+        EXPECT_TRUE(has(text, "ExifVersion")) << text.toStdString();
+        EXPECT_GT(psnr(djpeg(saved.bytes), photo(40, 30, 3, 5)), 30.0);
+    }
+}
+
 TEST_F(JpegWriter, library_misuse_and_failing_devices_become_format_errors)
 {
     {

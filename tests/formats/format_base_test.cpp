@@ -284,5 +284,5 @@ TEST_F(FormatBase, pending_formats_refuse_every_file_with_bad_file_format)
     EXPECT_EQ(jpeg.FileFormatType(), FF::eFileJpeg);
     EXPECT_EQ(QString::fromLatin1(jpeg.Extension()), QStringLiteral("jpg"));
     EXPECT_EQ(int(jpeg.BaseCaps()), 13);
-    EXPECT_EQ(jpeg.MaxImageDimension(), 65535u);
+    EXPECT_EQ(jpeg.MaxImageDimension(), 65500u);
 }

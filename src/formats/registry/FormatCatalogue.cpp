@@ -46,7 +46,8 @@ const FormatDescriptor kFormats[] = {
     {eFileMos, eGroupRAW, "FileFormatMos", "Mamiya RAW format(*.mos)", "mos", 8u, kNoLimit},
     {eFilePNG, eGroupCommon, "FileFormatPNG", "Portable Network Graphics (*.png)", "png", 7u, kNoLimit},
     {eFileBMP, eGroupCommon, "FileFormatBMP", "Windows Bitmap (*.bmp)", "bmp", 3u, 2147483647u},
-    {eFileJpeg, eGroupCommon, "FileFormatJpeg", "Joint Photographic Experts Group (*.jpg *.jpeg)", "jpg", 13u, 65535u},
+    // libjpeg writes no side above 65500 pixels (JPEG_MAX_DIMENSION).
+    {eFileJpeg, eGroupCommon, "FileFormatJpeg", "Joint Photographic Experts Group (*.jpg *.jpeg)", "jpg", 13u, 65500u},
     {eFileTiff, eGroupCommon, "FileFormatTiff", "Tagged Image File Format (*.tif *.tiff)", "tif", 15u, kNoLimit},
     {eFileHDR, eGroupHDR, "FileFormatHDR", "High Dynamic Range Image File (*.hdr)", "hdr", 1u, 32767u},
 };

@@ -739,3 +739,28 @@ TEST_F(JpegWriter, the_registry_saves_a_document_and_reads_it_back)
     EXPECT_EQ(meta->GetSection("/STD")->GetValue("XResolution").toDouble(), 300.0);
     EXPECT_EQ(meta->GetSection("/TMP/IFD0")->GetValue("Artist").toString(), QStringLiteral("Jane Roe"));
 }
+
+// libjpeg writes at most 65500 pixels a side: the registry offers JPEG up to that and no
+// further, so a longer picture is not tried (the library's untranslated "Maximum supported
+// image dimension is 65500 pixels" failed its save before).
+TEST_F(JpegWriter, jpeg_is_offered_for_sides_up_to_the_librarys_65500_pixels)
+{
+    FF::FileFormatManager registry(false, false, false, true, false);
+    registry.SetSilentMode(true);
+    for (const SizeT<int>& size : {SizeT<int>(65500, 2), SizeT<int>(3, 65500), SizeT<int>(65501, 2), SizeT<int>(2, 65535)}) {
+        const bool fits = size.width <= 65500 && size.height <= 65500;
+        SCOPED_TRACE(testing::Message() << size.width << " x " << size.height);
+        const Image im = photo(size.width, size.height, 3, 4);
+        const QString path = dir.filePath(QStringLiteral("long.jpg"));
+        QFile::remove(path);
+        FF::FileSaveOptionsBase::ptr_t options = registry.GetNativeSaveOptions(path, planeOf(im), FF::MetaDataRef());
+        EXPECT_EQ(bool(options), fits);
+        if (!options)
+            continue;
+        ASSERT_TRUE(registry.Save(options, nullptr)) << registry.LastError().toStdString();
+        DS::PixelPlane plane;
+        FF::MetaDataRef meta;
+        ASSERT_TRUE(registry.LoadPlane(path, plane, meta, nullptr, nullptr)) << registry.LastError().toStdString();
+        EXPECT_EQ(plane.size(), size);
+    }
+}

@@ -55,7 +55,7 @@ TEST_F(FormatRegistry, lookups_follow_the_stated_cases)
         EXPECT_EQ(r->Extensions().front().format, jpeg);
     }
     {
-        // JPEG takes at most 65535: the first save-capable entry answers instead.
+        // JPEG takes at most 65500: the first save-capable entry answers instead.
         std::unique_ptr<Registry> r(imageRegistry());
         FF::FileFormatBase* f = r->GetCodec(QStringLiteral("jpg"), Registry::eSave, 70000, false);
         ASSERT_TRUE(f);

@@ -192,7 +192,11 @@ std::uint64_t PsdFileStruct::WriteLayerName(const QString& name)
     // At most 255 bytes, cut where a whole character ends; "luni" keeps the full name.
     QByteArray bytes = name.toLocal8Bit();
     if (bytes.size() > 255) {
-        QString cut = name;
+        // Every character, and every surrogate pair, takes a byte at least: no start longer than
+        // 510 units fits, so the walk begins there, whatever the length a file gave the name.
+        QString cut = name.left(510);
+        if (cut.at(cut.size() - 1).isHighSurrogate())
+            cut.chop(1);
         while (!cut.isEmpty() && cut.toLocal8Bit().size() > 255) {
             cut.chop(1);
             if (!cut.isEmpty() && cut.at(cut.size() - 1).isHighSurrogate())

@@ -613,3 +613,49 @@ TEST_F(PsdHostile, type_tool_blocks_mutated_read_within_their_length)
         EXPECT_FALSE(readBody(deep, std::uint32_t(deep.size())));
     }
 }
+
+// A name as long as a record's "luni" block can make it (a file of a few megabytes gives a
+// million units) is cut for the one-byte-length field by work on the field's size, not on the
+// name's: saving such a document again must not stall.
+TEST_F(PsdHostile, a_layer_name_of_any_length_is_cut_for_its_pascal_field_by_work_on_the_field)
+{
+    struct Case {
+        const char* what;
+        QString first;
+        QString unit;
+    };
+    const QString pair = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const Case cases[] = {
+        {"ascii", QString(), QStringLiteral("a")},
+        {"three bytes a character", QString(), QString(QChar(0x4E2D))},
+        {"surrogate pairs", QString(), pair},
+        {"surrogate pairs after one ascii", QStringLiteral("b"), pair},
+        {"ascii and pairs in turn", QString(), QStringLiteral("c") + pair},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = c.first + c.unit.repeated(20000);
+        QByteArray written;
+        QBuffer buffer(&written);
+        buffer.open(QIODevice::WriteOnly);
+        FF::PsdFileStruct psd(&buffer, 1);
+        std::uint64_t size = 0;
+        const auto cost = LargestAllocation::costOf([&] { size = psd.WriteLayerName(name); });
+        ASSERT_EQ(size, std::uint64_t(written.size()));
+        ASSERT_GE(written.size(), 1);
+        const int n = std::uint8_t(written[0]);
+        EXPECT_EQ(size % 4, 0u);
+        EXPECT_EQ(size, (std::uint64_t(n) + 4) & ~std::uint64_t(3));
+        // The longest start of whole characters that fits.
+        const QByteArray pascal = written.mid(1, n);
+        int units = 0;
+        while (units <= 600 && name.left(units).toLocal8Bit() != pascal)
+            ++units;
+        ASSERT_LE(units, 600) << "not a start of the name";
+        EXPECT_FALSE(name.at(units - 1).isHighSurrogate());
+        const int next = name.at(units).isHighSurrogate() ? units + 2 : units + 1;
+        EXPECT_GT(name.left(next).toLocal8Bit().size(), 255);
+        if (LargestAllocation::tracking())
+            EXPECT_LT(cost.requestedBytes, std::size_t(4) << 20);
+    }
+}

@@ -235,9 +235,12 @@ bool FileFormatPSD::LoadData(QIODevice* dev, Tavno::Document::snapshots_t& state
 
         Tavno::Document::ActiveLayers active;
         if (!psd.layers.empty()) {
-            // The composite is not read here, yet every file carries one: a document larger than
-            // any data of this file could encode is damaged, before planes of its size are made.
-            if (std::uint64_t(psd.width) * psd.height > PsdFileStruct::kMaxExpansion * std::uint64_t(dev->size()))
+            // The composite is not read here, yet every file carries one: sides it could not have
+            // (as its reader refuses them), or a document larger than any data of this file could
+            // encode, are damage, before planes of its size are made.
+            const std::uint32_t most = PsdFileStruct::kMaxSide;
+            if (psd.width == 0 || psd.height == 0 || psd.width > most || psd.height > most ||
+                std::uint64_t(psd.width) * psd.height > PsdFileStruct::kMaxExpansion * std::uint64_t(dev->size()))
                 ThrowFormatError("Damaged file!");
             std::size_t current = 0;
             psd.GetLayers(*document, current, active, nullptr);

@@ -98,6 +98,44 @@ TEST_F(PsdLayeredLoad, a_folder_record_with_no_group_open_is_a_damaged_file_and_
     EXPECT_TRUE(l.states.snapshots.empty());
 }
 
+// The header's sides are believed for layers only as far as they are for the composite: none
+// is 0, none passes the largest side, and none turns negative as a document size. The file
+// is padded so that the data present could hold every size asked.
+TEST_F(PsdLayeredLoad, header_sides_no_composite_could_have_are_refused_before_a_document_is_made)
+{
+    struct Case {
+        std::uint32_t width;
+        std::uint32_t height;
+        bool opens;
+    };
+    const std::uint32_t most = FF::PsdFileStruct::kMaxSide;
+    const Case cases[] = {
+        {0, 2, false},           {4, 0, false},           {most + 1, 1, false},
+        {1, most + 1, false},    {0x80000000u, 1, false}, {0xFFFFFFFFu, 1, false},
+        {most, 1, true},         {1, most, true},
+    };
+    const QByteArray file = layeredFile(layerSection(layerRecords({named("A")}, 1), 1));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        QByteArray bytes = file;
+        for (int k = 0; k < 4; ++k) {
+            bytes[14 + k] = char(c.height >> (24 - 8 * k));
+            bytes[18 + k] = char(c.width >> (24 - 8 * k));
+        }
+        bytes.append(QByteArray(int(std::uint64_t(c.width) * c.height / FF::PsdFileStruct::kMaxExpansion) + 1, '\0'));
+        const Loaded l = load(bytes);
+        EXPECT_EQ(l.ok, c.opens) << l.error.toStdString();
+        if (c.opens) {
+            ASSERT_TRUE(l.document());
+            EXPECT_EQ(l.document()->GetSize(), SizeT<int>(int(c.width), int(c.height)));
+            EXPECT_EQ(names(*l.document()->GetRootGroup()), QStringList({"A"}));
+        } else {
+            EXPECT_EQ(l.error, QStringLiteral("Damaged file!"));
+            EXPECT_TRUE(l.states.snapshots.empty());
+        }
+    }
+}
+
 TEST_F(PsdLayeredLoad, dividers_nested_beyond_the_limit_are_refused_not_recursed)
 {
     std::vector<LayerRecord> records;

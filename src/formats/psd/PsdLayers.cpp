@@ -138,8 +138,10 @@ void PsdFileStruct::ReadMask(Tavno::Document::Layer& layer, const Tavno::Documen
     if (!mask.data || mask.data->width() <= 0 || mask.data->height() <= 0)
         return;
     const SizeT<int> docSize = document.GetSize();
-    const std::int64_t w = std::max<std::int64_t>(docSize.width, std::int64_t(box.right) - box.left);
-    const std::int64_t h = std::max<std::int64_t>(docSize.height, std::int64_t(box.bottom) - box.top);
+    // The document and the rectangle together: a document pixel the channel leaves out is
+    // hidden, where the file gives it the default colour.
+    const std::int64_t w = std::max<std::int64_t>(docSize.width, box.right) - std::min(box.left, 0);
+    const std::int64_t h = std::max<std::int64_t>(docSize.height, box.bottom) - std::min(box.top, 0);
     if (w > std::int64_t(kMaxSide) || h > std::int64_t(kMaxSide))
         return;
     DataChannel::shared_ptr_t channel(new DataChannel(SizeT<int>(int(w), int(h)), CT_UInt8));

@@ -295,6 +295,59 @@ TEST_F(PsdLayeredLoad, a_mask_above_and_left_of_the_document_lands_at_its_rectan
 
 // ImageMagick's layered file: one raster layer per record, last record first, at the record's
 // offset, holding the samples psd-tools decodes.
+// Every pixel of the document takes its mask value from the file: the mask's samples inside its
+// rectangle, the default colour elsewhere. A document pixel that the mask channel does not
+// cover is hidden, so the channel must reach every pixel, wherever the rectangle lies.
+TEST_F(PsdLayeredLoad, a_mask_anywhere_gives_every_document_pixel_its_sample_or_the_default)
+{
+    struct Case {
+        const char* what;
+        int left, top, right, bottom;
+    };
+    const Case cases[] = {
+        {"above and left", -1, -1, 2, 1},
+        {"right and below past the edges", 2, 1, 6, 3},
+        {"wholly left", -3, 0, -1, 2},
+        {"wholly below", 0, 3, 2, 5},
+        {"inside", 1, 0, 3, 2},
+        {"around the document", -2, -1, 6, 3},
+    };
+    constexpr int docW = 4, docH = 2;
+    constexpr std::uint8_t kDefault = 255;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int bw = c.right - c.left, bh = c.bottom - c.top;
+        QByteArray samples;
+        for (int i = 0; i < bw * bh; ++i)
+            samples.append(char(1 + i));
+        LayerRecord r = named("masked");
+        QByteArray mask;
+        for (int v : {c.top, c.left, c.bottom, c.right})
+            be32(mask, std::uint32_t(v));
+        mask.append(char(kDefault));
+        mask.append('\0');
+        mask.append(QByteArray(2, '\0'));
+        r.mask = mask;
+        r.channels.push_back({-2, rawChannel(samples)});
+        const Loaded l = load(layeredFile(layerSection(layerRecords({r}, 1), 1)));
+        ASSERT_TRUE(l.ok) << l.error.toStdString();
+        const Doc::Layer& layer = *l.document()->GetRootGroup()->Children().front();
+        ASSERT_TRUE(layer.Mask());
+        const DS::DataChannel& m = *layer.Mask();
+        std::vector<std::uint8_t> v(std::size_t(m.width()) * std::size_t(m.height()));
+        DS::getData(m, Tavno::Detail::RectT<int>(0, 0, m.width(), m.height()), v.data(), unsigned(m.width()));
+        for (int y = 0; y < docH; ++y)
+            for (int x = 0; x < docW; ++x) {
+                const bool inBox = x >= c.left && x < c.right && y >= c.top && y < c.bottom;
+                const int expected = inBox ? 1 + (y - c.top) * bw + (x - c.left) : kDefault;
+                const int mx = x - layer.MaskOffset().x, my = y - layer.MaskOffset().y;
+                const bool covered = mx >= 0 && my >= 0 && mx < m.width() && my < m.height();
+                const int got = covered ? v[std::size_t(my) * std::size_t(m.width()) + std::size_t(mx)] : 0;
+                EXPECT_EQ(got, expected) << "document pixel " << x << ", " << y;
+            }
+    }
+}
+
 TEST_F(PsdLayeredLoad, imagemagick_layers_load_in_order_with_psd_tools_samples)
 {
     QTemporaryDir dir;

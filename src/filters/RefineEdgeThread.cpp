@@ -163,14 +163,16 @@ void calcColor_PP<L, M, P>::processPoint(unsigned i)
     if (env.gamma > 1 && !env.table.empty()) {
         const float t = float(pm_[i]) / fullValue<M>();
         const float x = 1000.0f * t;
-        const int n = int(x);
         float k;
-        if (n < 0 || !(x == x))
+        // Compared as floats first: a float mask may hold values no int can take.
+        if (!(x > -1.0f))
             k = env.table[0];
-        else if (n >= 999)
+        else if (x >= 999.0f)
             k = env.table[999];
-        else
+        else {
+            const int n = int(x);
             k = (1 - (x - float(n))) * env.table[std::size_t(n)] + (x - float(n)) * env.table[std::size_t(n) + 1];
+        }
         av = (av - centre_) * k + centre_;
         bv = (bv - centre_) * k + centre_;
     }

@@ -9,6 +9,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <utility>
 #include <vector>
 
 namespace DS = Tavno::DataStorage;
@@ -137,4 +139,42 @@ TEST(RefineParams, DesaturationCountsOnlyForTheMask)
     b.desaturate = 10;
     b.contrast = 1;
     EXPECT_FALSE(a.sameParameters(b));
+}
+
+// Float masks read from files may hold any float: far above 1 and infinite values weigh as
+// opaque (the last table entry), NaN and far negative ones as transparent (the first).
+TEST(RefineColour, FloatMaskValuesBeyondTheIntRangeTakeTheTableEnds)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<std::pair<float, int>> cases = {
+        {2.0f, 999}, {1e7f, 999}, {3e9f, 999}, {1e30f, 999}, {inf, 999},
+        {-2.0f, 0},  {-1e7f, 0},  {-3e9f, 0},  {-inf, 0},   {nan, 0},
+    };
+    const SizeT<int> size{int(cases.size()), 1};
+    DS::PixelPlane lab(DS::ChannelSet(3, DS::L, DS::A, DS::B), DS::CT_UInt16, size);
+    const std::vector<std::uint16_t> L(cases.size(), 20000), a(cases.size(), 50000), b(cases.size(), 9000);
+    const unsigned stride = unsigned(cases.size() * 2);
+    DS::setData(*lab.channelReadWrite(DS::L), lab.rect(), L.data(), stride);
+    DS::setData(*lab.channelReadWrite(DS::A), lab.rect(), a.data(), stride);
+    DS::setData(*lab.channelReadWrite(DS::B), lab.rect(), b.data(), stride);
+    DS::PixelPlane out(DS::ChannelSet(3, DS::L, DS::A, DS::B), DS::CT_Float, size);
+    DS::DataChannel mask(size, DS::CT_Float);
+    std::vector<float> m;
+    for (const auto& c : cases)
+        m.push_back(c.first);
+    DS::setData(mask, mask.rect(), m.data(), unsigned(m.size() * 4));
+    s_envCalc env;
+    env.gamma = 80 / 100.0f * 5 + 1;
+    env.table.resize(1000);
+    for (int i = 0; i < 1000; ++i)
+        env.table[std::size_t(i)] = std::pow(i / 1000.0f, env.gamma);
+    calcColor_PP<unsigned short, float, float>(lab, mask, out, env).processRectImpl(mask.rect(), nullptr);
+    const std::vector<float> ra = valuesOf<float>(*out.channelReadOnly(DS::A));
+    const std::vector<float> rb = valuesOf<float>(*out.channelReadOnly(DS::B));
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const double k = env.table[std::size_t(cases[i].second)];
+        EXPECT_NEAR(ra[i] * 65535.0, std::floor((50000 - 32767.5) * k + 32767.5 + 0.5), 0.01) << "mask " << cases[i].first;
+        EXPECT_NEAR(rb[i] * 65535.0, std::floor((9000 - 32767.5) * k + 32767.5 + 0.5), 0.01) << "mask " << cases[i].first;
+    }
 }

@@ -224,6 +224,40 @@ void toneCurve(DS::DataChannel& mask, float s, float k, DS::ProgressData* progre
     ShiftContrast_PP<T>(&mask, s, k).processRectImpl(mask.rect(), progress);
 }
 
+// A float mask read from a file may hold NaN, infinities or values far outside 0..1, which the
+// blur's running sums would carry along whole rows and columns: they are brought into 0..1
+// first (NaN as 0), as every stage that stores the mask does. Tiles within range are not
+// written.
+void limitToUnit(DS::DataChannel& mask)
+{
+    std::vector<float> values(std::size_t(64) * 64);
+    for (int n = 0; n < mask.tileCount(); ++n) {
+        const RectT<int> r = mask.tileRect(n) & mask.rect();
+        if (r.isEmpty())
+            continue;
+        if (mask.isTileMonotone(n)) {
+            float u = 0;
+            mask.getTileMonotoneValue(n, &u);
+            const float w = storeUnit<float>(u);
+            if (!(w == u))
+                mask.tileFill(n, &w);
+            continue;
+        }
+        const unsigned stride = unsigned(r.width()) * unsigned(sizeof(float));
+        DS::getData(mask, r, values.data(), stride);
+        bool changed = false;
+        for (std::size_t i = 0; i < std::size_t(r.width()) * std::size_t(r.height()); ++i) {
+            const float w = storeUnit<float>(values[i]);
+            if (!(w == values[i])) {
+                values[i] = w;
+                changed = true;
+            }
+        }
+        if (changed)
+            DS::setData(mask, r, values.data(), stride);
+    }
+}
+
 // A whole-channel copy where size and type agree, else a sharing assignment.
 void takeOver(DS::DataChannel& target, const DS::DataChannel& source)
 {
@@ -307,8 +341,10 @@ void calcThread::compute()
                     blurMask<unsigned char>(resultMask, sigma, &progress);
                 else if (maskType == DS::CT_UInt16)
                     blurMask<unsigned short>(resultMask, sigma, &progress);
-                else if (maskType == DS::CT_Float)
+                else if (maskType == DS::CT_Float) {
+                    limitToUnit(resultMask);
                     blurMask<float>(resultMask, sigma, &progress);
+                }
                 else
                     unsupported = true;
                 ran.push_back('B');

@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <utility>
+#include <vector>
+
 using namespace FilterTest;
 
 namespace {
@@ -302,4 +306,47 @@ TEST(RefineWorker, DesaturationRecoloursOnlyPartialPixelsAndNeverTheSelection)
     selection.compute(p);
     ASSERT_TRUE(selection.thread.resultReady);
     EXPECT_EQ(selection.thread.stages, (std::vector<char>{'T'}));
+}
+
+TEST(RefineWorker, FeatheringAFloatMaskWithNonFiniteOrHugeValuesBlursThemAsTheUnitRangeEnds)
+{
+    application();
+    PngSession s(150, 130, DS::CT_Float);
+    const float inf = std::numeric_limits<float>::infinity();
+    // Each odd value and the unit-range value it stands for.
+    const std::vector<std::pair<float, float>> odd = {{std::numeric_limits<float>::quiet_NaN(), 0.0f},
+                                                      {inf, 1.0f},
+                                                      {-inf, 0.0f},
+                                                      {1e30f, 1.0f},
+                                                      {-1e30f, 0.0f},
+                                                      {1e10f, 1.0f}};
+    const int w = 150, h = 130;
+    std::vector<float> plain(std::size_t(w) * h), damaged;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            plain[std::size_t(y) * w + x] = x < 60 ? 0.25f : (x < 100 ? 0.75f : 1.0f);
+    damaged = plain;
+    for (std::size_t k = 0; k < odd.size(); ++k) {
+        const std::size_t i = std::size_t(20 + 17 * int(k)) * w + std::size_t(30 + 19 * int(k));
+        damaged[i] = odd[k].first;
+        plain[i] = odd[k].second;
+    }
+    auto channelOf = [&](const std::vector<float>& v) {
+        DS::DataChannel c(SizeT<int>{w, h}, DS::CT_Float);
+        DS::setData(c, c.rect(), v.data(), unsigned(w) * 4u);
+        return c;
+    };
+    ns_RefineEdge::sParams p;
+    p.feather = 40;
+    p.useMask = true;
+    RefineRun run(*s, channelOf(damaged));
+    run.compute(p);
+    ASSERT_TRUE(run.thread.resultReady);
+    EXPECT_EQ(run.thread.stages, (std::vector<char>{'B'}));
+    RefineRun expected(*s, channelOf(plain));
+    expected.compute(p);
+    const std::vector<float> got = valuesOf<float>(run.thread.resultMask);
+    for (float v : got)
+        ASSERT_TRUE(v >= 0.0f && v <= 1.0f) << v;
+    EXPECT_EQ(TestSupport::bytesOf(run.thread.resultMask), TestSupport::bytesOf(expected.thread.resultMask));
 }

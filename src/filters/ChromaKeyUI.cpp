@@ -261,7 +261,9 @@ void ChromaKeyUI::runFinished()
     ns_ChromaKey::calcThread& t = *thread;
     // The worker waits in its end: its results are ours to read.
     Tavno::tsanAcquire(thread);
-    if (t.resultReady && !t.progress.isCancelled() && hasDocument()) {
+    // A stop raised for a change that was taken back before the end leaves a result that is
+    // still the one asked for.
+    if (t.resultReady && (!t.progress.isCancelled() || !resultBehind()) && hasDocument()) {
         Doc::WorkSpace* ws = dataUtils->workSpace;
         const unsigned fg = dataUtils->idForeground;
         DS::ChannelSet changed(1, DS::Mask);

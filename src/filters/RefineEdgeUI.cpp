@@ -239,7 +239,9 @@ void RefineEdgeUI::runFinished()
     ns_RefineEdge::calcThread& t = *thread;
     // The worker waits in its end: its results are ours to read.
     Tavno::tsanAcquire(thread);
-    if (t.resultReady && !t.progress.isCancelled() && hasDocument()) {
+    // A stop raised for a change that was taken back before the end leaves a result that is
+    // still the one asked for.
+    if (t.resultReady && (!t.progress.isCancelled() || !resultBehind()) && hasDocument()) {
         Doc::WorkSpace* ws = dataUtils->workSpace;
         const SizeT<int> size = ws->GetDocument()->GetSize();
         const RectT<int> R(0, 0, size.width, size.height);

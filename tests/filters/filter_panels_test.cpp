@@ -246,6 +246,26 @@ TEST_P(PanelProtocol, AChangeAfterTheWorkersLastCheckIsStillComputedAndWritten)
     driver->disconnect(true);
 }
 
+TEST_P(PanelProtocol, AChangeTakenBackAfterTheWorkersLastCheckStillLeavesItsResultWritten)
+{
+    const std::vector<std::uint8_t> before = documentMask();
+    Gate gate;
+    driver->setHooks(nullptr, gate.hook());
+    driver->connectTo(s());
+    ASSERT_TRUE(processUntil([&] { return gate.reached.load(); }));
+    // The change raises the stop flag of a pass that has already passed its last check; taking
+    // it back makes that pass's result the one asked for again.
+    driver->change(5);
+    driver->change(0);
+    gate.open();
+    ASSERT_TRUE(processUntil([&] { return driver->idle(); }));
+    EXPECT_TRUE(driver->requestedEqualsResult());
+    const std::vector<std::uint8_t> expected = driver->expectedMask(s());
+    ASSERT_NE(expected, before);
+    EXPECT_EQ(documentMask(), expected);
+    driver->disconnect(true);
+}
+
 TEST_P(PanelProtocol, OkDuringAPassWaitsWritesAndCommitsOneStep)
 {
     const std::vector<std::string> before = s().historyTexts();

@@ -185,8 +185,14 @@ void ChromaKeyUI::OnConnect(Tavno::DataUtils* data, Tavno::DataView::ImageWindow
         using Tavno::Filters::readInt;
         s->beginGroup(QStringLiteral("ChromaKey"));
         for (int i = 0; i < 3; ++i) {
+            // A stored colour may be of the extended kind, whose components can be infinite or
+            // far out of range: only colours that a button can pick are keys.
             const auto colour = Tavno::StoredSetting::Rule::typed(QColor(0, 0, 0, 0), [](const QVariant& v) {
-                return v.userType() == QMetaType::QColor && v.value<QColor>().isValid();
+                if (v.userType() != QMetaType::QColor)
+                    return false;
+                const QColor c = v.value<QColor>();
+                const auto unit = [](qreal x) { return x >= 0.0 && x <= 1.0; };
+                return c.isValid() && unit(c.redF()) && unit(c.greenF()) && unit(c.blueF()) && unit(c.alphaF());
             });
             p.keyColors[i] =
                 Tavno::StoredSetting::value(*s, QStringLiteral("ChromaKey%1").arg(i), colour).value<QColor>();

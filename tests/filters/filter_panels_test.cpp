@@ -23,6 +23,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <new>
 #include <stdexcept>
 #include <thread>
@@ -453,6 +454,35 @@ TEST(ChromaPanel, ABadSettingsFileOpensWithClampedControls)
     EXPECT_EQ(settings.stored(QStringLiteral("ChromaKey/SmartBlur")).toInt(), 5);
     EXPECT_EQ(settings.stored(QStringLiteral("ChromaKey/ViewMode")).toInt(), 6);
     EXPECT_EQ(settings.stored(QStringLiteral("ChromaKey/Threshold")).toInt(), 2);
+}
+
+TEST(ChromaPanel, StoredKeyColoursOutsideTheColourRangeAreNotKeys)
+{
+    application();
+    const double inf = std::numeric_limits<double>::infinity();
+    // Extended colours survive the settings file whole: components beyond 0..1, infinite ones.
+    const QColor stored[3] = {QColor::fromRgbF(inf, 0.5, 0.5), QColor::fromRgbF(3.0, -2.0, 0.5),
+                              QColor::fromRgbF(0.1, 0.7, -0.5)};
+    TempSettings settings;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(stored[i].isValid());
+        settings.store->setValue(QStringLiteral("ChromaKey/ChromaKey%1").arg(i), stored[i]);
+    }
+    PngSession session(64, 64, DS::CT_UInt8);
+    const std::vector<std::uint8_t> before = TestSupport::bytesOf(*session->foreground().Mask());
+    ChromaDriver d;
+    std::atomic<int> starts{0};
+    d.setHooks([&] { ++starts; }, nullptr);
+    d.connectTo(*session);
+    ns_ChromaKey::sParams p;
+    d.panel.fromScreenTo(p);
+    EXPECT_TRUE(p.isNull());
+    ASSERT_TRUE(processUntil([&] { return d.idle(); }));
+    EXPECT_EQ(starts.load(), 0);
+    EXPECT_EQ(TestSupport::bytesOf(*session->foreground().Mask()), before);
+    d.disconnect(false);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(settings.stored(QStringLiteral("ChromaKey/ChromaKey%1").arg(i)).value<QColor>().alpha(), 0) << i;
 }
 
 // ---- refine edge ----

@@ -323,7 +323,7 @@ void ChromaKeyUI::restartPending()
 bool ChromaKeyUI::resultBehind() const
 {
     Tavno::MutexLocker lock(&thread->paramsLock);
-    return thread->requestParams != thread->resultParams;
+    return thread->requestParams != thread->resultParams && thread->requestParams != thread->currentParams;
 }
 
 void ChromaKeyUI::OnViewModeChanged(int m)

@@ -64,7 +64,9 @@ private slots:
 private:
     bool hasDocument() const;
     void startWorker();
-    // The requested parameters differ from the last result's.
+    // The requested parameters differ from the last result's and from those the last pass
+    // took: a pass that ended without a result (element types it cannot compute) is not
+    // started again for the same request.
     bool resultBehind() const;
 
     Ui_ChromaKeyUIClass* ui;

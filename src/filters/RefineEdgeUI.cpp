@@ -293,7 +293,8 @@ void RefineEdgeUI::restartPending()
 bool RefineEdgeUI::resultBehind() const
 {
     Tavno::MutexLocker lock(&thread->paramsLock);
-    return !thread->requestParams.sameParameters(thread->resultParams);
+    return !thread->requestParams.sameParameters(thread->resultParams) &&
+           !thread->requestParams.sameParameters(thread->currentParams);
 }
 
 void RefineEdgeUI::channelChanged()

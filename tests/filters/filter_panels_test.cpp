@@ -267,6 +267,29 @@ TEST_P(PanelProtocol, AChangeTakenBackAfterTheWorkersLastCheckStillLeavesItsResu
     driver->disconnect(true);
 }
 
+TEST_P(PanelProtocol, AMaskOfUnsupportedElementsEndsThePassWithoutStartingItAgain)
+{
+    // A project file may give the Foreground a mask of 64-bit floats, which neither filter
+    // computes.
+    s().ws.BeginTransaction(QStringLiteral("Load"), QString(), Doc::bmEdit);
+    DS::DataChannel* mask = s().ws.rwLayerMask(s().du.idForeground);
+    *mask = DS::DataChannel(DS::DataChannel(*mask, DS::CT_Float), DS::CT_Double);
+    s().ws.InvalidateLayer(s().du.idForeground, DS::ChannelSet(1, DS::Mask), true);
+    s().ws.Commit();
+    ASSERT_EQ(s().foreground().Mask()->type(), DS::CT_Double);
+    const std::vector<std::uint8_t> before = documentMask();
+    std::atomic<int> passes{0};
+    driver->setHooks([&] { ++passes; }, nullptr);
+    driver->connectTo(s());
+    ASSERT_TRUE(processUntil([&] { return driver->idle() || passes.load() > 2; }));
+    EXPECT_EQ(passes.load(), 1);
+    ASSERT_TRUE(driver->idle());
+    EXPECT_EQ(documentMask(), before);
+    // OK has no pass to wait for.
+    driver->disconnect(true);
+    EXPECT_FALSE(s().ws.InTransaction());
+}
+
 TEST_P(PanelProtocol, OkDuringAPassWaitsWritesAndCommitsOneStep)
 {
     const std::vector<std::string> before = s().historyTexts();

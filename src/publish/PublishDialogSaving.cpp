@@ -130,7 +130,8 @@ void PublishDialog::StartSaving()
         }
         k = std::min(k, pyramid.levelCount() - 1);
         const double f = std::max(double(w) / W, double(h) / H);
-        const Detail::SizeT<int> target{int(w / f), int(h / f)};
+        // A strip thinner than the factor keeps a row (or a column): none would save nothing.
+        const Detail::SizeT<int> target{std::max(1, int(w / f)), std::max(1, int(h / f))};
         const int type = base.channelType(0);
         PixelPlane reduced(base.channelSet(CF_Color | CF_AlphaMask), type, target);
         const PixelPlane source(pyramid.level(k));

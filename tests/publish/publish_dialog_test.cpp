@@ -199,8 +199,10 @@ TEST_F(Dialog, the_upload_is_reduced_to_the_limit_and_encoded_in_the_background)
     struct Case {
         int w, h, limitW, limitH, expectW, expectH;
     };
-    // 1000 x 3000 under 1024 x 2048: factor 3000 / 2048, 682 x 2048.
-    const Case cases[] = {{1000, 3000, 1024, 2048, 682, 2048}, {300, 200, 0, 0, 300, 200}, {300, 200, 100, 100, 100, 66}};
+    // 1000 x 3000 under 1024 x 2048: factor 3000 / 2048, 682 x 2048. A strip thinner than the
+    // factor keeps one row (or column) rather than none.
+    const Case cases[] = {{1000, 3000, 1024, 2048, 682, 2048}, {300, 200, 0, 0, 300, 200}, {300, 200, 100, 100, 100, 66},
+                          {6000, 2, 1024, 2048, 1024, 1}, {3, 9000, 1024, 2048, 1, 2048}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.w);
         const auto picture = PublishTest::makePicture(c.w, c.h, false);

@@ -3,6 +3,7 @@
 // some program writes to the pipe.
 
 #include "core/files/OpenRegularFile.h"
+#include "MarkedTexts.h"
 #include "QStringPrinting.h"
 
 #include <QCoreApplication>
@@ -30,18 +31,6 @@ QString pathIn(const QTemporaryDir& dir, const char* name)
 {
     return dir.filePath(QString::fromLatin1(name));
 }
-
-// Marks every text of the file layer it is asked for, as a language in force would give its own.
-class MarkedTexts : public QTranslator {
-public:
-    QString translate(const char* context, const char* source, const char*, int) const override
-    {
-        if (context && QLatin1String(context) == QLatin1String("FileFormat"))
-            return QLatin1Char('[') + QString::fromUtf8(source) + QLatin1Char(']');
-        return QString();
-    }
-    bool isEmpty() const override { return false; }
-};
 
 } // namespace
 
@@ -119,7 +108,7 @@ TEST(OpenRegularFile, a_regular_file_that_does_not_open_gives_its_reason_in_the_
     char program[] = "open_regular_file_test";
     char* argv[] = {program, nullptr};
     QCoreApplication app(argc, argv);
-    MarkedTexts marked;
+    TestSupport::MarkedTexts marked("FileFormat");
     ASSERT_TRUE(QCoreApplication::installTranslator(&marked));
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

@@ -13,6 +13,8 @@
 #include "document/DocumentData.h"
 #include "document/Snapshots.h"
 
+#include "MarkedTexts.h"
+
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QTimer>
@@ -78,18 +80,6 @@ Tavno::SmartPtr<FF::FileSaveOptionsTiff> tiffPanel(DS::ChannelType type, FF::Bas
     return Tavno::SmartPtr<FF::FileSaveOptionsTiff>(new FF::FileSaveOptionsTiff(
         nullptr, DS::CS_RGB, type, SizeT<int>(3000, 2000), features, FF::LostFeaturesFlags(), true));
 }
-
-// Marks every text of the file layer it is asked for, as a language in force would give its own.
-class MarkedTexts : public QTranslator {
-public:
-    QString translate(const char* context, const char* source, const char*, int) const override
-    {
-        if (context && QLatin1String(context) == QLatin1String("FileFormat"))
-            return QLatin1Char('[') + QString::fromUtf8(source) + QLatin1Char(']');
-        return QString();
-    }
-    bool isEmpty() const override { return false; }
-};
 
 } // namespace
 
@@ -459,7 +449,7 @@ TEST_F(SavePanels, open_dialog_loads_the_chosen_image_and_names_it_in_its_metada
 
 TEST_F(SavePanels, every_panel_names_what_the_file_holds_in_the_language_in_force)
 {
-    MarkedTexts marked;
+    TestSupport::MarkedTexts marked("FileFormat");
     ASSERT_TRUE(QCoreApplication::installTranslator(&marked));
     const FF::BaseCapsFlags alpha(FF::eCapAlpha);
     const FF::BaseCapsFlags none;

@@ -16,13 +16,13 @@ namespace Style {
 
 namespace {
 
-// Case-insensitive name comparison of minizip.
-constexpr int kIgnoreCase = 2;
 // No theme resource comes near this; a record claiming more is not trusted.
 constexpr unsigned long kLargestEntry = 256ul * 1024 * 1024;
 // Deflate cannot expand by more than about 1032:1.
 constexpr unsigned long kDeflateRatio = 1032;
 constexpr int kEncryptionHeader = 12;
+// minizip's longest name: its search never finds a longer one.
+constexpr int kLongestName = 255;
 
 unzFile file(void* handle) { return static_cast<unzFile>(handle); }
 
@@ -71,6 +71,17 @@ int ZCALLBACK closeSource(voidpf, voidpf stream)
 int ZCALLBACK errorSource(voidpf, voidpf stream)
 {
     return static_cast<QFile*>(stream)->error() == QFileDevice::NoError ? 0 : 1;
+}
+
+// The name as minizip's search compares it without regard to case: to its first zero byte,
+// ASCII letters alike.
+QByteArray nameKey(const char* name)
+{
+    QByteArray key(name);
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return key;
 }
 
 bool plausible(const unz_file_info& info)
@@ -163,7 +174,30 @@ std::shared_ptr<ZipArchive> ZipArchive::open(const QByteArray& path)
     unzFile handle = unzOpen2_64(path.constData(), &io);
     if (!handle)
         return nullptr;
-    return std::shared_ptr<ZipArchive>(new ZipArchive(std::move(source), handle));
+    unz_global_info64 global;
+    if (unzGetGlobalInfo64(handle, &global) != UNZ_OK || global.number_entry > kMostEntries) {
+        unzClose(handle);
+        return nullptr;
+    }
+    std::shared_ptr<ZipArchive> archive(new ZipArchive(std::move(source), handle));
+    archive->readDirectory();
+    return archive;
+}
+
+void ZipArchive::readDirectory()
+{
+    char name[kLongestName + 2];
+    for (int status = unzGoToFirstFile(file(m_File)); status == UNZ_OK; status = unzGoToNextFile(file(m_File))) {
+        unz_file_info info;
+        unz_file_pos position;
+        if (unzGetCurrentFileInfo(file(m_File), &info, name, sizeof name - 1, nullptr, 0, nullptr, 0) != UNZ_OK ||
+            unzGetFilePos(file(m_File), &position) != UNZ_OK)
+            return;
+        name[sizeof name - 1] = '\0';
+        const QByteArray key = nameKey(name);
+        if (key.size() <= kLongestName && !m_Entries.contains(key))
+            m_Entries.insert(key, Position{position.pos_in_zip_directory, position.num_of_file});
+    }
 }
 
 ZipArchive::ZipArchive(std::unique_ptr<QFile> source, void* handle) : m_Source(std::move(source)), m_File(handle) {}
@@ -176,13 +210,17 @@ ZipArchive::~ZipArchive()
 
 bool ZipArchive::locate(const QByteArray& name, ZipEntryInfo& out)
 {
-    if (name.isEmpty() || unzLocateFile(file(m_File), name.constData(), kIgnoreCase) != UNZ_OK)
+    const QByteArray key = nameKey(name.constData());
+    if (key.isEmpty() || key.size() > kLongestName)
+        return false;
+    const auto found = m_Entries.constFind(key);
+    if (found == m_Entries.constEnd())
+        return false;
+    unz_file_pos position{found->directoryPosition, found->fileNumber};
+    if (unzGoToFilePos(file(m_File), &position) != UNZ_OK)
         return false;
     unz_file_info info;
     if (unzGetCurrentFileInfo(file(m_File), &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK || !plausible(info))
-        return false;
-    unz_file_pos position;
-    if (unzGetFilePos(file(m_File), &position) != UNZ_OK)
         return false;
     out.uncompressedSize = qint64(info.uncompressed_size);
     out.compressedSize = qint64(info.compressed_size);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QMutex>
 
 #include <memory>
@@ -27,12 +28,16 @@ struct ZipEntryInfo {
 // reads fail.
 class ZipArchive {
 public:
-    // Null when the file cannot be opened as an archive. The file is opened as every theme
-    // file is (a named pipe or a folder is refused at once) and read through Qt.
+    // Null when the file cannot be opened as an archive or holds more than kMostEntries
+    // entries. The file is opened as every theme file is (a named pipe or a folder is refused
+    // at once) and read through Qt; its directory is read once, here.
     static std::shared_ptr<ZipArchive> open(const QByteArray& path);
     ~ZipArchive();
     ZipArchive(const ZipArchive&) = delete;
     ZipArchive& operator=(const ZipArchive&) = delete;
+
+    // Several times the pictures of the built-in skins; an archive listing more is no theme.
+    static constexpr unsigned long kMostEntries = 16384;
 
     QMutex mutex;
     // The engine whose entry is open, or null.
@@ -56,11 +61,22 @@ public:
 private:
     ZipArchive(std::unique_ptr<QFile> source, void* file);
     struct Decryption;
+    struct Position {
+        unsigned long directoryPosition;
+        unsigned long fileNumber;
+    };
+
+    // Every entry's position by its name with ASCII letters in lower case, the first entry of
+    // a name only: a lookup walked the whole directory, and the style looks up every picture
+    // a theme lacks at every paint. Where the directory is damaged, the entries before the
+    // damage are found, as minizip's own search finds them.
+    void readDirectory();
 
     // The archive's file, which minizip reads through; closed by minizip before it goes.
     std::unique_ptr<QFile> m_Source;
     void* m_File;
     std::unique_ptr<Decryption> m_Decryption;
+    QHash<QByteArray, Position> m_Entries;
 };
 
 } // namespace Style

@@ -272,6 +272,60 @@ TEST_F(ZipEngineTest, an_archive_must_hold_a_readable_standard_palette_at_its_ro
     EXPECT_EQ(failure(archive({{QStringLiteral("STANDARD.PALETTE"), m_Palette}})), "built");
 }
 
+// Bytes this process has read from files so far (Linux's count of read calls).
+qint64 bytesReadSoFar()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+TEST_F(ZipEngineTest, an_archive_listing_more_entries_than_a_theme_holds_is_refused)
+{
+    std::vector<ZipEntry> entries{{QStringLiteral("Standard.palette"), m_Palette}};
+    while (entries.size() < ZipArchive::kMostEntries)
+        entries.push_back({QStringLiteral("skin/e%1.png").arg(entries.size()), QByteArray(), {}, false});
+    EXPECT_EQ(failure(archive(entries)), "built");
+    entries.push_back({QStringLiteral("skin/one-more.png"), QByteArray(), {}, false});
+    EXPECT_EQ(failure(archive(entries)), "Not open zip file!");
+}
+
+TEST_F(ZipEngineTest, names_are_looked_up_without_reading_the_archives_directory_again)
+{
+    // The style asks for every picture a theme lacks at every paint.
+    std::vector<ZipEntry> entries{{QStringLiteral("Standard.palette"), m_Palette}};
+    while (entries.size() < 12000)
+        entries.push_back({QStringLiteral("skin/e%1.png").arg(entries.size()), QByteArray(), {}, false});
+    entries.push_back({QStringLiteral("skin/Last.png"), "last", {}, false});
+    entries.push_back({QStringLiteral("skin/last.PNG"), "a later entry of the same name", {}, false});
+    ZipEngineHandler handler(archive(entries));
+    const qint64 before = bytesReadSoFar();
+    ASSERT_GE(before, 0);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_FALSE(QFileInfo(QStringLiteral("$/skin/missing%1.png").arg(i)).exists());
+    EXPECT_TRUE(QFileInfo(QStringLiteral("$/skin/e11999.png")).exists());
+    // Each look at the directory read all of its 12,002 records, over 400 KB.
+    EXPECT_LT(bytesReadSoFar() - before, 400000);
+
+    // The first entry of a name is the one served, whatever the case of the name asked for.
+    QFile last(QStringLiteral("$/SKIN/LAST.png"));
+    ASSERT_TRUE(last.open(QIODevice::ReadOnly));
+    EXPECT_EQ(last.readAll(), QByteArray("last"));
+    // minizip's own search never found a name longer than 255 bytes.
+    const QString longName = QStringLiteral("skin/") + QString(251, QLatin1Char('x'));
+    ZipEngineHandler longNames(archive({{QStringLiteral("Standard.palette"), m_Palette},
+                                        {longName.left(255), "255"},
+                                        {longName, "256"}}));
+    QFile fits(QStringLiteral("$/") + longName.left(255));
+    ASSERT_TRUE(fits.open(QIODevice::ReadOnly));
+    EXPECT_EQ(fits.readAll(), QByteArray("255"));
+    EXPECT_FALSE(QFileInfo(QStringLiteral("$/") + longName).exists());
+}
+
 // An archive encrypted by Info-ZIP's zip (the traditional zip encryption).
 QString encryptedArchive(const QString& folder, const QString& name, const QByteArray& password, bool compress,
                          const QMap<QString, QByteArray>& files)

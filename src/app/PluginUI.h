@@ -165,7 +165,10 @@ public:
     void checkUndoRedo();
     // The keep (true) or drop (false) colour list as names "(value)", "(stats)" and their values.
     void getColorTree(QStringList& names, QList<QVariant>& values, bool keep) const;
-    void setColorTree(const QStringList& names, const QList<QVariant>& values, bool keep);
+    // Whether the text form names no more colours than a list may hold; more is damage.
+    static bool colourListFits(const QStringList& names, const QList<QVariant>& values);
+    // Replaces the list by the text form; one that does not fit is refused, the list kept.
+    bool setColorTree(const QStringList& names, const QList<QVariant>& values, bool keep);
     // The list in, and out of, its settings group.
     void saveColorTree(TavnoApplication* application, bool keep);
     void loadColorTree(TavnoApplication* application, bool keep);

@@ -266,8 +266,33 @@ void PluginUI::getColorTree(QStringList& names, QList<QVariant>& values, bool ke
     values << QVariant(text) << QVariant(stats);
 }
 
-void PluginUI::setColorTree(const QStringList& names, const QList<QVariant>& values, bool keep)
+bool PluginUI::colourListFits(const QStringList& names, const QList<QVariant>& values)
 {
+    const int valueAt = names.indexOf(QStringLiteral("(value)"));
+    if (valueAt < 0 || valueAt >= values.size())
+        return true;
+    // Counted in place: a damaged file may hold millions of entries.
+    const QString text = values.at(valueAt).toString();
+    int entries = 0;
+    bool inEntry = false;
+    for (const QChar c : text) {
+        if (c == QLatin1Char(';')) {
+            inEntry = false;
+        } else if (!inEntry) {
+            inEntry = true;
+            if (++entries > kMaxStoredColours)
+                return false;
+        }
+    }
+    return true;
+}
+
+bool PluginUI::setColorTree(const QStringList& names, const QList<QVariant>& values, bool keep)
+{
+    // Each entry costs a colour conversion and a row of the tree: a list of a million took
+    // a quarter of an hour.
+    if (!colourListFits(names, values))
+        return false;
     QTreeWidget* tree = keep ? treeKeep : treeDrop;
     QList<QColor>& active = keep ? dataUtils.keepColors : dataUtils.dropColors;
     listUpdating = 1;
@@ -297,6 +322,7 @@ void PluginUI::setColorTree(const QStringList& names, const QList<QVariant>& val
             active.append(colour);
     }
     listUpdating = 0;
+    return true;
 }
 
 void PluginUI::saveColorTree(TavnoApplication* application, bool keep)

@@ -139,8 +139,12 @@ void PluginUI::my_btnLoadColors_clicked()
     QStringList groups;
     QList<QStringList> names;
     QList<QList<QVariant>> values;
-    const bool loaded = loadDocXML(chosen, groups, names, values);
-    // Nothing is applied unless the whole file was read; a repeated group wins in file order.
+    bool loaded = loadDocXML(chosen, groups, names, values);
+    // Nothing is applied unless the whole file was read and every list it names fits; a
+    // repeated group wins in file order.
+    for (int i = 0; loaded && i < groups.size(); ++i)
+        if (groups.at(i) == QLatin1String("Drop Colors") || groups.at(i) == QLatin1String("Keep Colors"))
+            loaded = PluginUI::colourListFits(names.value(i), values.value(i));
     if (loaded) {
         for (int i = 0; i < groups.size(); ++i) {
             if (groups.at(i) == QLatin1String("Drop Colors"))

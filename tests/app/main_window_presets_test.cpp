@@ -78,6 +78,33 @@ struct ListState {
     bool operator==(const ListState& o) const { return names == o.names && values == o.values; }
 };
 
+// `count` entries of a list's text form.
+QByteArray colourText(int count)
+{
+    QByteArray text;
+    for (int i = 0; i < count; ++i)
+        text += QByteArray::number(i % 256) + '/' + QByteArray::number(i / 256) + "/7;";
+    return text;
+}
+
+TEST(ColourLists, a_list_fits_with_up_to_4096_entries_empty_ones_not_counted)
+{
+    const QStringList names{QStringLiteral("(stats)"), QStringLiteral("(value)")};
+    const struct {
+        QByteArray text;
+        bool fits;
+    } cases[] = {{"", true},
+                 {colourText(4096), true},
+                 {";;" + colourText(4096).replace(";", ";;;"), true},
+                 {colourText(4096) + "x", false},
+                 {colourText(5000), false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(PluginUI::colourListFits(names, {QVariant(QByteArray()), QVariant(QString::fromLatin1(c.text))}), c.fits)
+            << c.text.size();
+    EXPECT_TRUE(PluginUI::colourListFits({QStringLiteral("(stats)")}, {QVariant(QByteArray(9000, 1))}))
+        << "no text form at all is an empty list";
+}
+
 class WindowPresets : public ShellTest::WindowFixture {
 protected:
     void SetUp() override
@@ -290,6 +317,11 @@ TEST_F(WindowPresets, unreadable_preset_warns_once_and_keeps_both_lists)
         {"broken.xml", "<?xml version=\"1.0\"?><Mattecore_Preset version=\"1.0\"><group_def name=\"Keep Colors\">"
                        "<param_def type=\"10\" name=\"(value)\" value=\"1/1/1\"/>"},
         {"not.xml", "plain text"},
+        // More colours than a list may hold, after a drop list that fits.
+        {"long.xml", "<?xml version=\"1.0\"?><Mattecore_Preset version=\"1.0\"><group_def name=\"Drop Colors\">"
+                     "<param_def type=\"10\" name=\"(value)\" value=\"1/1/1\"/></group_def>"
+                     "<group_def name=\"Keep Colors\"><param_def type=\"10\" name=\"(value)\" value=\"" +
+                         colourText(4097) + "\"/></group_def></Mattecore_Preset>"},
     };
     for (const auto& c : cases) {
         writeText(QString::fromLatin1(c.file), c.text);

@@ -20,8 +20,10 @@ namespace {
 // Embedded images are decoded only up to this size (a preset holds small swatches at most).
 constexpr qint64 kMaxImageSide = 16384;
 constexpr qint64 kMaxImagePixels = qint64(1) << 26;
-// A packed array is never unpacked into more than a byte array can hold.
-constexpr quint64 kMaxUnpacked = quint64(1) << 30;
+// The packed arrays of one document unpack to no more than this together, as much as the
+// largest preset file read: a megabyte of packed bytes announced a gigabyte that was made, and
+// a document may hold many.
+constexpr quint64 kMaxUnpacked = quint64(64) << 20;
 
 QStringList splitParts(const QString& text)
 {
@@ -35,7 +37,7 @@ quint64 mostUnpacked(quint64 packed)
     return packed * 8 / 9 * 4096;
 }
 
-QByteArray byteArrayValue(const QXmlStreamAttributes& attributes)
+QByteArray byteArrayValue(const QXmlStreamAttributes& attributes, quint64& unpackedLeft)
 {
     const QByteArray decoded = QByteArray::fromBase64(attributes.value(QLatin1String("base64")).toLatin1());
     if (attributes.value(QLatin1String("packed")) != QLatin1String("LZW") || !attributes.hasAttribute(QLatin1String("size")))
@@ -46,14 +48,17 @@ QByteArray byteArrayValue(const QXmlStreamAttributes& attributes)
         return decoded;
     // The announced size sets the allocation: one the data cannot reach is taken as a failed
     // unpack, without allocating it.
-    if (size > mostUnpacked(quint64(decoded.size())) || size > kMaxUnpacked)
+    if (size > mostUnpacked(quint64(decoded.size())) || size > unpackedLeft)
         return decoded;
     QByteArray unpacked(int(size), '\0');
     xf_cFile file(decoded);
     const unsigned long produced =
         xf_UnpackLZW(file, reinterpret_cast<unsigned char*>(unpacked.data()), static_cast<unsigned long>(size));
     file.device()->close();
-    return produced == size ? unpacked : decoded;
+    if (produced != size)
+        return decoded;
+    unpackedLeft -= size;
+    return unpacked;
 }
 
 QImage imageValue(const QXmlStreamAttributes& attributes)
@@ -76,6 +81,12 @@ QImage imageValue(const QXmlStreamAttributes& attributes)
 
 QVariant XPresetReader::decodeValue(const QXmlStreamAttributes& attributes)
 {
+    quint64 unpackedLeft = kMaxUnpacked;
+    return decodeValue(attributes, unpackedLeft);
+}
+
+QVariant XPresetReader::decodeValue(const QXmlStreamAttributes& attributes, quint64& unpackedLeft)
+{
     int type = 0;
     if (attributes.hasAttribute(QLatin1String("type")))
         type = attributes.value(QLatin1String("type")).toInt();
@@ -92,7 +103,7 @@ QVariant XPresetReader::decodeValue(const QXmlStreamAttributes& attributes)
     case QMetaType::QString:
         return QVariant(text);
     case QMetaType::QByteArray:
-        return QVariant(byteArrayValue(attributes));
+        return QVariant(byteArrayValue(attributes, unpackedLeft));
     case QMetaType::QSize: {
         const QStringList parts = splitParts(text);
         return parts.size() == 2 ? QVariant(QSize(parts.at(0).toInt(), parts.at(1).toInt())) : QVariant();
@@ -143,6 +154,7 @@ bool XPresetReader::readFile(QIODevice* device, QStringList& groups, QList<QStri
     groups.clear();
     names.clear();
     values.clear();
+    quint64 unpackedLeft = kMaxUnpacked;
     while (!atEnd()) {
         readNext();
         if (isEndElement() && name() == QLatin1String("Mattecore_Preset"))
@@ -159,7 +171,7 @@ bool XPresetReader::readFile(QIODevice* device, QStringList& groups, QList<QStri
                 continue;
             const QXmlStreamAttributes found = attributes();
             names.last().append(found.value(QLatin1String("name")).toString());
-            values.last().append(decodeValue(found));
+            values.last().append(decodeValue(found, unpackedLeft));
         }
         // Elements of other names are passed over token by token: groups and parameters inside
         // them are still read.

@@ -20,5 +20,9 @@ public:
     void readUnknownElement();
 
     // The value that a "param_def" element's attributes describe (invalid when undecodable).
+    // A packed byte array that would unpack to more than `unpackedLeft` bytes is taken as a
+    // failed unpack (its packed bytes); one unpacked takes its size from `unpackedLeft`, which
+    // a document's values share.
     static QVariant decodeValue(const QXmlStreamAttributes& attributes);
+    static QVariant decodeValue(const QXmlStreamAttributes& attributes, quint64& unpackedLeft);
 };

@@ -255,6 +255,59 @@ TEST_F(PresetFiles, announced_sizes_beyond_the_data_are_taken_unpacked_without_a
     }
 }
 
+// 'a' repeated at the codec's greatest expansion: `tables` full tables of ever longer strings,
+// each after a clear, about 7.4 MB from 5.4 KB apiece. `unpacked` is set to the bytes it spells.
+QByteArray greatestExpansion(int tables, quint64& unpacked)
+{
+    LzwReference::BitWriter writer;
+    unpacked = 0;
+    unsigned width = 9;
+    for (int t = 0; t < tables; ++t) {
+        writer.put(256, width);
+        width = 9;
+        writer.put('a', width);
+        quint64 length = 1;
+        unpacked += length;
+        // Each code names the string being defined: one byte longer than the last.
+        for (unsigned next = 258; next < 4096;) {
+            writer.put(next, width);
+            unpacked += ++length;
+            ++next;
+            if (width < 12 && next >= (1u << width))
+                ++width;
+        }
+    }
+    writer.put(257, width);
+    return QByteArray(reinterpret_cast<const char*>(writer.bytes.data()), int(writer.bytes.size()));
+}
+
+TEST_F(PresetFiles, packed_arrays_of_one_document_unpack_to_64_megabytes_at_most_together)
+{
+    quint64 hugeSize = 0;
+    quint64 bigSize = 0;
+    // 1 GB from 760 KB; 29.5 MB from 22 KB.
+    const QByteArray huge = greatestExpansion(140, hugeSize);
+    const QByteArray big = greatestExpansion(4, bigSize);
+    const auto element = [](const QByteArray& packed, quint64 size) {
+        return "<param_def type=\"12\" name=\"b\" packed=\"LZW\" size=\"" + QByteArray::number(size) +
+               "\" base64=\"" + packed.toBase64() + "\"/>";
+    };
+    const QByteArray text = "<?xml version=\"1.0\"?><Mattecore_Preset version=\"1.0\"><group_def name=\"g\">" +
+                            element(huge, hugeSize) + element(big, bigSize) + element(big, bigSize) +
+                            element(big, bigSize) + "</group_def></Mattecore_Preset>";
+    Lists lists;
+    const LargestAllocation::Cost cost = LargestAllocation::costOf([&] { ASSERT_TRUE(readDocument(text, lists)); });
+    ASSERT_EQ(lists.values.size(), 1);
+    QList<int> sizes;
+    for (const QVariant& value : lists.values[0])
+        sizes << value.toByteArray().size();
+    // The first alone and the fourth after two others would pass the sum: their packed bytes.
+    EXPECT_EQ(sizes, (QList<int>{huge.size(), int(bigSize), int(bigSize), big.size()}));
+    EXPECT_EQ(lists.values[0].value(1).toByteArray(), QByteArray(int(bigSize), 'a'));
+    if (LargestAllocation::tracking())
+        EXPECT_LT(cost.requestedBytes, std::size_t(80) << 20);
+}
+
 QByteArray pngChunk(const char* type, const QByteArray& body)
 {
     QByteArray chunk;

@@ -31,6 +31,31 @@ bool firstRefusal(const QString& refusal)
     return true;
 }
 
+// A skin's pictures are icons, frames and strips; twice a 4K screen is more than any needs.
+// A larger one was decoded whole at every paint, too large for the pixmap cache: 16 KB of
+// 20,000 x 20,000 pixels took 1.6 GB and four seconds each time.
+constexpr int kLargestSide = 8192;
+constexpr qint64 kMostPixels = qint64(1) << 24;
+
+// Whether the picture's size, read from its header, is one a theme may have; a picture whose
+// format gives no size is not read either.
+bool acceptableSize(QImageReader& reader, const QString& path)
+{
+    const QSize size = reader.size();
+    if (!size.isValid())
+        return false;
+    if (size.width() <= kLargestSide && size.height() <= kLargestSide &&
+        qint64(size.width()) * size.height() <= kMostPixels)
+        return true;
+    const QString refusal = QStringLiteral("Theme file %1 not read: its %2 x %3 pixels are more than a theme's picture has\n")
+                                .arg(path)
+                                .arg(size.width())
+                                .arg(size.height());
+    if (firstRefusal(refusal))
+        qCritical("%s", qPrintable(refusal));
+    return false;
+}
+
 } // namespace
 
 bool openThemeFile(QFile& file)
@@ -54,7 +79,7 @@ QImage readThemeImage(const QString& path)
         return QImage();
     // The reader takes the format from the file's contents, its name's ending as a hint.
     QImageReader reader(&file);
-    return reader.read();
+    return acceptableSize(reader, path) ? reader.read() : QImage();
 }
 
 QPixmap readThemePixmap(const QString& path)
@@ -69,7 +94,7 @@ QSize themeImageSize(const QString& path)
     if (path.isEmpty() || !openThemeFile(file))
         return QSize();
     QImageReader reader(&file);
-    return reader.size();
+    return acceptableSize(reader, path) ? reader.size() : QSize();
 }
 
 } // namespace Style

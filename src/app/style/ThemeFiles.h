@@ -18,7 +18,9 @@ namespace Style {
 
 // Opens the theme file (its name set) read-only.
 bool openThemeFile(QFile& file);
-// The theme's picture at `path`; null when it is missing, refused or no picture.
+// The theme's picture at `path`; null when it is missing, refused or no picture, or when its
+// header gives no size or one of more than 8,192 pixels a side or 16,777,216 in all (said once
+// in the log).
 QImage readThemeImage(const QString& path);
 QPixmap readThemePixmap(const QString& path);
 // The size of the picture without reading its pixels; empty as for readThemeImage.

@@ -5,6 +5,7 @@
 #include "app/style/Skin.h"
 #include "app/style/StyleManager.h"
 #include "app/style/TavnoStyle.h"
+#include "app/style/ThemeFiles.h"
 #include "app/style/ZipStyle.h"
 
 #include <QBuffer>
@@ -21,6 +22,7 @@ namespace {
 using namespace Tavno::Style;
 using StyleTest::paletteDocument;
 using StyleTest::standardElement;
+using StyleTest::ZipEntry;
 
 QByteArray pngOf(const QColor& color, const QSize& size = QSize(5, 7))
 {
@@ -150,6 +152,46 @@ TEST(FolderTheme, palette_files_that_are_no_palettes_leave_the_built_in_ones)
     EXPECT_EQ(style->standardPalette().color(QPalette::Active, QPalette::Window), QColor(224, 224, 224));
     EXPECT_EQ(static_cast<TavnoStyle*>(style.get())->extendedPalette().getColor(Skin::HintText, Qt::red),
               QColor(255, 255, 255));
+}
+
+TEST(ThemePictures, a_picture_larger_than_a_theme_needs_is_not_read_and_said_once)
+{
+    StyleTest::ResourceFolder resources;
+    const struct {
+        QSize size;
+        bool read;
+    } cases[] = {{QSize(8192, 2), true},     {QSize(2, 8192), true},  {QSize(4096, 4096), true},
+                 {QSize(8193, 2), false},    {QSize(2, 8193), false}, {QSize(4097, 4096), false},
+                 {QSize(5000, 5000), false}};
+    std::vector<ZipEntry> entries{
+        {QStringLiteral("Standard.palette"), paletteDocument({standardElement(QStringLiteral("Window"), 1, 2, 3)})}};
+    for (const auto& c : cases) {
+        const QString name = QStringLiteral("skin/%1x%2.png").arg(c.size.width()).arg(c.size.height());
+        const QByteArray png = pngOf(Qt::cyan, c.size);
+        resources.addFolderTheme(QStringLiteral("Large"), {{name, png}});
+        entries.push_back({name, png});
+    }
+    ASSERT_TRUE(resources.addZipTheme(QStringLiteral("Large.zip"), entries));
+    const std::unique_ptr<QStyle> zipTheme(ZipStyle::create(QStringLiteral("Large")));
+    ASSERT_NE(zipTheme, nullptr);
+    for (const QString& prefix : {resources.styles() + QStringLiteral("/Large/"), QStringLiteral("$/")}) {
+        for (const auto& c : cases) {
+            const QString path = prefix + QStringLiteral("skin/%1x%2.png").arg(c.size.width()).arg(c.size.height());
+            StyleTest::MessageCatcher messages;
+            for (int twice = 0; twice < 2; ++twice) {
+                const QImage image = readThemeImage(path);
+                EXPECT_EQ(image.isNull() ? QSize() : image.size(), c.read ? c.size : QSize()) << path.toStdString();
+                EXPECT_EQ(themeImageSize(path), c.read ? c.size : QSize()) << path.toStdString();
+            }
+            if (c.read) {
+                EXPECT_TRUE(messages.messages().isEmpty()) << path.toStdString();
+            } else {
+                ASSERT_EQ(messages.messages().size(), 1) << path.toStdString();
+                EXPECT_TRUE(messages.messages()[0].startsWith(QStringLiteral("Theme file %1 not read: ").arg(path)))
+                    << messages.messages()[0].toStdString();
+            }
+        }
+    }
 }
 
 TEST(FolderTheme, a_missing_theme_or_themes_folder_is_no_folder_theme)

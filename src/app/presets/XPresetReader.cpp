@@ -25,6 +25,9 @@ constexpr qint64 kMaxImagePixels = qint64(1) << 26;
 // a document may hold many.
 constexpr quint64 kMaxUnpacked = quint64(64) << 20;
 
+// A preset nests parameters in groups in the root; other elements a little deeper at most.
+constexpr int kMaxDepth = 64;
+
 QStringList splitParts(const QString& text)
 {
     static const QRegularExpression separators(QStringLiteral("[;/]"));
@@ -155,12 +158,20 @@ bool XPresetReader::readFile(QIODevice* device, QStringList& groups, QList<QStri
     names.clear();
     values.clear();
     quint64 unpackedLeft = kMaxUnpacked;
+    int depth = 0;
     while (!atEnd()) {
         readNext();
         if (isEndElement() && name() == QLatin1String("Mattecore_Preset"))
             break;
+        if (isEndElement())
+            --depth;
         if (!isStartElement())
             continue;
+        // The XML reader keeps every open element: 64 MB of "<x>" held 2.6 GB.
+        if (++depth > kMaxDepth) {
+            raiseError(QStringLiteral("The preset's elements are nested too deep."));
+            return false;
+        }
         if (name() == QLatin1String("group_def")) {
             groups.append(attributes().value(QLatin1String("name")).toString());
             names.append(QStringList());

@@ -371,7 +371,17 @@ INSTANTIATE_TEST_SUITE_P(
         Document{"groups_inside_other_elements_still_read",
                  kHead + "<Mattecore_Preset version=\"1.0\"><extra><group_def name=\"x\"/></extra>"
                          "<group_def name=\"y\"/></Mattecore_Preset>",
-                 true, {"x", "y"}}),
+                 true, {"x", "y"}},
+        // A group 63 elements down is read; 64 elements below the root end the reading.
+        Document{"nested_64_deep_read",
+                 kHead + "<Mattecore_Preset version=\"1.0\">" + QByteArray("<e>").repeated(63) +
+                     "<group_def name=\"deep\"/>" + QByteArray("</e>").repeated(63) + "</Mattecore_Preset>",
+                 true, {"deep"}},
+        Document{"nested_deeper_refused",
+                 kHead + "<Mattecore_Preset version=\"1.0\"><group_def name=\"top\"/>" +
+                     QByteArray("<e>").repeated(64) + "<group_def name=\"deep\"/>" + QByteArray("</e>").repeated(64) +
+                     "</Mattecore_Preset>",
+                 false, {"top"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PresetFiles, parameters_join_the_last_group_and_one_before_any_group_is_skipped)

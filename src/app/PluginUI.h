@@ -24,6 +24,7 @@
 #include <map>
 #include <utility>
 #include <memory>
+#include <vector>
 
 class CalcThread;
 class ChromaKeyUI;
@@ -36,6 +37,7 @@ class QButtonGroup;
 class QLabel;
 class QMenu;
 class QMimeData;
+class QTreeWidget;
 class QTreeWidgetItem;
 class QUrl;
 class RefineEdgeUI;
@@ -177,6 +179,12 @@ public:
     void ListDel(bool keep);
     // A packed colour from sRGB to the display's profile (false) or back (true).
     unsigned int getProfileColor(unsigned int rgb, bool toSrgb) const;
+    // The same for `count` colours in place, through one transform.
+    void getProfileColors(unsigned int* rgb, int count, bool toSrgb) const;
+    // Rows of a colour list, their display colours converted together; the checked ones are
+    // appended to `active`.
+    void addColourEntries(QTreeWidget* tree, QList<QColor>& active, const std::vector<QColor>& colours,
+                          const std::vector<bool>& checked) const;
     // The window's working state into (and out of) the "Mattecore" section of a file's metadata.
     void saveHostEnv(Tavno::Document::shared_ptr<Tavno::Document::MetaData>& metaData) const;
     void loadHostEnv(const Tavno::Document::shared_ptr<Tavno::Document::MetaData>& metaData);

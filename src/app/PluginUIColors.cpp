@@ -22,6 +22,8 @@
 #include <QSettings>
 #include <QTreeWidget>
 
+#include <vector>
+
 namespace {
 
 // The colours a stored list may hold; far more is damage.
@@ -76,19 +78,27 @@ void PluginUI::setupTree(QTreeWidget* tree)
 
 unsigned int PluginUI::getProfileColor(unsigned int rgb, bool toSrgb) const
 {
+    getProfileColors(&rgb, 1, toSrgb);
+    return rgb;
+}
+
+void PluginUI::getProfileColors(unsigned int* rgb, int count, bool toSrgb) const
+{
     namespace DS = Tavno::DataStorage;
+    if (count <= 0)
+        return;
     const Tavno::CMM::cProfile::ptr_t srgb = Tavno::CMM::cProfile::Create_sRGB();
     const Tavno::CMM::cProfile::ptr_t display = DS::ManagerCMM_Profile()->Get(mainView);
     if (!srgb || !display)
-        return rgb;
+        return;
     const DS::PixelFormat format = DS::PixelFormat::qrgbaFormat();
+    // One transform for all: building it is what costs, about a millisecond each time.
     const auto converter =
         DS::GetProcessingCMM(format, toSrgb ? display : srgb, format, toSrgb ? srgb : display,
                              Tavno::CMM::icRenderingIntent(-1), Tavno::CMM::icRenderingIntent(-1),
                              Tavno::CMM::XFormFlags(QFlag(-1)));
     if (converter)
-        converter->Do(&rgb, &rgb, 1);
-    return rgb;
+        converter->Do(rgb, rgb, count);
 }
 
 namespace {
@@ -105,6 +115,20 @@ QTreeWidgetItem* newEntry(const QColor& stored, const QColor& display, bool chec
 }
 
 } // namespace
+
+void PluginUI::addColourEntries(QTreeWidget* tree, QList<QColor>& active, const std::vector<QColor>& colours,
+                                const std::vector<bool>& checked) const
+{
+    std::vector<unsigned int> shown(colours.size());
+    for (std::size_t i = 0; i < colours.size(); ++i)
+        shown[i] = colours[i].rgba();
+    getProfileColors(shown.data(), int(shown.size()), false);
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        tree->addTopLevelItem(newEntry(colours[i], QColor::fromRgb(shown[i] | 0xFF000000u), checked[i]));
+        if (checked[i])
+            active.append(colours[i]);
+    }
+}
 
 void PluginUI::ListAdd(bool keep, const QColor& colour)
 {
@@ -308,19 +332,18 @@ bool PluginUI::setColorTree(const QStringList& names, const QList<QVariant>& val
     stats.resize(parts.size());
     for (int i = had; i < stats.size(); ++i)
         stats[i] = 1;
+    std::vector<QColor> read;
+    std::vector<bool> checks;
     for (int i = 0; i < parts.size(); ++i) {
         const QStringList components = parts.at(i).split(QLatin1Char('/'), Qt::SkipEmptyParts);
         // Too few components: the entry is skipped; values are kept to 0..255.
         if (components.size() < 3)
             continue;
         const auto component = [&](int k) { return qBound(0, components.at(k).toInt(), 255); };
-        const QColor colour(component(0), component(1), component(2), 255);
-        const bool checked = stats.at(i) != 0;
-        const QColor display = QColor::fromRgb(getProfileColor(colour.rgba(), false) | 0xFF000000u);
-        tree->addTopLevelItem(newEntry(colour, display, checked));
-        if (checked)
-            active.append(colour);
+        read.emplace_back(component(0), component(1), component(2), 255);
+        checks.push_back(stats.at(i) != 0);
     }
+    addColourEntries(tree, active, read, checks);
     listUpdating = 0;
     return true;
 }
@@ -369,14 +392,13 @@ void PluginUI::loadColorTree(TavnoApplication* application, bool keep)
         storedColours.userType() == QMetaType::QColor ? QVariantList{storedColours} : storedColours.toList();
     const QByteArray stats = Tavno::StoredSetting::bytes(settings, QStringLiteral("(stats)"), kMaxStoredColours);
     settings.endGroup();
+    std::vector<QColor> read;
+    std::vector<bool> checks;
     for (int i = 0; i < colours.size(); ++i) {
-        const QColor colour = colours.at(i).value<QColor>();
-        const bool checked = i < stats.size() && stats.at(i) != 0;
-        const QColor display = QColor::fromRgb(getProfileColor(colour.rgba(), false) | 0xFF000000u);
-        tree->addTopLevelItem(newEntry(colour, display, checked));
-        if (checked)
-            active.append(colour);
+        read.push_back(colours.at(i).value<QColor>());
+        checks.push_back(i < stats.size() && stats.at(i) != 0);
     }
+    addColourEntries(tree, active, read, checks);
     tree->expandAll();
     if (tree->topLevelItemCount() > 0)
         tree->setCurrentItem(tree->topLevelItem(0));

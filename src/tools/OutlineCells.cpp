@@ -7,7 +7,7 @@ namespace Tavno {
 using Detail::RectT;
 
 OutlineCells::OutlineCells(int width, int height, const RectT<int>& window)
-    : width_(width), height_(height), window_(window & RectT<int>{0, 0, width, height})
+    : width_(width), window_(window & RectT<int>{0, 0, width, height})
 { }
 
 void OutlineCells::addOutline(int x, int y)

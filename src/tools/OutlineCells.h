@@ -45,7 +45,6 @@ private:
     void unite(int a, int b);
 
     int width_;
-    int height_;
     Detail::RectT<int> window_;
     // The outline's cells as (y, x) keys, sorted and unique once resolved.
     std::vector<std::uint64_t> keys_;

@@ -18,6 +18,7 @@
 #include "view/window/WorkSpaceViewLink.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QFileOpenEvent>
 
 #include <memory>
@@ -64,9 +65,14 @@ int runMattecore(int& argc, char** argv, const BeforeEventLoop& beforeEventLoop)
         QObject::connect(&application, &QGuiApplication::lastWindowClosed, &application, &TavnoApplication::quit);
         application.postEventsOpenFileFromParams(window.get());
         // Files handed over on the command line (a desktop entry's %F) arrive as file-open
-        // events; Qt has already taken its own options out of the arguments.
-        for (int i = 1; i < argc; ++i)
-            QCoreApplication::postEvent(&application, new QFileOpenEvent(QFile::decodeName(argv[i])));
+        // events; Qt has already taken its own options out of the arguments. A relative name
+        // is made full now: the recent files and the open dialog keep it past this start's
+        // working folder.
+        for (int i = 1; i < argc; ++i) {
+            const QString name = QFile::decodeName(argv[i]);
+            QCoreApplication::postEvent(&application,
+                                        new QFileOpenEvent(name.isEmpty() ? name : QFileInfo(name).absoluteFilePath()));
+        }
 
         if (beforeEventLoop)
             beforeEventLoop(application, *window);

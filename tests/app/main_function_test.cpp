@@ -21,6 +21,7 @@
 #include "formats/FormatUiHooks.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -114,6 +115,36 @@ TEST(MainFunction, file_arguments_open_the_existing_files)
     // The opened file is remembered.
     EXPECT_EQ(QSettings(sandbox.settingsFile(), QSettings::IniFormat).value(QStringLiteral("recentFiles")).toStringList(),
               QStringList{image});
+}
+
+// The working folder the program was started in is not the one of the next start: a name
+// given relative to it is remembered by the file's full path.
+TEST(MainFunction, a_relative_file_argument_is_remembered_by_its_full_path)
+{
+    ShellTest::ShellSandbox sandbox;
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    const QString image = dir.filePath(QStringLiteral("picture.png"));
+    QImage picture(20, 10, QImage::Format_RGB32);
+    picture.fill(Qt::darkBlue);
+    ASSERT_TRUE(picture.save(image));
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.filePath(QStringLiteral("sub"))));
+    ShellTest::Arguments arguments({QStringLiteral("../picture.png")});
+    QStringList opened;
+    const int code = Tavno::runMattecore(arguments.count(), arguments.vector(), [&](TavnoApplication&, PluginUI& window) {
+        QObject::connect(&window, &PluginUI::fileOpened, [&](const QString& name) { opened.append(name); });
+        QTimer::singleShot(0, &window, [&] {
+            EXPECT_TRUE(TestSupport::waitUntil([&] { return !opened.isEmpty() && !window.loadThread->isRunning(); }));
+            window.close();
+        });
+    });
+    QDir::setCurrent(before);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(opened, QStringList{image});
+    const QSettings stored(sandbox.settingsFile(), QSettings::IniFormat);
+    EXPECT_EQ(stored.value(QStringLiteral("recentFiles")).toStringList(), QStringList{image});
+    EXPECT_EQ(stored.value(QStringLiteral("currentLoadPath")).toString(), image);
 }
 
 TEST(MainFunction, files_open_through_the_programs_own_readers_and_a_refusal_says_why)

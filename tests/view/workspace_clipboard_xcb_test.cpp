@@ -1,6 +1,8 @@
 // The system clipboard on the X display: another program (xclip) reads our copy as PNG, and a
-// PNG it offers pastes as a new layer.
+// PNG it offers pastes as a new layer; what it offers under Qt's own image type or in a format
+// whose header does not tell the picture's size is measured before anything is decoded.
 #include "EventWaits.h"
+#include "LargestAllocation.h"
 #include "WorkSpaceBindingSupport.h"
 
 #include "document/commands/PasteCommands.h"
@@ -9,9 +11,12 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QBuffer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <zlib.h>
 
 using namespace BindingTest;
 namespace UC = Tavno::Document::UserCommands;
@@ -22,6 +27,60 @@ namespace {
 bool waitProcess(QProcess& p)
 {
     return TestSupport::waitUntil([&] { return p.state() == QProcess::NotRunning; });
+}
+
+void put32(QByteArray& out, quint32 v, bool bigEndian)
+{
+    for (int k = 0; k < 4; ++k)
+        out.append(char((bigEndian ? v >> (24 - 8 * k) : v >> (8 * k)) & 0xff));
+}
+
+void putChunk(QByteArray& png, const char* type, const QByteArray& body)
+{
+    put32(png, quint32(body.size()), true);
+    const QByteArray typed = QByteArray(type) + body;
+    png.append(typed);
+    put32(png, quint32(crc32(0, reinterpret_cast<const Bytef*>(typed.constData()), uInt(typed.size()))), true);
+}
+
+// An 8-bit grey PNG whose header claims the size and whose data holds its first row only: a
+// few hundred bytes that a decoder takes for width x height bytes of picture.
+QByteArray greyPngClaiming(quint32 width, quint32 height)
+{
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    QByteArray header;
+    put32(header, width, true);
+    put32(header, height, true);
+    header.append("\x08\x00\x00\x00\x00", 5);
+    putChunk(png, "IHDR", header);
+    const QByteArray row(int(width) + 1, '\0');
+    QByteArray packed(int(compressBound(uLong(row.size()))), '\0');
+    uLongf packedSize = uLongf(packed.size());
+    compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(row.constData()),
+             uLong(row.size()));
+    packed.resize(int(packedSize));
+    putChunk(png, "IDAT", packed);
+    putChunk(png, "IEND", QByteArray());
+    return png;
+}
+
+// An icon file of one picture stored as PNG; its directory gives 256 x 256 whatever the PNG holds.
+QByteArray iconOf(const QByteArray& png)
+{
+    QByteArray ico("\0\0\1\0\1\0", 6);
+    ico.append("\0\0\0\0\1\0\x20\0", 8);
+    put32(ico, quint32(png.size()), false);
+    put32(ico, 22, false);
+    return ico + png;
+}
+
+QByteArray pngOf(const QImage& image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
 }
 
 } // namespace
@@ -82,4 +141,59 @@ TEST_F(SystemClipboard, another_program_reads_our_copy_as_png_and_its_png_pastes
     // Taking the clipboard back ends xclip's service.
     QGuiApplication::clipboard()->setText(QStringLiteral("done"));
     QCoreApplication::processEvents();
+}
+
+// What xclip offers under Qt's own image type, or as an icon, would be decoded by the platform's
+// clipboard before the paste could look at it: 20,000 x 20,000 pixels claimed by a few hundred
+// bytes took 400 MB at once and was refused only then.
+TEST_F(SystemClipboard, another_programs_image_is_measured_before_it_is_decoded_whatever_its_type)
+{
+    const QString xclip = QStandardPaths::findExecutable("xclip");
+    ASSERT_FALSE(xclip.isEmpty()) << "xclip is a test package (scripts/setup.sh)";
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    ASSERT_TRUE(LargestAllocation::tracking());
+    Doc::DocumentServices::setInstance(nullptr); // Qt's clipboard
+    Bound b(240, 160, false, false);
+    EXPECT_TRUE(WaitValid(*b.ws));
+    QImage small(16, 8, QImage::Format_RGB32);
+    small.fill(QColor(20, 40, 60));
+    struct Case {
+        const char* what;
+        const char* target;
+        QByteArray bytes;
+        bool pasted;
+    };
+    const Case cases[] = {
+        {"a PNG under Qt's image type", "application/x-qt-image", pngOf(small), true},
+        {"a huge PNG under Qt's image type", "application/x-qt-image", greyPngClaiming(20000, 20000), false},
+        {"an icon", "image/vnd.microsoft.icon", iconOf(pngOf(small)), true},
+        {"an icon whose PNG is huge", "image/vnd.microsoft.icon", iconOf(greyPngClaiming(20000, 20000)), false},
+    };
+    QTemporaryDir dir;
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = dir.filePath(QString::number(++n));
+        {
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(c.bytes);
+        }
+        QProcess writer;
+        writer.start(xclip, {"-selection", "clipboard", "-t", c.target, "-i", file});
+        ASSERT_TRUE(waitProcess(writer));
+        // xclip owns the clipboard once its offer has reached us.
+        ASSERT_TRUE(TestSupport::waitUntil([&] {
+            const QMimeData* offered = QGuiApplication::clipboard()->mimeData();
+            return offered && offered->formats().contains(QLatin1String(c.target));
+        }));
+        const std::size_t before = b.ws->GetDocument()->GetRootGroup()->Children().size();
+        const LargestAllocation::Cost cost =
+            LargestAllocation::costOf([&] { UC::PasteFromClipboard(b.ws.get(), QString()); });
+        EXPECT_EQ(b.ws->GetDocument()->GetRootGroup()->Children().size(), before + (c.pasted ? 1 : 0));
+        EXPECT_LT(cost.largestRequest, std::size_t(64) << 20);
+        // Taking the clipboard back ends xclip's service.
+        QGuiApplication::clipboard()->setText(QStringLiteral("done"));
+        ASSERT_TRUE(TestSupport::waitUntil([] { return QGuiApplication::clipboard()->ownsClipboard(); }));
+    }
 }

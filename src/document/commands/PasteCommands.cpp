@@ -24,6 +24,7 @@
 #include <QImageReader>
 #include <QMessageBox>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -53,27 +54,73 @@ bool sizeAllowed(const QSize& size)
            size.height() <= kMaxForeignSide && (long long)size.width() * size.height() <= kMaxForeignPixels;
 }
 
+// The size an icon's first picture, the one read, decodes to. The icon's directory gives a side
+// in one byte; a picture stored as PNG is decoded at whatever size its own header claims.
+QSize iconPictureSize(const QByteArray& bytes, const QSize& listed)
+{
+    constexpr int kFirstEntryEnd = 22;
+    if (bytes.size() < kFirstEntryEnd)
+        return listed;
+    const auto le32 = [&bytes](int at) {
+        return quint32(uchar(bytes[at])) | quint32(uchar(bytes[at + 1])) << 8 | quint32(uchar(bytes[at + 2])) << 16 |
+               quint32(uchar(bytes[at + 3])) << 24;
+    };
+    const quint32 length = le32(14);
+    const quint32 offset = le32(18);
+    if (offset >= quint32(bytes.size()))
+        return listed;
+    QByteArray picture = bytes.mid(int(offset), int(std::min<quint32>(length, quint32(bytes.size()) - offset)));
+    if (!picture.startsWith(QByteArray("\x89PNG\r\n\x1a\n", 8)))
+        return listed;
+    QBuffer buffer(&picture);
+    buffer.open(QIODevice::ReadOnly);
+    return QImageReader(&buffer, "png").size();
+}
+
+// Encoded data, measured before it is decoded; null when unreadable. `refused` tells a size
+// past the limits, declared or, should a handler decode more than it declared, decoded.
+QImage measuredImage(QByteArray bytes, bool& refused)
+{
+    refused = false;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    if (!reader.canRead())
+        return QImage();
+    const QByteArray format = reader.format();
+    const QSize declared =
+        format == "ico" || format == "cur" ? iconPictureSize(bytes, reader.size()) : reader.size();
+    refused = !sizeAllowed(declared);
+    if (refused)
+        return QImage();
+    QImage image = reader.read();
+    refused = !image.isNull() && !sizeAllowed(image.size());
+    return refused ? QImage() : image;
+}
+
 // Another program's image. Encoded data is measured before it is decoded; an image already
 // decoded in this process is measured before it is converted.
 QImage foreignImage(const QMimeData& data)
 {
+    bool refused = false;
     for (const QString& format : data.formats()) {
         if (!format.startsWith(QLatin1String("image/")))
             continue;
-        QByteArray bytes = data.data(format);
+        const QByteArray bytes = data.data(format);
         if (bytes.isEmpty())
             continue;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer);
-        if (!reader.canRead())
-            continue;
-        if (!sizeAllowed(reader.size()))
+        const QImage image = measuredImage(bytes, refused);
+        if (refused)
             return QImage();
-        QImage image = reader.read();
         if (!image.isNull())
             return image;
     }
+    // Qt's own image type gives another program's bytes (under that type or any image format),
+    // which asking for the image would decode unmeasured; only an image of this process comes
+    // as none.
+    const QByteArray offered = data.data(QStringLiteral("application/x-qt-image"));
+    if (!offered.isEmpty())
+        return measuredImage(offered, refused);
     if (!data.hasImage())
         return QImage();
     const QImage image = qvariant_cast<QImage>(data.imageData());

@@ -38,9 +38,9 @@ namespace {
 constexpr qint32 kStateMagic = 0xBE;
 constexpr qint32 kStateVersion = 3;
 constexpr int kKeptHistory = 5;
-// Bounds of a stored state, far above what the dialog writes: the splitter's, the header's and
-// the geometry's own states, the places and history entries, a path, the splitter's panes and
-// the detail view's columns.
+// Bounds of a stored state, far above what the dialog writes (its places are held to theirs):
+// the splitter's, the header's and the geometry's own states, the places and history entries, a
+// path, the splitter's panes and the detail view's columns.
 constexpr int kMaxPartBytes = 64 * 1024;
 constexpr int kMaxStoredEntries = 1024;
 constexpr int kMaxPathChars = 32 * 1024;
@@ -298,9 +298,11 @@ QByteArray TavnoFileDialog::saveState() const
     QByteArray data;
     QDataStream stream(&data, QIODevice::WriteOnly);
     stream.setVersion(QDataStream::Qt_4_8);
+    // Drops add places without a count; a state with more than its reader takes would be refused
+    // whole, so the first ones are kept.
     QList<QUrl> places;
     for (const QUrl& url : sidebarUrls())
-        if (url.isValid() && !isVolumeUrl(url))
+        if (url.isValid() && !isVolumeUrl(url) && places.size() < kMaxStoredEntries)
             places << url;
     stream << kStateMagic << kStateVersion << ui_->splitter->saveState() << places << history()
            << lastVisitedDir() << ui_->treeView->header()->saveState() << qint32(viewMode()) << saveGeometry()

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QHash>
+#include <QMimeData>
 #include <QScreen>
 #include <QRect>
 #include <QSettings>
@@ -634,6 +635,41 @@ TEST_F(WindowNavigation, volumes_head_the_places_follow_mounts_and_are_never_sav
     auto restored = make();
     ASSERT_TRUE(restored->restoreState(state));
     EXPECT_EQ(restored->sidebarUrls().first(), QUrl::fromLocalFile(QStringLiteral("/mnt/STICK")));
+}
+
+// Folders dropped on the places bar are kept without a count; a state is read back with at most
+// 1,024 places. More went into the state, and the next dialog refused all of it.
+TEST_F(WindowNavigation, a_places_bar_with_more_folders_than_a_state_holds_still_saves_a_state_that_reads_back)
+{
+    QList<QUrl> dropped;
+    for (int i = 0; i < 1100; ++i) {
+        const QString folder = path(QStringLiteral("many/%1").arg(i));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        dropped << QUrl::fromLocalFile(folder);
+    }
+    QByteArray state;
+    QList<QUrl> places;
+    {
+        auto dialog = make();
+        dialog->setDirectory(path("B"));
+        dialog->setViewMode(FF::TavnoFileDialog::Detail);
+        QMimeData data;
+        data.setUrls(dropped);
+        ASSERT_TRUE(dialog->form()->sidebar->urlModel()->dropMimeData(&data, Qt::CopyAction, 0, 0, QModelIndex()));
+        places = dialog->sidebarUrls();
+        ASSERT_GT(places.size(), 1100);
+        state = dialog->saveState();
+    }
+    // The volumes of the moment head the places and are not saved; the first 1,024 others are.
+    QList<QUrl> expected;
+    int others = 0;
+    for (const QUrl& url : places)
+        if (FF::IsVolumePath(url.toLocalFile()) || others++ < 1024)
+            expected << url;
+    auto again = make();
+    ASSERT_TRUE(again->restoreState(state));
+    EXPECT_EQ(again->viewMode(), FF::TavnoFileDialog::Detail);
+    EXPECT_EQ(again->sidebarUrls(), expected);
 }
 
 TEST_F(WindowNavigation, a_shown_folder_that_goes_gives_way_to_the_folder_above)

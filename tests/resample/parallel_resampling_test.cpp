@@ -560,7 +560,8 @@ TEST(ParallelBlurCancel, cancelled_in_the_second_sweep_from_another_thread_each_
     const Rect rect{5, 30, w - 2, h - 40};
     const DataChannel in = toChannel(src);
     DataChannel complete = toChannel(before);
-    Bluring_CLT<std::uint8_t>(&in, &complete, {3.0f, 3.0f}, rect, nullptr, true);
+    RecordingProgress all;
+    Bluring_CLT<std::uint8_t>(&in, &complete, {3.0f, 3.0f}, rect, &all, true);
     // Past the first sweep's steps (its tiles, three passes each) by a few strips of the second.
     const int strips1 = (w + 63) / 64, blocks1 = (h + 63) / 64;
     const long long at = (long long)strips1 * blocks1 * 3 + 40;
@@ -571,8 +572,12 @@ TEST(ParallelBlurCancel, cancelled_in_the_second_sweep_from_another_thread_each_
     int whole = 0, untouched = 0;
     expectBandsWholeOrUntouched(fromChannel<std::uint8_t>(out), fromChannel<std::uint8_t>(complete), before, rect, whole,
                                 untouched);
-    // The calling thread's own band was in hand when the flag was set.
-    EXPECT_GE(untouched, 1);
+    // What the flag stopped stays as it was: a band that misses any of its steps is not written.
+    // (How much that is depends on how far the other threads got while the flag was on its way:
+    // on a busy machine they may have finished every band.)
+    ASSERT_GT(all.stepsSeen(), at);
+    if (progress.stepsSeen() < all.stepsSeen())
+        EXPECT_GE(untouched, 1);
     EXPECT_TRUE(progress.onCallerThread());
     EXPECT_TRUE(progress.neverBack());
     EXPECT_EQ(progress.isolationDepth(), 0);

@@ -164,12 +164,19 @@ void ShapeRasterizer::FillEllipse(const RectT<double>& r)
                 if (e == 255)
                     continue;
                 if (x < ia || x >= ib) {
+                    // Sub-samples placed in eighteenths of a pixel from the centre, exactly: the
+                    // mirror of a sample lands at the negated offset, so a pixel and its mirror
+                    // get the same coverage also where a sample lies on the outline.
                     int inside = 0;
-                    for (int j = 0; j < 9; ++j)
-                        for (int i = 0; i < 9; ++i)
-                            if (q(float(x) + 1.0f / 18 + float(i) / 9, float(y) + 1.0f / 18 + float(j) / 9, rx, ry) <=
-                                1.0f)
+                    for (int j = 0; j < 9; ++j) {
+                        const double v = (double(y) * 18.0 + double(2 * j + 1) - 18.0 * double(cy)) / (18.0 * double(ry));
+                        for (int i = 0; i < 9; ++i) {
+                            const double u =
+                                (double(x) * 18.0 + double(2 * i + 1) - 18.0 * double(cx)) / (18.0 * double(rx));
+                            if (u * u + v * v <= 1.0)
                                 ++inside;
+                        }
+                    }
                     const int v = nearestInt(float(inside) / 81.0f * 255.0f);
                     if (v > e) {
                         e = std::uint8_t(v);

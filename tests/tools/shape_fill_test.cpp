@@ -210,6 +210,36 @@ std::vector<PointT<double>> star(double cx, double cy, double radius)
     return p;
 }
 
+TEST(ShapeFill, AntialiasedEllipseIsItsOwnMirrorAndItsTransposeIsTheTransposedEllipse)
+{
+    // Ellipses about the point (50, 50) of a 100 x 100 mask: pixel x mirrors to 99 - x. Some of
+    // their outlines pass exactly through sub-samples of rim pixels, where rounding decides.
+    const int n = 100;
+    const double sizes[][2] = {{1, 60}, {2, 60}, {3, 41}, {5, 9}, {9, 17}, {17, 60}, {40, 41}};
+    auto fillEllipse = [&](double w, double h) {
+        DS::DataChannel mask = makeMask(n, n);
+        ShapeRasterizer fill(&mask);
+        fill.antialias = true;
+        fill.FillEllipse({50 - w / 2, 50 - h / 2, 50 + w / 2, 50 + h / 2});
+        return readAll(mask);
+    };
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size[0] << " x " << size[1]);
+        const Raster r = fillEllipse(size[0], size[1]);
+        const Raster t = fillEllipse(size[1], size[0]);
+        int mirrored = 0, transposed = 0;
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                const std::uint8_t v = r[std::size_t(y * n + x)];
+                mirrored += v != r[std::size_t(y * n + (n - 1 - x))];
+                mirrored += v != r[std::size_t((n - 1 - y) * n + x)];
+                transposed += v != t[std::size_t(x * n + y)];
+            }
+        EXPECT_EQ(mirrored, 0);
+        EXPECT_EQ(transposed, 0);
+    }
+}
+
 TEST(ShapeFill, OutlineFillsEveryEnclosedRegionWhateverTheCrossings)
 {
     const OutlineCase cases[] = {

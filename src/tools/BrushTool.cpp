@@ -23,6 +23,10 @@ namespace DS = DataStorage;
 namespace {
 
 constexpr int kTile = 64;
+// A countdown of the spacing in single precision stalls once the spacing is below the length's
+// last bit (past 2^24 pixels at the smallest spacing); segments longer than this, far beyond
+// what a view reaches, lay their dabs by count instead.
+constexpr float kLongSegment = float(1 << 20);
 
 RectT<int> tileAligned(const RectT<int>& r)
 {
@@ -324,6 +328,8 @@ bool BrushTool::step1_makeMaskTrack(const NodeInfo& na, const NodeInfo& nb)
     float remaining = stampCarry + len;
     const SizeT<int> box(cw + 2, ch + 2);
     bool laid = false;
+    if (len > kLongSegment)
+        return layFarDabs(rect, na.pos, nb.pos, s, box);
     for (int k = 1; remaining >= s; ++k) {
         if (!IsEnabledJobContext()) {
             stampCarry = 0.0f;
@@ -333,6 +339,46 @@ bool BrushTool::step1_makeMaskTrack(const NodeInfo& na, const NodeInfo& nb)
         remaining -= s;
     }
     stampCarry = remaining;
+    if (laid)
+        DS::setData(coverage, rect, stampBuffer.data(), unsigned(rect.width()) * 2u);
+    return laid;
+}
+
+bool BrushTool::layFarDabs(const RectT<int>& rect, const PointT<double>& a, const PointT<double>& b, float s,
+                           const SizeT<int>& box)
+{
+    // In double precision: at such lengths single precision cannot hold a dab's place.
+    // Dab k lies k spacings past start; only those whose centre comes within a box of rect can
+    // touch it, an interval of k found by clipping the line to rect's surround.
+    const double dx = b.x - a.x, dy = b.y - a.y, len = std::sqrt(dx * dx + dy * dy);
+    const double ux = dx / len, uy = dy / len, spacing = double(s);
+    const double sx = a.x - ux * double(stampCarry), sy = a.y - uy * double(stampCarry);
+    const double total = std::floor((double(stampCarry) + len) / spacing);
+    double lo = 1.0, hi = total;
+    auto clip = [&](double from, double unit, double low, double high) {
+        if (unit == 0.0) {
+            if (from < low || from > high)
+                hi = 0.0;
+            return;
+        }
+        double k0 = (low - from) / (unit * spacing), k1 = (high - from) / (unit * spacing);
+        if (k0 > k1)
+            std::swap(k0, k1);
+        lo = std::max(lo, std::ceil(k0));
+        hi = std::min(hi, std::floor(k1));
+    };
+    clip(sx, ux, double(rect.left) - box.width, double(rect.right) + box.width);
+    clip(sy, uy, double(rect.top) - box.height, double(rect.bottom) + box.height);
+    bool laid = false;
+    for (double k = lo; k <= hi; k += 1.0) {
+        if (!IsEnabledJobContext()) {
+            stampCarry = 0.0f;
+            return false;
+        }
+        const double t = k * spacing;
+        laid |= step0_makeMaskShape(rect, PointT<float>(float(sx + ux * t), float(sy + uy * t)), box);
+    }
+    stampCarry = float(double(stampCarry) + len - total * spacing);
     if (laid)
         DS::setData(coverage, rect, stampBuffer.data(), unsigned(rect.width()) * 2u);
     return laid;

@@ -173,6 +173,8 @@ private:
     void restoreMagic(const Detail::RectT<int>& rect);
     void eraseApply();
     void markPending(const Detail::RectT<int>& rect);
+    bool layFarDabs(const Detail::RectT<int>& rect, const Detail::PointT<double>& from,
+                    const Detail::PointT<double>& to, float spacing, const Detail::SizeT<int>& box);
 
     mutable Panel ctx;
     mutable Panel prop;

@@ -416,4 +416,61 @@ TEST(BrushStroke, ASplitLongDiagonalLaysItsDabsWhereTheWholeSegmentWould)
     b.SetEnableJobContext(false);
 }
 
+TEST(BrushStroke, ASegmentFromFarOutsideLaysEvenlySpacedDabsAcrossTheImageAndEnds)
+{
+    // Segments of 2^25 pixels through a 100 x 80 image: far longer than a view reaches, long
+    // enough that a spacing of half a pixel is below the last bit of the length in single
+    // precision.
+    ToolTest::application();
+    Session s(RunTest::planeOf(image(100, 80, RunTest::rgba(90, 90, 90, 255))));
+    const double far = 16777216.0;
+    struct Case {
+        int size, hard;
+        PointT<double> a, b;
+        double spacing;
+    };
+    const Case cases[] = {
+        {1, 100, {-far, 40.25}, {far, 40.25}, 0.5},
+        {1, 100, {far, 40.25}, {-far, 40.25}, 0.5},
+        {20, 0, {30.5, -far}, {30.5, far}, 4.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.a.x << "," << c.a.y);
+        Brush b(s, 7);
+        b.SetEnableJobContext(true);
+        b.setPenSize(c.size);
+        b.setPenHard(c.hard);
+        b.prepareStroke(7, {50, 40});
+        b.maskRecord().buildMaskForSpray(1.5f);
+        b.maskRecord().fillSpray = &recordDab;
+        g_dabs.clear();
+        BrushTool::NodeInfo na, nb;
+        na.pos = c.a;
+        nb.pos = c.b;
+        ASSERT_TRUE(b.step1_makeMaskTrack(na, nb));
+        ASSERT_GE(g_dabs.size(), 2u);
+        const bool across = c.a.y == c.b.y;
+        const double extent = across ? 100 : 80;
+        double lo = 1e300, hi = -1e300;
+        for (std::size_t k = 0; k < g_dabs.size(); ++k) {
+            const double along = across ? g_dabs[k].x : g_dabs[k].y;
+            const double from = across ? c.a.x : c.a.y;
+            EXPECT_EQ(across ? g_dabs[k].y : g_dabs[k].x, float(across ? c.a.y : c.a.x));
+            // On the segment's own spacing grid, one spacing after the last.
+            const double steps = std::fabs(along - from) / c.spacing;
+            EXPECT_EQ(steps, std::round(steps)) << k;
+            if (k > 0)
+                EXPECT_EQ(std::fabs(along - double(across ? g_dabs[k - 1].x : g_dabs[k - 1].y)), c.spacing) << k;
+            lo = std::min(lo, along);
+            hi = std::max(hi, along);
+        }
+        // Every pixel along the line got dabs, and none was laid far from the image.
+        EXPECT_LE(lo, 0.5);
+        EXPECT_GE(hi, extent - 0.5);
+        EXPECT_GE(lo, -double(c.size) - 3);
+        EXPECT_LE(hi, extent + c.size + 3);
+        b.SetEnableJobContext(false);
+    }
+}
+
 } // namespace

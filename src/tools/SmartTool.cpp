@@ -12,6 +12,7 @@
 #include "engine/DataUtils.h"
 #include "engine/fill/FillOperations.h"
 #include "tools/ByColorPotting.h"
+#include "tools/FarSegment.h"
 #include "tools/HotkeyLookup.h"
 #include "tools/MarkAreas.h"
 #include "tools/SelectionKernels.h"
@@ -400,6 +401,14 @@ void SmartTool::penStroke(int recMode, const PointT<float>& from, const PointT<f
 {
     if (from.x == to.x && from.y == to.y)
         return;
+    // An end beyond any view's reach: only the part that can reach the image is drawn.
+    PointT<float> a = from, b = to;
+    if (!cutFarSegment(a, b, selectionWork.rect(), radius + 2.0f))
+        return;
+    if (a.x != from.x || a.y != from.y || b.x != to.x || b.y != to.y) {
+        penStroke(recMode, a, b, radius);
+        return;
+    }
     const int xb = int(std::floor(std::min(from.x, to.x) - radius));
     const int yb = int(std::floor(std::min(from.y, to.y) - radius));
     const int xe = int(std::floor(std::max(from.x, to.x) + radius)) + 2;
@@ -418,6 +427,9 @@ void SmartTool::penStroke(int recMode, const PointT<float>& from, const PointT<f
 
 void SmartTool::penCircle(int recMode, const PointT<float>& c, float radius)
 {
+    // A disc that far out cannot reach the image, and its box would not fit in int.
+    if (!(std::fabs(c.x) <= kFarSegmentCoordinate && std::fabs(c.y) <= kFarSegmentCoordinate))
+        return;
     const int d = int(roundHalfAway(2.0 * double(radius)));
     const int xb = int(std::floor(c.x - radius)), yb = int(std::floor(c.y - radius));
     drawShape(recMode, RectT<int>(xb, yb, xb + d + 2, yb + d + 2), DiscShape{c.x, c.y, radius}, c);

@@ -3,6 +3,7 @@
 #include "core/base/Locking.h"
 #include "document/workspace/WorkSpace.h"
 #include "engine/DataUtils.h"
+#include "tools/FarSegment.h"
 
 #include <QWidget>
 
@@ -216,6 +217,9 @@ void StrokeTool::penCircle(int toolId, const PointT<float>& centre, float radius
     const int value = StrokeValue(toolId);
     if (value < 0)
         return;
+    // A disc that far out cannot reach the image, and its box would not fit in int.
+    if (!(std::fabs(centre.x) <= kFarSegmentCoordinate && std::fabs(centre.y) <= kFarSegmentCoordinate))
+        return;
     const int d = diameterOf(radius);
     const int x0 = int(std::floor(centre.x - radius)), y0 = int(std::floor(centre.y - radius));
     RectT<int> box(x0, y0, x0 + d + 2, y0 + d + 2);
@@ -243,6 +247,8 @@ void StrokeTool::penStroke(int toolId, const PointT<float>& from, const PointT<f
             return;
         }
     }
+    if (!cutFarSegment(a, b, workStrokes.rect(), radius + 2.0f) || (a.x == b.x && a.y == b.y))
+        return;
     const int x0 = int(std::floor(std::min(a.x, b.x) - radius));
     const int x1 = int(std::floor(std::max(a.x, b.x) + radius)) + 2;
     const int y0 = int(std::floor(std::min(a.y, b.y) - radius));

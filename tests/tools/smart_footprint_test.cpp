@@ -93,6 +93,36 @@ TEST(SmartFootprint, LongDiagonalDrawnInPiecesEqualsOneBruteForcePass)
     }
 }
 
+TEST(SmartFootprint, SegmentsWithEndsFarBeyondIntCoverWhatTheirLineCoversInTheImage)
+{
+    // Each far segment runs along the same line as a short one through the image, whose
+    // brute-force footprint is what the selection must show.
+    ToolTest::application();
+    const int w = 200, h = 150;
+    const float K = 3221225472.0f; // 3 * 2^30, beyond int
+    struct Case {
+        Stroke far, near;
+        float r;
+    };
+    const Case cases[] = {
+        {{{-K, 40.5f}, {K, 40.5f}, false}, {{-60.0f, 40.5f}, {260.0f, 40.5f}, false}, 5.0f},
+        {{{70.5f, 2e9f}, {70.5f, -2e9f}, false}, {{70.5f, 300.0f}, {70.5f, -100.0f}, false}, 3.0f},
+        {{{-K, -K}, {K, K}, false}, {{-60.0f, -60.0f}, {260.0f, 260.0f}, false}, 4.5f},
+        {{{1e8f, 75.5f}, {100.5f, 75.5f}, false}, {{300.5f, 75.5f}, {100.5f, 75.5f}, false}, 1.5f},
+        {{{-K, -500.0f}, {K, -500.0f}, false}, {{0.0f, -500.0f}, {1.0f, -500.0f}, false}, 5.0f},
+        {{{K, 40.0f}, {K, 40.0f}, true}, {{0.0f, -500.0f}, {1.0f, -500.0f}, false}, 5.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.far.from.x << "," << c.far.from.y);
+        Brush b(w, h, [](int, int) { return Lab{0, 0, 0}; });
+        b.tool.setLambda(0);
+        draw(b, c.far, c.r, SmartTool::Add);
+        Flat expected(std::size_t(w) * h, 0);
+        applyFlat(expected, w, h, c.near, c.r, false);
+        EXPECT_EQ(b.selection(), expected);
+    }
+}
+
 TEST(SmartFootprint, OnePixelPenSetsOnlyThePixelsWhoseCentresLieOnThePath)
 {
     ToolTest::application();

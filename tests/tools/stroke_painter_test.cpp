@@ -182,6 +182,35 @@ TEST(StrokePainter, RandomSegmentsAlsoOutsideTheImageMatchTheBruteForceRaster)
             }
 }
 
+TEST(StrokePainter, SegmentsWithEndsFarBeyondIntPaintWhatTheirLineCoversInTheImage)
+{
+    // Each far segment runs along the same line as a short one through the image, whose
+    // brute-force raster is what the image must show.
+    ToolTest::application();
+    const int w = 200, h = 150;
+    const float K = 3221225472.0f; // 3 * 2^30, beyond int
+    struct Case {
+        PointT<float> a, b, nearA, nearB;
+        float r;
+    };
+    const Case cases[] = {
+        {{-K, 40.3f}, {K, 40.3f}, {-60.0f, 40.3f}, {260.0f, 40.3f}, 2.5f},
+        {{70.2f, 2e9f}, {70.2f, -2e9f}, {70.2f, 300.0f}, {70.2f, -100.0f}, 3.0f},
+        {{-K, -K}, {K, K}, {-60.0f, -60.0f}, {260.0f, 260.0f}, 4.5f},
+        {{1e8f, 75.5f}, {100.5f, 75.5f}, {300.5f, 75.5f}, {100.5f, 75.5f}, 1.5f},
+        {{-K, -500.0f}, {K, -500.0f}, {0.0f, -500.0f}, {1.0f, -500.0f}, 5.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.a.x << "," << c.a.y << " - " << c.b.x << "," << c.b.y);
+        Painter p(w, h);
+        p.tool.penStroke(1, c.a, c.b, c.r, false);
+        p.tool.penCircle(1, c.a, c.r);
+        const Raster expected = rasterSegment(w, h, c.nearA, c.nearB, c.r, std::uint8_t(StrokeTool::StrokeValue(1)),
+                                              Raster(std::size_t(w) * h, 0));
+        EXPECT_EQ(p.pixels(), expected);
+    }
+}
+
 TEST(StrokePainter, UniformTileUnderALargePenIsFilledAsOneUniformTile)
 {
     ToolTest::application();

@@ -7,6 +7,7 @@
 
 #include "FileTestSupport.h"
 
+#include "core/files/FileErrorText.h"
 #include "core/files/SafeSaveFile.h"
 #include "core/files/SaveLedger.h"
 
@@ -21,6 +22,7 @@
 #include <cstring>
 #include <memory>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -308,6 +310,45 @@ TEST_P(OnDisk, saves_that_end_leave_no_record)
     SafeSaveFile::setUnnamedTemporariesAllowed(true);
     EXPECT_EQ(recordedPaths(), QStringList());
     EXPECT_EQ(entriesOf(folder), QStringList{QStringLiteral("t.pdf")});
+}
+
+// A disk may count a name's length in characters (exFAT and FAT take 255 of them, in more than
+// 255 bytes of UTF-8). A name the disk takes is saved over and anew, and what a killed save of it
+// left goes with the next save; a name it refuses is refused for the disk's reason, with nothing
+// left behind.
+TEST_P(OnDisk, a_name_the_disk_takes_is_saved_and_one_it_refuses_is_refused_for_its_reason)
+{
+    const QString folder = this->folder();
+    if (folder.isEmpty())
+        return;
+    const QStringList names = {QString(251, QLatin1Char('p')) + QStringLiteral(".png"),
+                               QString(150, QChar(0x0436)) + QStringLiteral(".png"),
+                               QString(251, QChar(0x0436)) + QStringLiteral(".png"),
+                               QString(90, QChar(0x8A9E)) + QStringLiteral(".tif")};
+    for (const QString& name : names) {
+        SCOPED_TRACE(QFile::encodeName(name).size());
+        const QString t = folder + QLatin1Char('/') + name;
+        const int fd = ::open(QFile::encodeName(t).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        const int refusal = fd < 0 ? errno : 0;
+        if (fd < 0) {
+            EXPECT_EQ(refusal, ENAMETOOLONG) << std::strerror(refusal);
+            EXPECT_EQ(replace(t, "new"), Tavno::Files::SaveFailureText(t, QStringLiteral("File name too long")));
+            EXPECT_EQ(entriesOf(folder), QStringList());
+            continue;
+        }
+        ::close(fd);
+        EXPECT_EQ(replace(t, "new"), QString());
+        EXPECT_EQ(bytesOf(t), QByteArray("new"));
+        const QString left = killedSave(t);
+        EXPECT_FALSE(left.isEmpty());
+        EXPECT_EQ(replace(t, "newer"), QString());
+        EXPECT_EQ(bytesOf(t), QByteArray("newer"));
+        EXPECT_EQ(entriesOf(folder), QStringList{name});
+        ASSERT_TRUE(QFile::remove(t));
+        EXPECT_EQ(replace(t, "anew"), QString());
+        EXPECT_EQ(bytesOf(t), QByteArray("anew"));
+        ASSERT_TRUE(QFile::remove(t));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Disks, OnDisk, ::testing::Values(Where::Here, Where::Ramfs, Where::Exfat),

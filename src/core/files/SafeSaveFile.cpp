@@ -381,11 +381,12 @@ bool SafeSaveFile::resolveTarget()
         return fail(errno);
     finalPath_ = path;
     folder_ = folderOf(path);
+    // exFAT and FAT count 255 characters, not bytes, and tell a byte limit of their own: whether
+    // the name fits is the disk's call, at the look-up above or at the rename. The temporary
+    // name stays within 255 bytes, which every one of them takes.
     long nameMax = ::pathconf(folder_.constData(), _PC_NAME_MAX);
-    if (nameMax <= 0)
+    if (nameMax <= 0 || nameMax > NAME_MAX)
         nameMax = NAME_MAX;
-    if (name.size() > nameMax)
-        return fail(ENAMETOOLONG);
     stem_ = stemFor(name, nameMax);
     return true;
 }

@@ -3,7 +3,6 @@
 
 #include "colour/IccStructs.h"
 #include "colour/MD5.h"
-#include "core/files/FileErrorText.h"
 #include "core/files/OpenFileToRead.h"
 #include "core/files/SafeSaveFile.h"
 
@@ -308,7 +307,7 @@ bool cProfile::Save(const QString& path) const
     const QByteArray& bytes = buffer.data();
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         qCritical("%s", qPrintable(QStringLiteral("Failed to create file %1: %2\n")
-                                       .arg(path, Files::SystemErrorText(file.systemError()))));
+                                       .arg(path, file.failureReason())));
         return false;
     }
     return true;

@@ -71,7 +71,7 @@ bool PdfTarget::open(const QString& target, QString& error)
     auto file = std::make_unique<Files::SafeSaveFile>(target);
     file->setNamedTemporary(true);
     if (!file->open(QIODevice::WriteOnly)) {
-        error = Files::SystemErrorText(file->systemError());
+        error = file->failureReason();
         return false;
     }
     m_Temporary = file->temporaryFileName();
@@ -99,7 +99,7 @@ bool PdfTarget::commit(QString& error)
     }
     const bool committed = m_File->commit();
     if (!committed)
-        error = Files::SystemErrorText(m_File->systemError());
+        error = m_File->failureReason();
     m_File.reset();
     m_Temporary.clear();
     return committed;

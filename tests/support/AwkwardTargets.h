@@ -3,8 +3,8 @@
 // The awkward targets that every file the program replaces meets (images and projects, PDF
 // files, colour profiles): users' files that look like temporary ones, links and chains of
 // links, a dangling link, a loop, private and foreign-owned files, tags and an access list, a
-// write-protected file and folder, a folder in the file's place, a missing folder, the longest
-// name, and a full disk.
+// write-protected file and folder, a folder or a pipe in the file's place, a missing folder, the
+// longest name, and a full disk.
 // One table, run for each writer: either the old file is byte for byte as it was, or the new
 // one is complete, synced before it took the target's place and its folder synced after; no
 // temporary file is ever left; a failure names the file and the system's reason.
@@ -24,6 +24,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -230,6 +231,18 @@ inline const std::vector<Case>& cases()
              EXPECT_EQ(entriesOf(o.target), QStringList{QStringLiteral("inside")});
              EXPECT_EQ(bytesOf(o.target + QStringLiteral("/inside")), QByteArray("inside"));
          }},
+        {"a_pipe_in_the_files_place_is_refused_and_stays",
+         [](const QString& base, const QString& type) {
+             const QString t = base + QStringLiteral("/t.") + type;
+             EXPECT_EQ(::mkfifo(QFile::encodeName(t).constData(), 0644), 0);
+             return Outcome{t, QString(), base, {QStringLiteral("t.") + type}};
+         },
+         "Not a regular file",
+         [](const Outcome& o) {
+             struct stat st { };
+             ASSERT_EQ(::lstat(QFile::encodeName(o.target).constData(), &st), 0);
+             EXPECT_TRUE(S_ISFIFO(st.st_mode));
+         }},
         {"a_missing_folder_is_refused",
          [](const QString& base, const QString& type) {
              return Outcome{base + QStringLiteral("/gone/t.") + type, QString(), base, {}};
@@ -252,10 +265,17 @@ inline std::string caseName(const ::testing::TestParamInfo<std::size_t>& info)
 }
 
 // One case for one writer, in the empty folder `base`.
+// What a path holds; a pipe or a device in its place is not opened, which could wait forever.
+inline QByteArray contentsOf(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() && !info.isFile() && !info.isDir() ? QByteArray("<not a file>") : bytesOf(path);
+}
+
 inline void run(const Case& c, const Writer& w, const QString& base)
 {
     const Outcome o = c.prepare(base, w.type);
-    const QByteArray oldBytes = bytesOf(o.target);
+    const QByteArray oldBytes = contentsOf(o.target);
     const QByteArray oldWritten = o.written.isEmpty() ? QByteArray() : bytesOf(o.written);
     SyncRecord record;
     Tavno::Files::SafeSaveFile::setSyncObserver(&SyncRecord::observe);
@@ -271,7 +291,7 @@ inline void run(const Case& c, const Writer& w, const QString& base)
     if (c.reason) {
         EXPECT_FALSE(attempt.saved);
         EXPECT_EQ(attempt.message, w.failure(o.target, QLatin1String(c.reason)));
-        EXPECT_EQ(bytesOf(o.target), oldBytes);
+        EXPECT_EQ(contentsOf(o.target), oldBytes);
     } else {
         ASSERT_TRUE(attempt.saved) << attempt.message.toStdString();
         EXPECT_TRUE(attempt.message.isEmpty()) << attempt.message.toStdString();

@@ -317,7 +317,14 @@ QString SafeSaveFile::finalFileName() const
 
 QString SafeSaveFile::failureText() const
 {
-    return error_ ? SaveFailureText(target_, reason_.isEmpty() ? SystemErrorText(error_) : reason_) : QString();
+    return error_ ? SaveFailureText(target_, failureReason()) : QString();
+}
+
+QString SafeSaveFile::failureReason() const
+{
+    if (!error_)
+        return QString();
+    return reason_.isEmpty() ? SystemErrorText(error_) : reason_;
 }
 
 bool SafeSaveFile::fail(int error)

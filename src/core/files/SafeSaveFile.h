@@ -66,6 +66,8 @@ public:
     int systemError() const { return error_; }
     // The file and the system's reason, translated; empty while nothing failed.
     QString failureText() const;
+    // The reason alone, for a message of the caller's own; empty while nothing failed.
+    QString failureReason() const;
 
     // Removes what killed saves left wherever the ledger recorded it (the same proof as at a
     // save's start: a live save's file, a user's, a changed one stays), and forgets the records

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <functional>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -155,6 +156,42 @@ TEST_P(Attributes, the_old_files_tags_and_access_list_are_kept_and_nothing_else_
             EXPECT_EQ(attributeOf(written, name), value) << c.name << ": " << name;
         EXPECT_EQ(modeOf(written), c.mode) << c.name << ": " << std::oct << modeOf(written);
     }
+}
+
+// A folder's default access list stands for the umask of every file made in it: a new file saved
+// there gets the mode and list that a file the user made there by hand gets, neither wider (the
+// others the list shuts out) nor narrower (the users it lets write).
+TEST_P(Attributes, a_new_file_gets_what_the_folders_default_list_gives_one_made_there)
+{
+    const std::pair<const char*, QByteArray> lists[] = {
+        {"named entries, a mask, nothing for others", sharedList()},
+        {"no mask, the group may read", aclBytes({{0x01, 7, 0}, {0x04, 5, 0}, {0x20, 0, 0}})},
+        {"others may write", aclBytes({{0x01, 6, 0}, {0x04, 4, 0}, {0x20, 6, 0}})},
+        {"no default list", QByteArray()},
+    };
+    const mode_t previous = ::umask(022);
+    int k = 0;
+    for (const auto& [name, list] : lists) {
+        const QString folder = dir_.filePath(QStringLiteral("list%1").arg(k++));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        if (!list.isEmpty())
+            ASSERT_TRUE(setAttribute(folder, kDefault, list)) << name << ": " << std::strerror(errno);
+        const QString byHand = folder + QStringLiteral("/by-hand.png");
+        const int fd = ::open(QFile::encodeName(byHand).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        ASSERT_GE(fd, 0) << std::strerror(errno);
+        ::close(fd);
+        const QString saved = folder + QStringLiteral("/saved.png");
+        {
+            SafeSaveFile file(saved);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name;
+            file.write("new");
+            EXPECT_TRUE(file.commit()) << name << ": " << file.failureText().toStdString();
+        }
+        EXPECT_EQ(bytesOf(saved), QByteArray("new")) << name;
+        EXPECT_EQ(modeOf(saved), modeOf(byHand)) << name << ": " << std::oct << modeOf(saved) << " for " << modeOf(byHand);
+        EXPECT_EQ(attributeOf(saved, kAccess), attributeOf(byHand, kAccess)) << name;
+    }
+    ::umask(previous);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, Attributes, ::testing::Bool(),

@@ -3,8 +3,8 @@
 // The awkward targets that every file the program replaces meets (images and projects, PDF
 // files, colour profiles): users' files that look like temporary ones, links and chains of
 // links, a dangling link, a loop, private and foreign-owned files, tags and an access list, a
-// write-protected file and folder, a folder or a pipe in the file's place, a missing folder, the
-// longest name, and a full disk.
+// new file in a folder with a default access list, a write-protected file and folder, a folder
+// or a pipe in the file's place, a missing folder, the longest name, and a full disk.
 // One table, run for each writer: either the old file is byte for byte as it was, or the new
 // one is complete, synced before it took the target's place and its folder synced after; no
 // temporary file is ever left; a failure names the file and the system's reason.
@@ -200,6 +200,26 @@ inline const std::vector<Case>& cases()
              EXPECT_EQ(attributeOf(o.target, "user.xdg.comment"), QByteArray("a user's comment"));
              EXPECT_EQ(attributeOf(o.target, "system.posix_acl_access"), sharedAccessList());
              EXPECT_EQ(modeOf(o.target), mode_t(0660));
+         }},
+        {"a_new_file_in_a_shared_folder_gets_what_the_folder_gives",
+         [](const QString& base, const QString& type) {
+             // Beside it, a folder of the same default list and a file made there by hand.
+             for (const char* name : {"/shared", "/model"}) {
+                 QDir().mkpath(base + QLatin1String(name));
+                 EXPECT_TRUE(setAttribute(base + QLatin1String(name), "system.posix_acl_default", sharedAccessList()));
+             }
+             const int fd = ::open(QFile::encodeName(base + QStringLiteral("/model/by-hand")).constData(),
+                                   O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+             EXPECT_GE(fd, 0);
+             ::close(fd);
+             const QString t = base + QStringLiteral("/shared/t.") + type;
+             return Outcome{t, t, base + QStringLiteral("/shared"), {QStringLiteral("t.") + type}};
+         },
+         nullptr,
+         [](const Outcome& o) {
+             const QString byHand = o.folder + QStringLiteral("/../model/by-hand");
+             EXPECT_EQ(modeOf(o.target), modeOf(byHand));
+             EXPECT_EQ(attributeOf(o.target, "system.posix_acl_access"), attributeOf(byHand, "system.posix_acl_access"));
          }},
         {"a_write_protected_file_is_refused",
          [](const QString& base, const QString& type) {

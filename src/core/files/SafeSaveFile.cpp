@@ -268,6 +268,44 @@ void copyAttribute(const QByteArray& from, const char* name, int to)
     }
 }
 
+// The mode of a file made in the folder where the folder has a default access list, which then
+// stands for the umask: 0666 within the rights the list gives the owner, the group class (its
+// mask, or the group without one) and others, as the system gives a file made there. False where
+// the folder has no list, or none that can be read.
+constexpr char kDefaultList[] = "system.posix_acl_default";
+
+bool defaultListMode(const QByteArray& folder, mode_t* mode)
+{
+    const ssize_t size = ::getxattr(folder.constData(), kDefaultList, nullptr, 0);
+    if (size < 4 || size > kMaxAttributeBytes)
+        return false;
+    QByteArray list(int(size), Qt::Uninitialized);
+    const ssize_t n = ::getxattr(folder.constData(), kDefaultList, list.data(), std::size_t(size));
+    // Version 2, then entries of a tag, the rights and an id, little-endian.
+    if (n < 4 || (n - 4) % 8 != 0 || list.left(4) != QByteArray("\x02\0\0\0", 4))
+        return false;
+    int owner = -1;
+    int group = -1;
+    int mask = -1;
+    int other = -1;
+    for (ssize_t at = 4; at < n; at += 8) {
+        const unsigned tag = quint8(list.at(int(at))) | unsigned(quint8(list.at(int(at) + 1))) << 8;
+        const int rights = quint8(list.at(int(at) + 2)) & 7;
+        if (tag == 0x01)
+            owner = rights;
+        else if (tag == 0x04)
+            group = rights;
+        else if (tag == 0x10)
+            mask = rights;
+        else if (tag == 0x20)
+            other = rights;
+    }
+    if (owner < 0 || group < 0 || other < 0)
+        return false;
+    *mode = mode_t(0666 & unsigned(owner << 6 | (mask >= 0 ? mask : group) << 3 | other));
+    return true;
+}
+
 void syncFolder(const QByteArray& folder)
 {
     // The rename is done by now: a folder that cannot be synced does not undo the save.
@@ -581,7 +619,12 @@ void SafeSaveFile::applyMode()
         return;
     }
     if (!targetExisted_) {
-        ::fchmod(fd_, 0666 & ~currentUmask());
+        // The file took the folder's list when it was made, narrowed to the owner-only mode
+        // it was written with; the mode the list gives widens it back to what it grants.
+        mode_t mode = 0;
+        if (!defaultListMode(folder_, &mode))
+            mode = 0666 & ~currentUmask();
+        ::fchmod(fd_, mode);
         return;
     }
     // The mode first: once the file is given to its old owner, only that owner may change it.

@@ -5,16 +5,21 @@
 
 #include "AwkwardTargets.h"
 #include "FileTestSupport.h"
+#include "MarkedTexts.h"
+#include "QStringPrinting.h"
 
+#include "core/files/FileErrorText.h"
 #include "core/files/SafeSaveFile.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <functional>
@@ -624,6 +629,44 @@ INSTANTIATE_TEST_SUITE_P(Table, SafeSaveTable,
 TEST(SafeSaveFullDisk, keeps_the_old_file_frees_the_space_and_says_so)
 {
     AwkwardTargets::fullDisk(plainWriter());
+}
+
+// What a share answers when its file changed behind the save (a network file system's file
+// replaced on the server; here, the printer's file put in place by another) and when its server
+// is gone (a FUSE disk whose program died): the user reads the reason in the program's language.
+TEST(SafeSaveShares, the_reasons_a_share_gives_are_told_in_the_language_in_force)
+{
+    int argc = 1;
+    char program[] = "safe_save_file_test";
+    char* argv[] = {program, nullptr};
+    QCoreApplication app(argc, argv);
+    TestSupport::MarkedTexts marked("FileFormat");
+    ASSERT_TRUE(QCoreApplication::installTranslator(&marked));
+    if (smallDiskFolder().isEmpty()) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString t = dir.filePath(QStringLiteral("t.pdf"));
+        SafeSaveFile file(t);
+        file.setNamedTemporary(true);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const QString other = dir.filePath(QStringLiteral("other"));
+        ASSERT_TRUE(writeBytes(other, "another's"));
+        ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(file.temporaryFileName()).constData()), 0);
+        EXPECT_FALSE(file.commit());
+        EXPECT_EQ(file.systemError(), ESTALE);
+        EXPECT_EQ(file.failureReason(), QStringLiteral("[Stale file handle]"));
+    }
+    if (!runsOnDisk(Disk::ExfatGone, 8 << 10))
+        return;
+    const QString t = smallDiskFolder() + QStringLiteral("/t.png");
+    // The disk's own answer, before the save meets it.
+    EXPECT_LT(::open(QFile::encodeName(t).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644), 0);
+    ASSERT_EQ(errno, ENOTCONN) << std::strerror(errno);
+    SafeSaveFile file(t);
+    EXPECT_FALSE(file.open(QIODevice::WriteOnly));
+    EXPECT_EQ(file.systemError(), ENOTCONN);
+    EXPECT_EQ(file.failureReason(), QStringLiteral("[Transport endpoint is not connected]"));
+    EXPECT_EQ(file.failureText(), Tavno::Files::SaveFailureText(t, QStringLiteral("[Transport endpoint is not connected]")));
 }
 
 } // namespace

@@ -195,11 +195,13 @@ inline bool fillDisk(const QString& file)
 //   Ramfs: no size limit, and no user extended attributes (as FAT, exFAT and most FUSE shares).
 //   Exfat: `kib` KiB of a real exFAT file system through FUSE on a loop device (superuser only):
 //     no extended attributes, no unnamed files, no links, modes and owners fixed by the mount.
-enum class Disk { Tmpfs, Ramfs, Exfat };
+//   ExfatGone: the same, whose FUSE server has ended before the program starts, as a share whose
+//     server died: every access to it fails with ENOTCONN.
+enum class Disk { Tmpfs, Ramfs, Exfat, ExfatGone };
 
 inline const char* diskName(Disk disk)
 {
-    return disk == Disk::Tmpfs ? "tmpfs" : disk == Disk::Ramfs ? "ramfs" : "exfat";
+    return disk == Disk::Tmpfs ? "tmpfs" : disk == Disk::Ramfs ? "ramfs" : disk == Disk::Exfat ? "exfat" : "gone exfat";
 }
 
 // A program run in a mount namespace of its own with an empty file system of that kind on
@@ -210,13 +212,16 @@ inline int runOnDisk(Disk disk, const QString& folder, int kib, const QString& p
                      const QProcessEnvironment& environment, QString& output, int timeoutMs = 300000)
 {
     QStringList wrapper;
-    if (::geteuid() != 0 && disk != Disk::Exfat)
+    const bool exfat = disk == Disk::Exfat || disk == Disk::ExfatGone;
+    if (::geteuid() != 0 && !exfat)
         wrapper << QStringLiteral("--map-root-user");
     wrapper << QStringLiteral("--mount") << QStringLiteral("--propagation") << QStringLiteral("private");
     // A process namespace of its own: the FUSE server goes with the run, and the loop device
-    // (detached at once, so lazily) with the server.
-    if (disk == Disk::Exfat)
+    // (detached at once, so lazily) with the server; its own /proc shows no other process.
+    if (exfat)
         wrapper << QStringLiteral("--pid") << QStringLiteral("--fork") << QStringLiteral("--kill-child");
+    if (disk == Disk::ExfatGone)
+        wrapper << QStringLiteral("--mount-proc");
     wrapper << QStringLiteral("sh") << QStringLiteral("-c");
     QString script;
     if (disk == Disk::Tmpfs) {
@@ -231,8 +236,13 @@ inline int runOnDisk(Disk disk, const QString& folder, int kib, const QString& p
                                 "|| { losetup -d \"$device\"; exit 97; }; losetup -d \"$device\"; ")
                      .arg(kib);
     }
+    // The server is the one process of its program in the namespace.
+    if (disk == Disk::ExfatGone)
+        script += QStringLiteral("server=$(readlink -f \"$(command -v mount.exfat-fuse)\"); "
+                                 "for p in /proc/[0-9]*; do [ \"$(readlink \"$p/exe\")\" = \"$server\" ] && "
+                                 "kill -9 \"${p#/proc/}\"; done; ");
     // On exFAT the run's unmount follows it, and its image goes.
-    if (disk == Disk::Exfat)
+    if (exfat)
         script += QStringLiteral("\"$@\"; code=$?; fusermount -u \"$0\"; rm -f \"$0.exfat\"; exit $code");
     else
         script += QStringLiteral("exec \"$@\"");

@@ -1290,6 +1290,14 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
         <source>RGB %1</source>
         <translation>RGB %1</translation>
     </message>
+    <message>
+        <source>Transport endpoint is not connected</source>
+        <translation>Der Transportendpunkt ist nicht verbunden</translation>
+    </message>
+    <message>
+        <source>Stale file handle</source>
+        <translation>Veraltetes Datei-Handle</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

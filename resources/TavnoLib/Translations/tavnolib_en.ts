@@ -1290,6 +1290,14 @@ Please verify the correct file name was given.</translation>
         <source>RGB %1</source>
         <translation>RGB %1</translation>
     </message>
+    <message>
+        <source>Transport endpoint is not connected</source>
+        <translation>Transport endpoint is not connected</translation>
+    </message>
+    <message>
+        <source>Stale file handle</source>
+        <translation>Stale file handle</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

@@ -1290,6 +1290,14 @@ Compruebe que el nombre del archivo es correcto.</translation>
         <source>RGB %1</source>
         <translation>RGB %1</translation>
     </message>
+    <message>
+        <source>Transport endpoint is not connected</source>
+        <translation>El otro extremo de la conexión no está conectado</translation>
+    </message>
+    <message>
+        <source>Stale file handle</source>
+        <translation>Identificador de fichero obsoleto</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

@@ -1290,6 +1290,14 @@ Veuillez vérifier que le nom du fichier est correct.</translation>
         <source>RGB %1</source>
         <translation>RVB %1</translation>
     </message>
+    <message>
+        <source>Transport endpoint is not connected</source>
+        <translation>Le point de terminaison du transport n&apos;est pas connecté</translation>
+    </message>
+    <message>
+        <source>Stale file handle</source>
+        <translation>Descripteur de fichier périmé</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

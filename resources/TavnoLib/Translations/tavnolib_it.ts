@@ -1290,6 +1290,14 @@ Verificare che il nome del file sia corretto.</translation>
         <source>RGB %1</source>
         <translation>RGB %1</translation>
     </message>
+    <message>
+        <source>Transport endpoint is not connected</source>
+        <translation>Il terminale di trasporto non è connesso</translation>
+    </message>
+    <message>
+        <source>Stale file handle</source>
+        <translation>Handle di file obsoleto</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

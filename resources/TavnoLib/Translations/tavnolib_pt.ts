@@ -1290,6 +1290,14 @@ Verifique se o nome do ficheiro está correto.</translation>
         <source>RGB %1</source>
         <translation>RGB %1</translation>
     </message>
+    <message>
+        <source>Transport endpoint is not connected</source>
+        <translation>O terminal de transporte não está conectado</translation>
+    </message>
+    <message>
+        <source>Stale file handle</source>
+        <translation>Identificador de arquivo obsoleto</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

@@ -1290,6 +1290,14 @@ Please verify the correct file name was given.</source>
         <source>RGB %1</source>
         <translation>RGB %1</translation>
     </message>
+    <message>
+        <source>Transport endpoint is not connected</source>
+        <translation>Конечная точка передачи не подсоединена</translation>
+    </message>
+    <message>
+        <source>Stale file handle</source>
+        <translation>Устаревший дескриптор файла</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

@@ -54,6 +54,12 @@ const char* reasonOf(int error)
         return QT_TRANSLATE_NOOP("FileFormat", "File exists");
     case EMLINK:
         return QT_TRANSLATE_NOOP("FileFormat", "Too many links");
+    // A share whose server is gone (a FUSE disk's program that died), and a network file
+    // system's file that changed on the server.
+    case ENOTCONN:
+        return QT_TRANSLATE_NOOP("FileFormat", "Transport endpoint is not connected");
+    case ESTALE:
+        return QT_TRANSLATE_NOOP("FileFormat", "Stale file handle");
     default:
         return nullptr;
     }

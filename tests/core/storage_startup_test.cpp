@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -45,6 +46,39 @@ TEST(StorageStartup, removes_stale_swap_files_and_its_own_at_exit)
         EXPECT_FALSE(QFile::exists(dir.path() + "/" + n)) << n.toStdString();
     for (const QString& n : other)
         EXPECT_TRUE(QFile::exists(dir.path() + "/" + n)) << n.toStdString();
+}
+
+// TMPDIR naming no folder: Qt then gives an empty temporary path, which must not put the file at
+// the root of the file system nor send the start-up sweep through the working folder. The file
+// goes to /tmp, where the C library's own temporary files go then.
+TEST(StorageStartup, a_temporary_folder_that_is_not_there_puts_the_file_in_tmp)
+{
+    for (const QString& tmpdir : {QStringLiteral("/nonexistent-mattecore-folder"), QStringLiteral("not-here")}) {
+        SCOPED_TRACE(tmpdir.toStdString());
+        QTemporaryDir work;
+        ASSERT_TRUE(work.isValid());
+        // Not in a temporary folder: nobody's swap file to sweep.
+        const QString bystander = work.path() + "/Tavno-1.swap";
+        {
+            QFile f(bystander);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        QProcess probe;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TMPDIR", tmpdir);
+        probe.setProcessEnvironment(env);
+        probe.setWorkingDirectory(work.path());
+        probe.start(STARTUP_PROBE, QStringList());
+        ASSERT_TRUE(probe.waitForFinished(30000));
+        ASSERT_EQ(probe.exitStatus(), QProcess::NormalExit);
+        ASSERT_EQ(probe.exitCode(), 0);
+        const QStringList lines = QString::fromLocal8Bit(probe.readAllStandardOutput()).split('\n');
+        ASSERT_GE(lines.size(), 3);
+        EXPECT_EQ(QFileInfo(lines[0]).absolutePath(), QStringLiteral("/tmp")) << lines[0].toStdString();
+        EXPECT_EQ(lines[2], "1");
+        EXPECT_FALSE(QFile::exists(lines[0]));
+        EXPECT_TRUE(QFile::exists(bystander));
+    }
 }
 
 // A second instance with the same temporary folder: its start-up sweep removes what a dead

@@ -135,10 +135,18 @@ QString SwapFile::folder() const
     return QFileInfo(fileName_).absolutePath();
 }
 
+QString SwapFile::defaultFolder()
+{
+    // An empty path would put the file at the root and sweep the working folder; /tmp is where
+    // the C library's temporary files go when TMPDIR is of no use.
+    const QString folder = QDir::tempPath();
+    return folder.isEmpty() ? QStringLiteral("/tmp") : folder;
+}
+
 QString SwapFile::defaultFileName()
 {
     const auto id = reinterpret_cast<quintptr>(QThread::currentThreadId());
-    return QDir::tempPath() + QDir::separator() +
+    return defaultFolder() + QDir::separator() +
            QStringLiteral("Tavno-%1.swap").arg(QString::number(qulonglong(id), 16));
 }
 

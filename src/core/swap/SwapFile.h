@@ -29,6 +29,9 @@ public:
     SwapFile(const SwapFile&) = delete;
     SwapFile& operator=(const SwapFile&) = delete;
 
+    // The temporary folder: QDir::tempPath(), or /tmp where that is empty (Qt gives no path for
+    // a TMPDIR that names no folder).
+    static QString defaultFolder();
     // "Tavno-%1.swap" in the temporary folder, %1 the current thread's id in lower-case hex.
     static QString defaultFileName();
     // Deletes every "Tavno-*.swap" in the folder that no live process holds (the lock can be

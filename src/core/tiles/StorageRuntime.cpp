@@ -4,8 +4,6 @@
 #include "core/tiles/MonotoneCache.h"
 #include "core/tiles/TileDescriptor.h"
 
-#include <QDir>
-
 #include <new>
 
 namespace Tavno::DataStorage {
@@ -22,7 +20,7 @@ TileAllocatorState::~TileAllocatorState()
 StorageRuntime::StorageRuntime()
     : pool_(sizeof(TileDescriptor))
 {
-    SwapFile::removeStaleFiles(QDir::tempPath());
+    SwapFile::removeStaleFiles(SwapFile::defaultFolder());
     swap_ = std::make_unique<SwapFile>(SwapFile::defaultFileName());
 }
 

@@ -142,7 +142,7 @@ void BmpFileStruct::SetCodec(unsigned compression, unsigned bitCount)
 {
     boost::shared_ptr<Codecs::BaseCodec> made;
     if (compression == 1) {
-        made.reset(new Codecs::RLE8(this));
+        made.reset(new Codecs::RLE8(this, bitCount == 8 && width > 0 ? int(width) : 0));
     } else if (compression == 2) {
         made.reset(new Codecs::RLE4(this));
     } else if (compression == 3) {

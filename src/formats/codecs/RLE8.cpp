@@ -8,7 +8,7 @@
 
 namespace Tavno::Document::FileFormat::Codecs {
 
-RLE8::RLE8(BaseReadWrite* stream) : BaseCodec(stream)
+RLE8::RLE8(BaseReadWrite* stream, int pixels) : BaseCodec(stream), pixels_(pixels > 0 ? pixels : 0)
 { }
 
 RLE8::~RLE8() = default;
@@ -83,6 +83,7 @@ int RLE8::DecodeRow(unsigned char* row, int count)
 long long RLE8::EncodeRow(const unsigned char* row, int count)
 {
     const long long n = count;
+    const long long image = pixels_ > 0 && pixels_ < n ? pixels_ : n;
     out_.clear();
     long long i = 0;
     while (i < n) {
@@ -95,9 +96,11 @@ long long RLE8::EncodeRow(const unsigned char* row, int count)
             i += k;
             continue;
         }
-        // A literal stretch ends where four equal bytes begin.
+        // A literal stretch ends where four equal bytes begin, and at the end of the image's
+        // pixels.
+        const long long end = i < image ? image : n;
         long long k = 0;
-        while (k < 255 && i + k < n) {
+        while (k < 255 && i + k < end) {
             const long long j = i + k;
             if (j + 3 < n && row[j] == row[j + 1] && row[j] == row[j + 2] && row[j] == row[j + 3])
                 break;

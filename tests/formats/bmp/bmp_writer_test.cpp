@@ -243,6 +243,55 @@ TEST_F(BmpWriting, compressed_gray_rows_are_rle8)
     EXPECT_EQ(differingPixels(magickRgba(put("rle.bmp", photoFile.file)), planeRgba(plane)), 0);
 }
 
+// Pillow's gray samples of a file, row after row from the top.
+QByteArray pillowGray(const QString& path)
+{
+    const ToolRun r = run(QStringLiteral("/usr/bin/python3"),
+                          {QStringLiteral("-c"),
+                           QStringLiteral("import sys;from PIL import Image;im=Image.open(sys.argv[1]);im.load();"
+                                          "sys.stdout.buffer.write(im.convert('L').tobytes())"),
+                           path});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    return r.out;
+}
+
+TEST_F(BmpWriting, compressed_rows_of_any_width_read_back_in_pillow)
+{
+    // Rows whose width is no multiple of 4 end in padding; a literal stretch that ran on into
+    // it would put pixels past the row's end, which Pillow carries into the next row.
+    struct Case {
+        int w, h;
+        std::vector<std::uint8_t> rows;
+    };
+    std::vector<Case> cases;
+    for (int w : {1, 2, 3, 5, 6, 7, 9, 13, 101})
+        cases.push_back({w, 7, photo(w, 7, 1, unsigned(w))});
+    // Literal stretches right up to the end, and a row that ends in zeros like its padding.
+    cases.push_back({5, 2, {1, 2, 3, 4, 5, 9, 8, 7, 0, 0}});
+    cases.push_back({6, 1, {10, 20, 30, 40, 50, 60}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+        const DS::PixelPlane plane = planeFrom<std::uint8_t>(DS::ChannelSet::standardChannels(DS::CS_Gray, false),
+                                                             DS::CT_UInt8, c.w, c.h, c.rows);
+        for (bool flipped : {false, true}) {
+            const Saved s = saveBmp(plane, true, [&](FF::FileSaveOptionsBMP& o) {
+                o.compress = true;
+                o.flipped = flipped;
+            });
+            ASSERT_TRUE(s.ok) << s.error.toStdString();
+            // Pillow reads the rows bottom-up only.
+            if (!flipped) {
+                const QByteArray seen = pillowGray(put("rle.bmp", s.file));
+                const QByteArray want(reinterpret_cast<const char*>(c.rows.data()), int(c.rows.size()));
+                EXPECT_EQ(seen.toHex().toStdString(), want.toHex().toStdString());
+            }
+            const Loaded back = loadBmp(s.file);
+            ASSERT_TRUE(back.ok) << back.error.toStdString();
+            EXPECT_EQ(planeRgba(back.plane), planeRgba(plane));
+        }
+    }
+}
+
 TEST_F(BmpWriting, flipped_files_have_a_negative_height_and_the_same_image)
 {
     const DS::PixelPlane plane = rgbaPlane(17, 9, 6);

@@ -148,14 +148,15 @@ void BmpFileStruct::SetCodec(unsigned compression, unsigned bitCount)
     } else if (compression == 3) {
         // The masks follow a 40-byte header or are the mask fields of a longer one. A header
         // of fewer than 56 bytes holds no alpha mask: the fourth value counts only when the
-        // pixel data starts behind it.
+        // pixel data starts behind it and behind the colour table that may follow the three
+        // masks.
         if (!Seek(54))
             ThrowFormatError("Read error!");
         const std::uint32_t red = ReadLong();
         const std::uint32_t green = ReadLong();
         const std::uint32_t blue = ReadLong();
         std::uint32_t alpha = 0;
-        if (headerSize >= 56 || pixelOffset >= 70)
+        if (headerSize >= 56 || std::uint64_t(pixelOffset) >= 70 + std::uint64_t(colorsUsed) * 4)
             alpha = ReadLong();
         if (bitCount == 16)
             made.reset(new Codecs::BitFields16(this, (unsigned short)red, (unsigned short)green,

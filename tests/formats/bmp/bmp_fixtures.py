@@ -81,6 +81,11 @@ def main():
     # The same after a 40-byte header with three masks only: the pixel data follows them.
     three = struct.pack("<III", 0xF800, 0x07E0, 0x001F)
     files["rgb565_three_masks.bmp"] = bmp(w, h, 16, 3, rows, extra=three)
+    # Three masks and then a colour table (for palette displays) of as many entries as the
+    # header counts: the table's first entry is no alpha mask.
+    table = b"".join(struct.pack("<BBBB", 255, 255, 255, 0) if i == 0 else struct.pack("<BBBB", i, 2 * i, 3 * i, 0)
+                     for i in range(3))
+    files["rgb565_three_masks_table.bmp"] = bmp(w, h, 16, 3, rows, extra=three + table, colors=3)
 
     # 32-bit bit fields with alpha in a 108-byte header.
     rows = []
@@ -89,6 +94,8 @@ def main():
                                          ((y * 50) & 0xFF) << 8 | ((x * y * 9) & 0xFF)) for x in range(w)))
     files["argb32_v4.bmp"] = bmp(w, h, 32, 3, rows, header_size=108,
                                  masks=(0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000))
+    files["xrgb32_three_masks_table.bmp"] = bmp(
+        w, h, 32, 3, rows, extra=struct.pack("<III", 0x00FF0000, 0x0000FF00, 0x000000FF) + table, colors=3)
 
     # 32 bits without bit fields: fourth bytes all zero, and all zero but one.
     def bgr0(x, y, a):

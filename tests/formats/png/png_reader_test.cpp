@@ -646,11 +646,18 @@ TEST_F(PngReader, sizes_the_file_cannot_hold_fail_at_once_without_large_allocati
     put32(hugeIccp, 0x7FFFFFF0u);
     hugeIccp.append("iCCPname", 8).append('\0').append('\0');
     const QByteArray small = imageData({QByteArray(1, '\0')}, 1);
+    // One row of 4 million RGB pixels, each 64th of another colour: 46 KB of data, while the
+    // plane's tiles keep 64 rows of it.
+    QByteArray stripes;
+    for (int x = 0; x < 4000000; ++x)
+        stripes.append(x % 64 == 63 ? "\x90\x90\x90" : "\x10\x20\x30", 3);
     struct Case {
         const char* name;
         QByteArray file;
         const char* message;
     } cases[] = {
+        {"4000000 x 1 RGB in whole tiles over a small stream",
+         pngFile(ihdr(4000000, 1, 8, 2), {}, imageData({stripes}, 3)), "Damaged file!"},
         {"1 x (2^31 - 1) over 100 bytes of image data",
          pngFile(ihdr(1, 0x7FFFFFFFu, 8, 0), {}, QByteArray(100, '\x01')), "Damaged file!"},
         {"(2^31 - 1) x 1 RGBA16 over a small stream", pngFile(ihdr(0x7FFFFFFFu, 1, 16, 6), {}, small), "Damaged file!"},
@@ -667,6 +674,42 @@ TEST_F(PngReader, sizes_the_file_cannot_hold_fail_at_once_without_large_allocati
         if (c.message)
             EXPECT_EQ(r.error, QString::fromLatin1(c.message));
         EXPECT_LT(peakKilobytes() - before, 64 * 1024) << "kilobytes";
+    }
+}
+
+TEST_F(PngReader, short_wide_images_their_data_can_fill_still_load)
+{
+    // Rows of noise (which deflate cannot shrink), or few enough pixels, or 32 rows and more.
+    std::mt19937 noise(7);
+    auto noiseRow = [&](int bytes) {
+        QByteArray row(bytes, '\0');
+        for (char& c : row)
+            c = char(noise() & 0xFF);
+        return row;
+    };
+    struct Case {
+        const char* name;
+        int w, h, colorType, bpp;
+        std::vector<QByteArray> rows;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"noise 300000 x 2 RGB", 300000, 2, 2, 3, {noiseRow(900000), noiseRow(900000)}});
+    cases.push_back({"flat 60000 x 1 gray", 60000, 1, 0, 1, {QByteArray(60000, '\x55')}});
+    cases.push_back({"flat 200000 x 32 gray", 200000, 32, 0, 1, std::vector<QByteArray>(32, QByteArray(200000, '\x33'))});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Loaded r = load(files.write(pngFile(ihdr(std::uint32_t(c.w), std::uint32_t(c.h), 8, c.colorType), {},
+                                                  imageData(c.rows, c.bpp))));
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_EQ(r.plane.width(), c.w);
+        EXPECT_EQ(r.plane.height(), c.h);
+        const std::vector<int> got = pixelsOf(r.plane);
+        const int n = c.bpp + 1;
+        for (int y = 0; y < c.h; y += std::max(1, c.h - 1))
+            for (int x : {0, 1, c.w / 2, c.w - 1})
+                for (int k = 0; k < c.bpp; ++k)
+                    EXPECT_EQ(got[(std::size_t(y) * c.w + x) * n + k], std::uint8_t(c.rows[y][x * c.bpp + k]))
+                        << x << "," << y;
     }
 }
 

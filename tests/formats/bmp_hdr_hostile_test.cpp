@@ -171,6 +171,12 @@ TEST_F(RasterHostile, forged_sizes_fail_before_anything_large_is_made)
             putLE32(f, 46, colorsUsed);
         return f;
     };
+    // One row of 4 million pixels in runs of 63 and 1: 250 KB of data, while the plane's tiles
+    // keep 64 rows of it.
+    QByteArray shortRuns;
+    for (int x = 0; x < 4000000; x += 64)
+        shortRuns.append(bytes({63, 1, 1, 2}));
+    shortRuns.append(bytes({0, 0, 0, 1}));
     QByteArray hugeProfile = bmpFile(4, 2, 24, 0, {}, rows, 124);
     putLE32(hugeProfile, 70, 0x4445424D);
     putLE32(hugeProfile, 126, 100);
@@ -188,6 +194,8 @@ TEST_F(RasterHostile, forged_sizes_fail_before_anything_large_is_made)
         {"bmp one row of 2^30 pixels", forged(1 << 30, 1, 8, 0), false, "Read error!"},
         {"bmp one row of 2^30 pixels, RLE4", forged(1 << 30, 1, 4, 2), false, "Read error!"},
         {"bmp 16 bits, 2^30 wide", forged(1 << 30, 1, 16, 0), false, "Bad File Format"},
+        {"bmp one row of 4 million pixels in short RLE8 runs", bmpFile(4000000, 1, 8, 1, grayTable(), shortRuns), false,
+         "Read error!"},
         {"bmp a colour table of 2^30 entries", forged(4, 2, 8, 0, 1u << 30), false, "Read error!"},
         {"bmp height -2^31", forged(4, int(0x80000000u), 24, 0), false, "Bad File Format"},
         {"bmp width 0", forged(0, 2, 24, 0), false, "Bad File Format"},

@@ -35,8 +35,9 @@ struct BandTarget;
 // header is at least 40 bytes, the width positive and the height neither 0 nor -2^31; the
 // colour table and the embedded profile lie within the file; a row's size fits 32 bits; the
 // rows of an uncompressed image but the last are present; and no image larger than 2^22 pixels
-// is decoded unless its pixel data holds at least one byte per 256 pixels (the densest coding
-// of the run-length forms is 255 pixels in two bytes).
+// (its rows rounded up to whole tiles of 64) is decoded unless its pixel data holds at least
+// one byte per 256 of those pixels (the densest coding of the run-length forms is 255 pixels
+// in two bytes).
 //
 // One object serves one device and one read on one thread; it does not own the device.
 class BmpFileStruct : public BaseReadWrite {

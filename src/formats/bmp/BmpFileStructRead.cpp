@@ -20,6 +20,8 @@ namespace {
 // pixel data per 256 pixels (a run of 255 pixels takes two bytes).
 constexpr std::uint64_t kFreePixels = std::uint64_t(1) << 22;
 constexpr std::uint64_t kPixelsPerByte = 256;
+// The rows of a plane's tiles.
+constexpr std::uint64_t kTileRows = 64;
 
 bool runLength(std::uint32_t compression)
 {
@@ -53,7 +55,8 @@ void BmpFileStruct::CheckImageData()
         if ((rows - 1) * stored > data)
             ThrowFormatError("Read error!");
     }
-    const std::uint64_t pixels = std::uint64_t(width) * rows;
+    // Counted in whole tile rows: the plane's tiles keep 64 rows of a shorter image.
+    const std::uint64_t pixels = std::uint64_t(width) * ((rows + kTileRows - 1) / kTileRows * kTileRows);
     if (pixels > kFreePixels && pixels / kPixelsPerByte > data)
         ThrowFormatError("Read error!");
 }

@@ -238,6 +238,10 @@ bool FileFormatTiff::LoadMask(QIODevice* dev, DataChannel::shared_ptr_t& mask) c
                 continue;
             PixelPlane read;
             reader.ReadScaledImage(read, 1, 1, nullptr);
+            // An Orientation of the mask directory's own turns it into the other shape, which
+            // no longer covers the image.
+            if (read.width() != mask->width() || read.height() != mask->height())
+                continue;
             DataChannel* gray = read.channelReadWrite(Gray);
             if (!gray)
                 return false;

@@ -279,6 +279,52 @@ TEST_F(TiffFormat, a_mask_directory_of_the_images_size_becomes_the_layer_mask)
     }
 }
 
+TEST_F(TiffFormat, a_mask_directory_turned_by_an_orientation_of_its_own_never_gives_a_mask_of_another_shape)
+{
+    // The mask directory is compared by its stored size; an Orientation of 5 to 8 of its own
+    // would read it in the exchanged shape.
+    struct Case {
+        std::uint32_t width, height;
+        std::uint16_t orientation;
+        bool masked;
+    };
+    const Case cases[] = {{64, 48, 1, true}, {64, 48, 2, true}, {64, 48, 3, true}, {64, 48, 4, true},
+                          {64, 48, 5, false}, {64, 48, 6, false}, {64, 48, 7, false}, {64, 48, 8, false},
+                          {48, 48, 6, true}, {48, 64, 8, false}};
+    FF::FileFormatTiff format;
+    for (const Case& c : cases) {
+        const std::string what = std::to_string(c.width) + "x" + std::to_string(c.height) + ", orientation " +
+                                 std::to_string(c.orientation);
+        Spec image;
+        image.width = c.width;
+        image.height = c.height;
+        image.samples = 3;
+        image.photometric = PHOTOMETRIC_RGB;
+        Spec mask = image;
+        mask.samples = 1;
+        mask.bits = 8;
+        mask.photometric = PHOTOMETRIC_MASK;
+        mask.hasNewSubfileType = true;
+        mask.newSubfileType = FILETYPE_MASK;
+        mask.orientation = c.orientation;
+        const QString path = file("turned_mask.tif");
+        ASSERT_TRUE(writeTiffDirectories(path, {image, mask}, [](std::size_t d, std::uint32_t x, std::uint32_t, unsigned) {
+            return d ? std::uint64_t(x < 20 ? 255 : 0) : std::uint64_t(90);
+        }));
+        QFile f(path);
+        Doc::snapshots_t states;
+        ASSERT_TRUE(format.LoadData(&f, states, nullptr)) << what << ": " << format.lastError.toStdString();
+        const auto& document = states.snapshots.front().document;
+        const auto& layer = document->Get<Doc::RasterLayer>(document->GetRootGroup()->Children().front()->Id());
+        ASSERT_TRUE(layer) << what;
+        EXPECT_EQ(bool(layer->Mask()), c.masked) << what;
+        if (layer->Mask()) {
+            EXPECT_EQ(layer->Mask()->width(), layer->Plane()->width()) << what;
+            EXPECT_EQ(layer->Mask()->height(), layer->Plane()->height()) << what;
+        }
+    }
+}
+
 TEST_F(TiffFormat, file_names_and_headers_decide_what_the_format_opens)
 {
     Spec spec;

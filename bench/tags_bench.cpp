@@ -1,6 +1,8 @@
 // Reading the directories of a TIFF with 100,000 strips (StripOffsets and StripByteCounts of
 // 100,000 values each): our ReadMetaData into the node tree beside libtiff opening the same
-// bytes from memory and fetching both arrays. Both run single-threaded.
+// bytes from memory and fetching both arrays. Both run single-threaded. Then the two shapes
+// whose nodes are many: a chain of as many directories as one walk reads (65,536, a file of
+// under 3 MB) and one directory of 28,000 entries; each must cost in proportion to its length.
 #include "formats/MetaDataNodes.h"
 #include "formats/tags/TagsFileStruct.h"
 
@@ -13,6 +15,7 @@
 
 #include <tiffio.h>
 
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 
@@ -121,5 +124,70 @@ void BM_ReadDirectory_LibTiff(benchmark::State& state)
     state.counters["strips"] = kStrips;
 }
 BENCHMARK(BM_ReadDirectory_LibTiff)->Unit(benchmark::kMillisecond);
+
+void putWord(QByteArray& b, std::uint32_t at, std::uint16_t v)
+{
+    b[int(at)] = char(v & 0xFF);
+    b[int(at) + 1] = char(v >> 8);
+}
+
+void putLong(QByteArray& b, std::uint32_t at, std::uint32_t v)
+{
+    putWord(b, at, std::uint16_t(v & 0xFFFF));
+    putWord(b, at + 2, std::uint16_t(v >> 16));
+}
+
+// Little-endian directories one after the other from byte 8, each of the given entries of one
+// SHORT value (tag, value), each pointing at the next.
+QByteArray directories(unsigned count, unsigned entries)
+{
+    const std::uint32_t size = 2 + 12 * entries + 4;
+    QByteArray b(int(8 + std::uint64_t(size) * count), '\0');
+    b[0] = b[1] = 'I';
+    putWord(b, 2, 42);
+    putLong(b, 4, 8);
+    for (unsigned d = 0; d < count; ++d) {
+        const std::uint32_t at = 8 + d * size;
+        putWord(b, at, std::uint16_t(entries));
+        for (unsigned e = 0; e < entries; ++e) {
+            const std::uint32_t entry = at + 2 + 12 * e;
+            putWord(b, entry, std::uint16_t(entries == 1 ? 274 : 1000 + e));
+            putWord(b, entry + 2, 3);
+            putLong(b, entry + 4, 1);
+            putWord(b, entry + 8, std::uint16_t(1 + e % 8));
+        }
+        putLong(b, at + 2 + 12 * entries, d + 1 < count ? at + size : 0);
+    }
+    return b;
+}
+
+void readTree(benchmark::State& state, QByteArray bytes, std::size_t directories, std::size_t entries)
+{
+    for (auto _ : state) {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        Tavno::Document::FileFormat::TagsFileStruct tags(&buffer, 0);
+        Tavno::Document::FileFormat::PContainerNode root;
+        tags.ReadMetaData(root);
+        const auto tmp = root.GetSubContainer(QByteArray("TMP"));
+        if (tmp->containers.size() != directories || tmp->containers.front()->dataNodes.size() != entries)
+            state.SkipWithError("directories missing");
+        benchmark::DoNotOptimize(root);
+    }
+}
+
+void BM_ReadMetaData_DirectoryChain(benchmark::State& state)
+{
+    readTree(state, directories(65536, 1), 65536, 1);
+    state.counters["directories"] = 65536;
+}
+BENCHMARK(BM_ReadMetaData_DirectoryChain)->Unit(benchmark::kMillisecond);
+
+void BM_ReadMetaData_WideDirectory(benchmark::State& state)
+{
+    readTree(state, directories(1, 28000), 1, 28000);
+    state.counters["entries"] = 28000;
+}
+BENCHMARK(BM_ReadMetaData_WideDirectory)->Unit(benchmark::kMillisecond);
 
 } // namespace

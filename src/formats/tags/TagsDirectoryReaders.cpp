@@ -2,9 +2,11 @@
 // with absolute offsets (no base), each into a container of its own.
 
 #include "formats/FileFormatError.h"
+#include "formats/tags/ContainerIndex.h"
 #include "formats/tags/TagsFileStruct.h"
 #include "formats/tags/TagsWalkScope.h"
 
+#include <memory>
 #include <unordered_set>
 
 namespace Tavno::Document::FileFormat {
@@ -44,6 +46,7 @@ bool TagsFileStruct::ReadEXIF(PContainerNode root, unsigned int offset)
         const unsigned short count = ReadWord();
         if (count != 0) {
             PContainerNode exif = attachedContainer(root, QByteArrayLiteral("EXIF"));
+            ContainerIndex entries(exif);
             int counter = 0;
             for (unsigned int e = 0; e < count; ++e) {
                 PDataNode node(new DataNode);
@@ -64,7 +67,7 @@ bool TagsFileStruct::ReadEXIF(PContainerNode root, unsigned int offset)
                     ReadIFD(root, exif, node.GetUIntValue(0), "SubIFD" + QByteArray::number(counter), 0);
                     ++counter;
                 } else {
-                    exif.AddNode(node);
+                    entries.AddDataNode(node);
                 }
             }
             // Exactly one directory: the next-directory offset is not read.
@@ -82,6 +85,9 @@ bool TagsFileStruct::ReadGPS(PContainerNode root, unsigned int offset)
     const unsigned long long start = Position();
     WalkScope scope(*this);
     std::unordered_set<unsigned int> visited;
+    // The directories of a chain all fill one container.
+    PContainerNode gps;
+    std::unique_ptr<ContainerIndex> entries;
     for (;;) {
         if (offset < 8 || visited.count(offset))
             break;
@@ -92,12 +98,16 @@ bool TagsFileStruct::ReadGPS(PContainerNode root, unsigned int offset)
             seekWithin(offset);
             const unsigned short count = ReadWord();
             if (count != 0) {
-                PContainerNode gps = attachedContainer(root, QByteArrayLiteral("GPS"));
+                PContainerNode attached = attachedContainer(root, QByteArrayLiteral("GPS"));
+                if (!entries || attached.get() != gps.get()) {
+                    gps = attached;
+                    entries = std::make_unique<ContainerIndex>(gps);
+                }
                 for (unsigned int e = 0; e < count; ++e) {
                     PDataNode node(new DataNode);
                     GetTiffTag(node, 0);
                     SetGPSDescription(node);
-                    gps.AddNode(node);
+                    entries->AddDataNode(node);
                 }
             }
             offset = ReadLong();
@@ -116,6 +126,7 @@ bool TagsFileStruct::ReadTavnoIFD(PContainerNode container, unsigned int offset)
     WalkScope scope(*this);
     // In the tree whatever follows.
     PContainerNode tavno = attachedContainer(container, QByteArrayLiteral("TAVNO"));
+    ContainerIndex subs(tavno);
     std::unordered_set<unsigned int> visited;
     int k = 0;
     for (;;) {
@@ -128,13 +139,19 @@ bool TagsFileStruct::ReadTavnoIFD(PContainerNode container, unsigned int offset)
             seekWithin(offset);
             const unsigned short count = ReadWord();
             if (count != 0) {
-                PContainerNode sub = attachedContainer(tavno, "SubIFD" + QByteArray::number(k));
+                const QByteArray name = "SubIFD" + QByteArray::number(k);
+                PContainerNode sub = subs.SubContainer(name);
+                if (sub.IsEmpty()) {
+                    sub->name = name;
+                    subs.AddContainer(sub);
+                }
                 ++k;
+                ContainerIndex entries(sub);
                 for (unsigned int e = 0; e < count; ++e) {
                     PDataNode node(new DataNode);
                     GetTiffTag(node, 0);
                     SetTavnoDescription(node);
-                    sub.AddNode(node);
+                    entries.AddDataNode(node);
                 }
             }
             offset = ReadLong();

@@ -2,6 +2,7 @@
 
 #include "formats/io/ByteSwap.h"
 #include "formats/FileFormatError.h"
+#include "formats/tags/ContainerIndex.h"
 #include "formats/tags/TagsWalkScope.h"
 
 #include <QIODevice>
@@ -141,6 +142,7 @@ bool TagsFileStruct::ReadIFD(PContainerNode root, PContainerNode parent, unsigne
         std::unordered_set<unsigned int> visited;
         int counter = int(parent->containers.size());
         int index = 0;
+        ContainerIndex siblings(parent);
         for (;;) {
             if (offset < 8 || !visited.insert(offset).second)
                 break;
@@ -152,16 +154,17 @@ bool TagsFileStruct::ReadIFD(PContainerNode root, PContainerNode parent, unsigne
             const unsigned short count = ReadWord();
             if (count != 0) {
                 QByteArray containerName = name;
-                PContainerNode container = parent.GetSubContainer(containerName);
+                PContainerNode container = siblings.SubContainer(containerName);
                 if (container.IsEmpty() && name == "IFD") {
                     containerName = name + QByteArray::number(index++);
-                    container = parent.GetSubContainer(containerName);
+                    container = siblings.SubContainer(containerName);
                 }
                 if (container.IsEmpty()) {
                     container->name = containerName;
                     container.SetAttribute(QByteArrayLiteral("IFD"), offset);
-                    parent.AddNode(container);
+                    siblings.AddContainer(container);
                 }
+                ContainerIndex entries(container);
                 unsigned int jpegPosition = 0;
                 unsigned int jpegLength = 0;
                 for (unsigned int e = 0; e < count; ++e) {
@@ -182,11 +185,11 @@ bool TagsFileStruct::ReadIFD(PContainerNode root, PContainerNode parent, unsigne
                     case 513:
                         jpegPosition = at32(value0, base);
                         node.SetAttribute(QByteArrayLiteral("Offset"), jpegPosition);
-                        container.AddNode(node);
+                        entries.AddDataNode(node);
                         break;
                     case 514:
                         jpegLength = value0;
-                        container.AddNode(node);
+                        entries.AddDataNode(node);
                         break;
                     case 33424:
                         ReadIFD(root, container, value0, QByteArrayLiteral("KodakDCRPrivateIFD"), base);
@@ -222,7 +225,7 @@ bool TagsFileStruct::ReadIFD(PContainerNode root, PContainerNode parent, unsigne
                             ReadIFD(root, container, value0, "SubIFD" + QByteArray::number(counter), base);
                             ++counter;
                         } else {
-                            container.AddNode(node);
+                            entries.AddDataNode(node);
                         }
                         break;
                     }
@@ -240,7 +243,7 @@ bool TagsFileStruct::ReadIFD(PContainerNode root, PContainerNode parent, unsigne
                     jpeg->name = QByteArrayLiteral("JPEGInterchangeFormatArray");
                     jpeg.SetAttribute(QByteArrayLiteral("Type"), 0);
                     jpeg.AddValue(bytes);
-                    container.AddNode(jpeg);
+                    entries.AddDataNode(jpeg);
                 }
             }
             offset = ReadLong();

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -316,6 +317,55 @@ const std::vector<ReaderCase>& readerCases()
              EXPECT_EQ(value(tavno.GetSubContainer("SubIFD0"), "LayerID").toUInt(), 8u);
              EXPECT_EQ(dataNames(tavno.GetSubContainer("SubIFD1")), QStringList({"LayerID", "Unknown (61460)"}));
              EXPECT_TRUE(ifd(r, "IFD0")->dataNodes.empty());
+         }},
+        // Each directory and entry is found by name as it is added: a long chain or a long
+        // directory must cost in proportion to its length, with the same tree as before.
+        {"chain_longer_than_a_walk_reads_its_first_65536_directories_in_order",
+         [](TiffBytes& t) {
+             std::uint32_t next = 0;
+             for (std::uint32_t i = 70000; i-- > 0;)
+                 next = t.dir({t.shorts(0x0112, {std::uint16_t(1 + i % 8)})}, next);
+             t.setFirst(next);
+         },
+         [](const ReadResult& r) {
+             const FF::PContainerNode tmp = r.root.GetSubContainer("TMP");
+             ASSERT_EQ(tmp->containers.size(), 65536u);
+             for (std::size_t k = 0; k < tmp->containers.size(); ++k) {
+                 const FF::PContainerNode& d = tmp->containers[k];
+                 ASSERT_EQ(d->name, "IFD" + QByteArray::number(qulonglong(k)));
+                 ASSERT_EQ(d.GetDataNode(QByteArray("Orientation")).GetUIntValue(0), 1 + k % 8) << k;
+                 ASSERT_EQ(dataNames(d).size(), 1);
+             }
+             // Built from the last: the first directory is the last one in the bytes.
+             EXPECT_GT(tmp->containers[0].GetAttribute("IFD").toUInt(), tmp->containers[1].GetAttribute("IFD").toUInt());
+         }},
+        {"directory_of_many_tags_keeps_them_in_order_and_a_repeat_moves_to_the_end",
+         [](TiffBytes& t) {
+             std::vector<TiffEntry> entries;
+             for (std::uint32_t tag = 1000; tag < 29000; ++tag)
+                 entries.push_back(t.shorts(std::uint16_t(tag), {std::uint16_t(tag)}));
+             entries.push_back(t.shorts(1000, {7}));
+             entries.push_back(t.shorts(20000, {9}));
+             entries.push_back(t.shorts(1001, {5}));
+             t.setFirst(t.dir(entries));
+         },
+         [](const ReadResult& r) {
+             const FF::PContainerNode d = ifd(r, "IFD0");
+             std::vector<unsigned> ids, values;
+             for (const FF::PDataNode& n : d->dataNodes) {
+                 ids.push_back(n.GetAttribute("Id").toUInt());
+                 values.push_back(n.GetUIntValue(0));
+             }
+             std::vector<unsigned> wantIds, wantValues;
+             for (unsigned tag = 1002; tag < 29000; ++tag)
+                 if (tag != 20000) {
+                     wantIds.push_back(tag);
+                     wantValues.push_back(tag);
+                 }
+             wantIds.insert(wantIds.end(), {1000, 20000, 1001});
+             wantValues.insert(wantValues.end(), {7, 9, 5});
+             EXPECT_TRUE(ids == wantIds) << ids.size() << " entries";
+             EXPECT_TRUE(values == wantValues);
          }},
     };
     return cases;

@@ -1,0 +1,42 @@
+#pragma once
+
+// Internal to the directory readers: the children of one container looked up by name while a
+// walk fills it. A chain of many directories, or a directory of many entries, would otherwise
+// scan every child before it for each one, and a file of a few megabytes keep a load busy for
+// many seconds.
+
+#include "formats/MetaDataNodes.h"
+
+#include <QByteArray>
+#include <QHash>
+
+#include <cstddef>
+
+namespace Tavno::Document::FileFormat {
+
+// Follows what others add to the container meanwhile: the index is made again whenever the
+// number of children is not the one it left.
+class ContainerIndex {
+public:
+    explicit ContainerIndex(PContainerNode container);
+
+    // As GetSubContainer: the first sub-container of that name, else a new unattached one.
+    PContainerNode SubContainer(const QByteArray& name);
+    // As AddNode for a sub-container.
+    void AddContainer(const PContainerNode& node);
+    // As AddNode for a data node: an earlier one of the same name (a directory listing a tag
+    // twice) is removed and the node appended.
+    void AddDataNode(const PDataNode& node);
+
+private:
+    void indexContainers();
+    void indexDataNodes();
+
+    PContainerNode container_;
+    QHash<QByteArray, std::size_t> containers_;
+    QHash<QByteArray, std::size_t> dataNodes_;
+    std::size_t containersIndexed_;
+    std::size_t dataNodesIndexed_;
+};
+
+} // namespace Tavno::Document::FileFormat

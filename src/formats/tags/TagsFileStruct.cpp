@@ -264,6 +264,9 @@ void TagsFileStruct::GetTiffTag(PDataNode node, int base)
         ThrowFormatError("Bad TIFF tag!");
     const unsigned int count = ReadLong();
     chargeWalk(1);
+    // The entry's own twelve bytes count as read: a directory listed again and again would
+    // otherwise build its nodes anew each time from bytes the file holds once.
+    chargeValueBytes(12);
     node.SetAttribute(QByteArrayLiteral("Id"), int(tag));
     node.SetAttribute(QByteArrayLiteral("Type"), int(type));
     node.SetAttribute(QByteArrayLiteral("Length"), count == 0 ? 1u : count);

@@ -17,9 +17,10 @@ constexpr int kMaxReadsPerDirectory = 16;
 // one): this many plus half the stream's size, so what a walk builds stays in proportion to
 // the file.
 constexpr unsigned long long kWalkUnitsBase = 1ull << 22;
-// Bytes of values one walk may read out of the stream beyond its size: entries of a file
-// whose blocks are its own cover each byte once, while many entries pointing at one block
-// would otherwise build far more values than the file holds.
+// Bytes of entries and values one walk may read out of the stream beyond its size: entries of
+// a file whose directories and blocks are its own cover each byte once, while many entries
+// pointing at one block, or many pointers at one directory, would otherwise build far more
+// nodes and values than the file holds.
 constexpr unsigned long long kWalkValueBytesSlack = 1ull << 20;
 
 // One reader call: the outermost one starts a fresh walk; each nests one level deeper.

@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <random>
+#include <set>
 
 namespace {
 
@@ -48,6 +49,14 @@ long long valuesIn(const FF::PContainerNode& c)
         n += d->values.size();
     for (const FF::PContainerNode& s : c->containers)
         n += valuesIn(s);
+    return n;
+}
+
+long long dataNodesIn(const FF::PContainerNode& c)
+{
+    long long n = static_cast<long long>(c->dataNodes.size());
+    for (const FF::PContainerNode& s : c->containers)
+        n += dataNodesIn(s);
     return n;
 }
 
@@ -176,6 +185,30 @@ const std::vector<HostileCase>& hostileCases()
              const int n = int(r.root.FindContainer("/TMP/IFD0")->containers.size());
              EXPECT_GE(n, 2);
              EXPECT_LE(n, 64);
+         }},
+        {"large_directory_listed_again_and_again",
+         [] {
+             // About 720 KB: one directory of 60,000 entries of plain values, listed by 64
+             // sub-directory pointers; each listing would build its 60,000 nodes anew.
+             const std::set<std::uint32_t> pointers = {29217, 29264, 33424, 33723, 34310, 34665,
+                                                       34853, 37500, 40965, 50740, 51071, 65024};
+             TiffBytes t(false);
+             std::vector<TiffEntry> entries;
+             for (std::uint32_t tag = 1000; entries.size() < 60000; ++tag)
+                 if (!pointers.count(tag))
+                     entries.push_back(t.shorts(std::uint16_t(tag), {std::uint16_t(tag)}));
+             const auto d = t.dir(entries);
+             t.setFirst(t.dir({t.longsOf(0x014A, std::vector<std::uint32_t>(64, d))}));
+             return t.data;
+         },
+         [](const ReadResult& r) {
+             const FF::PContainerNode ifd0 = r.root.FindContainer("/TMP/IFD0");
+             ASSERT_FALSE(ifd0->containers.empty());
+             EXPECT_GT(ifd0->containers.front()->dataNodes.size(), 59900u); // a few values are pointers of their own
+             // A few copies of what the file holds, not one for every listing.
+             EXPECT_LE(dataNodesIn(r.root), 4 * 60000);
+             if (LargestAllocation::tracking())
+                 EXPECT_LT(LargestAllocation::requested(), std::size_t(LargestAllocation::kLoadKilobytes) * 1024);
          }},
     };
     return cases;

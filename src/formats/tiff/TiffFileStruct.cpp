@@ -193,8 +193,9 @@ void TiffFileStruct::checkLibrary()
 
 void TiffFileStruct::throwWriteError()
 {
-    if (errorRaised_ && !libraryError_.isEmpty())
-        throw FileFormatError(libraryError_);
+    // libtiff's text ("Write error at scanline 0") is no sentence of ours to show: it goes to
+    // the image library log, as the reader's do.
+    logLibraryError(errorRaised_);
     ThrowFormatError("Write error!");
 }
 

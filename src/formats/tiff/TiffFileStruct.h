@@ -136,7 +136,7 @@ public:
     bool LoadThumbnail(PContainerNode root, Tavno::DataStorage::PixelPlane& plane, unsigned int mask,
                        unsigned int size, Tavno::DataStorage::ProgressData* progress);
 
-    // ---- writing: each throws FileFormatError with libtiff's text when libtiff refuses ----
+    // ---- writing: each throws FileFormatError "Write error!" when libtiff refuses ----
     void WriteCommonTags(const Tavno::Document::shared_ptr<Tavno::Document::MetaData>& metadata);
     void WriteIPTC(const Tavno::Document::shared_ptr<Tavno::Document::MetaData>& metadata);
     void WriteProfile(const unsigned char* data, unsigned int length);
@@ -200,7 +200,8 @@ private:
                      const Tavno::Detail::SizeT<int>& tileSize, Tavno::DataStorage::ProgressData* progress);
     // After a libtiff call: in throwing mode an error raised during it becomes FileFormatError.
     void checkLibrary();
-    // A failed write-side libtiff call: libtiff's text (or "Write error!") as FileFormatError.
+    // A failed write-side libtiff call: "Write error!" as FileFormatError, libtiff's text to the
+    // image library log.
     [[noreturn]] void throwWriteError();
     // A failed read-side libtiff call, raised telling whether libtiff reported an error during
     // it: libtiff's text goes to the image library log (it is no sentence of ours to show),

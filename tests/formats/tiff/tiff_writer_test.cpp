@@ -539,19 +539,42 @@ private:
     qint64 limit_;
 };
 
-TEST_F(TiffWriter, a_device_that_refuses_bytes_fails_the_save)
+TEST_F(TiffWriter, a_device_that_refuses_bytes_fails_the_save_with_a_message_of_ours)
 {
-    for (qint64 limit : {qint64(0), qint64(100), qint64(5000), qint64(40000)}) {
-        FF::FileFormatTiff format;
-        FF::FileSaveOptionsBase::ptr_t o = options(format, makePlane(DS::CS_RGB, DS::CT_UInt8, 100, 100), Layout(),
-                                                   metadata({{"/STD", "Author", QStringLiteral("A")}}));
-        FailingDevice device(limit);
-        ASSERT_TRUE(device.open(QIODevice::ReadWrite));
-        o->device = &device;
-        EXPECT_FALSE(format.Save(o, nullptr)) << limit;
-        EXPECT_FALSE(format.lastError.isEmpty()) << limit;
-        EXPECT_NE(format.lastError, QStringLiteral("Unknown exception")) << limit;
-    }
+    // Wherever the device stops taking bytes (the header, a strip or tile, a directory, the
+    // thumbnail), in every layout: the save fails with our translated sentence, never with
+    // libtiff's own English text ("Write error at scanline 0").
+    const DS::PixelPlane plane = makePlane(DS::CS_RGB, DS::CT_UInt8, 100, 100);
+    int failed = 0;
+    for (std::uint16_t compression : {std::uint16_t(1), std::uint16_t(5), std::uint16_t(7), std::uint16_t(8),
+                                      std::uint16_t(32773)})
+        for (int division : {0, 1, 2})
+            for (qint64 limit : {qint64(0), qint64(100), qint64(3000), qint64(9000), qint64(20000), qint64(40000)}) {
+                const std::string what = "compression " + std::to_string(compression) + ", division " +
+                                         std::to_string(division) + ", " + std::to_string(limit) + " bytes";
+                Layout l;
+                l.compression = compression;
+                l.division = division;
+                l.alpha = compression != 7;
+                l.tile = 32;
+                l.rows = 10;
+                FF::FileFormatTiff format;
+                FF::FileSaveOptionsBase::ptr_t o =
+                    options(format, plane, l, metadata({{"/STD", "Author", QStringLiteral("A")}}));
+                FailingDevice device(limit);
+                ASSERT_TRUE(device.open(QIODevice::ReadWrite));
+                o->device = &device;
+                if (format.Save(o, nullptr)) {
+                    // The whole file fitted.
+                    EXPECT_LE(device.size(), limit) << what;
+                    continue;
+                }
+                ++failed;
+                EXPECT_TRUE(format.lastError == QStringLiteral("Write error!") ||
+                            format.lastError == QStringLiteral("Can not create TiffFileStruct!"))
+                    << what << ": " << format.lastError.toStdString();
+            }
+    EXPECT_GT(failed, 60);
 }
 
 TEST_F(TiffWriter, cancelling_a_save_fails_as_cancelled_by_the_user)

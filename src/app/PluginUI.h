@@ -410,6 +410,10 @@ private:
     bool m_SplitsMade = false;
     // The image window's tab before a load showed the original (eSplitIndex).
     int m_TabBeforeLoad = 0;
+    // The open document's working plane (tiles shared) while a load runs: the load thread
+    // replaces the provider's once its copy is complete, and a load that then opens nothing
+    // gives it back.
+    Tavno::DataStorage::PixelPlane m_LabBeforeLoad;
     QString m_CurrentFile;
     struct RecentMenu {
         QMenu* menu = nullptr;

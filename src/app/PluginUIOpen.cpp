@@ -120,6 +120,7 @@ bool PluginUI::loadImage(const QString& requested, bool isProject)
     thread->dataUtils = &dataUtils;
     thread->progress = fileProgress;
     thread->labReady = false;
+    m_LabBeforeLoad = dataUtils.srcLab;
     thread->start(QThread::InheritPriority);
     return true;
 }
@@ -200,6 +201,11 @@ void PluginUI::loadFinishEvent()
     thread->snapshots.current = -1;
     thread->progress = nullptr;
     thread->manager = nullptr;
+    // A load that opened nothing (cancelled after its copy was made, or refused afterwards)
+    // leaves the open document with the working plane of its own picture.
+    if (!opened)
+        dataUtils.srcLab.swap(m_LabBeforeLoad);
+    m_LabBeforeLoad = DS::PixelPlane();
     // A replaced document's memory (and a failed load's) goes back to the system once its
     // planes are gone, but for a small reserve.
     Tavno::DataStorage::MemoryBudget::handBackLater();

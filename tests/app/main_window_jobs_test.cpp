@@ -13,7 +13,10 @@
 #include "app/shell/TActionSet.h"
 #include "app/shell/TActionWrapper.h"
 #include "core/pixel/DataExchange.h"
+#include "core/pixel/PixelFormat.h"
 #include "core/pixel/PixelPlane.h"
+#include "app/progressObject.h"
+#include "document/jobs/EvalProgressBar.h"
 #include "document/DocumentData.h"
 #include "document/history/UndoRedoTree.h"
 #include "engine/CalcThread.h"
@@ -166,6 +169,16 @@ protected:
         DS::getData(*strokes, Tavno::Detail::RectT<int>(0, 0, size.width, size.height), codes.data(),
                     unsigned(size.width));
         return int(std::count_if(codes.begin(), codes.end(), [](std::uint8_t c) { return c != 0; }));
+    }
+    // The working plane's L, A and B bytes, row after row.
+    std::vector<std::uint8_t> labBytes()
+    {
+        const DS::PixelPlane& lab = w().dataUtils.srcLab;
+        std::vector<std::uint8_t> bytes(std::size_t(lab.width()) * std::size_t(lab.height()) * 3u);
+        if (!bytes.empty())
+            DS::getData(lab, lab.rect(), bytes.data(), unsigned(lab.width()) * 3u,
+                        DS::PixelFormat(DS::ChannelSet(3, DS::L, DS::A, DS::B), DS::CT_UInt8));
+        return bytes;
     }
     // Gives every command while `job` owns the document; none may start anything, open a
     // dialog or take the document from the job. With `settle` the event loop runs between
@@ -386,6 +399,31 @@ TEST_F(WindowJobs, while_a_stroke_is_under_way_every_command_is_refused_and_the_
     EXPECT_EQ(loads.count(), 0);
     EXPECT_EQ(saves.count(), 0);
     EXPECT_EQ(w().currentFile(), QFileInfo(m_Project).absoluteFilePath());
+}
+
+// A load stopped at its very end (the Cancel press taken after the thread has finished, before
+// its end is handled) opens nothing: the open document keeps the working plane of its own
+// picture, and the tools and the run that read it work on that picture.
+TEST_F(WindowJobs, a_load_cancelled_after_its_thread_ended_leaves_the_open_documents_working_plane)
+{
+    const QString other = m_Dir.filePath(QStringLiteral("other.png"));
+    QImage picture(320, 200, QImage::Format_ARGB32);
+    picture.fill(qRgba(250, 240, 10, 255));
+    ASSERT_TRUE(picture.save(other));
+    const Tavno::Detail::SizeT<int> size = w().workSpace.GetDocument()->GetSize();
+    ASSERT_EQ(w().dataUtils.srcLab.size(), size);
+    const std::vector<std::uint8_t> labBefore = labBytes();
+    QSignalSpy opened(m_Window.get(), &PluginUI::fileOpened);
+    ASSERT_TRUE(w().loadImage(other, false));
+    // The thread's end is queued to this thread: until the loop runs it stays unhandled.
+    ASSERT_TRUE(w().loadThread->wait(TestSupport::kWaitMs));
+    w().fileProgressBar->buttonClick();
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(opened.count(), 0);
+    EXPECT_EQ(w().currentFile(), QFileInfo(m_Project).absoluteFilePath());
+    EXPECT_EQ(w().workSpace.GetDocument()->GetSize(), size);
+    EXPECT_EQ(w().dataUtils.srcLab.size(), size);
+    EXPECT_EQ(labBytes(), labBefore);
 }
 
 // Closing the window in the middle of a stroke ends the stroke first: the answer "Save" writes

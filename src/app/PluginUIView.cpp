@@ -389,7 +389,9 @@ void PluginUI::setEnableGui(bool enable, bool)
         unsetCursor();
     else
         setCursor(Qt::WaitCursor);
-    serviceTopPanel->setEnabled(enable);
+    // A modal page keeps the top bar off until it closes, also after a save given from it:
+    // the bar's mode buttons would bind a tool over the page's open edit.
+    serviceTopPanel->setEnabled(enable && !modalMode());
     toolsPanel->setEnabled(enable);
     stackedParams->setEnabled(enable);
     if (enable) {

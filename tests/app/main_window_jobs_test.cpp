@@ -426,6 +426,58 @@ TEST_F(WindowJobs, a_load_cancelled_after_its_thread_ended_leaves_the_open_docum
     EXPECT_EQ(labBytes(), labBefore);
 }
 
+// A save given from a modal page (the menu's save stays reachable there) ends with the page
+// still holding the window: the top bar stays off, so its mode buttons bind no tool over the
+// page's open edit, and the page's close gives everything back.
+TEST_F(WindowJobs, a_save_from_a_modal_page_leaves_the_window_held_by_the_page)
+{
+    struct Case {
+        const char* what;
+        std::function<void(PluginUI&)> openPage;
+        std::function<void(PluginUI&)> closePage;
+    };
+    const Case cases[] = {
+        {"refine edge", [](PluginUI& w) { w.btnRefine->click(); },
+         [](PluginUI& w) { QMetaObject::invokeMethod(&w, "my_RefineDlg_closed", Q_ARG(bool, false)); }},
+        {"chroma key", [](PluginUI& w) { w.btnChroma->click(); },
+         [](PluginUI& w) { QMetaObject::invokeMethod(&w, "my_ChromaDlg_closed", Q_ARG(bool, false)); }},
+        {"print", [](PluginUI& w) { w.actionSet()->printAction()->trigger(); },
+         [](PluginUI& w) { QMetaObject::invokeMethod(&w, "my_PrintDlg_closed"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool express = w().isExpress;
+        c.openPage(w());
+        ASSERT_TRUE(w().modalMode());
+        ASSERT_TRUE(TestSupport::waitForQueued());
+        const Doc::DocumentData* shown = w().workSpace.GetDocument().get();
+        // The page's own tool, or none.
+        Tavno::DataView::AbstractTool* const pageTool = w().mainView->Tool();
+        const QString target = m_Dir.filePath(QStringLiteral("%1.png").arg(QString::fromLatin1(c.what).remove(' ')));
+        ShellTest::ScriptedSaveDialog::target = target;
+        w().actionSet()->fileSaveAction()->trigger();
+        ShellTest::ScriptedSaveDialog::target.clear();
+        ASSERT_EQ(w().jobState.owner(), DocumentJobState::Saving);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w().jobState.idle() && w().stackedParams->isEnabled(); },
+                                    TestSupport::kWaitMs));
+        ASSERT_TRUE(TestSupport::waitForQueued());
+        EXPECT_TRUE(w().lastSaveSucceeded);
+        EXPECT_EQ(QImage(target).size(), QSize(900, 700));
+        EXPECT_TRUE(w().modalMode());
+        EXPECT_FALSE(w().serviceTopPanel->isEnabled());
+        // The other mode's button: with the top bar on it would bind that mode's tool.
+        (express ? w().btnManual : w().btnAuto)->click();
+        EXPECT_EQ(w().isExpress, express);
+        EXPECT_EQ(w().mainView->Tool(), pageTool);
+        EXPECT_EQ(w().workSpace.GetDocument().get(), shown);
+        c.closePage(w());
+        ASSERT_TRUE(TestSupport::waitForQueued());
+        EXPECT_FALSE(w().modalMode());
+        EXPECT_TRUE(w().serviceTopPanel->isEnabled());
+        EXPECT_EQ(w().mainView->Tool(), w().getCheckedTool());
+    }
+}
+
 // Closing the window in the middle of a stroke ends the stroke first: the answer "Save" writes
 // the work with that stroke in it and lets the window go.
 TEST_F(WindowJobs, closing_during_a_stroke_saves_the_work_with_the_stroke)

@@ -375,6 +375,12 @@ void PluginUI::setLang(const QString& code)
 
     // The retranslated tips get their first keys back.
     initTooltipHotkeys();
+
+    // An open page's title, as its opener gave it, from the retranslated button.
+    if (modalButton)
+        filterTitle->setText(modalButton->text());
+    else if (printPanel && stackedParams->currentWidget() == printPanel)
+        filterTitle->setText(makeHotkeyText(btnPrint->toolTip(), {}));
 }
 
 // ---- busy state -------------------------------------------------------------------------------

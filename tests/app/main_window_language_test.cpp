@@ -258,6 +258,46 @@ TEST_F(Language, without_an_active_tool_the_tool_panel_keeps_its_title)
     EXPECT_EQ(w().boxToolParams->text(), QStringLiteral("Keep Area Pencil"));
 }
 
+// A page of the modal mode that stays open across a switch (the menu's preferences stay
+// reachable there) names itself in the new language, as its button does.
+TEST_F(Language, an_open_page_titles_itself_in_the_language_switched_to)
+{
+    start();
+    QTemporaryDir folder;
+    ASSERT_TRUE(openHalfPicture(folder.path(), 60, 40));
+    struct Case {
+        const char* what;
+        std::function<void()> open;
+        std::function<void()> close;
+        QString german, english;
+    };
+    const Case cases[] = {
+        {"refine edge", [&] { w().btnRefine->click(); },
+         [&] { QMetaObject::invokeMethod(&w(), "my_RefineDlg_closed", Q_ARG(bool, false)); },
+         QStringLiteral("Kanten verfeinern"), QStringLiteral("Refine Edges")},
+        {"chroma key", [&] { w().btnChroma->click(); },
+         [&] { QMetaObject::invokeMethod(&w(), "my_ChromaDlg_closed", Q_ARG(bool, false)); },
+         QStringLiteral("Farbstanze"), QStringLiteral("Chroma Key")},
+        {"print", [&] { QMetaObject::invokeMethod(&w(), "my_btnPrint_clicked"); },
+         [&] { QMetaObject::invokeMethod(&w(), "my_PrintDlg_closed"); }, QStringLiteral("Ergebnisbild drucken"),
+         QStringLiteral("Print result image on printer")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.open();
+        ASSERT_TRUE(w().modalMode());
+        ASSERT_TRUE(w().filterTitle->isVisibleTo(&w()));
+        EXPECT_EQ(w().filterTitle->text().toStdString(), c.english.toStdString());
+        app().switchLanguage(QStringLiteral("de"));
+        EXPECT_EQ(w().filterTitle->text().toStdString(), c.german.toStdString());
+        app().switchLanguage(QStringLiteral("en"));
+        EXPECT_EQ(w().filterTitle->text().toStdString(), c.english.toStdString());
+        c.close();
+        EXPECT_FALSE(w().modalMode());
+        EXPECT_FALSE(w().filterTitle->isVisibleTo(&w()));
+    }
+}
+
 TEST_F(Language, the_learning_button_goes_there_and_back_and_the_close_button_unchecks_it)
 {
     start();

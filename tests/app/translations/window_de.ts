@@ -8,6 +8,10 @@
         <source>Undo</source>
         <translation>Rückgängig</translation>
     </message>
+    <message>
+        <source>Print result image on printer</source>
+        <translation>Ergebnisbild drucken</translation>
+    </message>
 </context>
 <context>
     <name>OptionsUIClass</name>
@@ -44,6 +48,16 @@
     <message>
         <source>Keep Area Pencil</source>
         <translation>Behalten-Stift</translation>
+    </message>
+    <message>
+        <source>Refine Edges</source>
+        <comment>Auto/Manual mode</comment>
+        <translation>Kanten verfeinern</translation>
+    </message>
+    <message>
+        <source>Chroma Key</source>
+        <comment>Auto/Manual mode</comment>
+        <translation>Farbstanze</translation>
     </message>
 </context>
 <context>

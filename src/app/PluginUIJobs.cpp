@@ -3,6 +3,7 @@
 
 #include "app/HotkeyDefinitions.h"
 #include "app/PluginUI.h"
+#include "tools/ThreadTool.h"
 #include "view/window/ImageWindow.h"
 
 #include <QAbstractButton>
@@ -40,7 +41,14 @@ bool PluginUI::toolEditOpen() const
 {
     // The modal pages hold their own edit open while they are shown, and say themselves what
     // they let through.
-    return !jobState.modal() && workSpace.InTransaction();
+    if (jobState.modal())
+        return false;
+    if (workSpace.InTransaction())
+        return true;
+    // A press (or a click) whose stroke the tool's thread has not begun yet: a command now
+    // would take the document before the stroke is drawn into it.
+    auto* painting = dynamic_cast<Tavno::ThreadTool*>(mainView->Tool());
+    return painting && painting->StrokeUnderWay();
 }
 
 bool PluginUI::admitCommand(DocumentJobState::Command command)

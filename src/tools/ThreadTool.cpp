@@ -269,6 +269,16 @@ void ThreadTool::OnDisconnectImageWindow()
     MyAbstractTool::OnDisconnectImageWindow();
 }
 
+bool ThreadTool::StrokeUnderWay()
+{
+    if (drawing)
+        return true;
+    if (strokeOpen.load())
+        return false;
+    MutexLocker lock(&nodeMutex);
+    return !pendingNodes.empty() || evaluating.load();
+}
+
 void ThreadTool::WaitForPostedNodes()
 {
     if (QThread::currentThread() != thread())
@@ -485,6 +495,7 @@ bool ThreadTool::PrepareJobData()
     if (pendingNodes.empty())
         return false;
     workNodes.insert(workNodes.end(), pendingNodes.begin(), pendingNodes.end());
+    evaluating.store(true);
     pendingNodes.clear();
     return true;
 }
@@ -507,6 +518,7 @@ void ThreadTool::Report(int tag, const NodeInfo& node)
 void ThreadTool::JobRanOutOfMemory()
 {
     workNodes.clear();
+    evaluating.store(false);
     SayOutOfMemoryLater();
 }
 
@@ -549,6 +561,7 @@ void ThreadTool::EvalJob()
         Apply(lastNode.toolId);
         Report(IsEnabledJobContext() ? -4 : -3, lastNode);
     }
+    evaluating.store(false);
 }
 
 void ThreadTool::Apply(int) {}

@@ -90,6 +90,10 @@ public:
     bool ShowHardness() const { return showHardness; }
     bool StrokeOpen() const { return strokeOpen.load(); }
     bool Drawing() const { return drawing; }
+    // GUI thread: input of a stroke that the work space does not show as an open edit yet:
+    // the button is held, or records wait for the job thread to begin them (a click not yet
+    // drawn). A stroke the thread has begun holds the work space's edit open instead.
+    bool StrokeUnderWay();
     int AxisLock() const { return axisLock; }
     const GPU::Decoration& Cursor() const { return cursor; }
     PowerParam* PropertySizeParam() const { return propSizeParam; }
@@ -153,6 +157,9 @@ protected:
     NodeInfo lastNode;
     // Set and cleared by the report handler (GUI), read by the job thread.
     std::atomic<bool> strokeOpen{false};
+    // Records the job thread has taken and not yet evaluated; set under nodeMutex as they
+    // leave pendingNodes, so that a record is always in one of the two.
+    std::atomic<bool> evaluating{false};
     std::atomic<int> maxSize{500};
     std::atomic<int> penSize{10};
     std::atomic<int> penHard{50};

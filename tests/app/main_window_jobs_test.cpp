@@ -478,6 +478,78 @@ TEST_F(WindowJobs, a_save_from_a_modal_page_leaves_the_window_held_by_the_page)
     }
 }
 
+// A stroke is under way from its press on, before the tool's thread has begun it, and a click
+// until its thread has ended it: a save or an open given in between (a key taken in the same
+// pass of the event loop as the press) is refused, and the stroke stays in the work, marked
+// unsaved, rather than being drawn after the save took the document or under the load.
+TEST_F(WindowJobs, a_stroke_pressed_but_not_yet_begun_refuses_saves_and_opens)
+{
+    struct Case {
+        const char* what;
+        bool released; // a click: released before the command comes
+        std::function<void(PluginUI&)> give;
+    };
+    const QString image = m_Dir.filePath(QStringLiteral("pressed.png"));
+    const QString project = m_Dir.filePath(QStringLiteral("pressed.tavno"));
+    const Case cases[] = {
+        {"save image", false, [&](PluginUI& w) {
+             ShellTest::ScriptedSaveDialog::target = image;
+             QMetaObject::invokeMethod(&w, "my_btnFileSave_clicked");
+         }},
+        {"save project after a click", true, [&](PluginUI& w) {
+             ShellTest::ScriptedSaveDialog::target = project;
+             QMetaObject::invokeMethod(&w, "my_btnTavnoSave_clicked");
+         }},
+        {"open the project again", false, [&](PluginUI& w) { w.loadImage(m_Project, true); }},
+        {"a file-open request after a click", true, [&](PluginUI& w) {
+             QFileOpenEvent open(m_Image);
+             QCoreApplication::sendEvent(&w, &open);
+         }},
+    };
+    QWidget* viewport = w().mainView->MasterViewport();
+    ASSERT_TRUE(viewport);
+    ASSERT_EQ(w().mainView->Tool(), &w().strokeTool);
+    QSignalSpy loads(w().loadThread, &QThread::started);
+    QSignalSpy saves(w().saveThread, &QThread::started);
+    int shift = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int steps = historyLength(w().workSpace);
+        const int strokes = strokeCount();
+        const QPoint at = viewport->rect().center() + QPoint(shift, shift);
+        shift += 25;
+        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, at);
+        if (c.released)
+            QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, at);
+        // The tool's thread waits for this thread to begin the stroke: the loop has not run yet.
+        ASSERT_FALSE(w().workSpace.InTransaction());
+        w().statusBar()->clearMessage();
+        c.give(w());
+        ShellTest::ScriptedSaveDialog::target.clear();
+        // The refusal says why.
+        EXPECT_FALSE(w().statusBar()->currentMessage().isEmpty());
+        if (!c.released)
+            QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, at);
+        // Until the stroke is a step, or a load has taken the document.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return idle() && !w().workSpace.InTransaction() &&
+                       (historyLength(w().workSpace) > steps || loads.count() > 0);
+            },
+            TestSupport::kWaitMs));
+        ASSERT_TRUE(TestSupport::waitForQueued());
+        EXPECT_EQ(loads.count(), 0);
+        EXPECT_EQ(saves.count(), 0);
+        EXPECT_EQ(w().currentFile(), QFileInfo(m_Project).absoluteFilePath());
+        EXPECT_EQ(historyLength(w().workSpace), steps + 1);
+        EXPECT_GT(strokeCount(), strokes);
+        EXPECT_TRUE(w().workSpace.IsChangedStatus());
+        EXPECT_EQ(w().mainView->Tool(), &w().strokeTool);
+    }
+    EXPECT_FALSE(QFileInfo::exists(image));
+    EXPECT_FALSE(QFileInfo::exists(project));
+}
+
 // Closing the window in the middle of a stroke ends the stroke first: the answer "Save" writes
 // the work with that stroke in it and lets the window go.
 TEST_F(WindowJobs, closing_during_a_stroke_saves_the_work_with_the_stroke)

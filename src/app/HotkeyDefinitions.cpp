@@ -12,6 +12,10 @@ std::list<s_actionDef> hotKeyList;
 namespace {
 
 int g_context = -1;
+// Set while setEnableHotkeys has taken the keys away (the modal mode), with the commands it
+// spared: a key the editor changes meanwhile waits for the others' return.
+bool g_resting = false;
+QStringList g_spared;
 
 QToolButton* asToolButton(QObject* object) { return qobject_cast<QToolButton*>(object); }
 QAction* asAction(QObject* object) { return qobject_cast<QAction*>(object); }
@@ -71,6 +75,8 @@ void resetHotkeys()
 {
     hotKeyList.clear();
     g_context = -1;
+    g_resting = false;
+    g_spared.clear();
 }
 
 void initApplicationHotkeys(QWidget* window)
@@ -110,12 +116,16 @@ void initApplicationHotkeys(QWidget* window)
 
 void applyHotkeyShortcuts(s_actionDef& d)
 {
+    // The same records as setEnableHotkeys takes the keys from.
+    const bool rests = g_resting && (d.context == -1 || d.context == g_context) &&
+                       !g_spared.contains(QString::fromLatin1(d.name), Qt::CaseSensitive);
+    const QList<QKeySequence> keys = rests ? QList<QKeySequence>() : d.shortcuts;
     if (d.action) {
-        d.action->setShortcuts(d.shortcuts);
+        d.action->setShortcuts(keys);
     } else if (QToolButton* button = asToolButton(d.object)) {
-        button->setShortcut(d.shortcuts.isEmpty() ? QKeySequence() : d.shortcuts.first());
+        button->setShortcut(keys.isEmpty() ? QKeySequence() : keys.first());
     } else if (QAction* own = asAction(d.object)) {
-        own->setShortcuts(d.shortcuts);
+        own->setShortcuts(keys);
     }
 }
 
@@ -132,6 +142,8 @@ void setEnableHotkeys(bool enable, QStringList except)
 {
     if (g_context < 0)
         return;
+    g_resting = !enable;
+    g_spared = enable ? QStringList() : except;
     for (s_actionDef& d : hotKeyList) {
         if (d.context != -1 && d.context != g_context)
             continue;

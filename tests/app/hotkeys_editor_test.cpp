@@ -3,6 +3,7 @@
 #include "HotkeyWindow.h"
 #include "WaitFor.h"
 #include "app/HotkeysUI.h"
+#include "view/window/ImageWindow.h"
 #include "app/KeySequenceDelegate.h"
 #include "app/shell/TActionSet.h"
 #include "app/shell/TActionWrapper.h"
@@ -12,8 +13,11 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+#include <functional>
 
 namespace {
 
@@ -171,6 +175,50 @@ TEST_F(HotkeysEditor, a_typed_key_leaves_the_other_mode_and_is_taken_from_everyt
             EXPECT_EQ(findHotkey(name)->shortcuts(), keys) << name;
         }
         m_Dialog.reset();
+    }
+}
+
+// A key changed while a page holds the window (the menu's preferences stay reachable there)
+// rests with the others until the page closes: a tool's new key binds no tool over the page.
+TEST_F(HotkeysEditor, a_key_changed_while_a_page_is_open_rests_until_the_page_closes)
+{
+    struct Case {
+        const char* what;
+        int group;
+        const char* target;
+        std::function<void()> openPage, closePage;
+    };
+    start();
+    QTemporaryDir folder;
+    ASSERT_TRUE(openHalfPicture(folder.path(), 60, 40));
+    w().btnManual->click();
+    const Case cases[] = {
+        {"erase brush under refine edge", 5, "Erase Brush", [&] { w().btnRefine->click(); },
+         [&] { QMetaObject::invokeMethod(&w(), "my_RefineDlg_closed", Q_ARG(bool, false)); }},
+        {"hand tool under the print page", 2, "Hand Tool",
+         [&] { QMetaObject::invokeMethod(&w(), "my_btnPrint_clicked"); },
+         [&] { QMetaObject::invokeMethod(&w(), "my_PrintDlg_closed"); }},
+    };
+    const QList<QKeySequence> f9{QKeySequence(Qt::Key_F9)};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(keysOf(c.target), f9);
+        c.openPage();
+        ASSERT_TRUE(w().modalMode());
+        Tavno::DataView::AbstractTool* const pageTool = w().mainView->Tool();
+        const int activeBefore = activeType();
+        openDialog();
+        ASSERT_TRUE(type(c.group, c.target, 0, Qt::Key_F9));
+        ok();
+        m_Dialog.reset();
+        EXPECT_EQ(keysOf(c.target), f9);
+        EXPECT_TRUE(findHotkey(c.target)->shortcuts().isEmpty());
+        press(Qt::Key_F9);
+        EXPECT_EQ(activeType(), activeBefore);
+        EXPECT_EQ(w().mainView->Tool(), pageTool);
+        c.closePage();
+        ASSERT_FALSE(w().modalMode());
+        EXPECT_EQ(findHotkey(c.target)->shortcuts(), f9);
     }
 }
 

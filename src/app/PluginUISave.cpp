@@ -109,7 +109,11 @@ void PluginUI::saveFinishEvent()
             currentFileName = QFileInfo(savedPath).fileName();
             m_CurrentFile = QFileInfo(savedPath).absoluteFilePath();
         }
-        workSpace.ClearChangedStatus(currentFileName);
+        // A filter page's edit stays open after a save given from the page, and goes on in
+        // place (more passes, then OK): marked saved now, the work it leaves would pass for
+        // the file's, and the close would not ask for it.
+        if (!workSpace.InTransaction())
+            workSpace.ClearChangedStatus(currentFileName);
         makeWindowTitle();
     } else if (!cancelled)
         message = thread->manager ? thread->manager->LastError() : QString();

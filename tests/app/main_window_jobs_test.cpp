@@ -20,11 +20,20 @@
 #include "document/DocumentData.h"
 #include "document/history/UndoRedoTree.h"
 #include "engine/CalcThread.h"
+#include "filters/ChromaKeyUI.h"
+#include "filters/RefineEdgeUI.h"
 #include "engine/common/EngineStages.h"
 #include "view/window/ImageWindow.h"
+#include "widgets/ParamDbl.h"
+#include "widgets/colorButton.h"
+
+#include "ui_ChromaKeyUI.h"
+#include "ui_RefineEdgeUI.h"
 #include "Gate.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QFileInfo>
 #include <QFileOpenEvent>
 #include <QImage>
@@ -548,6 +557,70 @@ TEST_F(WindowJobs, a_stroke_pressed_but_not_yet_begun_refuses_saves_and_opens)
     }
     EXPECT_FALSE(QFileInfo::exists(image));
     EXPECT_FALSE(QFileInfo::exists(project));
+}
+
+// A save given from a filter page writes what the page shows at that moment; the page's edit
+// stays open and goes on (another pass, then OK). The work the page then leaves is not the
+// file's: it is not marked saved, and the close asks for it.
+TEST_F(WindowJobs, a_save_from_a_filter_page_does_not_mark_the_pages_later_work_saved)
+{
+    struct Case {
+        const char* what;
+        std::function<void(PluginUI&)> openPage;
+        std::function<bool(PluginUI&)> pageIdle;
+        // The user's change after the save: a pass that changes the mask.
+        std::function<void(PluginUI&)> change;
+        std::function<QDialogButtonBox*(PluginUI&)> buttons;
+    };
+    const Case cases[] = {
+        {"refine edge", [](PluginUI& w) { w.btnRefine->click(); },
+         [](PluginUI& w) { return w.refineEdgePanel->idle(); },
+         [](PluginUI& w) {
+             Tavno::GUI::ParamDbl* feather = w.refineEdgePanel->form()->vFeather;
+             feather->setValue(6.0);
+             QMetaObject::invokeMethod(feather, "defferedValueChanged", Q_ARG(double, feather->value()));
+         },
+         [](PluginUI& w) { return w.refineEdgePanel->form()->btnBox; }},
+        {"chroma key", [](PluginUI& w) { w.btnChroma->click(); },
+         [](PluginUI& w) { return w.chromaKeyPanel->idle(); },
+         // The key colour of the blue half takes it away.
+         [](PluginUI& w) { w.chromaKeyPanel->keyButtons[0]->SetButtonColor(QColor(30, 60, 200)); },
+         [](PluginUI& w) { return w.chromaKeyPanel->form()->btnBox; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(openHalfPicture(m_Dir.path(), 240, 160));
+        ASSERT_TRUE(idle());
+        c.openPage(w());
+        ASSERT_TRUE(w().modalMode());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c.pageIdle(w()); }, TestSupport::kWaitMs));
+        const QString target = m_Dir.filePath(QStringLiteral("page.png"));
+        ShellTest::ScriptedSaveDialog::target = target;
+        w().actionSet()->fileSaveAction()->trigger();
+        ShellTest::ScriptedSaveDialog::target.clear();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w().jobState.idle() && w().stackedParams->isEnabled(); },
+                                    TestSupport::kWaitMs));
+        ASSERT_TRUE(TestSupport::waitForQueued());
+        ASSERT_TRUE(w().lastSaveSucceeded);
+        const QImage saved(target);
+        ASSERT_EQ(saved.size(), QSize(240, 160));
+
+        c.change(w());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c.pageIdle(w()); }, TestSupport::kWaitMs));
+        c.buttons(w())->button(QDialogButtonBox::Ok)->click();
+        ASSERT_TRUE(TestSupport::waitForQueued());
+        ASSERT_FALSE(w().modalMode());
+        ASSERT_FALSE(w().workSpace.InTransaction());
+        EXPECT_TRUE(w().workSpace.IsChangedStatus());
+        // Saved again, the file now holds the page's later work: it differs from the first.
+        ShellTest::ScriptedSaveDialog::target = target;
+        w().saveImage(false);
+        ShellTest::ScriptedSaveDialog::target.clear();
+        ASSERT_TRUE(idle());
+        EXPECT_TRUE(w().lastSaveSucceeded);
+        EXPECT_NE(QImage(target), saved);
+        EXPECT_FALSE(w().workSpace.IsChangedStatus());
+    }
 }
 
 // Closing the window in the middle of a stroke ends the stroke first: the answer "Save" writes

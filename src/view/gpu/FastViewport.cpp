@@ -198,8 +198,8 @@ void FastViewport::OnResizeGPU(int width, int height)
 {
     m_FullRedraw = true;
     GPUWidget::OnResizeGPU(width, height);
-    const qreal ratio = devicePixelRatioF();
-    glViewport(0, 0, int(width * ratio), int(height * ratio));
+    const Detail::SizeT<int> device = DeviceSize();
+    glViewport(0, 0, device.width, device.height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     // y grows downward; z = 0 lies at depth 0 and z = -1 at depth 1 (the clipping relies on it).

@@ -347,6 +347,9 @@ private:
                        const Detail::RectT<int>& viewRect);
     void paintDrawItems(std::vector<sDrawItem>& list, const Detail::tRegion<int>& region,
                         Tavno::GPU::ClipperItem*& currentClipper);
+    // The surface's framebuffer in device pixels: the widget's size times the device pixel
+    // ratio, rounded as Qt rounds it when it makes the framebuffer.
+    Detail::SizeT<int> DeviceSize() const;
     void ScissorRect(const Detail::RectT<int>& r) const;
     void PatternQuad(const Detail::PointT<float>* quad, const Detail::PointT<float>& origin,
                      const cTexture2D& pattern, const Detail::SizeT<int>& used, const cTexture2D& tile,

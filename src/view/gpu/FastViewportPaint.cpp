@@ -12,6 +12,8 @@
 #include "view/gpu/TextureGrid.h"
 #include "view/gpu/ViewMath.h"
 
+#include <QSize>
+
 #include <GL/gl.h>
 #include <GL/glext.h>
 
@@ -234,11 +236,23 @@ void FastViewport::TileQuad(const PointT<float>* quad, const SizeT<int>& used, c
     PatternQuad(quad, PointT<float>(), tile, used, tile, false);
 }
 
+SizeT<int> FastViewport::DeviceSize() const
+{
+    const QSize device = size() * devicePixelRatioF();
+    return {device.width(), device.height()};
+}
+
 void FastViewport::ScissorRect(const RectT<int>& r) const
 {
-    const double ratio = devicePixelRatioF();
-    glScissor(GLint(r.left * ratio), GLint((height() - r.bottom) * ratio), GLsizei(r.width() * ratio),
-              GLsizei(r.height() * ratio));
+    // Each edge goes to the device pixel the rasteriser starts a quad's edge at, so that at a
+    // fractional ratio neighbouring rectangles meet and a quad is never cut short of its edge.
+    const SizeT<int> device = DeviceSize();
+    const double kx = width() > 0 ? double(device.width) / double(width()) : 0.0;
+    const double ky = height() > 0 ? double(device.height) / double(height()) : 0.0;
+    const auto edge = [](double e) { return GLint(std::ceil(e - 0.5)); };
+    const GLint left = edge(r.left * kx), right = edge(r.right * kx);
+    const GLint bottom = edge((height() - r.bottom) * ky), top = edge((height() - r.top) * ky);
+    glScissor(left, bottom, std::max(0, right - left), std::max(0, top - bottom));
 }
 
 // ---- frame ----------------------------------------------------------------------------------
@@ -296,6 +310,10 @@ void FastViewport::OnPaintGPU()
 {
     SyncAnimationTicks();
     RegeneratePatterns();
+    // Qt sets the viewport before every paint, truncated, which at a fractional ratio leaves
+    // the framebuffer's last row and column outside it.
+    const SizeT<int> device = DeviceSize();
+    glViewport(0, 0, device.width, device.height);
     const int W = width(), H = height();
     const RectT<int> V(0, 0, W, H);
     const SizeT<int> base = BaseImageSize();

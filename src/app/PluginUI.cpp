@@ -97,6 +97,10 @@ PluginUI::PluginUI(QWidget* parent, void*, void*) : QMainWindow(parent)
 
     // 4. The form.
     setupUi(this);
+    // A screen smaller than the form (a small one, or one that Qt scales up) gets a window that
+    // fits on it; otherwise its lower part and its status line lie beyond the screen's edge.
+    setMinimumSize(Tavno::fitSize(minimumSize(), this));
+    resize(Tavno::fitSize(size(), this));
     setAcceptDrops(true);
     Tavno::GUI::fixWindowFlags(this);
     makeWindowTitle();

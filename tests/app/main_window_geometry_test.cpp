@@ -77,8 +77,10 @@ TEST_P(SmallScreenGeometry, on_a_screen_smaller_than_the_form_the_window_fits_on
             }
         });
     }
-    if (QGuiApplication::primaryScreen()->devicePixelRatio() != 2.0)
-        GTEST_SKIP() << "an earlier application of this program fixed Qt's scale; the test runs on its own";
+    // Qt fixes the scale at the first application of a process: the test needs one of its own,
+    // as ctest gives it.
+    ASSERT_EQ(QGuiApplication::primaryScreen()->devicePixelRatio(), 2.0)
+        << "an earlier application of this program fixed Qt's scale; run the test on its own";
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     // The form's own minimum, 850 x 500, does not fit on this screen.
     ASSERT_LT(screen.width(), 850);

@@ -21,7 +21,7 @@ struct Heap;
 struct Record {
     std::uint16_t tag;
     QByteArray data;             // data in the heap
-    std::shared_ptr<Heap> heap;  // a sub-heap as the data
+    std::shared_ptr<Heap> heap = nullptr; // a sub-heap as the data
     bool inRecord = false;       // data is the 8 bytes of `data` held in the record
     long long forcedLength = -1; // a length field other than the data's
     long long forcedOffset = -1; // an offset field other than the data's (relative to the heap)

@@ -38,11 +38,6 @@ constexpr int kSliderMin = 0;
 constexpr int kSliderMax = 160000;
 constexpr int kFrameId = -1;
 
-QString tr_(const char* text)
-{
-    return QCoreApplication::translate("Tavno::DataView::Navigator", text);
-}
-
 // Sets a widget's value with its signals blocked, leaving the blocking state as it was.
 template <typename F>
 void quietly(QObject* object, F f)

@@ -16,13 +16,14 @@
 namespace {
 
 // The files a store of the folder reads for this program (its own, the company's it falls back
-// to, the publishing services'), with the lock files a store reads when it writes.
+// to, the publishing services', the file dialogs' shared one), with the lock files a store reads
+// when it writes.
 QStringList filesIn(const QString& folder)
 {
     const QString company = Tavno::AppVars::companyName();
     QStringList files;
     for (const QString& name : {company + QLatin1Char('/') + Tavno::AppVars::applicationName(),
-                                company + QStringLiteral("/Publish"), company}) {
+                                company + QStringLiteral("/Publish"), company, QStringLiteral("TavnoShared")}) {
         const QString file = folder + QLatin1Char('/') + name + QStringLiteral(".conf");
         files << file << file + QStringLiteral(".lock");
     }

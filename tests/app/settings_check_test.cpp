@@ -66,6 +66,10 @@ TEST(SettingsCheck, a_settings_file_that_is_no_regular_file_or_too_large_is_said
         {"TAVNO/Mattecore.conf.lock", Kind::Pipe},
         {"TAVNO.conf", Kind::Pipe},
         {"TAVNO/Publish.conf", Kind::Pipe},
+        // The file dialogs' store, opened with the first dialog.
+        {"TavnoShared.conf", Kind::Pipe},
+        {"TavnoShared.conf", Kind::Device},
+        {"TavnoShared.conf.lock", Kind::Pipe},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + std::to_string(int(c.kind)));
@@ -92,6 +96,13 @@ TEST(SettingsCheck, a_settings_file_that_is_no_regular_file_or_too_large_is_said
         EXPECT_FALSE(session.app().settings().contains(QStringLiteral("Step1/alphaBlur")));
         session.app().settings().setValue(QStringLiteral("Shell/Probe"), 7);
         session.app().settings().sync();
+        {
+            // As a file dialog opens and closes it.
+            QSettings shared(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("TavnoShared"), QString());
+            shared.value(QStringLiteral("FileDialog/Options"));
+            shared.setValue(QStringLiteral("FileDialog/Probe"), 7);
+            shared.sync();
+        }
         session.end();
         const QFileInfo after(path);
         struct stat st { };

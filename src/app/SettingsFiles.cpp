@@ -1,6 +1,8 @@
 #include "app/SettingsFiles.h"
 
 #include "app/base/AppVars.h"
+#include "app/base/StoredVariants.h"
+#include "core/files/OpenRegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,14 +32,35 @@ QStringList filesIn(const QString& folder)
     return files;
 }
 
-QStringList unfitIn(const QString& folder)
+// A fit file holding an encoded value its store may not decode is set aside (where it can be,
+// into `aside`) like a file the store cannot parse; one that cannot be moved counts as unfit.
+QStringList unfitIn(const QString& folder, QStringList* aside)
 {
     QStringList unfit;
     if (folder.isEmpty())
         return unfit;
-    for (const QString& file : filesIn(folder))
-        if (!SettingsFiles::isFit(file))
+    for (const QString& file : filesIn(folder)) {
+        if (!SettingsFiles::isFit(file)) {
             unfit << file;
+            continue;
+        }
+        QFile text(file);
+        if (file.endsWith(QLatin1String(".lock")) || !Tavno::Files::OpenRegularFile(text))
+            continue;
+        const QByteArray data = text.read(SettingsFiles::kMaxBytes + 1);
+        text.close();
+        if (data.size() <= SettingsFiles::kMaxBytes && Tavno::StoredVariants::isSafeText(data))
+            continue;
+        const QString kept = file + QStringLiteral(".damaged");
+        if (aside) {
+            QFile::remove(kept);
+            if (QFile::rename(file, kept)) {
+                *aside << file;
+                continue;
+            }
+        }
+        unfit << file;
+    }
     return unfit;
 }
 
@@ -66,8 +89,9 @@ SettingsFiles::Found SettingsFiles::guard()
 {
     // The folders the stores use unless told otherwise.
     Found found;
-    found.user = unfitIn(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
-    found.system = unfitIn(QLibraryInfo::location(QLibraryInfo::SettingsPath));
+    found.user = unfitIn(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation), &found.setAside);
+    // The machine's files are not the program's to move.
+    found.system = unfitIn(QLibraryInfo::location(QLibraryInfo::SettingsPath), nullptr);
     const struct {
         const QStringList& unfit;
         QSettings::Scope scope;

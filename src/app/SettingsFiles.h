@@ -6,12 +6,15 @@
 // The files the settings stores read, looked at before any store opens one. A store reads its
 // file whole as it opens: a pipe there holds the start for ever, a device or a huge file fills
 // the memory. Where such a file stands in a scope, every store of that scope is pointed at an
-// empty folder of this session instead: the defaults are used and nothing is written there.
+// empty folder of this session instead: the defaults are used and nothing is written there. A
+// store also decodes the values its file holds in Qt's encoded form as it reads it: a user's
+// file with one it may not decode (StoredVariants) is kept aside under another name.
 class SettingsFiles {
 public:
     struct Found {
-        QStringList user;   // the user's own files found unfit
-        QStringList system; // the machine's
+        QStringList user;     // the user's own files found unfit
+        QStringList system;   // the machine's
+        QStringList setAside; // the user's files whose encoded values were unsafe, now under ".damaged"
     };
     // Looks at the files of both scopes and points the stores of a scope with an unfit file
     // elsewhere; to be called before the first store is made.

@@ -108,6 +108,15 @@ void TavnoApplication::init(int argc, char** argv)
                                                         "used, and changes made in this session will not be kept.")
                                 .arg(QDir::toNativeSeparators(file))
                                 .arg(SettingsFiles::kMaxBytes >> 20);
+    for (const QString& file : m_UnfitSettingsFiles.setAside) {
+        const QString kept = file + QStringLiteral(".damaged");
+        m_StartupNotices << QCoreApplication::translate("TavnoApplication",
+                                                        "The settings file %1 could not be read; it was kept as %2, "
+                                                        "and the default settings are used.")
+                                .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(kept));
+        TavnoLogger::writeNote(QStringLiteral("Settings file with a value that cannot be decoded safely set aside as %1")
+                                   .arg(kept));
+    }
     for (const QString& file : m_UnfitSettingsFiles.user + m_UnfitSettingsFiles.system)
         TavnoLogger::writeNote(QStringLiteral("The settings file %1 is no regular file of at most %2 bytes; "
                                               "its scope's defaults are used")

@@ -1,5 +1,6 @@
 #include "publish/PermaNetworkCookieJar.h"
 
+#include "app/base/StoredVariants.h"
 #include "core/base/StoredSetting.h"
 #include "core/files/OpenRegularFile.h"
 #include "core/files/SafeSaveFile.h"
@@ -84,6 +85,13 @@ void PermaNetworkCookieJar::LoadCookies()
         return;
     const QByteArray bytes = jar.read(kMaxCookieFileBytes);
     jar.close();
+    // The store decodes Qt's encoded values as it reads the file, before any check of ours.
+    if (!StoredVariants::isSafeText(bytes)) {
+        qCritical("%s", qPrintable(QStringLiteral("The cookie file %1 is not read: it holds a value that cannot be "
+                                                  "decoded safely\n")
+                                       .arg(jar.fileName())));
+        return;
+    }
     QTemporaryDir scratch;
     if (!scratch.isValid())
         return;

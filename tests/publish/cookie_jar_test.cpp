@@ -169,6 +169,44 @@ TEST_F(CookieJar, count_bounds_the_records_read_and_a_record_may_hold_several_co
     EXPECT_EQ(names(jar.allCookies()), QStringList({"mine"}));
 }
 
+// The settings store decodes Qt's encoded values as it reads the jar: lists nested a hundred
+// thousand deep overflowed the stack as a publishing dialog opened.
+TEST_F(CookieJar, a_jar_with_an_encoded_value_the_store_may_not_decode_is_not_read)
+{
+    QByteArray nested;
+    {
+        QDataStream out(&nested, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_4_0);
+        for (int i = 0; i < 100000; ++i)
+            out << quint32(QMetaType::QVariantList) << quint32(1);
+        out << quint32(QMetaType::QVariantList) << quint32(0);
+    }
+    QByteArray escaped;
+    for (char c : nested)
+        escaped += "\\x" + QByteArray::number(uchar(c), 16);
+    {
+        Jar jar;
+        jar.setAllCookies({cookie("kept", ".x.test", 3600)});
+        jar.SaveCookies();
+    }
+    const QString path = Tavno::Publish::cookieFilePath();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    ASSERT_TRUE(file.write("extra=@Variant(" + escaped + ")\n") > 0);
+    file.close();
+    const QByteArray before = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    Jar jar;
+    jar.setAllCookies({cookie("mine", ".x.test", 3600)});
+    jar.LoadCookies();
+    EXPECT_EQ(names(jar.allCookies()), QStringList({"mine"}));
+    QFile after(path);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), before);
+}
+
 TEST_F(CookieJar, purge_by_domain_is_a_case_sensitive_substring_test)
 {
     struct Case {

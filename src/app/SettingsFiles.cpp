@@ -40,12 +40,13 @@ QStringList unfitIn(const QString& folder, QStringList* aside)
     if (folder.isEmpty())
         return unfit;
     for (const QString& file : filesIn(folder)) {
-        if (!SettingsFiles::isFit(file)) {
+        const bool lock = file.endsWith(QLatin1String(".lock"));
+        if (!(lock ? SettingsFiles::isFitLock(file) : SettingsFiles::isFit(file))) {
             unfit << file;
             continue;
         }
         QFile text(file);
-        if (file.endsWith(QLatin1String(".lock")) || !Tavno::Files::OpenRegularFile(text))
+        if (lock || !Tavno::Files::OpenRegularFile(text))
             continue;
         const QByteArray data = text.read(SettingsFiles::kMaxBytes + 1);
         text.close();
@@ -83,6 +84,15 @@ bool SettingsFiles::isFit(const QString& fileName)
     if (S_ISDIR(st.st_mode))
         return true;
     return S_ISREG(st.st_mode) && st.st_size <= kMaxBytes;
+}
+
+bool SettingsFiles::isFitLock(const QString& fileName)
+{
+    struct stat st { };
+    const QByteArray name = QFile::encodeName(fileName);
+    if (::lstat(name.constData(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR;
+    return ::stat(name.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxBytes;
 }
 
 SettingsFiles::Found SettingsFiles::guard()

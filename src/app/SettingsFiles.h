@@ -23,6 +23,10 @@ public:
     // Whether a store may open the file: missing, a folder (which a store only fails to open),
     // or a regular file of at most kMaxBytes; links are followed.
     static bool isFit(const QString& fileName);
+    // Whether a store may take its lock at that name: missing, or a regular file of at most
+    // kMaxBytes (links followed). A folder or a dangling link there cannot be taken nor removed
+    // as stale, and the store waits for it for ever.
+    static bool isFitLock(const QString& fileName);
 
     static constexpr qint64 kMaxBytes = qint64(16) << 20;
 };

@@ -54,7 +54,7 @@ TEST(SettingsCheck, a_settings_file_that_is_a_folder_is_said_and_the_start_goes_
 // run sets goes nowhere near it.
 TEST(SettingsCheck, a_settings_file_that_is_no_regular_file_or_too_large_is_said_and_left_alone)
 {
-    enum class Kind { Pipe, Device, Large };
+    enum class Kind { Pipe, Device, Large, Folder, Dangling };
     struct Case {
         const char* file; // under the configuration folder
         Kind kind;
@@ -70,6 +70,11 @@ TEST(SettingsCheck, a_settings_file_that_is_no_regular_file_or_too_large_is_said
         {"TavnoShared.conf", Kind::Pipe},
         {"TavnoShared.conf", Kind::Device},
         {"TavnoShared.conf.lock", Kind::Pipe},
+        // A lock that can be neither taken nor removed held the start for ever.
+        {"TAVNO/Mattecore.conf.lock", Kind::Folder},
+        {"TAVNO/Mattecore.conf.lock", Kind::Dangling},
+        {"TAVNO.conf.lock", Kind::Folder},
+        {"TavnoShared.conf.lock", Kind::Dangling},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + std::to_string(int(c.kind)));
@@ -82,6 +87,10 @@ TEST(SettingsCheck, a_settings_file_that_is_no_regular_file_or_too_large_is_said
                 ASSERT_EQ(::mkfifo(name.constData(), 0600), 0);
             else if (c.kind == Kind::Device)
                 ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
+            else if (c.kind == Kind::Folder)
+                ASSERT_TRUE(QDir().mkpath(path));
+            else if (c.kind == Kind::Dangling)
+                ASSERT_TRUE(QFile::link(path + QStringLiteral(".nowhere"), path));
             else {
                 QFile file(path);
                 ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -113,6 +122,10 @@ TEST(SettingsCheck, a_settings_file_that_is_no_regular_file_or_too_large_is_said
             EXPECT_EQ(after.size(), SettingsFiles::kMaxBytes + 1);
         if (c.kind == Kind::Device)
             EXPECT_EQ(after.symLinkTarget(), QStringLiteral("/dev/zero"));
+        if (c.kind == Kind::Folder)
+            EXPECT_TRUE(S_ISDIR(st.st_mode));
+        if (c.kind == Kind::Dangling)
+            EXPECT_TRUE(S_ISLNK(st.st_mode) && !after.exists());
     }
 }
 
@@ -140,6 +153,17 @@ TEST(SettingsCheck, which_files_a_store_may_open)
     };
     for (const auto& c : cases)
         EXPECT_EQ(SettingsFiles::isFit(at(c.name)), c.fit) << c.name;
+    // A lock is taken by making the file and given up by removing it: only a regular file or none.
+    const struct {
+        const char* name;
+        bool fit;
+    } locks[] = {
+        {"missing.conf", true},  {"limit/below.conf", true}, {"limit.conf", true},    {"to-limit.conf", true},
+        {"folder.conf", false},  {"dangling.conf", false},   {"pipe.conf", false},    {"to-pipe.conf", false},
+        {"over.conf", false},
+    };
+    for (const auto& c : locks)
+        EXPECT_EQ(SettingsFiles::isFitLock(at(c.name)), c.fit) << c.name;
 }
 
 TEST(SettingsCheck, a_log_folder_that_is_a_file_is_said_on_stderr_and_in_the_window)

@@ -157,7 +157,7 @@ void calcThread::compute()
         env.gamma = 1.0f + 5.0f * float(current.desaturate) / 100.0f;
         env.useLumen = current.useLumen;
 
-        sParams colourOnly = result;
+        sParams colourOnly = maskParams;
         colourOnly.decontame = current.decontame;
         colourOnly.desaturate = current.desaturate;
         const bool onlyColour = maskValid && current == colourOnly && keyIndex.size() == resultMask.size();
@@ -246,6 +246,7 @@ calcThread::Outcome calcThread::computeMask(const sParams& p, s_envCalc& env, do
         if (o != Done)
             return o;
     }
+    maskParams = p;
     maskValid = true;
     return Done;
 }
@@ -331,6 +332,8 @@ calcThread::Outcome calcThread::computeColour(s_envCalc& env, double colourW)
     }
     progress.setComplexity(colourW);
     ran.push_back('K');
+    if (atColourStep)
+        atColourStep();
     const RectT<int> rect = commonRect(resultMask, labPlane) & resultPlane.rect();
     const int maskType = resultMask.type();
     const int planeType = resultPlane.channelType(0);

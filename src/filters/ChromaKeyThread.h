@@ -69,6 +69,8 @@ public:
     std::function<void()> beforeEnd;
     // Tests only: called on the worker once a pass has taken its parameters.
     std::function<void()> atPassStart;
+    // Tests only: called on the worker as a pass begins its colour step.
+    std::function<void()> atColourStep;
     // Tests only: the stages the last finished computation ran ('A' alpha, 'B' blur, 'S' smart
     // blur, 'K' colours).
     std::vector<char> stages;
@@ -82,8 +84,11 @@ private:
     void refreshColours();
 
     std::vector<char> ran;
-    // resultMask and keyIndex hold the alpha of resultParams (not a stage abandoned midway).
+    // resultMask and keyIndex hold the whole alpha of maskParams (not a stage abandoned midway).
+    // A pass whose colour step is stopped keeps its new mask, so these need not be the
+    // parameters of the last result.
     bool maskValid = false;
+    sParams maskParams;
     // resultPlane was partly rewritten by an abandoned colour step.
     bool planeDirty = false;
 };

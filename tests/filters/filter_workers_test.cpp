@@ -182,6 +182,51 @@ TEST(ChromaWorker, ChangingOnlyTheCorrectionRunsOnlyTheColourStep)
               TestSupport::bytesOf(*source.channelReadOnly(DS::Red)));
 }
 
+TEST(ChromaWorker, AColourStepStoppedAfterANewMaskDoesNotLeaveThatMaskForTheNextPass)
+{
+    application();
+    PngSession s(120, 100, DS::CT_UInt8);
+    ChromaRun run(*s);
+    const ns_ChromaKey::sParams narrow = greenKey();
+    ns_ChromaKey::sParams wide = greenKey();
+    wide.threshold = 40;
+    wide.transition = 90;
+    run.compute(wide);
+    const std::vector<std::uint8_t> wideMask = valuesOf<std::uint8_t>(run.thread.resultMask);
+    run.compute(narrow);
+    ASSERT_TRUE(run.thread.resultReady);
+    const std::vector<std::uint8_t> narrowMask = valuesOf<std::uint8_t>(run.thread.resultMask);
+    ASSERT_NE(wideMask, narrowMask);
+
+    // A pass for wide keys with decontamination makes its mask; during its colour step the
+    // user goes back to the narrow keys with the same decontamination.
+    ns_ChromaKey::sParams wideCorrected = wide;
+    wideCorrected.decontame = 40;
+    ns_ChromaKey::sParams narrowCorrected = narrow;
+    narrowCorrected.decontame = 40;
+    int colourSteps = 0;
+    run.thread.atColourStep = [&] {
+        if (colourSteps++ > 0)
+            return;
+        Tavno::MutexLocker lock(&run.thread.paramsLock);
+        run.thread.requestParams = narrowCorrected;
+        run.thread.progress.cancel();
+    };
+    run.compute(wideCorrected);
+    ASSERT_TRUE(run.thread.resultReady);
+    EXPECT_EQ(colourSteps, 2);
+    {
+        Tavno::MutexLocker lock(&run.thread.paramsLock);
+        ASSERT_TRUE(run.thread.resultParams == narrowCorrected);
+    }
+    // Decontamination leaves the alpha alone: the result's mask is the narrow keys' mask.
+    const std::vector<std::uint8_t> got = valuesOf<std::uint8_t>(run.thread.resultMask);
+    int differing = 0;
+    for (std::size_t i = 0; i < got.size(); ++i)
+        differing += got[i] != narrowMask[i];
+    EXPECT_EQ(differing, 0) << "of " << got.size() << " pixels";
+}
+
 TEST(ChromaWorker, TheSameParametersAgainEndWithoutAResult)
 {
     application();

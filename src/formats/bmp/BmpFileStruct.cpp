@@ -21,6 +21,10 @@ namespace {
 // The four letters in file order, read as a little-endian word.
 constexpr std::uint32_t kTypeSRGB = 0x42475273;
 constexpr std::uint32_t kTypeEmbedded = 0x4445424D;
+// The same constants as Windows defines them ('sRGB', 'MBED' as words), which Windows,
+// ImageMagick and GIMP store little-endian: the letters lie reversed in the file.
+constexpr std::uint32_t kTypeSRGBWindows = 0x73524742;
+constexpr std::uint32_t kTypeEmbeddedWindows = 0x4D424544;
 
 // The offset of the info header.
 constexpr std::uint64_t kInfoHeader = 14;
@@ -176,7 +180,7 @@ bool BmpFileStruct::LoadICCProfile(cProfile::ptr_t& profile)
     try {
         if (headerSize < 124)
             return false;
-        if (colorSpaceType == kTypeSRGB) {
+        if (colorSpaceType == kTypeSRGB || colorSpaceType == kTypeSRGBWindows) {
             cManagerCMM_Profile* profiles = ManagerCMM_Profile();
             const cProfile::ptr_t shared = profiles ? profiles->GetDefault(CS_RGB) : cProfile::ptr_t();
             if (!shared)
@@ -187,7 +191,7 @@ bool BmpFileStruct::LoadICCProfile(cProfile::ptr_t& profile)
             profile = own;
             return true;
         }
-        if (colorSpaceType != kTypeEmbedded)
+        if (colorSpaceType != kTypeEmbedded && colorSpaceType != kTypeEmbeddedWindows)
             return false;
         const std::uint64_t at = kInfoHeader + profileData;
         const std::uint64_t size = Size();

@@ -431,6 +431,49 @@ TEST_F(BmpReading, header_profiles_srgb_and_embedded)
     EXPECT_EQ(plain.profile.get(), shared.get());
 }
 
+// Windows, ImageMagick and GIMP store the colour-space type as the four-letter constant in a
+// little-endian word, so its letters lie reversed in the file ("BGRs", "DEBM"): such a file's
+// embedded profile is its colours' profile, not sRGB's.
+TEST_F(BmpReading, header_profiles_in_the_windows_byte_order_as_imagemagick_writes_them)
+{
+    const QString icc = QStringLiteral("/usr/share/color/icc/compatibleWithAdobeRGB1998.icc");
+    const QByteArray iccBytes = readFile(icc);
+    Tavno::CMM::cProfile direct;
+    ASSERT_TRUE(direct.Load(reinterpret_cast<const unsigned char*>(iccBytes.constData()), iccBytes.size()));
+    const QString* adobe = direct.Tag<QString>(Tavno::CMM::icSigProfileDescriptionTag);
+    ASSERT_TRUE(adobe);
+    const Tavno::CMM::cProfile::ptr_t shared = DS::ManagerCMM_Profile()->GetDefault(DS::CS_RGB);
+    struct Case {
+        const char* name;
+        QStringList args;
+        const char* letters; // the type's bytes in the file
+        bool embedded;
+    };
+    const Case cases[] = {
+        {"embedded", {QStringLiteral("-profile"), icc}, "DEBM", true},
+        {"srgb", {QStringLiteral("-intent"), QStringLiteral("Perceptual")}, "BGRs", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString out = path(c.name) + QStringLiteral(".bmp");
+        const QByteArray file =
+            magick(path("in.ppm"), c.args + QStringList{QStringLiteral("-define"), QStringLiteral("bmp:format=bmp5")},
+                   QStringLiteral("BMP:") + out);
+        // The check itself: a 124-byte header with the type in ImageMagick's byte order.
+        ASSERT_GE(file.size(), 14 + 124);
+        ASSERT_EQ(file.mid(14, 4), QByteArray("\x7c\0\0\0", 4));
+        ASSERT_EQ(file.mid(14 + 56, 4), QByteArray(c.letters));
+        const Loaded loaded = loadBmp(file);
+        ASSERT_TRUE(loaded.ok);
+        ASSERT_TRUE(loaded.profile);
+        EXPECT_NE(loaded.profile.get(), shared.get()) << "the header's profile was not taken";
+        const QString* description = loaded.profile->Tag<QString>(Tavno::CMM::icSigProfileDescriptionTag);
+        const QString* srgb = shared->Tag<QString>(Tavno::CMM::icSigProfileDescriptionTag);
+        ASSERT_TRUE(description && srgb);
+        EXPECT_EQ(description->toStdString(), (c.embedded ? *adobe : *srgb).toStdString());
+    }
+}
+
 TEST_F(BmpReading, the_same_planes_on_one_thread_and_on_many)
 {
     const std::vector<std::uint8_t> rgb = photo(1500, 1100, 3, 9);

@@ -9,7 +9,7 @@
 #include "formats/tags/Local8Bit.h"
 #include "formats/tags/Rational.h"
 #include "formats/tags/TagsFileStruct.h"
-#include "formats/tags/UnicodeComment.h"
+#include "formats/tags/ExifValueOrder.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -407,8 +407,8 @@ unsigned int TagsFileStruct::WriteTag(PDataNode entry, BaseReadWrite& entries, B
     entries.WriteLong(static_cast<unsigned int>(data.Size()));
     if (size == 1) {
         QByteArray bytes = entryBytes(entry, type, c);
-        if (id == kTagUserComment && type == 7 && !data.IsBigEndian())
-            bytes = SwapUnicodeComment(bytes);
+        if (type == 7 && !data.IsBigEndian() && HasExifValueOrder(unsigned(id)))
+            bytes = SwapExifValueOrder(unsigned(id), bytes, true);
         if (unsigned(bytes.size()) < c)
             bytes.append(QByteArray(int(c - unsigned(bytes.size())), '\0'));
         data.WriteBuffer(reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size());

@@ -4,7 +4,7 @@
 #include "formats/FileFormatError.h"
 #include "formats/tags/ContainerIndex.h"
 #include "formats/tags/TagsWalkScope.h"
-#include "formats/tags/UnicodeComment.h"
+#include "formats/tags/ExifValueOrder.h"
 
 #include <QIODevice>
 
@@ -353,8 +353,8 @@ void TagsFileStruct::GetTiffTag(PDataNode node, int base)
         ThrowFormatError(byteBlock ? "Bad TIFF tag!" : "Read error!");
 
     if (byteBlock) {
-        if (tag == kTagUserComment && type == 7 && !big)
-            block = SwapUnicodeComment(block);
+        if (type == 7 && !big && HasExifValueOrder(tag))
+            block = SwapExifValueOrder(tag, block, false);
         node.AddValue(block);
         if (type != 6)
             node.SetAttribute(QByteArrayLiteral("Offset"), blockPos);

@@ -144,11 +144,21 @@ void PsdFileStruct::ReadMask(Tavno::Document::Layer& layer, const Tavno::Documen
     const std::int64_t h = std::max<std::int64_t>(docSize.height, box.bottom) - std::min(box.top, 0);
     if (w > std::int64_t(kMaxSide) || h > std::int64_t(kMaxSide))
         return;
-    DataChannel::shared_ptr_t channel(new DataChannel(SizeT<int>(int(w), int(h)), CT_UInt8));
     const std::uint8_t fill = record.maskDefaultColor;
-    channel->fillRect(RectT<int>(0, 0, int(w), int(h)), &fill);
-    channel->copy(*mask.data, RectT<int>(0, 0, mask.data->width(), mask.data->height()),
-                  PointT<int>(std::max(box.left, 0), std::max(box.top, 0)));
+    // A small rectangle far from the document would span more pixels than the file could ever
+    // encode: then only the document's part of the mask is kept.
+    const bool whole = std::uint64_t(w) * std::uint64_t(h) <= kMaxExpansion * Size();
+    RectT<int> from(0, 0, mask.data->width(), mask.data->height());
+    PointT<int> to(std::max(box.left, 0), std::max(box.top, 0));
+    if (!whole) {
+        from = RectT<int>(PointT<int>(-box.left, -box.top), docSize);
+        to = PointT<int>(0, 0);
+        box = RectT<int>(PointT<int>(0, 0), docSize);
+    }
+    const SizeT<int> size = whole ? SizeT<int>(int(w), int(h)) : docSize;
+    DataChannel::shared_ptr_t channel(new DataChannel(size, CT_UInt8));
+    channel->fillRect(RectT<int>(PointT<int>(0, 0), size), &fill);
+    channel->copy(*mask.data, from, to);
     layer.SetMask(channel);
     layer.SetMaskOffset(PointT<int>(std::min(box.left, 0), std::min(box.top, 0)));
 
@@ -176,7 +186,9 @@ void PsdFileStruct::GetRasterLayer(Tavno::Document::DocumentData& document, cons
 {
     const std::int64_t w = std::int64_t(record.rect.right) - record.rect.left;
     const std::int64_t h = std::int64_t(record.rect.bottom) - record.rect.top;
-    const bool sized = w > 0 && h > 0 && w <= std::int64_t(kMaxSide) && h <= std::int64_t(kMaxSide);
+    // As for the document: no more pixels than the file could encode.
+    const bool sized = w > 0 && h > 0 && w <= std::int64_t(kMaxSide) && h <= std::int64_t(kMaxSide) &&
+                       std::uint64_t(w) * std::uint64_t(h) <= kMaxExpansion * Size();
     const ChannelSet channels = ChannelSet::standardChannels(colorSpace, true);
     PixelPlane::ptr_t plane(
         new PixelPlane(channels, channelType, sized ? SizeT<int>(int(w), int(h)) : SizeT<int>(0, 0)));

@@ -9,7 +9,10 @@
 #include "PsdDocumentBuilder.h"
 #include "PsdLayerBuilder.h"
 
+#include "document/DocumentData.h"
+#include "document/LayerGroup.h"
 #include "document/MetaData.h"
+#include "document/RasterLayer.h"
 #include "document/Snapshots.h"
 #include "document/TextLayer.h"
 #include "formats/FileFormatError.h"
@@ -414,6 +417,89 @@ TEST_F(PsdHostile, forged_layer_records_hold_no_pixels_they_cannot_have_and_keep
             ASSERT_TRUE(first.data);
             EXPECT_EQ(std::int64_t(first.data->width()) * first.data->height(), 0);
         }
+    }
+}
+
+// A PSB side may reach 300000, yet a layer or mask of a file of a kilobyte spans no more pixels
+// than its bytes could encode: a rectangle of that side, or a 1 x 1 mask far from the 4 x 2
+// document, loads without building channels of that size; what the document shows stays.
+TEST_F(PsdHostile, a_psb_layer_or_mask_far_larger_than_its_data_costs_no_channel_of_that_size)
+{
+    struct Case {
+        const char* name;
+        std::int32_t layerSide;     // the layer's rectangle from (0, 0)
+        std::int32_t maskAt;        // a 1 x 1 mask at (maskAt, maskAt), or none when 0
+        std::uint8_t maskDefault;
+        int shownMask;              // the mask over each document pixel, or -1 for no mask
+        bool pixels;                // the layer keeps its 3 x 2 samples
+    };
+    const Case cases[] = {
+        {"layer_299000_square", 299000, 0, 0, -1, false},
+        {"mask_far_above_left", 3, -299000, 0, 0, true},
+        {"mask_far_above_left_default_white", 3, -299000, 255, 255, true},
+        {"mask_far_below_right", 3, 298000, 255, 255, true},
+        {"mask_near", 3, 1, 255, -2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LayerRecord layer = hostileLayer("layer");
+        if (c.layerSide != 3) {
+            layer.bottom = layer.right = c.layerSide;
+            for (LayerRecord::Entry& e : layer.channels)
+                e.data = rawChannel(QByteArray());
+        }
+        if (c.maskAt != 0) {
+            QByteArray m;
+            be32(m, std::uint32_t(c.maskAt));
+            be32(m, std::uint32_t(c.maskAt));
+            be32(m, std::uint32_t(c.maskAt + 1));
+            be32(m, std::uint32_t(c.maskAt + 1));
+            m.append(char(c.maskDefault));
+            m.append('\0');
+            m.append(QByteArray(2, '\0'));
+            layer.mask = m;
+            layer.channels.push_back({-2, rawChannel(QByteArray(1, char(0x77)))});
+        }
+        const QByteArray bytes = layeredFile(layerSection(layerRecords({layer}, 2), 2), 2);
+        ASSERT_LT(bytes.size(), 1024);
+        FF::FileFormatPSD format;
+        ByteDevice d(bytes);
+        Doc::snapshots_t states;
+        bool ok = false;
+        const auto cost = LargestAllocation::costOf([&] { ok = format.LoadData(&d.buffer, states, nullptr); });
+        ASSERT_TRUE(ok) << format.lastError.toStdString();
+        if (LargestAllocation::tracking()) {
+            EXPECT_LT(cost.largestRequest, kLargestRequest);
+            EXPECT_LT(cost.requestedBytes, kLargestRequest);
+        }
+        ASSERT_EQ(states.snapshots.size(), 1u);
+        const Doc::LayerGroup& root = *states.snapshots.back().document->GetRootGroup();
+        ASSERT_EQ(root.Children().size(), 1u);
+        const auto* raster = dynamic_cast<const Doc::RasterLayer*>(root.Children()[0].get());
+        ASSERT_TRUE(raster);
+        EXPECT_EQ(raster->Name(), QStringLiteral("layer"));
+        if (c.pixels) {
+            ASSERT_TRUE(raster->Plane());
+            ASSERT_EQ(raster->Plane()->size(), SizeT<int>(3, 2));
+            EXPECT_EQ(channelOf<std::uint8_t>(*raster->Plane(), DS::Green), std::vector<std::uint8_t>(6, 0x41));
+        } else if (raster->Plane()) {
+            EXPECT_EQ(std::int64_t(raster->Plane()->width()) * raster->Plane()->height(), 0);
+        }
+        if (c.shownMask == -1) {
+            EXPECT_FALSE(raster->Mask());
+            continue;
+        }
+        ASSERT_TRUE(raster->Mask());
+        const DS::DataChannel& mask = *raster->Mask();
+        const Tavno::Detail::PointT<int> at = raster->MaskOffset();
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 4; ++x) {
+                std::uint8_t v = 0;
+                DS::getData(mask, Tavno::Detail::RectT<int>(x - at.x, y - at.y, x - at.x + 1, y - at.y + 1), &v, 1);
+                // The near mask covers (1, 1) with its sample; the rest is the default colour.
+                const int expected = c.shownMask == -2 ? (x == 1 && y == 1 ? 0x77 : c.maskDefault) : c.shownMask;
+                EXPECT_EQ(int(v), expected) << x << ", " << y;
+            }
     }
 }
 

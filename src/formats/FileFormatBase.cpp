@@ -3,6 +3,7 @@
 #include "colour/IccSignatures.h"
 #include "colour/ManagerCMM_Profile.h"
 #include "colour/Profile.h"
+#include "core/pixel/PixelPlane.h"
 #include "formats/ProfileDescription.h"
 
 #include <QImage>
@@ -104,10 +105,21 @@ bool namesBuiltIn(const QString& description, const char* fixedName, ColorSpace 
 
 } // namespace
 
+void FileFormatBase::ReplaceForeignProfile(ProfileRef& profile, ColorSpace space)
+{
+    if (!profile || space < CS_Gray || space > CS_Lab ||
+        profile->dataColorSpaceSignature() == Tavno::DataStorage::iccSignatureOf(space))
+        return;
+    cManagerCMM_Profile* profiles = ManagerCMM_Profile();
+    profile = profiles ? profiles->GetDefault(space) : ProfileRef();
+}
+
 void FileFormatBase::VerificationProfile(ProfileRef& profile, ColorSpace space)
 {
     if (!profile || space < CS_Gray || space > CS_Lab)
         return;
+    // A profile without a description is judged by its colour space alone.
+    ReplaceForeignProfile(profile, space);
     const QString* text = profile->Tag<QString>(Tavno::CMM::icSigProfileDescriptionTag);
     if (!text)
         return;

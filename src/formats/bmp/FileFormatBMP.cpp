@@ -127,6 +127,8 @@ bool FileFormatBMP::LoadPlane(QIODevice* dev, PixelPlane& plane, ProfileRef& pro
             fillMetaData(bmp, metaData);
         if (!bmp.LoadICCProfile(profile))
             profile = defaultProfile(bmp.colorSpace);
+        else
+            ReplaceForeignProfile(profile, bmp.colorSpace);
         if (thumbnail) {
             PixelPlane reduced;
             bmp.ReadImage(plane, reduced, TwoMaxThumbnailSize, progress);

@@ -125,6 +125,8 @@ bool FileFormatPNG::LoadPlane(QIODevice* dev, PixelPlane& plane, ProfileRef& pro
         png.ReadProfile(profile);
         if (!profile)
             profile = defaultProfile(png.colorSpace);
+        else
+            ReplaceForeignProfile(profile, png.colorSpace);
         if (thumbnail) {
             PixelPlane reduced;
             png.ReadImage(plane, reduced, TwoMaxThumbnailSize, progress);

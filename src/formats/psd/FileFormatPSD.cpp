@@ -170,6 +170,8 @@ bool FileFormatPSD::LoadPlane(QIODevice* dev, PixelPlane& plane, ProfileRef& pro
         readFront(psd, root);
         if (!psd.LoadICCProfile(profile))
             profile = defaultProfile(psd.colorSpace);
+        else
+            ReplaceForeignProfile(profile, psd.colorSpace);
         if (!thumbnail) {
             psd.ReadImage(plane);
         } else {
@@ -215,6 +217,8 @@ bool FileFormatPSD::LoadData(QIODevice* dev, Tavno::Document::snapshots_t& state
         ProfileRef profile;
         if (!psd.LoadICCProfile(profile))
             profile = defaultProfile(psd.colorSpace);
+        else
+            ReplaceForeignProfile(profile, psd.colorSpace);
         QImage thumbnail;
         {
             PixelPlane preview;

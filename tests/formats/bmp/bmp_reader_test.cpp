@@ -429,6 +429,17 @@ TEST_F(BmpReading, header_profiles_srgb_and_embedded)
     // A 40-byte header names no profile: the colour space's default.
     const Loaded plain = loadBmp(readFile(path("bottom_up.bmp")));
     EXPECT_EQ(plain.profile.get(), shared.get());
+
+    // A gray profile cannot convert RGB data, and a save would embed it beside RGB pixels.
+    QTemporaryDir other;
+    ASSERT_TRUE(other.isValid());
+    ASSERT_EQ(run(QStringLiteral("python3"), {QStringLiteral(BMP_FIXTURES_SCRIPT), other.path(),
+                                              QStringLiteral("/usr/share/color/icc/Gray.icc")})
+                  .code,
+              0);
+    const Loaded gray = loadBmp(readFile(other.filePath(QStringLiteral("v5_embedded.bmp"))));
+    ASSERT_TRUE(gray.ok);
+    EXPECT_EQ(gray.profile.get(), shared.get());
 }
 
 // Windows, ImageMagick and GIMP store the colour-space type as the four-letter constant in a

@@ -715,10 +715,20 @@ TEST_F(PngReader, short_wide_images_their_data_can_fill_still_load)
 
 TEST_F(PngReader, unusable_embedded_profiles_are_dropped_for_the_default)
 {
-    // A real profile, to embed under names and sizes that must not be trusted.
-    QBuffer buffer;
-    ASSERT_TRUE(ownRgbProfile()->Save(buffer));
-    const QByteArray icc = buffer.data();
+    // Real profiles, to embed under names, sizes and colour types that must not be trusted.
+    const auto bytesOf = [](const Tavno::CMM::cProfile::ptr_t& p) {
+        QBuffer buffer;
+        EXPECT_TRUE(p->Save(buffer));
+        return buffer.data();
+    };
+    const QByteArray icc = bytesOf(ownRgbProfile());
+    Tavno::CMM::sCIExyY white = {0.3457f, 0.3585f, 1.0f};
+    Tavno::CMM::cGammaTable curve;
+    const float gamma[Tavno::CMM::cGammaTable::kMaxParams] = {1.8f};
+    curve.Build(256, 1, gamma);
+    Tavno::CMM::cProfile::ptr_t ownGray = Tavno::CMM::cProfile::CreateGray(&white, &curve);
+    ownGray->SetTag(Tavno::CMM::icSigProfileDescriptionTag, QStringLiteral("Own test gray"));
+    const QByteArray grayIcc = bytesOf(ownGray);
     QByteArray lyingSize = icc;
     lyingSize[0] = '\x7F'; // declares almost 2 GiB
     auto iccp = [](const QByteArray& name, const QByteArray& profile) {
@@ -726,31 +736,43 @@ TEST_F(PngReader, unusable_embedded_profiles_are_dropped_for_the_default)
         d.append('\0').append('\0').append(deflateBytes(profile));
         return chunk("iCCP", d);
     };
-    const QByteArray data = imageData({QByteArray(3, '\0')}, 3);
-    const FF::ProfileRef standard = DS::ManagerCMM_Profile()->GetDefault(DS::CS_RGB);
     struct Case {
         const char* name;
         QByteArray chunks;
-        bool kept;
+        int colorType; // 2 RGB, 0 gray
+        const char* kept; // the description of the kept profile, or null for the default
     } cases[] = {
-        {"a good profile", iccp("Wide", icc), true},
-        {"a name of 80 bytes", iccp(QByteArray(80, 'n'), icc), false},
-        {"a name running past the chunk", chunk("iCCP", QByteArray(20, 'n')), false},
-        {"a size the data cannot hold", iccp("Wide", lyingSize), false},
-        {"data that does not inflate", chunk("iCCP", QByteArray("P\0\0garbage", 10)), false},
+        {"a good profile", iccp("Wide", icc), 2, "Wide test RGB"},
+        {"a good gray profile", iccp("Gray", grayIcc), 0, "Own test gray"},
+        {"a name of 80 bytes", iccp(QByteArray(80, 'n'), icc), 2, nullptr},
+        {"a name running past the chunk", chunk("iCCP", QByteArray(20, 'n')), 2, nullptr},
+        {"a size the data cannot hold", iccp("Wide", lyingSize), 2, nullptr},
+        {"data that does not inflate", chunk("iCCP", QByteArray("P\0\0garbage", 10)), 2, nullptr},
+        // A profile of another colour space cannot convert the pixels, and a save would embed
+        // it beside pixels it does not describe.
+        {"a gray profile on RGB data", iccp("Gray", grayIcc), 2, nullptr},
+        {"an RGB profile on gray data", iccp("Wide", icc), 0, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Loaded r = load(files.write(pngFile(ihdr(1, 1, 8, 2), c.chunks, data)));
-        ASSERT_TRUE(r.ok) << r.error.toStdString();
-        ASSERT_TRUE(r.profile);
-        if (c.kept) {
-            EXPECT_NE(r.profile.get(), standard.get());
-            const QString* desc = r.profile->Tag<QString>(Tavno::CMM::icSigProfileDescriptionTag);
-            ASSERT_TRUE(desc);
-            EXPECT_EQ(*desc, QStringLiteral("Wide test RGB"));
-        } else {
-            EXPECT_EQ(r.profile.get(), standard.get());
+        const int samples = c.colorType == 2 ? 3 : 1;
+        const QByteArray data = imageData({QByteArray(samples, '\0')}, samples);
+        const FF::ProfileRef standard =
+            DS::ManagerCMM_Profile()->GetDefault(c.colorType == 2 ? DS::CS_RGB : DS::CS_Gray);
+        for (bool preview : {false, true}) {
+            QImage image;
+            const Loaded r = load(files.write(pngFile(ihdr(1, 1, 8, c.colorType), c.chunks, data)),
+                                  preview ? &image : nullptr);
+            ASSERT_TRUE(r.ok) << r.error.toStdString();
+            ASSERT_TRUE(r.profile);
+            if (c.kept) {
+                EXPECT_NE(r.profile.get(), standard.get());
+                const QString* desc = r.profile->Tag<QString>(Tavno::CMM::icSigProfileDescriptionTag);
+                ASSERT_TRUE(desc);
+                EXPECT_EQ(*desc, QString::fromLatin1(c.kept));
+            } else {
+                EXPECT_EQ(r.profile.get(), standard.get());
+            }
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "PsdTestSupport.h"
 
 #include "colour/ManagerCMM_Profile.h"
+#include "document/DocumentData.h"
 #include "document/MetaData.h"
 
 #include "document/Snapshots.h"
@@ -167,21 +168,45 @@ TEST_F(PsdLoaders, load_plane_takes_the_preview_from_a_large_resource_or_from_th
 TEST_F(PsdLoaders, profile_is_the_files_or_the_default_of_its_colour_space)
 {
     FF::FileFormatPSD format;
-    const QByteArray icc = readFile(QStringLiteral("/usr/share/color/icc/compatibleWithAdobeRGB1998.icc"));
-    ASSERT_FALSE(icc.isEmpty());
-    for (bool withProfile : {false, true}) {
+    const QByteArray rgb = readFile(QStringLiteral("/usr/share/color/icc/compatibleWithAdobeRGB1998.icc"));
+    const QByteArray gray = readFile(QStringLiteral("/usr/share/color/icc/Gray.icc"));
+    ASSERT_FALSE(rgb.isEmpty());
+    ASSERT_FALSE(gray.isEmpty());
+    struct Case {
+        const char* what;
+        QByteArray icc;
+        bool kept;
+    } cases[] = {
+        {"no profile", QByteArray(), false},
+        {"an RGB profile", rgb, true},
+        // It cannot convert RGB data, and a save would write it beside RGB pixels.
+        {"a gray profile on RGB data", gray, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         PsdBuilder b = solidRgb(8, 8, 1, 2, 3);
-        if (withProfile)
-            b.resources = resourceBlock(1039, icc);
-        ByteDevice d(b.build());
-        DS::PixelPlane plane;
-        FF::ProfileRef profile;
-        FF::MetaDataRef meta;
-        ASSERT_TRUE(format.LoadPlane(&d.buffer, plane, profile, meta, nullptr, nullptr));
-        ASSERT_TRUE(profile);
+        if (!c.icc.isEmpty())
+            b.resources = resourceBlock(1039, c.icc);
         const FF::ProfileRef fallback(DS::ManagerCMM_Profile()->GetDefault(DS::CS_RGB));
-        EXPECT_EQ(profile.get() == fallback.get(), !withProfile);
-        EXPECT_FALSE(plane.profile());
+        {
+            ByteDevice d(b.build());
+            DS::PixelPlane plane;
+            FF::ProfileRef profile;
+            FF::MetaDataRef meta;
+            ASSERT_TRUE(format.LoadPlane(&d.buffer, plane, profile, meta, nullptr, nullptr));
+            ASSERT_TRUE(profile);
+            EXPECT_EQ(profile.get() == fallback.get(), !c.kept);
+            EXPECT_FALSE(plane.profile());
+        }
+        ByteDevice d(b.build());
+        Doc::snapshots_t states;
+        ASSERT_TRUE(format.LoadData(&d.buffer, states, nullptr));
+        ASSERT_EQ(states.snapshots.size(), 1u);
+        const auto document = states.snapshots.front().document;
+        ASSERT_TRUE(document);
+        const Tavno::CMM::ProfilePtr profile = document->GetProfile();
+        ASSERT_TRUE(profile);
+        EXPECT_EQ(profile.get() == fallback.get(), !c.kept);
     }
 }
 

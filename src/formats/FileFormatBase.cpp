@@ -107,8 +107,15 @@ bool namesBuiltIn(const QString& description, const char* fixedName, ColorSpace 
 
 void FileFormatBase::ReplaceForeignProfile(ProfileRef& profile, ColorSpace space)
 {
-    if (!profile || space < CS_Gray || space > CS_Lab ||
-        profile->dataColorSpaceSignature() == Tavno::DataStorage::iccSignatureOf(space))
+    if (!profile || space < CS_Gray || space > CS_Lab)
+        return;
+    const bool fits = profile->dataColorSpaceSignature() == Tavno::DataStorage::iccSignatureOf(space);
+    // A tag table cut short loads without the tags that read the data: such a profile
+    // converts nothing, and a save would write it without them.
+    const bool reads = profile->IsIntentSupported(Tavno::CMM::icPerceptual, Tavno::CMM::eUsedAsInput) ||
+        profile->IsIntentSupported(Tavno::CMM::icRelativeColorimetric, Tavno::CMM::eUsedAsInput) ||
+        profile->IsIntentSupported(Tavno::CMM::icSaturation, Tavno::CMM::eUsedAsInput);
+    if (fits && reads)
         return;
     cManagerCMM_Profile* profiles = ManagerCMM_Profile();
     profile = profiles ? profiles->GetDefault(space) : ProfileRef();

@@ -217,6 +217,17 @@ TEST_F(FormatBase, verification_keeps_own_profiles_and_replaces_copies_of_the_bu
         DS::ColorSpace space;
         bool replaced;
     };
+    // An RGB profile whose first tag lies past its end: it loads with its header and no tags.
+    cProfile::ptr_t noTags(new cProfile);
+    {
+        QBuffer bytes;
+        bytes.open(QIODevice::ReadWrite);
+        EXPECT_TRUE(ownRgbProfile()->Save(bytes));
+        QByteArray cut = bytes.data();
+        cut.replace(136, 4, QByteArray("\x7F\xFF\xFF\xF0", 4));
+        EXPECT_TRUE(noTags->Load(reinterpret_cast<const unsigned char*>(cut.constData()), (unsigned long)cut.size()));
+        EXPECT_TRUE(noTags->Tags().empty());
+    }
     cProfile::ptr_t noDescription = ownRgbProfile();
     noDescription->SetTag(Tavno::CMM::icSigProfileDescriptionTag, nullptr, true);
     const Case cases[] = {
@@ -225,6 +236,7 @@ TEST_F(FormatBase, verification_keeps_own_profiles_and_replaces_copies_of_the_bu
         {"Gray on RGB", reopened(defaultOf(DS::CS_Gray)), DS::CS_RGB, true},
         {"no description", noDescription, DS::CS_RGB, false},
         {"RGB without description on Gray", noDescription, DS::CS_Gray, true},
+        {"RGB without tags on RGB", noTags, DS::CS_RGB, true},
         {"built-in Gray copy", reopened(defaultOf(DS::CS_Gray)), DS::CS_Gray, true},
         {"built-in CMYK copy", reopened(defaultOf(DS::CS_CMYK)), DS::CS_CMYK, true},
         {"built-in Lab copy", reopened(defaultOf(DS::CS_Lab)), DS::CS_Lab, true},

@@ -731,6 +731,9 @@ TEST_F(PngReader, unusable_embedded_profiles_are_dropped_for_the_default)
     const QByteArray grayIcc = bytesOf(ownGray);
     QByteArray lyingSize = icc;
     lyingSize[0] = '\x7F'; // declares almost 2 GiB
+    // The first tag placed past the end: the profile loads with none of its tags.
+    QByteArray cutTable = icc;
+    cutTable.replace(136, 4, QByteArray("\x7F\xFF\xFF\xF0", 4));
     auto iccp = [](const QByteArray& name, const QByteArray& profile) {
         QByteArray d = name;
         d.append('\0').append('\0').append(deflateBytes(profile));
@@ -752,6 +755,7 @@ TEST_F(PngReader, unusable_embedded_profiles_are_dropped_for_the_default)
         // it beside pixels it does not describe.
         {"a gray profile on RGB data", iccp("Gray", grayIcc), 2, nullptr},
         {"an RGB profile on gray data", iccp("Wide", icc), 0, nullptr},
+        {"a tag table that lies past the profile", iccp("Wide", cutTable), 2, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <type_traits>
 #include <vector>
 
@@ -43,13 +44,26 @@ inline T overWhite(T c, T a)
         return c * a + (T(1) - a);
 }
 
+// An ink over paper by alpha a: white is no ink, so what shows through adds nothing.
+template <typename T>
+inline T overNoInk(T c, T a)
+{
+    if constexpr (std::is_same_v<T, std::uint8_t>)
+        return T(unsigned(c) * unsigned(a) / 255u);
+    else if constexpr (std::is_same_v<T, std::uint16_t>)
+        return T(std::uint32_t(c) * std::uint32_t(a) / 65535u);
+    else
+        return c * a;
+}
+
 // The point operation of compositing over white: reads Alpha, writes every other channel.
 // Tiles of opaque uniform alpha are skipped, tiles of other uniform alpha computed without
 // the per-pixel test, the rest with it.
 template <typename T>
 class tilePP_applyAlpha : public SimplePointProcessingT<tilePP_applyAlpha<T>, ProgressNoOp> {
 public:
-    tilePP_applyAlpha(const DataChannel* alpha, const std::vector<DataChannel*>& targets) : alpha_(alpha)
+    tilePP_applyAlpha(const DataChannel* alpha, const std::vector<DataChannel*>& targets, bool inks)
+        : alpha_(alpha), inks_(inks)
     {
         targets_.reserve(targets.size());
         for (DataChannel* c : targets)
@@ -85,8 +99,12 @@ public:
     void processPoint(unsigned i)
     {
         const T a = isUniform_ ? uniform_ : a_[i];
-        for (T* d : data_)
-            d[i] = overWhite<T>(d[i], a);
+        if (inks_)
+            for (T* d : data_)
+                d[i] = overNoInk<T>(d[i], a);
+        else
+            for (T* d : data_)
+                d[i] = overWhite<T>(d[i], a);
     }
 
 private:
@@ -96,15 +114,16 @@ private:
     const T* a_ = nullptr;
     T uniform_{};
     bool isUniform_ = false;
+    bool inks_ = false;
 };
 
 template <typename T>
-void applyAlpha(const DataChannel& alpha, const std::vector<DataChannel*>& targets)
+void applyAlpha(const DataChannel& alpha, const std::vector<DataChannel*>& targets, bool inks)
 {
     const int w = alpha.width(), h = alpha.height();
     // One block per row of tiles: blocks write disjoint tiles.
     Tavno::Tasks::parallelFor(0, alpha.tilesDown(), 1, [&](std::int64_t b, std::int64_t e) {
-        tilePP_applyAlpha<T> op(&alpha, targets);
+        tilePP_applyAlpha<T> op(&alpha, targets, inks);
         for (std::int64_t k = b; k < e; ++k) {
             const int top = int(k) * 64;
             op.processRectImpl(RectT<int>{0, top, w, std::min(top + 64, h)}, nullptr);
@@ -123,26 +142,30 @@ void FileFormatBase::UniteWithWhite(PixelPlane& plane)
     const DataChannel alpha(*alphaChannel);
     ChannelSet others = plane.channelSet(CF_Color | CF_AlphaMask);
     others.remove(Alpha);
-    std::map<int, std::vector<DataChannel*>> byType;
+    // The inks of a CMYK plane are white at zero, every other channel at its largest value.
+    const bool cmyk = plane.channelSet(CF_Color).colorSpace() == CS_CMYK;
+    std::map<std::pair<int, bool>, std::vector<DataChannel*>> byType;
     for (int id : others)
         if (DataChannel* c = plane.channelReadWrite(id))
-            byType[c->type()].push_back(c);
-    for (const auto& [type, targets] : byType) {
+            byType[{c->type(), cmyk && id >= Cyan && id <= Black}].push_back(c);
+    for (const auto& [key, targets] : byType) {
+        const int type = key.first;
+        const bool inks = key.second;
         if (type < CT_Double || type > CT_UInt8)
             continue; // raw elements: only the Alpha channel goes
         const DataChannel typedAlpha = alpha.type() == type ? alpha : DataChannel(alpha, type);
         switch (type) {
         case CT_UInt8:
-            applyAlpha<std::uint8_t>(typedAlpha, targets);
+            applyAlpha<std::uint8_t>(typedAlpha, targets, inks);
             break;
         case CT_UInt16:
-            applyAlpha<std::uint16_t>(typedAlpha, targets);
+            applyAlpha<std::uint16_t>(typedAlpha, targets, inks);
             break;
         case CT_Float:
-            applyAlpha<float>(typedAlpha, targets);
+            applyAlpha<float>(typedAlpha, targets, inks);
             break;
         case CT_Double:
-            applyAlpha<double>(typedAlpha, targets);
+            applyAlpha<double>(typedAlpha, targets, inks);
             break;
         default:
             break;

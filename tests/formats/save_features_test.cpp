@@ -265,6 +265,45 @@ TEST_F(SaveFeatures, unite_with_white_gives_the_stated_values)
     }
 }
 
+TEST_F(SaveFeatures, unite_with_white_leaves_transparent_cmyk_without_ink)
+{
+    // White paper is no ink: a transparent CMYK pixel must not become full ink (black).
+    const DS::ChannelSet cmyka = DS::ChannelSet::standardChannels(DS::CS_CMYK, true);
+    const DS::ChannelSet cmyk = DS::ChannelSet::standardChannels(DS::CS_CMYK, false);
+    {
+        DS::PixelPlane p = planeFrom<std::uint8_t>(cmyka, DS::CT_UInt8, 3, 1,
+                                                   {200, 100, 0, 50, 128, 200, 100, 0, 50, 0, 9, 8, 7, 6, 255});
+        FF::FileFormatBase::UniteWithWhite(p);
+        EXPECT_FALSE(p.hasChannel(DS::Alpha));
+        EXPECT_EQ(samplesOf<std::uint8_t>(p, cmyk, DS::CT_UInt8),
+                  (std::vector<std::uint8_t>{100, 50, 0, 25, 0, 0, 0, 0, 9, 8, 7, 6}));
+    }
+    {
+        DS::PixelPlane p = planeFrom<std::uint16_t>(cmyka, DS::CT_UInt16, 2, 1,
+                                                    {60000, 30000, 0, 65535, 50000, 1, 2, 3, 4, 0});
+        FF::FileFormatBase::UniteWithWhite(p);
+        EXPECT_EQ(samplesOf<std::uint16_t>(p, cmyk, DS::CT_UInt16),
+                  (std::vector<std::uint16_t>{45777, 22888, 0, 50000, 0, 0, 0, 0}));
+    }
+    {
+        DS::PixelPlane p = planeFrom<float>(cmyka, DS::CT_Float, 1, 1, {0.8f, 0.4f, 0.0f, 1.0f, 0.25f});
+        FF::FileFormatBase::UniteWithWhite(p);
+        EXPECT_EQ(samplesOf<float>(p, cmyk, DS::CT_Float), (std::vector<float>{0.2f, 0.1f, 0.0f, 0.25f}));
+    }
+    // Through a JPEG save, which keeps CMYK but not transparency.
+    auto jpeg = format(FF::eFileJpeg);
+    const DS::PixelPlane plane = planeFrom<std::uint8_t>(cmyka, DS::CT_UInt8, 1, 1, {90, 80, 70, 60, 0});
+    FF::BaseCapsFlags f;
+    FF::LostFeaturesFlags l;
+    jpeg->CollectFeatures(plane, {}, {}, f, l);
+    EXPECT_TRUE(l & FF::eLostAlpha);
+    FF::FileSaveOptionsBase::ptr_t options = jpeg->CreateNativeSaveOptions(DS::CS_CMYK, DS::CT_UInt8, plane.size(), f, l);
+    jpeg->FinalizeSaveOptions(options, plane, {}, {});
+    jpeg->ConvertDataToCaps(options);
+    EXPECT_FALSE(options->plane.hasChannel(DS::Alpha));
+    EXPECT_EQ(samplesOf<std::uint8_t>(options->plane, cmyk, DS::CT_UInt8), (std::vector<std::uint8_t>{0, 0, 0, 0}));
+}
+
 namespace {
 
 // A plane with opaque tiles, tiles of one partial alpha, and varied tiles; the oracle works

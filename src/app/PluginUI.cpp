@@ -100,6 +100,7 @@ PluginUI::PluginUI(QWidget* parent, void*, void*) : QMainWindow(parent)
     // A screen smaller than the form (a small one, or one that Qt scales up) gets a window that
     // fits on it; otherwise its lower part and its status line lie beyond the screen's edge.
     setMinimumSize(Tavno::fitSize(minimumSize(), this));
+    formMinimumSize = minimumSize();
     resize(Tavno::fitSize(size(), this));
     setAcceptDrops(true);
     Tavno::GUI::fixWindowFlags(this);
@@ -725,6 +726,7 @@ void PluginUI::showEvent(QShowEvent* e)
         QTimer::singleShot(0, this, &PluginUI::sayStartupNotices);
     }
     QMainWindow::showEvent(e);
+    fitMinimumWidthToTopBar();
 }
 
 void PluginUI::sayStartupNotices()

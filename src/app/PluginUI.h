@@ -292,6 +292,8 @@ public:
     double savedZoom = 0.0;
     bool savedHistoryExpanded = false;
     bool savedToolParamsExpanded = false;
+    // The form's narrowest size, fitted to the screen; a language's longer texts widen it.
+    QSize formMinimumSize;
 
 signals:
     // A file was opened and is shown.
@@ -392,6 +394,8 @@ private:
     bool pickingFilter(QObject* watched, QEvent* e);
     void hideBackColorPopup();
     void switchHints();
+    // Widens the narrowest window to the top bar's one-row width in the language in force.
+    void fitMinimumWidthToTopBar();
     void SetExpressMode(bool express);
     void setupTree(QTreeWidget* tree);
     void addRecentFile(const QString& fileName);

@@ -6,6 +6,7 @@
 #include "app/SettingsStore.h"
 #include "app/StoredAppSettings.h"
 #include "app/base/ImageScale.h"
+#include "app/base/WindowGeometry.h"
 #include "app/shell/TActionSet.h"
 #include "app/shell/TActionWrapper.h"
 #include "app/style/Skin.h"
@@ -286,6 +287,23 @@ void PluginUI::OnStyleChanged()
                                QStringLiteral(", ") + stop("1.00", bottom) + QStringLiteral(")}"));
 }
 
+void PluginUI::fitMinimumWidthToTopBar()
+{
+    // Only a bar laid out in the window tells what lies around it (the tool bar's margins); a
+    // rolled-up bar sits in its popup.
+    if (!isVisible() || !serviceTopPanel->isVisible() || serviceTopPanel->window() != this)
+        return;
+    // The bar's own layout is brought up to date first: its nested layouts keep the sizes of
+    // the texts before until it is.
+    serviceTopPanel->layout()->activate();
+    // Too narrow, the mode buttons' flow puts its second button below the bar's edge, cut off.
+    const int around = width() - serviceTopPanel->width();
+    const int needed = serviceTopPanel->layout()->sizeHint().width() + around;
+    const QSize fitted = Tavno::fitSize(QSize(std::max(formMinimumSize.width(), needed), minimumHeight()), this);
+    if (fitted.width() != minimumWidth())
+        setMinimumWidth(fitted.width());
+}
+
 void PluginUI::setLang(const QString& code)
 {
     if (code.isEmpty())
@@ -381,6 +399,8 @@ void PluginUI::setLang(const QString& code)
         filterTitle->setText(modalButton->text());
     else if (printPanel && stackedParams->currentWidget() == printPanel)
         filterTitle->setText(makeHotkeyText(btnPrint->toolTip(), {}));
+
+    fitMinimumWidthToTopBar();
 }
 
 // ---- busy state -------------------------------------------------------------------------------

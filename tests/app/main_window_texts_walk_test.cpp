@@ -690,3 +690,39 @@ TEST_F(TextsWalk, an_empty_file_is_named_and_said_to_be_empty)
 }
 
 } // namespace
+
+// The top bar keeps one row: a button that wraps below it or runs past its end is cut off by the
+// bar's edge, however wide the button itself is. The narrowest window is the first start's.
+TEST_F(TextsWalk, every_top_bar_button_lies_within_the_bar_of_the_narrowest_window_in_every_language)
+{
+    const QSize englishNarrowest = w().minimumSize();
+    for (const char* code : kLanguages) {
+        SCOPED_TRACE(code);
+        app().switchLanguage(QString::fromLatin1(code));
+        // The narrowest the window may be made in this language, as the window system gives it.
+        w().resize(w().minimumSize());
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return w().size() == w().minimumSize(); }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QWidget* bar = w().serviceTopPanel;
+        ASSERT_TRUE(bar->isVisible());
+        QStringList outside;
+        for (QAbstractButton* button : bar->findChildren<QAbstractButton*>()) {
+            if (!button->isVisibleTo(bar))
+                continue;
+            const QRect where(button->mapTo(bar, QPoint(0, 0)), button->size());
+            if (!bar->rect().contains(where))
+                outside << button->objectName() + QStringLiteral(" \"") + button->text() +
+                               QStringLiteral("\" at %1,%2 %3x%4")
+                                   .arg(where.x())
+                                   .arg(where.y())
+                                   .arg(where.width())
+                                   .arg(where.height());
+        }
+        EXPECT_TRUE(outside.isEmpty()) << "bar " << bar->width() << "x" << bar->height() << " in a window "
+                                       << w().width() << " wide:\n"
+                                       << outside.join(QLatin1Char('\n')).toStdString();
+    }
+    // A wider language leaves the narrowest window as it found it.
+    app().switchLanguage(QStringLiteral("en"));
+    EXPECT_EQ(w().minimumSize(), englishNarrowest);
+}

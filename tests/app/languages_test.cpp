@@ -165,4 +165,32 @@ TEST(Languages, application_texts_win_over_library_texts_over_qt_texts)
     EXPECT_EQ(QCoreApplication::translate("TranslatorOrder", "qt"), QStringLiteral("qt"));
 }
 
+// Qt's own file dialog (chosen in the preferences) says these in the language in force, also
+// where Qt's catalogue of that language was made before Qt reworded a text.
+TEST(Languages, the_texts_of_qts_own_file_dialog_are_translated_in_every_listed_language)
+{
+    struct Text {
+        const char* context;
+        const char* source;
+    };
+    const Text texts[] = {
+        {"QFileSystemModel", "Invalid filename"},
+        {"QFileSystemModel", "<b>The name \"%1\" cannot be used.</b><p>Try using another name, with fewer characters "
+                             "or no punctuation marks."},
+        {"QFileDialog", "%1 already exists.\nDo you want to replace it?"},
+        {"QFileDialog", "File &name:"},
+        {"QFileDialog", "Files of type:"},
+        {"QFileDialog", "&Rename"},
+        {"QFileDialog", "Are you sure you want to delete '%1'?"},
+    };
+    AppSession session;
+    for (const char* code : {"de", "fr", "es", "ru", "it", "pt", "jp"}) {
+        SCOPED_TRACE(code);
+        session.app().switchLanguage(QString::fromLatin1(code));
+        ASSERT_EQ(session.app().language(), QLatin1String(code));
+        for (const Text& t : texts)
+            EXPECT_NE(QCoreApplication::translate(t.context, t.source), QString::fromUtf8(t.source)) << t.source;
+    }
+}
+
 } // namespace

@@ -49,6 +49,14 @@ const char* const kDigitLanguages[10] = {"en", "de", "fr", "es", "ru", "it", "pt
 
 const char* const kTranslations = ":/translate/Translations/";
 
+// Texts of Qt's own dialogs that Qt's catalogues of some listed languages lack, Qt having
+// reworded them after those were made; our catalogues, asked before Qt's, carry them.
+[[maybe_unused]] const char* const kQtTextsOurCataloguesCarry[] = {
+    // Qt's file dialog, a rename to a name that is taken or refused.
+    QT_TRANSLATE_NOOP("QFileSystemModel", "<b>The name \"%1\" cannot be used.</b><p>Try using another name, with "
+                                          "fewer characters or no punctuation marks."),
+};
+
 // Codes are compared whole: a text search would let a fragment such as "e" through.
 bool IsOffered(const QString& enabled, const QString& code)
 {

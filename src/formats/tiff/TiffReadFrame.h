@@ -76,6 +76,8 @@ constexpr int kMaxBuffers = 8;
 // Plane tile columns per block of the scheduler.
 constexpr std::int64_t kTileColumnsPerBlock = 4;
 constexpr std::uint32_t kTile = 64;
+// Planes of up to this many pixels, counted in whole tile rows, are judged by the rows they have.
+constexpr std::uint64_t kFreePixels = std::uint64_t(1) << 22;
 
 inline std::uint64_t ceilDiv(std::uint64_t a, std::uint64_t b)
 {
@@ -441,7 +443,14 @@ private:
                                      : double(rowBytes_) * double(h_) * planes;
         const QIODevice* device = file_.GetDevice();
         const std::uint64_t deviceSize = device ? std::uint64_t(std::max<qint64>(device->size(), 0)) : 0;
-        if (needed > presentBytes(tif_, deviceSize) * expansionLimit(compression, rowBytes_) + 4096.0)
+        const double held = presentBytes(tif_, deviceSize) * expansionLimit(compression, rowBytes_) + 4096.0;
+        if (needed > held)
+            ThrowFormatError("The file is too short for the size of its image.");
+        // The plane keeps whole tiles of 64 rows, so a short and wide image takes the memory of 64
+        // rows however few it has: those rows must come from the data too, with room for the
+        // rounding of images of 32 rows and more.
+        const std::uint64_t tiledRows = ceilDiv(h_, kTile) * kTile;
+        if (std::uint64_t(w_) * tiledRows > kFreePixels && needed / double(h_) * double(tiledRows) > 2.0 * held)
             ThrowFormatError("The file is too short for the size of its image.");
         if (!tiled_)
             wholeStrips_ = wholeStripsFit(compression, deviceSize);

@@ -293,4 +293,71 @@ TEST_F(TiffHostile, forged_sizes_fail_without_large_requests)
     }
 }
 
+TEST_F(TiffHostile, short_wide_images_need_data_for_whole_tile_rows)
+{
+    // The plane keeps whole tiles of 64 rows; a row of a few repeated bytes deflates to almost
+    // nothing, while noise does not shrink.
+    auto stripes = [](std::uint32_t x, std::uint32_t, unsigned) -> std::uint64_t { return x % 64 == 63 ? 1 : 0; };
+    auto noise = [](std::uint32_t x, std::uint32_t y, unsigned s) -> std::uint64_t {
+        return (std::uint64_t(x) * 2654435761u + y * 40503u + s * 977u) >> 7 & 0xFF;
+    };
+    struct Case {
+        const char* name;
+        std::uint32_t w, h;
+        std::uint16_t bits;
+        bool noisy;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"8 bits, one row of 8 million in stripes", 8000000, 1, 8, false, false},
+        {"1 bit, one row of 8 million in stripes", 8000000, 1, 1, false, false},
+        {"8 bits, 8 rows of 2 million in stripes", 2000000, 8, 8, false, false},
+        {"8 bits, one row of 300000 of noise", 300000, 1, 8, true, true},
+        {"8 bits, 32 rows of 200000 in stripes", 200000, 32, 8, false, true},
+        {"8 bits, one row of 60000 in stripes", 60000, 1, 8, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Spec spec;
+        spec.width = c.w;
+        spec.height = c.h;
+        spec.bits = c.bits;
+        spec.compression = COMPRESSION_ADOBE_DEFLATE;
+        spec.rowsPerStrip = c.h;
+        const QString path = file("wide.tif");
+        if (c.noisy)
+            ASSERT_TRUE(writeTiff(path, spec, noise));
+        else
+            ASSERT_TRUE(writeTiff(path, spec, stripes));
+        QByteArray bytes = readFile(path);
+        QBuffer buffer(&bytes);
+        FF::FileFormatTiff format;
+        bool loaded = false;
+        DS::PixelPlane plane;
+        const LargestAllocation::Cost cost = LargestAllocation::costOf([&] {
+            FF::ProfileRef profile;
+            FF::MetaDataRef meta(new Doc::MetaData);
+            loaded = format.LoadPlane(&buffer, plane, profile, meta, nullptr, nullptr);
+        });
+        if (!c.loads) {
+            EXPECT_FALSE(loaded);
+            EXPECT_EQ(format.lastError, QStringLiteral("The file is too short for the size of its image."));
+            EXPECT_LT(cost.peakGrowthKilobytes, LargestAllocation::kLoadKilobytes);
+            continue;
+        }
+        ASSERT_TRUE(loaded) << format.lastError.toStdString();
+        ASSERT_EQ(plane.width(), int(c.w));
+        ASSERT_EQ(plane.height(), int(c.h));
+        // The gray value of a few pixels against the pattern written.
+        const QByteArray gray = planeSamples(plane, false);
+        ASSERT_EQ(gray.size(), qint64(c.w) * c.h);
+        for (std::uint32_t y : {0u, c.h - 1})
+            for (std::uint32_t x : {0u, 63u, c.w / 2, c.w - 1})
+                EXPECT_EQ(std::uint8_t(gray[int(std::size_t(y) * c.w + x)]),
+                          std::uint8_t(c.noisy ? noise(x, y, 0) : stripes(x, y, 0)))
+                    << x << "," << y;
+    }
+    QFile::remove(file("wide.tif"));
+}
+
 } // namespace

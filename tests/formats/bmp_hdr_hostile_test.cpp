@@ -177,6 +177,13 @@ TEST_F(RasterHostile, forged_sizes_fail_before_anything_large_is_made)
     for (int x = 0; x < 4000000; x += 64)
         shortRuns.append(bytes({63, 1, 1, 2}));
     shortRuns.append(bytes({0, 0, 0, 1}));
+    // One Radiance row of 512000 pixels, each component in runs of 63 and 1: 128 KB,
+    // while the plane's tiles keep 64 rows of it.
+    QByteArray hdrRuns = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 1 +X 512000\n";
+    hdrRuns.append(bytes({2, 2, 512000 >> 8 & 0xFF, 512000 & 0xFF}));
+    for (int c = 0; c < 4; ++c)
+        for (int x = 0; x < 512000; x += 64)
+            hdrRuns.append(bytes({128 + 63, 100 + c, 1, 140 + c}));
     QByteArray hugeProfile = bmpFile(4, 2, 24, 0, {}, rows, 124);
     putLE32(hugeProfile, 70, 0x4445424D);
     putLE32(hugeProfile, 126, 100);
@@ -201,12 +208,14 @@ TEST_F(RasterHostile, forged_sizes_fail_before_anything_large_is_made)
         {"bmp width 0", forged(0, 2, 24, 0), false, "Bad File Format"},
         {"hdr 30000 square", "#?RADIANCE\n\n-Y 30000 +X 30000\n" + rows, true, "Read error!"},
         {"hdr one row of 2^28", "#?RADIANCE\n\n-Y 1 +X 268435456\n" + rows, true, "Read error!"},
+        {"hdr one row of 512000 in short runs", hdrRuns, true, "Read error!"},
     };
     FF::FileFormatBMP bmp;
     FF::FileFormatHDR hdr;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LargestAllocation::reset();
+        const long peakBefore = LargestAllocation::peakKilobytes();
         QByteArray bytes = c.file;
         QBuffer buffer(&bytes);
         DS::PixelPlane plane;
@@ -218,6 +227,7 @@ TEST_F(RasterHostile, forged_sizes_fail_before_anything_large_is_made)
         EXPECT_EQ(format.lastError, c.error);
         if (LargestAllocation::tracking())
             EXPECT_LT(LargestAllocation::largest(), std::size_t(1) << 20);
+        EXPECT_LT(LargestAllocation::peakKilobytes() - peakBefore, LargestAllocation::kLoadKilobytes);
     }
     // An embedded profile said to be larger than the file is no profile.
     LargestAllocation::reset();
@@ -231,4 +241,41 @@ TEST_F(RasterHostile, forged_sizes_fail_before_anything_large_is_made)
     EXPECT_FALSE(reader.LoadICCProfile(profile));
     if (LargestAllocation::tracking())
         EXPECT_LT(LargestAllocation::largest(), std::size_t(1) << 20);
+}
+
+TEST_F(RasterHostile, short_wide_hdr_images_their_data_can_fill_still_load)
+{
+    // One row stored plainly, and one in literals (what noise takes), each wider than the
+    // plane's free size in whole tile rows.
+    const int plainWidth = 100000, literalWidth = 300000;
+    auto value = [](int x, int c) { return (x * 7 + c * 31 + (x >> 5)) & 0x7F; };
+    QByteArray plain = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 1 +X " + QByteArray::number(plainWidth) + '\n';
+    for (int x = 0; x < plainWidth; ++x)
+        plain.append(bytes({value(x, 0), value(x, 1), value(x, 2), 128}));
+    QByteArray literals = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 1 +X " + QByteArray::number(literalWidth) + '\n';
+    literals.append(bytes({2, 2, literalWidth >> 8 & 0xFF, literalWidth & 0xFF}));
+    for (int c = 0; c < 4; ++c)
+        for (int x = 0; x < literalWidth; x += 128) {
+            const int n = std::min(128, literalWidth - x);
+            literals.append(char(n));
+            for (int i = 0; i < n; ++i)
+                literals.append(char(c == 3 ? 128 : value(x + i, c)));
+        }
+    struct Case {
+        const char* name;
+        QByteArray file;
+        int width;
+    } cases[] = {{"plain", plain, plainWidth}, {"literals", literals, literalWidth}};
+    FF::FileFormatHDR hdr;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray data = c.file;
+        QBuffer buffer(&data);
+        DS::PixelPlane plane;
+        FF::ProfileRef profile;
+        FF::MetaDataRef meta(new Doc::MetaData);
+        ASSERT_TRUE(hdr.LoadPlane(&buffer, plane, profile, meta, nullptr, nullptr)) << hdr.lastError.toStdString();
+        EXPECT_EQ(plane.width(), c.width);
+        EXPECT_EQ(plane.height(), 1);
+    }
 }

@@ -92,7 +92,8 @@ public:
 
 private:
     enum class Encoding { Plain, RunLength, Old };
-    // "Read error!" unless the first rows stored rows fit the bytes left.
+    // "Read error!" unless the first rows stored rows fit the bytes left, and the image's rows
+    // rounded up to whole tiles fit them at the densest coding.
     void CheckRows(std::uint64_t rows);
     void ReadPlanes(Tavno::DataStorage::PixelPlane& plane, unsigned scale, Tavno::DataStorage::PixelPlane* reduced,
                     unsigned reducedFactor, Tavno::DataStorage::ProgressData* progress);

@@ -95,4 +95,48 @@ TEST(DngHostile, forged_sizes_are_refused_as_damaged)
     }
 }
 
+TEST(DngHostile, short_wide_frames_need_data_for_whole_tile_rows)
+{
+    // Two rows of a million samples in PackBits runs of 63 samples and 1: 156 KB, while the
+    // plane's tiles keep 64 rows of them.
+    const unsigned w = 1000000;
+    DngLayout l = BayerLayout(w, 2, 16, 32773);
+    l.rowsPerStrip = 2;
+    Bytes runs;
+    for (unsigned i = 0; i < w * 2 / 64; ++i)
+        runs.insert(runs.end(), {0x83, 0x11, 0x01, 0x22, 0x22});
+    QTemporaryDir dir;
+    const QByteArray file =
+        RawTest::toQt(RawTest::WriteDng(dir.filePath(QStringLiteral("runs.dng")).toStdString(), l, {runs}));
+    ASSERT_FALSE(file.isEmpty());
+    RawHostile::expectRefusedAsDamaged<Tavno::Document::FileFormat::FileFormatDng>(file, "PackBits runs");
+    QByteArray data = file;
+    QBuffer buffer(&data);
+    Tavno::Document::FileFormat::FileFormatDng format;
+    QImage preview;
+    EXPECT_FALSE(format.LoadThumbnail(&buffer, preview, 160, nullptr));
+    EXPECT_TRUE(preview.isNull());
+
+    // Two rows stored plainly, wider than the plane's free size in whole tile rows, still load.
+    DngLayout plain = BayerLayout(100000, 2, 16, 1);
+    plain.rowsPerStrip = 2;
+    ASSERT_NO_FATAL_FAILURE(RawHostile::expectLoads<Tavno::Document::FileFormat::FileFormatDng>(
+        WriteFile(plain, RawTest::RandomSamples(100000 * 2, 16, 9))));
+}
+
 } // namespace
+TEST(DngScratch, write)
+{
+    for (unsigned w : {1000000u}) {
+        DngLayout m = BayerLayout(w, 2, 16, 32773);
+        m.rowsPerStrip = 2;
+        Bytes data;
+        for (std::size_t i = 0; i < std::size_t(w) * 2 / 64; ++i) {
+            data.push_back(0x83); data.push_back(0x11); data.push_back(1); data.push_back(0x22); data.push_back(0x22);
+        }
+        QTemporaryDir dir;
+        const QByteArray f = RawTest::toQt(
+            RawTest::WriteDng(dir.filePath(QStringLiteral("f.dng")).toStdString(), m, {data}));
+        QFile o2(QString("/tmp/w2/pbr%1.dng").arg(w)); o2.open(QIODevice::WriteOnly); o2.write(f);
+    }
+}

@@ -20,6 +20,9 @@ using namespace Tavno::DataStorage;
 
 namespace {
 
+// Planes of up to this many pixels, counted in whole tile rows, are judged by the rows they have.
+constexpr unsigned long long kFreePixels = 1ull << 22;
+
 inline unsigned short reducedValue(int sample, int deltaH, int deltaV)
 {
     return static_cast<unsigned short>(std::clamp(sample - (deltaH + deltaV), 0, 65535));
@@ -56,6 +59,10 @@ void DngFileStruct::ReadReducedImage(PixelPlane& plane, ChannelSet channels, Pro
         (unsigned long long)rawWidth * s > size * 64ull + 65536ull ||
         (tiled && (unsigned long long)tw * tl * s > size * 64ull + 65536ull) ||
         (unsigned long long)outW * outH > size * 64ull + 65536ull)
+        ThrowFormatError("Damaged file!");
+    // The plane keeps whole tiles of 64 rows: a short and wide preview takes the memory of 64.
+    const unsigned long long tiledPixels = (unsigned long long)outW * ((outH + 63ull) / 64ull * 64ull);
+    if (tiledPixels > kFreePixels && tiledPixels > 2ull * (size * 64ull + 65536ull))
         ThrowFormatError("Damaged file!");
 
     PixelPlane fresh(channels, CT_UInt16, Tavno::Detail::SizeT<int>{int(outW), int(outH)});

@@ -22,6 +22,11 @@ using namespace Tavno::DataStorage;
 
 namespace {
 
+// Planes of up to this many pixels, counted in whole tile rows, are judged by the rows they have.
+constexpr std::uint64_t kFreePixels = std::uint64_t(1) << 22;
+// The rows of a plane's tiles.
+constexpr std::uint64_t kTileRows = 64;
+
 // Float samples clamped to 0..1 with NaN as 0, so that no later conversion to 8 or 16 bits
 // can wrap.
 struct LoadArrayFloatClamped : LoadArrayFloat {
@@ -174,6 +179,13 @@ void PsdFileStruct::prepareImage()
     const std::uint64_t passes = colorMode == 2 ? 1 : colours + (alpha ? 1 : 0);
     const std::uint64_t rowBytes = (std::uint64_t(bitDepth) * width + 7) / 8;
     if (passes * height * rowBytes > kMaxExpansion * bytesLeft())
+        ThrowFormatError("Damaged file!");
+    // The plane keeps whole tiles of 64 rows, so a short and wide image takes the memory of 64
+    // rows however few it has: those rows must come from the data too, with room for the
+    // rounding of images of 32 rows and more.
+    const std::uint64_t tiledRows = (std::uint64_t(height) + kTileRows - 1) / kTileRows * kTileRows;
+    if (std::uint64_t(width) * tiledRows > kFreePixels &&
+        passes * tiledRows * rowBytes > 2 * kMaxExpansion * bytesLeft())
         ThrowFormatError("Damaged file!");
 }
 

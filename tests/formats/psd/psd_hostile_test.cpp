@@ -349,6 +349,73 @@ TEST_F(PsdHostile, thirty_thousand_square_over_a_hundred_bytes_fails_at_once)
     }
 }
 
+TEST_F(PsdHostile, short_wide_composites_need_data_for_whole_tile_rows)
+{
+    // Rows of 300000 samples, each 64th of another value: Deflate makes a few KB of them, while
+    // the plane's tiles keep 64 rows.
+    auto composite = [](std::uint32_t w, std::uint32_t h, std::uint16_t depth, std::uint16_t compression,
+                        bool noise) {
+        PsdBuilder b;
+        b.version = 2;
+        b.width = w;
+        b.height = h;
+        b.depth = depth;
+        b.compression = compression;
+        const int bytes = depth / 8;
+        std::mt19937 random(5);
+        QByteArray all;
+        b.rows.resize(3);
+        for (int c = 0; c < 3; ++c)
+            for (std::uint32_t y = 0; y < h; ++y) {
+                QByteArray row(int(w) * bytes, '\x10');
+                for (int i = 0; i < row.size(); ++i)
+                    if (noise)
+                        row[i] = char(random() & 0x7F);
+                    else if (i / bytes % 64 == 63)
+                        row[i] = '\x40';
+                b.rows[std::size_t(c)].push_back(row);
+                all.append(row);
+            }
+        if (compression != 2)
+            return b.build();
+        b.rows.clear();
+        // qCompress puts the length before the zlib stream.
+        return b.build() + qCompress(all, 9).mid(4);
+    };
+    struct Case {
+        const char* name;
+        QByteArray file;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"Deflate, 32 bits, one row of 300000", composite(300000, 1, 32, 2, false), false},
+        {"Deflate, 8 bits, 4 rows of 300000", composite(300000, 4, 8, 2, false), false},
+        {"Deflate, 8 bits, one row of 100000 of noise", composite(100000, 1, 8, 2, true), true},
+        {"run-length, 8 bits, one row of 100000", composite(100000, 1, 8, 1, false), true},
+        {"Deflate, 8 bits, 32 rows of 100000", composite(100000, 32, 8, 2, false), true},
+    };
+    FF::FileFormatPSD format;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ByteDevice d(c.file);
+        DS::PixelPlane plane;
+        FF::ProfileRef profile;
+        FF::MetaDataRef meta(new Doc::MetaData);
+        const long peakBefore = LargestAllocation::peakKilobytes();
+        const bool ok = format.LoadPlane(&d.buffer, plane, profile, meta, nullptr, nullptr);
+        if (!c.loads) {
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(format.lastError, QStringLiteral("Damaged file!"));
+            EXPECT_LT(LargestAllocation::peakKilobytes() - peakBefore, LargestAllocation::kLoadKilobytes);
+            continue;
+        }
+        ASSERT_TRUE(ok) << format.lastError.toStdString();
+        EXPECT_GT(plane.width(), 0);
+        EXPECT_EQ(plane.width(), int(rd32(c.file, 18)));
+        EXPECT_EQ(plane.height(), int(rd32(c.file, 14)));
+    }
+}
+
 namespace {
 
 // A layer with transparency and red, green and blue over a w × h rectangle of raw samples.

@@ -1,6 +1,8 @@
 // Tests on the X display: an application on the xcb platform with shared OpenGL contexts, made
 // when the tests run (not when they are listed). Without a display it cannot be made and the
-// program fails.
+// program fails. A program built with MATTECORE_VIEW_SCALE_FACTOR has every screen scaled by it
+// (Qt's own high-DPI scaling, as on a laptop set to 150 %); Qt reads the factor only before the
+// application exists.
 #include "colour/ProcessingCMM.h"
 
 #include <QApplication>
@@ -16,6 +18,12 @@ public:
     void SetUp() override
     {
         ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+#if defined(MATTECORE_VIEW_SCALE_FACTOR)
+        ::setenv("QT_SCALE_FACTOR", MATTECORE_VIEW_SCALE_FACTOR, 1);
+        ::unsetenv("QT_SCREEN_SCALE_FACTORS");
+        ::unsetenv("QT_AUTO_SCREEN_SCALE_FACTOR");
+        ::unsetenv("QT_ENABLE_HIGHDPI_SCALING");
+#endif
 #if defined(__SANITIZE_THREAD__)
         // llvmpipe compiles its shaders in the uninstrumented LLVM, which holds more locks at
         // once than the thread sanitizer's deadlock detector can track; softpipe compiles none.

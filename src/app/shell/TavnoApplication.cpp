@@ -106,8 +106,7 @@ void TavnoApplication::init(int argc, char** argv)
                                                         "The settings file %1 cannot be read: it is not a regular "
                                                         "file, or it is larger than %2 MB. The default settings are "
                                                         "used, and changes made in this session will not be kept.")
-                                .arg(QDir::toNativeSeparators(file))
-                                .arg(SettingsFiles::kMaxBytes >> 20);
+                                .arg(QDir::toNativeSeparators(file), QString::number(SettingsFiles::kMaxBytes >> 20));
     for (const QString& file : m_UnfitSettingsFiles.setAside) {
         const QString kept = file + QStringLiteral(".damaged");
         m_StartupNotices << QCoreApplication::translate("TavnoApplication",
@@ -120,8 +119,7 @@ void TavnoApplication::init(int argc, char** argv)
     for (const QString& file : m_UnfitSettingsFiles.user + m_UnfitSettingsFiles.system)
         TavnoLogger::writeNote(QStringLiteral("The settings file %1 is no regular file of at most %2 bytes; "
                                               "its scope's defaults are used")
-                                   .arg(file)
-                                   .arg(SettingsFiles::kMaxBytes));
+                                   .arg(file, QString::number(SettingsFiles::kMaxBytes)));
     m_StartupNotices << SettingsCheck::check(m_Settings);
     if (!TavnoLogger::isLogWritten())
         m_StartupNotices << QCoreApplication::translate("TavnoApplication",

@@ -80,7 +80,7 @@ QString withSuffix(const QString& name, int n)
     // Keeps the "Tavno-*.swap" form so that the next start-up cleans it up.
     QString base = name;
     base.chop(5); // ".swap"
-    return QStringLiteral("%1-%2.swap").arg(base).arg(n);
+    return QStringLiteral("%1-%2.swap").arg(base, QString::number(n));
 }
 
 } // namespace

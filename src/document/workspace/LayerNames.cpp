@@ -76,7 +76,8 @@ QString sMaxDuplicateNameProcessing::Result() const
     if (next < 2)
         return baseName;
     // The joining pattern is not translated.
-    return QStringLiteral("%1 %2").arg(baseName).arg(next);
+    // One pass: a "%" in the name is the name's own.
+    return QStringLiteral("%1 %2").arg(baseName, QString::number(next));
 }
 
 // ---- visitors ---------------------------------------------------------------------------------

@@ -81,6 +81,9 @@ TEST(WorkSpaceNames, duplicates_are_numbered_copies_of_their_base_name)
         {{"Sky", "Sky copy x"}, "Sky", "Sky copy 2"},
         // Another base's copies do not count.
         {{"Sky", "Sea copy 5"}, "Sky", "Sky copy"},
+        // A name is text, not a pattern: its "%" signs stay as they are.
+        {{"Sale %2", "Sale %2 copy"}, "Sale %2", "Sale %2 copy 2"},
+        {{"50%1 off", "50%1 off copy"}, "50%1 off", "50%1 off copy 2"},
     };
     for (const Case& c : cases) {
         Doc d = documentOf({});

@@ -1,6 +1,7 @@
 // BMP pixel decoding: stored rows through the row codec into 8-bit planes, at full size,
 // reduced, or full size with a reduced copy in one pass.
 #include "formats/bmp/BmpFileStruct.h"
+#include "formats/io/TiledRows.h"
 
 #include "core/channels/ChannelSet.h"
 #include "core/pixel/PixelPlane.h"
@@ -20,8 +21,6 @@ namespace {
 // pixel data per 256 pixels (a run of 255 pixels takes two bytes).
 constexpr std::uint64_t kFreePixels = std::uint64_t(1) << 22;
 constexpr std::uint64_t kPixelsPerByte = 256;
-// The rows of a plane's tiles.
-constexpr std::uint64_t kTileRows = 64;
 
 bool runLength(std::uint32_t compression)
 {
@@ -56,7 +55,7 @@ void BmpFileStruct::CheckImageData()
             ThrowFormatError("Read error!");
     }
     // Counted in whole tile rows: the plane's tiles keep 64 rows of a shorter image.
-    const std::uint64_t pixels = std::uint64_t(width) * ((rows + kTileRows - 1) / kTileRows * kTileRows);
+    const std::uint64_t pixels = std::uint64_t(width) * TiledRows(rows);
     if (pixels > kFreePixels && pixels / kPixelsPerByte > data)
         ThrowFormatError("Read error!");
 }

@@ -1,6 +1,7 @@
 // Radiance pixel reading: stored scan lines to float RGB, the automatic exposure, the turn
 // upright and the opaque Alpha.
 #include "formats/hdr/HdrFileStruct.h"
+#include "formats/io/TiledRows.h"
 
 #include "core/channels/ChannelSet.h"
 #include "core/pixel/PixelPlane.h"
@@ -23,10 +24,6 @@ using namespace Tavno::DataStorage;
 
 namespace {
 
-// Planes of up to this many pixels, counted in whole tile rows, are judged by the rows they have.
-constexpr std::uint64_t kFreePixels = std::uint64_t(1) << 22;
-// The rows of a plane's tiles.
-constexpr std::uint64_t kTileRows = 64;
 
 // 2^(e - 136) for every exponent byte: the bias 128 and the mantissa scale 2^-8 together.
 struct ExponentScale {
@@ -165,8 +162,8 @@ void HdrFileStruct::CheckRows(std::uint64_t rows)
     // The plane keeps whole tiles of 64 rows, so a short and wide image takes the memory of 64
     // rows however few it has: those rows must fit the bytes left at the densest coding, with
     // room for the rounding of images of 32 rows and more.
-    const std::uint64_t tiledRows = (std::uint64_t(RowCount()) + kTileRows - 1) / kTileRows * kTileRows;
-    if (length * tiledRows > kFreePixels && tiledRows * Codecs::NewRleCodec::MinimumRowBytes(length) > 2 * left)
+    const std::uint64_t tiledRows = TiledRows(std::uint64_t(RowCount()));
+    if (length * tiledRows > kFreeTiledPixels && tiledRows * Codecs::NewRleCodec::MinimumRowBytes(length) > 2 * left)
         ThrowFormatError("Read error!");
 }
 

@@ -2,6 +2,7 @@
 // or row by row (zlib), the row filters and the sample accessors into pixel planes, at full
 // size, reduced, or both from the same rows.
 #include "formats/png/PngFileStruct.h"
+#include "formats/io/TiledRows.h"
 
 #include "core/pixel/DataExchange.h"
 #include "core/pixel/PixelFormat.h"
@@ -38,11 +39,6 @@ using Tavno::Detail::SizeT;
 
 namespace {
 
-// Planes of up to this many pixels, counted in whole tile rows, are read whatever data they
-// have.
-constexpr std::uint64_t kFreePixels = std::uint64_t(1) << 22;
-// The rows of a plane's tiles.
-constexpr std::uint64_t kTileRows = 64;
 
 // Adam7: first row, row step, first column, column step.
 struct Pass {
@@ -482,8 +478,8 @@ std::uint64_t PngFileStruct::CheckImageDataSize()
     // The plane keeps whole tiles of 64 rows, so a short and wide image takes the memory of 64
     // rows however few it has: those rows must come from these bytes too, with room for the
     // rounding of images of 32 rows and more.
-    const std::uint64_t tiledRows = (std::uint64_t(height) + kTileRows - 1) / kTileRows * kTileRows;
-    if (std::uint64_t(width) * tiledRows > kFreePixels && (RowBytes(width) + 1) * tiledRows > present * 1032 * 2)
+    const std::uint64_t tiledRows = TiledRows(height);
+    if (std::uint64_t(width) * tiledRows > kFreeTiledPixels && (RowBytes(width) + 1) * tiledRows > present * 1032 * 2)
         ThrowFormatError("Damaged file!");
     return present;
 }

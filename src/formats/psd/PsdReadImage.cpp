@@ -1,6 +1,7 @@
 // The merged image and layer channels: checks of the header against the data present, the
 // planar rows turned into planes (with a preview, or reduced), one layer channel.
 #include "formats/psd/PsdFileStruct.h"
+#include "formats/io/TiledRows.h"
 
 #include "core/channels/ChannelSet.h"
 #include "core/datachannel/DataChannel.h"
@@ -22,10 +23,6 @@ using namespace Tavno::DataStorage;
 
 namespace {
 
-// Planes of up to this many pixels, counted in whole tile rows, are judged by the rows they have.
-constexpr std::uint64_t kFreePixels = std::uint64_t(1) << 22;
-// The rows of a plane's tiles.
-constexpr std::uint64_t kTileRows = 64;
 
 // Float samples clamped to 0..1 with NaN as 0, so that no later conversion to 8 or 16 bits
 // can wrap.
@@ -183,8 +180,8 @@ void PsdFileStruct::prepareImage()
     // The plane keeps whole tiles of 64 rows, so a short and wide image takes the memory of 64
     // rows however few it has: those rows must come from the data too, with room for the
     // rounding of images of 32 rows and more.
-    const std::uint64_t tiledRows = (std::uint64_t(height) + kTileRows - 1) / kTileRows * kTileRows;
-    if (std::uint64_t(width) * tiledRows > kFreePixels &&
+    const std::uint64_t tiledRows = TiledRows(height);
+    if (std::uint64_t(width) * tiledRows > kFreeTiledPixels &&
         passes * tiledRows * rowBytes > 2 * kMaxExpansion * bytesLeft())
         ThrowFormatError("Damaged file!");
 }

@@ -16,6 +16,7 @@
 // Included only by the files that instantiate the reads of a group of layouts
 // (TiffReadLayouts.h).
 #include "formats/tiff/TiffReadLayouts.h"
+#include "formats/io/TiledRows.h"
 
 #include "core/channels/ChannelSet.h"
 #include "core/datachannel/DataChannel.h"
@@ -76,8 +77,6 @@ constexpr int kMaxBuffers = 8;
 // Plane tile columns per block of the scheduler.
 constexpr std::int64_t kTileColumnsPerBlock = 4;
 constexpr std::uint32_t kTile = 64;
-// Planes of up to this many pixels, counted in whole tile rows, are judged by the rows they have.
-constexpr std::uint64_t kFreePixels = std::uint64_t(1) << 22;
 
 inline std::uint64_t ceilDiv(std::uint64_t a, std::uint64_t b)
 {
@@ -449,8 +448,8 @@ private:
         // The plane keeps whole tiles of 64 rows, so a short and wide image takes the memory of 64
         // rows however few it has: those rows must come from the data too, with room for the
         // rounding of images of 32 rows and more.
-        const std::uint64_t tiledRows = ceilDiv(h_, kTile) * kTile;
-        if (std::uint64_t(w_) * tiledRows > kFreePixels && needed / double(h_) * double(tiledRows) > 2.0 * held)
+        const std::uint64_t tiledRows = TiledRows(h_);
+        if (std::uint64_t(w_) * tiledRows > kFreeTiledPixels && needed / double(h_) * double(tiledRows) > 2.0 * held)
             ThrowFormatError("The file is too short for the size of its image.");
         if (!tiled_)
             wholeStrips_ = wholeStripsFit(compression, deviceSize);

@@ -1,5 +1,6 @@
 // The DNG reader's rows: the codec choice, the strip and tile cursor and the raw image reads.
 #include "formats/raw/readers/dng/DngFileStruct.h"
+#include "formats/io/TiledRows.h"
 
 #include "core/channels/ChannelSet.h"
 #include "core/datachannel/DataChannel.h"
@@ -253,8 +254,6 @@ inline unsigned short sampleValue(int sample, int deltaH, int deltaV)
 }
 
 constexpr unsigned int kTile = 64;
-// Planes of up to this many pixels, counted in whole tile rows, are judged by the rows they have.
-constexpr unsigned long long kFreePixels = 1ull << 22;
 
 // For each colour k, tile column tx of [x0, x1) and row j of the rows [y0, y0 + rows) of the
 // plane tile row at y0, row(k, rule, zero, y0 + j, tx, w, o) writes the w floats o of that row
@@ -362,9 +361,9 @@ void DngFileStruct::ReadImage(PixelPlane& plane, ChannelSet channels, ProgressDa
     // The plane keeps whole tiles of 64 rows, so a short and wide image takes the memory of 64
     // rows however few it has: those rows must be describable too, with room for the rounding
     // of images of 32 rows and more.
-    const unsigned long long tiledRows = (m_Height + kTile - 1ull) / kTile * kTile;
+    const unsigned long long tiledRows = TiledRows(m_Height);
     const unsigned long long tiledPixels = (unsigned long long)m_Width * tiledRows;
-    if (tiledPixels > kFreePixels && tiledPixels > 2ull * (size * 64ull + 65536ull))
+    if (tiledPixels > kFreeTiledPixels && tiledPixels > 2ull * (size * 64ull + 65536ull))
         ThrowFormatError("Damaged file!");
     const bool tiled = m_TileWidth != 0 && m_TileLength != 0;
     if (tiled && (unsigned long long)m_TileWidth * m_TileLength * s > size * 64ull + 65536ull)

@@ -1,6 +1,7 @@
 // The DNG reader's previews and image information: embedded reduced images, or the raw data
 // read at a half or a quarter of its size and developed without demosaicing.
 #include "formats/raw/readers/dng/DngFileStruct.h"
+#include "formats/io/TiledRows.h"
 
 #include "core/channels/ChannelSet.h"
 #include "core/datachannel/DataChannel.h"
@@ -20,8 +21,6 @@ using namespace Tavno::DataStorage;
 
 namespace {
 
-// Planes of up to this many pixels, counted in whole tile rows, are judged by the rows they have.
-constexpr unsigned long long kFreePixels = 1ull << 22;
 
 inline unsigned short reducedValue(int sample, int deltaH, int deltaV)
 {
@@ -61,8 +60,8 @@ void DngFileStruct::ReadReducedImage(PixelPlane& plane, ChannelSet channels, Pro
         (unsigned long long)outW * outH > size * 64ull + 65536ull)
         ThrowFormatError("Damaged file!");
     // The plane keeps whole tiles of 64 rows: a short and wide preview takes the memory of 64.
-    const unsigned long long tiledPixels = (unsigned long long)outW * ((outH + 63ull) / 64ull * 64ull);
-    if (tiledPixels > kFreePixels && tiledPixels > 2ull * (size * 64ull + 65536ull))
+    const unsigned long long tiledPixels = (unsigned long long)outW * TiledRows(outH);
+    if (tiledPixels > kFreeTiledPixels && tiledPixels > 2ull * (size * 64ull + 65536ull))
         ThrowFormatError("Damaged file!");
 
     PixelPlane fresh(channels, CT_UInt16, Tavno::Detail::SizeT<int>{int(outW), int(outH)});

@@ -1,0 +1,23 @@
+#pragma once
+
+// A plane keeps whole tiles of rows, so a short and wide image takes the memory of a whole tile
+// row however few rows it has. The readers judge whether a file's data can account for its image
+// by these rows.
+
+#include "core/tiles/TileDescriptor.h"
+
+#include <cstdint>
+
+namespace Tavno::Document::FileFormat {
+
+// Images of up to this many pixels, counted in whole tile rows, are read whatever data they have.
+constexpr std::uint64_t kFreeTiledPixels = std::uint64_t(1) << 22;
+
+// The rows an image of `rows` rows takes in a plane: rounded up to whole tiles.
+constexpr std::uint64_t TiledRows(std::uint64_t rows)
+{
+    constexpr std::uint64_t side = Tavno::DataStorage::TileDescriptor::kSide;
+    return (rows + side - 1) / side * side;
+}
+
+} // namespace Tavno::Document::FileFormat

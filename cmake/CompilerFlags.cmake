@@ -94,6 +94,27 @@ function(mattecore_test_catalogue target)
   target_compile_definitions(${target} PRIVATE "MATTECORE_LIB_CATALOGUE=\"${catalogue}\"")
 endfunction()
 
+# Builds the library's catalogue of every listed language (resources/TavnoLib) into the current
+# build folder for a test program that reads texts in each, which finds them in the folder
+# MATTECORE_LIB_CATALOGUES as tavnolib_<code>.qm.
+#   mattecore_test_catalogues(core_safe_save_tests)
+function(mattecore_test_catalogues target)
+  find_package(Qt5LinguistTools 5.15 REQUIRED)
+  set(folder ${CMAKE_CURRENT_BINARY_DIR}/lib_catalogues)
+  file(MAKE_DIRECTORY ${folder})
+  file(GLOB sources ${PROJECT_SOURCE_DIR}/resources/TavnoLib/Translations/tavnolib_*.ts)
+  set(catalogues)
+  foreach(source IN LISTS sources)
+    get_filename_component(name ${source} NAME_WE)
+    add_custom_command(OUTPUT ${folder}/${name}.qm COMMAND Qt5::lrelease -silent ${source} -qm ${folder}/${name}.qm
+                       DEPENDS ${source} VERBATIM)
+    list(APPEND catalogues ${folder}/${name}.qm)
+  endforeach()
+  add_custom_target(${target}_catalogues DEPENDS ${catalogues})
+  add_dependencies(${target} ${target}_catalogues)
+  target_compile_definitions(${target} PRIVATE "MATTECORE_LIB_CATALOGUES=\"${folder}\"")
+endfunction()
+
 # Adds a libFuzzer program (clang with MATTECORE_FUZZ only) and a short smoke run of it as the
 # test NAME.smoke: the entry starts and takes MATTECORE_FUZZ_SECONDS of inputs grown from the
 # seeds in <build>/fuzz-seeds/NAME (scripts/fuzz_smoke.sh fills them; empty is allowed).

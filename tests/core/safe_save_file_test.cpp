@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -667,6 +669,122 @@ TEST(SafeSaveShares, the_reasons_a_share_gives_are_told_in_the_language_in_force
     EXPECT_EQ(file.systemError(), ENOTCONN);
     EXPECT_EQ(file.failureReason(), QStringLiteral("[Transport endpoint is not connected]"));
     EXPECT_EQ(file.failureText(), Tavno::Files::SaveFailureText(t, QStringLiteral("[Transport endpoint is not connected]")));
+}
+
+
+// Every reason the system gives the calls of a save (open, read, write, fsync, link, rename,
+// unlink, mkstemp: their manual pages' lists, and what a network share or a FUSE disk answers),
+// as a save that meets it tells it: in English as the C library's own text, in every other
+// listed language in that language.
+const int kSaveReasons[] = {
+    EACCES, EAGAIN, EBADF, EBADMSG, EBUSY, ECANCELED, ECONNABORTED, ECONNREFUSED, ECONNRESET,
+    EDESTADDRREQ, EDQUOT, EEXIST, EFAULT, EFBIG, EHOSTDOWN, EHOSTUNREACH, EILSEQ, EINTR, EINVAL,
+    EIO, EISDIR, EKEYEXPIRED, ELOOP, EMFILE, EMLINK, ENAMETOOLONG, ENETDOWN, ENETRESET,
+    ENETUNREACH, ENFILE, ENOBUFS, ENODATA, ENODEV, ENOENT, ENOKEY, ENOLCK, ENOMEDIUM, ENOMEM,
+    ENOSPC, ENOSYS, ENOTCONN, ENOTDIR, ENOTEMPTY, ENXIO, EOPNOTSUPP, EOVERFLOW, EPERM, EPIPE,
+    EPROTO, EREMOTEIO, EROFS, ESPIPE, ESTALE, ETIMEDOUT, ETXTBSY, EUCLEAN, EXDEV,
+};
+
+QStringList listedCatalogues()
+{
+    return QDir(QStringLiteral(MATTECORE_LIB_CATALOGUES)).entryList({QStringLiteral("tavnolib_*.qm")}, QDir::Files);
+}
+
+TEST(SafeSaveReasons, every_reason_a_save_meets_is_told_in_each_listed_language)
+{
+    int argc = 1;
+    char program[] = "safe_save_file_test";
+    char* argv[] = {program, nullptr};
+    QCoreApplication app(argc, argv);
+    const QStringList catalogues = listedCatalogues();
+    ASSERT_GE(catalogues.size(), 8) << MATTECORE_LIB_CATALOGUES;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString target = dir.filePath(QStringLiteral("t.png"));
+    for (const QString& catalogue : catalogues) {
+        const bool english = catalogue == QLatin1String("tavnolib_en.qm");
+        QTranslator language;
+        ASSERT_TRUE(language.load(QStringLiteral(MATTECORE_LIB_CATALOGUES "/") + catalogue)) << catalogue.toStdString();
+        ASSERT_TRUE(QCoreApplication::installTranslator(&language));
+        QStringList told;
+        for (const int error : kSaveReasons) {
+            const QString system = QString::fromLocal8Bit(std::strerror(error));
+            SafeSaveFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.abandon(error);
+            const QString reason = file.failureReason();
+            EXPECT_FALSE(reason.isEmpty()) << catalogue.toStdString() << ": " << system.toStdString();
+            if (english)
+                EXPECT_EQ(reason, system);
+            else
+                EXPECT_NE(reason, system) << catalogue.toStdString() << " leaves it in English";
+            EXPECT_EQ(file.failureText(), Tavno::Files::SaveFailureText(target, reason));
+            told << reason;
+        }
+        // Each reason its own sentence: no two run together into one text.
+        told.removeDuplicates();
+        EXPECT_EQ(told.size(), int(std::size(kSaveReasons))) << catalogue.toStdString();
+        QCoreApplication::removeTranslator(&language);
+    }
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+}
+
+// The failures a save meets for real, each in every listed language: a file-size limit (as a
+// full disk), a folder that is not there, a loop of links, a name too long.
+TEST(SafeSaveReasons, a_failed_save_tells_its_reason_in_each_listed_language)
+{
+    int argc = 1;
+    char program[] = "safe_save_file_test";
+    char* argv[] = {program, nullptr};
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString loop = dir.filePath(QStringLiteral("loop"));
+    ASSERT_EQ(::symlink("loop", QFile::encodeName(loop).constData()), 0);
+    const struct {
+        QString target;
+        int error;
+        bool limited;
+    } cases[] = {
+        {dir.filePath(QStringLiteral("big.tif")), EFBIG, true},
+        {dir.filePath(QStringLiteral("gone/t.tif")), ENOENT, false},
+        {loop, ELOOP, false},
+        {dir.filePath(QString(300, QLatin1Char('n'))), ENAMETOOLONG, false},
+    };
+    for (const QString& catalogue : listedCatalogues()) {
+        QTranslator language;
+        ASSERT_TRUE(language.load(QStringLiteral(MATTECORE_LIB_CATALOGUES "/") + catalogue));
+        ASSERT_TRUE(QCoreApplication::installTranslator(&language));
+        for (const auto& c : cases) {
+            struct rlimit old { };
+            getrlimit(RLIMIT_FSIZE, &old);
+            struct rlimit small = old;
+            small.rlim_cur = 4096;
+            void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+            if (c.limited)
+                ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+            int error = 0;
+            QString reason;
+            {
+                SafeSaveFile file(c.target);
+                if (file.open(QIODevice::WriteOnly)) {
+                    file.write(QByteArray(20000, 'x'));
+                    file.commit();
+                }
+                error = file.systemError();
+                reason = file.failureReason();
+            }
+            setrlimit(RLIMIT_FSIZE, &old);
+            std::signal(SIGXFSZ, previous);
+            const QString system = QString::fromLocal8Bit(std::strerror(c.error));
+            EXPECT_EQ(error, c.error) << catalogue.toStdString();
+            EXPECT_EQ(reason, language.translate("FileFormat", system.toUtf8().constData())) << catalogue.toStdString();
+            if (catalogue != QLatin1String("tavnolib_en.qm"))
+                EXPECT_NE(reason, system) << catalogue.toStdString();
+        }
+        QCoreApplication::removeTranslator(&language);
+    }
+    EXPECT_EQ(entriesOf(dir.path()), QStringList{QStringLiteral("loop")});
 }
 
 } // namespace

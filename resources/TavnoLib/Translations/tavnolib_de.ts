@@ -1298,6 +1298,146 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
         <source>Stale file handle</source>
         <translation>Veraltetes Datei-Handle</translation>
     </message>
+    <message>
+        <source>Connection timed out</source>
+        <translation>Die Wartezeit für die Verbindung ist abgelaufen</translation>
+    </message>
+    <message>
+        <source>Connection refused</source>
+        <translation>Die Verbindung wurde abgelehnt</translation>
+    </message>
+    <message>
+        <source>Connection reset by peer</source>
+        <translation>Die Verbindung wurde von der Gegenstelle zurückgesetzt</translation>
+    </message>
+    <message>
+        <source>Software caused connection abort</source>
+        <translation>Die Verbindung wurde durch die Software abgebrochen</translation>
+    </message>
+    <message>
+        <source>Host is down</source>
+        <translation>Der Rechner ist nicht aktiv</translation>
+    </message>
+    <message>
+        <source>No route to host</source>
+        <translation>Keine Route zum Rechner</translation>
+    </message>
+    <message>
+        <source>Network is down</source>
+        <translation>Das Netzwerk ist nicht aktiv</translation>
+    </message>
+    <message>
+        <source>Network is unreachable</source>
+        <translation>Das Netzwerk ist nicht erreichbar</translation>
+    </message>
+    <message>
+        <source>Network dropped connection on reset</source>
+        <translation>Das Netzwerk hat die Verbindung beim Zurücksetzen getrennt</translation>
+    </message>
+    <message>
+        <source>Remote I/O error</source>
+        <translation>Ein-/Ausgabefehler auf der Gegenstelle</translation>
+    </message>
+    <message>
+        <source>Protocol error</source>
+        <translation>Protokollfehler</translation>
+    </message>
+    <message>
+        <source>No buffer space available</source>
+        <translation>Kein Pufferspeicher verfügbar</translation>
+    </message>
+    <message>
+        <source>No locks available</source>
+        <translation>Keine Sperren verfügbar</translation>
+    </message>
+    <message>
+        <source>Key has expired</source>
+        <translation>Der Schlüssel ist abgelaufen</translation>
+    </message>
+    <message>
+        <source>Required key not available</source>
+        <translation>Der benötigte Schlüssel ist nicht verfügbar</translation>
+    </message>
+    <message>
+        <source>No medium found</source>
+        <translation>Kein Datenträger gefunden</translation>
+    </message>
+    <message>
+        <source>No such device</source>
+        <translation>Kein solches Gerät</translation>
+    </message>
+    <message>
+        <source>No such device or address</source>
+        <translation>Kein solches Gerät und keine solche Adresse</translation>
+    </message>
+    <message>
+        <source>Structure needs cleaning</source>
+        <translation>Das Dateisystem muss repariert werden</translation>
+    </message>
+    <message>
+        <source>Bad message</source>
+        <translation>Ungültige Nachricht</translation>
+    </message>
+    <message>
+        <source>No data available</source>
+        <translation>Keine Daten verfügbar</translation>
+    </message>
+    <message>
+        <source>Invalid or incomplete multibyte or wide character</source>
+        <translation>Ungültiges oder unvollständiges Multibyte- oder Breitzeichen</translation>
+    </message>
+    <message>
+        <source>Value too large for defined data type</source>
+        <translation>Der Wert ist zu groß für den festgelegten Datentyp</translation>
+    </message>
+    <message>
+        <source>Directory not empty</source>
+        <translation>Das Verzeichnis ist nicht leer</translation>
+    </message>
+    <message>
+        <source>Resource temporarily unavailable</source>
+        <translation>Die Ressource ist vorübergehend nicht verfügbar</translation>
+    </message>
+    <message>
+        <source>Operation not supported</source>
+        <translation>Der Vorgang wird nicht unterstützt</translation>
+    </message>
+    <message>
+        <source>Function not implemented</source>
+        <translation>Die Funktion ist nicht implementiert</translation>
+    </message>
+    <message>
+        <source>Operation canceled</source>
+        <translation>Der Vorgang wurde abgebrochen</translation>
+    </message>
+    <message>
+        <source>Interrupted system call</source>
+        <translation>Der Systemaufruf wurde unterbrochen</translation>
+    </message>
+    <message>
+        <source>Invalid argument</source>
+        <translation>Ungültiges Argument</translation>
+    </message>
+    <message>
+        <source>Bad file descriptor</source>
+        <translation>Ungültiger Dateideskriptor</translation>
+    </message>
+    <message>
+        <source>Bad address</source>
+        <translation>Ungültige Adresse</translation>
+    </message>
+    <message>
+        <source>Broken pipe</source>
+        <translation>Die Pipe ist unterbrochen</translation>
+    </message>
+    <message>
+        <source>Illegal seek</source>
+        <translation>Unzulässige Positionierung</translation>
+    </message>
+    <message>
+        <source>Destination address required</source>
+        <translation>Eine Zieladresse ist erforderlich</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

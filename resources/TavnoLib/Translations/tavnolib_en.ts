@@ -1298,6 +1298,146 @@ Please verify the correct file name was given.</translation>
         <source>Stale file handle</source>
         <translation>Stale file handle</translation>
     </message>
+    <message>
+        <source>Connection timed out</source>
+        <translation>Connection timed out</translation>
+    </message>
+    <message>
+        <source>Connection refused</source>
+        <translation>Connection refused</translation>
+    </message>
+    <message>
+        <source>Connection reset by peer</source>
+        <translation>Connection reset by peer</translation>
+    </message>
+    <message>
+        <source>Software caused connection abort</source>
+        <translation>Software caused connection abort</translation>
+    </message>
+    <message>
+        <source>Host is down</source>
+        <translation>Host is down</translation>
+    </message>
+    <message>
+        <source>No route to host</source>
+        <translation>No route to host</translation>
+    </message>
+    <message>
+        <source>Network is down</source>
+        <translation>Network is down</translation>
+    </message>
+    <message>
+        <source>Network is unreachable</source>
+        <translation>Network is unreachable</translation>
+    </message>
+    <message>
+        <source>Network dropped connection on reset</source>
+        <translation>Network dropped connection on reset</translation>
+    </message>
+    <message>
+        <source>Remote I/O error</source>
+        <translation>Remote I/O error</translation>
+    </message>
+    <message>
+        <source>Protocol error</source>
+        <translation>Protocol error</translation>
+    </message>
+    <message>
+        <source>No buffer space available</source>
+        <translation>No buffer space available</translation>
+    </message>
+    <message>
+        <source>No locks available</source>
+        <translation>No locks available</translation>
+    </message>
+    <message>
+        <source>Key has expired</source>
+        <translation>Key has expired</translation>
+    </message>
+    <message>
+        <source>Required key not available</source>
+        <translation>Required key not available</translation>
+    </message>
+    <message>
+        <source>No medium found</source>
+        <translation>No medium found</translation>
+    </message>
+    <message>
+        <source>No such device</source>
+        <translation>No such device</translation>
+    </message>
+    <message>
+        <source>No such device or address</source>
+        <translation>No such device or address</translation>
+    </message>
+    <message>
+        <source>Structure needs cleaning</source>
+        <translation>Structure needs cleaning</translation>
+    </message>
+    <message>
+        <source>Bad message</source>
+        <translation>Bad message</translation>
+    </message>
+    <message>
+        <source>No data available</source>
+        <translation>No data available</translation>
+    </message>
+    <message>
+        <source>Invalid or incomplete multibyte or wide character</source>
+        <translation>Invalid or incomplete multibyte or wide character</translation>
+    </message>
+    <message>
+        <source>Value too large for defined data type</source>
+        <translation>Value too large for defined data type</translation>
+    </message>
+    <message>
+        <source>Directory not empty</source>
+        <translation>Directory not empty</translation>
+    </message>
+    <message>
+        <source>Resource temporarily unavailable</source>
+        <translation>Resource temporarily unavailable</translation>
+    </message>
+    <message>
+        <source>Operation not supported</source>
+        <translation>Operation not supported</translation>
+    </message>
+    <message>
+        <source>Function not implemented</source>
+        <translation>Function not implemented</translation>
+    </message>
+    <message>
+        <source>Operation canceled</source>
+        <translation>Operation canceled</translation>
+    </message>
+    <message>
+        <source>Interrupted system call</source>
+        <translation>Interrupted system call</translation>
+    </message>
+    <message>
+        <source>Invalid argument</source>
+        <translation>Invalid argument</translation>
+    </message>
+    <message>
+        <source>Bad file descriptor</source>
+        <translation>Bad file descriptor</translation>
+    </message>
+    <message>
+        <source>Bad address</source>
+        <translation>Bad address</translation>
+    </message>
+    <message>
+        <source>Broken pipe</source>
+        <translation>Broken pipe</translation>
+    </message>
+    <message>
+        <source>Illegal seek</source>
+        <translation>Illegal seek</translation>
+    </message>
+    <message>
+        <source>Destination address required</source>
+        <translation>Destination address required</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

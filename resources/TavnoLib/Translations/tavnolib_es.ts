@@ -1298,6 +1298,146 @@ Compruebe que el nombre del archivo es correcto.</translation>
         <source>Stale file handle</source>
         <translation>Identificador de fichero obsoleto</translation>
     </message>
+    <message>
+        <source>Connection timed out</source>
+        <translation>Se agotó el tiempo de espera de la conexión</translation>
+    </message>
+    <message>
+        <source>Connection refused</source>
+        <translation>Conexión rechazada</translation>
+    </message>
+    <message>
+        <source>Connection reset by peer</source>
+        <translation>La conexión fue restablecida por el otro extremo</translation>
+    </message>
+    <message>
+        <source>Software caused connection abort</source>
+        <translation>El software provocó la interrupción de la conexión</translation>
+    </message>
+    <message>
+        <source>Host is down</source>
+        <translation>El servidor no está activo</translation>
+    </message>
+    <message>
+        <source>No route to host</source>
+        <translation>No hay ruta hasta el servidor</translation>
+    </message>
+    <message>
+        <source>Network is down</source>
+        <translation>La red no está activa</translation>
+    </message>
+    <message>
+        <source>Network is unreachable</source>
+        <translation>La red es inaccesible</translation>
+    </message>
+    <message>
+        <source>Network dropped connection on reset</source>
+        <translation>La red cortó la conexión al reiniciarse</translation>
+    </message>
+    <message>
+        <source>Remote I/O error</source>
+        <translation>Error de entrada/salida remoto</translation>
+    </message>
+    <message>
+        <source>Protocol error</source>
+        <translation>Error de protocolo</translation>
+    </message>
+    <message>
+        <source>No buffer space available</source>
+        <translation>No queda espacio de búfer disponible</translation>
+    </message>
+    <message>
+        <source>No locks available</source>
+        <translation>No hay bloqueos disponibles</translation>
+    </message>
+    <message>
+        <source>Key has expired</source>
+        <translation>La clave ha caducado</translation>
+    </message>
+    <message>
+        <source>Required key not available</source>
+        <translation>La clave necesaria no está disponible</translation>
+    </message>
+    <message>
+        <source>No medium found</source>
+        <translation>No se encontró ningún soporte</translation>
+    </message>
+    <message>
+        <source>No such device</source>
+        <translation>No existe el dispositivo</translation>
+    </message>
+    <message>
+        <source>No such device or address</source>
+        <translation>No existe el dispositivo o la dirección</translation>
+    </message>
+    <message>
+        <source>Structure needs cleaning</source>
+        <translation>El sistema de archivos necesita una reparación</translation>
+    </message>
+    <message>
+        <source>Bad message</source>
+        <translation>Mensaje incorrecto</translation>
+    </message>
+    <message>
+        <source>No data available</source>
+        <translation>No hay datos disponibles</translation>
+    </message>
+    <message>
+        <source>Invalid or incomplete multibyte or wide character</source>
+        <translation>Carácter multibyte o ancho no válido o incompleto</translation>
+    </message>
+    <message>
+        <source>Value too large for defined data type</source>
+        <translation>Valor demasiado grande para el tipo de datos definido</translation>
+    </message>
+    <message>
+        <source>Directory not empty</source>
+        <translation>El directorio no está vacío</translation>
+    </message>
+    <message>
+        <source>Resource temporarily unavailable</source>
+        <translation>Recurso no disponible temporalmente</translation>
+    </message>
+    <message>
+        <source>Operation not supported</source>
+        <translation>Operación no admitida</translation>
+    </message>
+    <message>
+        <source>Function not implemented</source>
+        <translation>Función no implementada</translation>
+    </message>
+    <message>
+        <source>Operation canceled</source>
+        <translation>Operación cancelada</translation>
+    </message>
+    <message>
+        <source>Interrupted system call</source>
+        <translation>Llamada al sistema interrumpida</translation>
+    </message>
+    <message>
+        <source>Invalid argument</source>
+        <translation>Argumento no válido</translation>
+    </message>
+    <message>
+        <source>Bad file descriptor</source>
+        <translation>Descriptor de archivo incorrecto</translation>
+    </message>
+    <message>
+        <source>Bad address</source>
+        <translation>Dirección incorrecta</translation>
+    </message>
+    <message>
+        <source>Broken pipe</source>
+        <translation>Tubería rota</translation>
+    </message>
+    <message>
+        <source>Illegal seek</source>
+        <translation>Desplazamiento no permitido</translation>
+    </message>
+    <message>
+        <source>Destination address required</source>
+        <translation>Se requiere una dirección de destino</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

@@ -1298,6 +1298,146 @@ Veuillez vérifier que le nom du fichier est correct.</translation>
         <source>Stale file handle</source>
         <translation>Descripteur de fichier périmé</translation>
     </message>
+    <message>
+        <source>Connection timed out</source>
+        <translation>Délai d&apos;attente de la connexion dépassé</translation>
+    </message>
+    <message>
+        <source>Connection refused</source>
+        <translation>Connexion refusée</translation>
+    </message>
+    <message>
+        <source>Connection reset by peer</source>
+        <translation>Connexion réinitialisée par le correspondant</translation>
+    </message>
+    <message>
+        <source>Software caused connection abort</source>
+        <translation>Connexion interrompue par le logiciel</translation>
+    </message>
+    <message>
+        <source>Host is down</source>
+        <translation>L&apos;hôte est hors service</translation>
+    </message>
+    <message>
+        <source>No route to host</source>
+        <translation>Aucune route vers l&apos;hôte</translation>
+    </message>
+    <message>
+        <source>Network is down</source>
+        <translation>Le réseau est hors service</translation>
+    </message>
+    <message>
+        <source>Network is unreachable</source>
+        <translation>Le réseau est inaccessible</translation>
+    </message>
+    <message>
+        <source>Network dropped connection on reset</source>
+        <translation>Le réseau a rompu la connexion lors de sa réinitialisation</translation>
+    </message>
+    <message>
+        <source>Remote I/O error</source>
+        <translation>Erreur d&apos;entrée/sortie distante</translation>
+    </message>
+    <message>
+        <source>Protocol error</source>
+        <translation>Erreur de protocole</translation>
+    </message>
+    <message>
+        <source>No buffer space available</source>
+        <translation>Aucun espace tampon disponible</translation>
+    </message>
+    <message>
+        <source>No locks available</source>
+        <translation>Aucun verrou disponible</translation>
+    </message>
+    <message>
+        <source>Key has expired</source>
+        <translation>La clé a expiré</translation>
+    </message>
+    <message>
+        <source>Required key not available</source>
+        <translation>La clé requise n&apos;est pas disponible</translation>
+    </message>
+    <message>
+        <source>No medium found</source>
+        <translation>Aucun support trouvé</translation>
+    </message>
+    <message>
+        <source>No such device</source>
+        <translation>Aucun périphérique de ce type</translation>
+    </message>
+    <message>
+        <source>No such device or address</source>
+        <translation>Aucun périphérique ou adresse de ce type</translation>
+    </message>
+    <message>
+        <source>Structure needs cleaning</source>
+        <translation>Le système de fichiers doit être réparé</translation>
+    </message>
+    <message>
+        <source>Bad message</source>
+        <translation>Message invalide</translation>
+    </message>
+    <message>
+        <source>No data available</source>
+        <translation>Aucune donnée disponible</translation>
+    </message>
+    <message>
+        <source>Invalid or incomplete multibyte or wide character</source>
+        <translation>Caractère multioctet ou étendu invalide ou incomplet</translation>
+    </message>
+    <message>
+        <source>Value too large for defined data type</source>
+        <translation>Valeur trop grande pour le type de données défini</translation>
+    </message>
+    <message>
+        <source>Directory not empty</source>
+        <translation>Le dossier n&apos;est pas vide</translation>
+    </message>
+    <message>
+        <source>Resource temporarily unavailable</source>
+        <translation>Ressource temporairement indisponible</translation>
+    </message>
+    <message>
+        <source>Operation not supported</source>
+        <translation>Opération non prise en charge</translation>
+    </message>
+    <message>
+        <source>Function not implemented</source>
+        <translation>Fonction non implémentée</translation>
+    </message>
+    <message>
+        <source>Operation canceled</source>
+        <translation>Opération annulée</translation>
+    </message>
+    <message>
+        <source>Interrupted system call</source>
+        <translation>Appel système interrompu</translation>
+    </message>
+    <message>
+        <source>Invalid argument</source>
+        <translation>Argument invalide</translation>
+    </message>
+    <message>
+        <source>Bad file descriptor</source>
+        <translation>Descripteur de fichier invalide</translation>
+    </message>
+    <message>
+        <source>Bad address</source>
+        <translation>Adresse invalide</translation>
+    </message>
+    <message>
+        <source>Broken pipe</source>
+        <translation>Tube brisé</translation>
+    </message>
+    <message>
+        <source>Illegal seek</source>
+        <translation>Positionnement non permis</translation>
+    </message>
+    <message>
+        <source>Destination address required</source>
+        <translation>Adresse de destination requise</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

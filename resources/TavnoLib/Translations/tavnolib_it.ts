@@ -1298,6 +1298,146 @@ Verificare che il nome del file sia corretto.</translation>
         <source>Stale file handle</source>
         <translation>Handle di file obsoleto</translation>
     </message>
+    <message>
+        <source>Connection timed out</source>
+        <translation>Tempo di connessione scaduto</translation>
+    </message>
+    <message>
+        <source>Connection refused</source>
+        <translation>Connessione rifiutata</translation>
+    </message>
+    <message>
+        <source>Connection reset by peer</source>
+        <translation>Connessione azzerata dal corrispondente</translation>
+    </message>
+    <message>
+        <source>Software caused connection abort</source>
+        <translation>Connessione interrotta dal software</translation>
+    </message>
+    <message>
+        <source>Host is down</source>
+        <translation>L&apos;host non è attivo</translation>
+    </message>
+    <message>
+        <source>No route to host</source>
+        <translation>Nessun percorso verso l&apos;host</translation>
+    </message>
+    <message>
+        <source>Network is down</source>
+        <translation>La rete non è attiva</translation>
+    </message>
+    <message>
+        <source>Network is unreachable</source>
+        <translation>La rete non è raggiungibile</translation>
+    </message>
+    <message>
+        <source>Network dropped connection on reset</source>
+        <translation>La rete ha chiuso la connessione durante la reinizializzazione</translation>
+    </message>
+    <message>
+        <source>Remote I/O error</source>
+        <translation>Errore di input/output remoto</translation>
+    </message>
+    <message>
+        <source>Protocol error</source>
+        <translation>Errore di protocollo</translation>
+    </message>
+    <message>
+        <source>No buffer space available</source>
+        <translation>Nessuno spazio di buffer disponibile</translation>
+    </message>
+    <message>
+        <source>No locks available</source>
+        <translation>Nessun blocco disponibile</translation>
+    </message>
+    <message>
+        <source>Key has expired</source>
+        <translation>La chiave è scaduta</translation>
+    </message>
+    <message>
+        <source>Required key not available</source>
+        <translation>La chiave richiesta non è disponibile</translation>
+    </message>
+    <message>
+        <source>No medium found</source>
+        <translation>Nessun supporto trovato</translation>
+    </message>
+    <message>
+        <source>No such device</source>
+        <translation>Dispositivo inesistente</translation>
+    </message>
+    <message>
+        <source>No such device or address</source>
+        <translation>Dispositivo o indirizzo inesistente</translation>
+    </message>
+    <message>
+        <source>Structure needs cleaning</source>
+        <translation>Il file system deve essere riparato</translation>
+    </message>
+    <message>
+        <source>Bad message</source>
+        <translation>Messaggio non valido</translation>
+    </message>
+    <message>
+        <source>No data available</source>
+        <translation>Nessun dato disponibile</translation>
+    </message>
+    <message>
+        <source>Invalid or incomplete multibyte or wide character</source>
+        <translation>Carattere multibyte o esteso non valido o incompleto</translation>
+    </message>
+    <message>
+        <source>Value too large for defined data type</source>
+        <translation>Valore troppo grande per il tipo di dati definito</translation>
+    </message>
+    <message>
+        <source>Directory not empty</source>
+        <translation>La cartella non è vuota</translation>
+    </message>
+    <message>
+        <source>Resource temporarily unavailable</source>
+        <translation>Risorsa temporaneamente non disponibile</translation>
+    </message>
+    <message>
+        <source>Operation not supported</source>
+        <translation>Operazione non supportata</translation>
+    </message>
+    <message>
+        <source>Function not implemented</source>
+        <translation>Funzione non implementata</translation>
+    </message>
+    <message>
+        <source>Operation canceled</source>
+        <translation>Operazione annullata</translation>
+    </message>
+    <message>
+        <source>Interrupted system call</source>
+        <translation>Chiamata di sistema interrotta</translation>
+    </message>
+    <message>
+        <source>Invalid argument</source>
+        <translation>Argomento non valido</translation>
+    </message>
+    <message>
+        <source>Bad file descriptor</source>
+        <translation>Descrittore di file non valido</translation>
+    </message>
+    <message>
+        <source>Bad address</source>
+        <translation>Indirizzo non valido</translation>
+    </message>
+    <message>
+        <source>Broken pipe</source>
+        <translation>Pipe interrotta</translation>
+    </message>
+    <message>
+        <source>Illegal seek</source>
+        <translation>Posizionamento non consentito</translation>
+    </message>
+    <message>
+        <source>Destination address required</source>
+        <translation>È richiesto un indirizzo di destinazione</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

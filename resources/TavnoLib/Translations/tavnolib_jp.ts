@@ -1298,6 +1298,146 @@ Please verify the correct file name was given.</source>
         <source>Stale file handle</source>
         <translation>古いファイルハンドルです</translation>
     </message>
+    <message>
+        <source>Connection timed out</source>
+        <translation>接続がタイムアウトしました</translation>
+    </message>
+    <message>
+        <source>Connection refused</source>
+        <translation>接続が拒否されました</translation>
+    </message>
+    <message>
+        <source>Connection reset by peer</source>
+        <translation>接続が相手側からリセットされました</translation>
+    </message>
+    <message>
+        <source>Software caused connection abort</source>
+        <translation>ソフトウェアが接続を中断しました</translation>
+    </message>
+    <message>
+        <source>Host is down</source>
+        <translation>ホストが停止しています</translation>
+    </message>
+    <message>
+        <source>No route to host</source>
+        <translation>ホストへの経路がありません</translation>
+    </message>
+    <message>
+        <source>Network is down</source>
+        <translation>ネットワークが停止しています</translation>
+    </message>
+    <message>
+        <source>Network is unreachable</source>
+        <translation>ネットワークに到達できません</translation>
+    </message>
+    <message>
+        <source>Network dropped connection on reset</source>
+        <translation>リセットによりネットワークの接続が切断されました</translation>
+    </message>
+    <message>
+        <source>Remote I/O error</source>
+        <translation>リモートの入出力エラーです</translation>
+    </message>
+    <message>
+        <source>Protocol error</source>
+        <translation>プロトコルエラーです</translation>
+    </message>
+    <message>
+        <source>No buffer space available</source>
+        <translation>利用できるバッファ領域がありません</translation>
+    </message>
+    <message>
+        <source>No locks available</source>
+        <translation>利用できるロックがありません</translation>
+    </message>
+    <message>
+        <source>Key has expired</source>
+        <translation>キーの有効期限が切れています</translation>
+    </message>
+    <message>
+        <source>Required key not available</source>
+        <translation>必要なキーが利用できません</translation>
+    </message>
+    <message>
+        <source>No medium found</source>
+        <translation>メディアが見つかりません</translation>
+    </message>
+    <message>
+        <source>No such device</source>
+        <translation>そのようなデバイスはありません</translation>
+    </message>
+    <message>
+        <source>No such device or address</source>
+        <translation>そのようなデバイスまたはアドレスはありません</translation>
+    </message>
+    <message>
+        <source>Structure needs cleaning</source>
+        <translation>ファイルシステムの修復が必要です</translation>
+    </message>
+    <message>
+        <source>Bad message</source>
+        <translation>不正なメッセージです</translation>
+    </message>
+    <message>
+        <source>No data available</source>
+        <translation>利用できるデータがありません</translation>
+    </message>
+    <message>
+        <source>Invalid or incomplete multibyte or wide character</source>
+        <translation>無効または不完全なマルチバイト文字またはワイド文字です</translation>
+    </message>
+    <message>
+        <source>Value too large for defined data type</source>
+        <translation>定義されたデータ型に対して値が大きすぎます</translation>
+    </message>
+    <message>
+        <source>Directory not empty</source>
+        <translation>ディレクトリが空ではありません</translation>
+    </message>
+    <message>
+        <source>Resource temporarily unavailable</source>
+        <translation>リソースが一時的に利用できません</translation>
+    </message>
+    <message>
+        <source>Operation not supported</source>
+        <translation>サポートされていない操作です</translation>
+    </message>
+    <message>
+        <source>Function not implemented</source>
+        <translation>関数が実装されていません</translation>
+    </message>
+    <message>
+        <source>Operation canceled</source>
+        <translation>操作が取り消されました</translation>
+    </message>
+    <message>
+        <source>Interrupted system call</source>
+        <translation>システムコールが中断されました</translation>
+    </message>
+    <message>
+        <source>Invalid argument</source>
+        <translation>無効な引数です</translation>
+    </message>
+    <message>
+        <source>Bad file descriptor</source>
+        <translation>不正なファイル記述子です</translation>
+    </message>
+    <message>
+        <source>Bad address</source>
+        <translation>不正なアドレスです</translation>
+    </message>
+    <message>
+        <source>Broken pipe</source>
+        <translation>パイプが切断されました</translation>
+    </message>
+    <message>
+        <source>Illegal seek</source>
+        <translation>不正なシークです</translation>
+    </message>
+    <message>
+        <source>Destination address required</source>
+        <translation>宛先アドレスが必要です</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

@@ -1298,6 +1298,146 @@ Verifique se o nome do ficheiro está correto.</translation>
         <source>Stale file handle</source>
         <translation>Identificador de arquivo obsoleto</translation>
     </message>
+    <message>
+        <source>Connection timed out</source>
+        <translation>O tempo de espera da ligação esgotou-se</translation>
+    </message>
+    <message>
+        <source>Connection refused</source>
+        <translation>Ligação recusada</translation>
+    </message>
+    <message>
+        <source>Connection reset by peer</source>
+        <translation>Ligação reposta pelo outro extremo</translation>
+    </message>
+    <message>
+        <source>Software caused connection abort</source>
+        <translation>O software interrompeu a ligação</translation>
+    </message>
+    <message>
+        <source>Host is down</source>
+        <translation>O servidor não está ativo</translation>
+    </message>
+    <message>
+        <source>No route to host</source>
+        <translation>Não há caminho para o servidor</translation>
+    </message>
+    <message>
+        <source>Network is down</source>
+        <translation>A rede não está ativa</translation>
+    </message>
+    <message>
+        <source>Network is unreachable</source>
+        <translation>A rede está inacessível</translation>
+    </message>
+    <message>
+        <source>Network dropped connection on reset</source>
+        <translation>A rede cortou a ligação ao reiniciar</translation>
+    </message>
+    <message>
+        <source>Remote I/O error</source>
+        <translation>Erro de entrada/saída remoto</translation>
+    </message>
+    <message>
+        <source>Protocol error</source>
+        <translation>Erro de protocolo</translation>
+    </message>
+    <message>
+        <source>No buffer space available</source>
+        <translation>Não há espaço de memória intermédia disponível</translation>
+    </message>
+    <message>
+        <source>No locks available</source>
+        <translation>Não há bloqueios disponíveis</translation>
+    </message>
+    <message>
+        <source>Key has expired</source>
+        <translation>A chave expirou</translation>
+    </message>
+    <message>
+        <source>Required key not available</source>
+        <translation>A chave necessária não está disponível</translation>
+    </message>
+    <message>
+        <source>No medium found</source>
+        <translation>Nenhum suporte encontrado</translation>
+    </message>
+    <message>
+        <source>No such device</source>
+        <translation>Dispositivo inexistente</translation>
+    </message>
+    <message>
+        <source>No such device or address</source>
+        <translation>Dispositivo ou endereço inexistente</translation>
+    </message>
+    <message>
+        <source>Structure needs cleaning</source>
+        <translation>O sistema de ficheiros precisa de ser reparado</translation>
+    </message>
+    <message>
+        <source>Bad message</source>
+        <translation>Mensagem inválida</translation>
+    </message>
+    <message>
+        <source>No data available</source>
+        <translation>Não há dados disponíveis</translation>
+    </message>
+    <message>
+        <source>Invalid or incomplete multibyte or wide character</source>
+        <translation>Carácter multibyte ou largo inválido ou incompleto</translation>
+    </message>
+    <message>
+        <source>Value too large for defined data type</source>
+        <translation>Valor demasiado grande para o tipo de dados definido</translation>
+    </message>
+    <message>
+        <source>Directory not empty</source>
+        <translation>A pasta não está vazia</translation>
+    </message>
+    <message>
+        <source>Resource temporarily unavailable</source>
+        <translation>Recurso temporariamente indisponível</translation>
+    </message>
+    <message>
+        <source>Operation not supported</source>
+        <translation>Operação não suportada</translation>
+    </message>
+    <message>
+        <source>Function not implemented</source>
+        <translation>Função não implementada</translation>
+    </message>
+    <message>
+        <source>Operation canceled</source>
+        <translation>Operação cancelada</translation>
+    </message>
+    <message>
+        <source>Interrupted system call</source>
+        <translation>Chamada ao sistema interrompida</translation>
+    </message>
+    <message>
+        <source>Invalid argument</source>
+        <translation>Argumento inválido</translation>
+    </message>
+    <message>
+        <source>Bad file descriptor</source>
+        <translation>Descritor de ficheiro inválido</translation>
+    </message>
+    <message>
+        <source>Bad address</source>
+        <translation>Endereço inválido</translation>
+    </message>
+    <message>
+        <source>Broken pipe</source>
+        <translation>Canal interrompido</translation>
+    </message>
+    <message>
+        <source>Illegal seek</source>
+        <translation>Posicionamento não permitido</translation>
+    </message>
+    <message>
+        <source>Destination address required</source>
+        <translation>É necessário um endereço de destino</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

@@ -1298,6 +1298,146 @@ Please verify the correct file name was given.</source>
         <source>Stale file handle</source>
         <translation>Устаревший дескриптор файла</translation>
     </message>
+    <message>
+        <source>Connection timed out</source>
+        <translation>Время ожидания соединения истекло</translation>
+    </message>
+    <message>
+        <source>Connection refused</source>
+        <translation>В соединении отказано</translation>
+    </message>
+    <message>
+        <source>Connection reset by peer</source>
+        <translation>Соединение сброшено другой стороной</translation>
+    </message>
+    <message>
+        <source>Software caused connection abort</source>
+        <translation>Программа вызвала разрыв соединения</translation>
+    </message>
+    <message>
+        <source>Host is down</source>
+        <translation>Узел не работает</translation>
+    </message>
+    <message>
+        <source>No route to host</source>
+        <translation>Нет маршрута до узла</translation>
+    </message>
+    <message>
+        <source>Network is down</source>
+        <translation>Сеть не работает</translation>
+    </message>
+    <message>
+        <source>Network is unreachable</source>
+        <translation>Сеть недоступна</translation>
+    </message>
+    <message>
+        <source>Network dropped connection on reset</source>
+        <translation>Сеть разорвала соединение при сбросе</translation>
+    </message>
+    <message>
+        <source>Remote I/O error</source>
+        <translation>Ошибка удалённого ввода/вывода</translation>
+    </message>
+    <message>
+        <source>Protocol error</source>
+        <translation>Ошибка протокола</translation>
+    </message>
+    <message>
+        <source>No buffer space available</source>
+        <translation>Недостаточно места в буфере</translation>
+    </message>
+    <message>
+        <source>No locks available</source>
+        <translation>Нет доступных блокировок</translation>
+    </message>
+    <message>
+        <source>Key has expired</source>
+        <translation>Срок действия ключа истёк</translation>
+    </message>
+    <message>
+        <source>Required key not available</source>
+        <translation>Требуемый ключ недоступен</translation>
+    </message>
+    <message>
+        <source>No medium found</source>
+        <translation>Носитель не найден</translation>
+    </message>
+    <message>
+        <source>No such device</source>
+        <translation>Нет такого устройства</translation>
+    </message>
+    <message>
+        <source>No such device or address</source>
+        <translation>Нет такого устройства или адреса</translation>
+    </message>
+    <message>
+        <source>Structure needs cleaning</source>
+        <translation>Файловую систему необходимо восстановить</translation>
+    </message>
+    <message>
+        <source>Bad message</source>
+        <translation>Неправильное сообщение</translation>
+    </message>
+    <message>
+        <source>No data available</source>
+        <translation>Нет доступных данных</translation>
+    </message>
+    <message>
+        <source>Invalid or incomplete multibyte or wide character</source>
+        <translation>Неверный или неполный многобайтовый или широкий символ</translation>
+    </message>
+    <message>
+        <source>Value too large for defined data type</source>
+        <translation>Значение слишком велико для заданного типа данных</translation>
+    </message>
+    <message>
+        <source>Directory not empty</source>
+        <translation>Каталог не пуст</translation>
+    </message>
+    <message>
+        <source>Resource temporarily unavailable</source>
+        <translation>Ресурс временно недоступен</translation>
+    </message>
+    <message>
+        <source>Operation not supported</source>
+        <translation>Операция не поддерживается</translation>
+    </message>
+    <message>
+        <source>Function not implemented</source>
+        <translation>Функция не реализована</translation>
+    </message>
+    <message>
+        <source>Operation canceled</source>
+        <translation>Операция отменена</translation>
+    </message>
+    <message>
+        <source>Interrupted system call</source>
+        <translation>Системный вызов прерван</translation>
+    </message>
+    <message>
+        <source>Invalid argument</source>
+        <translation>Недопустимый аргумент</translation>
+    </message>
+    <message>
+        <source>Bad file descriptor</source>
+        <translation>Неверный дескриптор файла</translation>
+    </message>
+    <message>
+        <source>Bad address</source>
+        <translation>Неверный адрес</translation>
+    </message>
+    <message>
+        <source>Broken pipe</source>
+        <translation>Канал разорван</translation>
+    </message>
+    <message>
+        <source>Illegal seek</source>
+        <translation>Недопустимое смещение</translation>
+    </message>
+    <message>
+        <source>Destination address required</source>
+        <translation>Требуется адрес назначения</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

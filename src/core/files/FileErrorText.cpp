@@ -60,6 +60,79 @@ const char* reasonOf(int error)
         return QT_TRANSLATE_NOOP("FileFormat", "Transport endpoint is not connected");
     case ESTALE:
         return QT_TRANSLATE_NOOP("FileFormat", "Stale file handle");
+    // What a share's server or the network under it answers.
+    case ETIMEDOUT:
+        return QT_TRANSLATE_NOOP("FileFormat", "Connection timed out");
+    case ECONNREFUSED:
+        return QT_TRANSLATE_NOOP("FileFormat", "Connection refused");
+    case ECONNRESET:
+        return QT_TRANSLATE_NOOP("FileFormat", "Connection reset by peer");
+    case ECONNABORTED:
+        return QT_TRANSLATE_NOOP("FileFormat", "Software caused connection abort");
+    case EHOSTDOWN:
+        return QT_TRANSLATE_NOOP("FileFormat", "Host is down");
+    case EHOSTUNREACH:
+        return QT_TRANSLATE_NOOP("FileFormat", "No route to host");
+    case ENETDOWN:
+        return QT_TRANSLATE_NOOP("FileFormat", "Network is down");
+    case ENETUNREACH:
+        return QT_TRANSLATE_NOOP("FileFormat", "Network is unreachable");
+    case ENETRESET:
+        return QT_TRANSLATE_NOOP("FileFormat", "Network dropped connection on reset");
+    case EREMOTEIO:
+        return QT_TRANSLATE_NOOP("FileFormat", "Remote I/O error");
+    case EPROTO:
+        return QT_TRANSLATE_NOOP("FileFormat", "Protocol error");
+    case ENOBUFS:
+        return QT_TRANSLATE_NOOP("FileFormat", "No buffer space available");
+    case ENOLCK:
+        return QT_TRANSLATE_NOOP("FileFormat", "No locks available");
+    case EKEYEXPIRED:
+        return QT_TRANSLATE_NOOP("FileFormat", "Key has expired");
+    case ENOKEY:
+        return QT_TRANSLATE_NOOP("FileFormat", "Required key not available");
+    // A disk taken out, a damaged file system, a name it cannot hold.
+    case ENOMEDIUM:
+        return QT_TRANSLATE_NOOP("FileFormat", "No medium found");
+    case ENODEV:
+        return QT_TRANSLATE_NOOP("FileFormat", "No such device");
+    case ENXIO:
+        return QT_TRANSLATE_NOOP("FileFormat", "No such device or address");
+    case EUCLEAN:
+        return QT_TRANSLATE_NOOP("FileFormat", "Structure needs cleaning");
+    case EBADMSG:
+        return QT_TRANSLATE_NOOP("FileFormat", "Bad message");
+    case ENODATA:
+        return QT_TRANSLATE_NOOP("FileFormat", "No data available");
+    case EILSEQ:
+        return QT_TRANSLATE_NOOP("FileFormat", "Invalid or incomplete multibyte or wide character");
+    case EOVERFLOW:
+        return QT_TRANSLATE_NOOP("FileFormat", "Value too large for defined data type");
+    case ENOTEMPTY:
+        return QT_TRANSLATE_NOOP("FileFormat", "Directory not empty");
+    // EWOULDBLOCK and ENOTSUP are the same values on this system.
+    case EAGAIN:
+        return QT_TRANSLATE_NOOP("FileFormat", "Resource temporarily unavailable");
+    case EOPNOTSUPP:
+        return QT_TRANSLATE_NOOP("FileFormat", "Operation not supported");
+    case ENOSYS:
+        return QT_TRANSLATE_NOOP("FileFormat", "Function not implemented");
+    case ECANCELED:
+        return QT_TRANSLATE_NOOP("FileFormat", "Operation canceled");
+    case EINTR:
+        return QT_TRANSLATE_NOOP("FileFormat", "Interrupted system call");
+    case EINVAL:
+        return QT_TRANSLATE_NOOP("FileFormat", "Invalid argument");
+    case EBADF:
+        return QT_TRANSLATE_NOOP("FileFormat", "Bad file descriptor");
+    case EFAULT:
+        return QT_TRANSLATE_NOOP("FileFormat", "Bad address");
+    case EPIPE:
+        return QT_TRANSLATE_NOOP("FileFormat", "Broken pipe");
+    case ESPIPE:
+        return QT_TRANSLATE_NOOP("FileFormat", "Illegal seek");
+    case EDESTADDRREQ:
+        return QT_TRANSLATE_NOOP("FileFormat", "Destination address required");
     default:
         return nullptr;
     }

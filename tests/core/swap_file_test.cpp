@@ -353,3 +353,58 @@ TEST_F(SwapFileTest, freed_blocks_give_their_disk_space_back)
     ASSERT_EQ(::stat(QFile::encodeName(name()).constData(), &st), 0);
     EXPECT_EQ(st.st_size, 0);
 }
+
+// A shared folder without the sticky bit lets anyone remove anyone's entry: the sweep and a new
+// file of a taken name remove only this user's, files and links alike. Another user's entries
+// can be made only by the superuser.
+TEST(SwapFileStartup, another_users_files_and_links_stay_in_a_folder_without_the_sticky_bit)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user's files need the superuser to make";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+    const uid_t other = 65534;
+    const QString target = dir.path() + "/target";
+    {
+        QFile t(target);
+        ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+    }
+    const struct {
+        const char* name;
+        mode_t mode; // 0 for a link
+    } theirs[] = {{"Tavno-readable.swap", 0644}, {"Tavno-private.swap", 0600}, {"Tavno-link.swap", 0}};
+    for (const auto& entry : theirs) {
+        const QByteArray path = QFile::encodeName(dir.path() + "/" + entry.name);
+        if (entry.mode == 0) {
+            ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), path.constData()), 0);
+        } else {
+            QFile f(QString::fromLocal8Bit(path));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.close();
+            ASSERT_EQ(::chmod(path.constData(), entry.mode), 0);
+        }
+        ASSERT_EQ(::lchown(path.constData(), other, other), 0);
+    }
+    const QString mine = dir.path() + "/Tavno-mine.swap";
+    {
+        QFile f(mine);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(SwapFile::removeStaleFiles(dir.path()), 1);
+    EXPECT_FALSE(QFileInfo::exists(mine));
+    for (const auto& entry : theirs)
+        EXPECT_TRUE(QFileInfo(dir.path() + "/" + entry.name).isSymLink() ||
+                    QFileInfo::exists(dir.path() + "/" + entry.name))
+            << entry.name;
+    // A new file whose name another user's entry has takes a name of its own.
+    for (const auto& entry : theirs) {
+        const QString taken = dir.path() + "/" + entry.name;
+        SwapFile f(taken);
+        ASSERT_TRUE(f.isOpen()) << entry.name;
+        EXPECT_NE(f.fileName(), taken) << entry.name;
+        struct stat st { };
+        ASSERT_EQ(::lstat(QFile::encodeName(taken).constData(), &st), 0) << entry.name;
+        EXPECT_EQ(st.st_uid, other) << entry.name;
+    }
+}

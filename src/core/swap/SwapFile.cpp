@@ -50,13 +50,14 @@ int openLocked(const QString& name)
     return -1;
 }
 
-// Removes the entry when no live process holds it: a file whose lock can be taken (and is held
-// while it goes), or a link. True when it went.
+// Removes the entry when it is this user's and no live process holds it: a file whose lock can
+// be taken (and is held while it goes), or a link. Another user's entry stays, also in a shared
+// folder without the sticky bit, where the system would let it go. True when it went.
 bool removeIfStale(const QString& name)
 {
     const QByteArray path = QFile::encodeName(name);
     struct stat entry { };
-    if (::lstat(path.constData(), &entry) != 0)
+    if (::lstat(path.constData(), &entry) != 0 || entry.st_uid != ::geteuid())
         return false;
     if (S_ISLNK(entry.st_mode))
         return ::unlink(path.constData()) == 0;
@@ -68,8 +69,8 @@ bool removeIfStale(const QString& name)
     bool removed = false;
     struct stat own { };
     struct stat named { };
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &own) == 0 && ::lstat(path.constData(), &named) == 0 &&
-        sameFile(own, named))
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &own) == 0 && own.st_uid == ::geteuid() &&
+        ::lstat(path.constData(), &named) == 0 && sameFile(own, named))
         removed = ::unlink(path.constData()) == 0;
     ::close(fd);
     return removed;

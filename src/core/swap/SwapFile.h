@@ -34,8 +34,8 @@ public:
     static QString defaultFolder();
     // "Tavno-%1.swap" in the temporary folder, %1 the current thread's id in lower-case hex.
     static QString defaultFileName();
-    // Deletes every "Tavno-*.swap" in the folder that no live process holds (the lock can be
-    // taken), whoever left it; returns how many went.
+    // Deletes every "Tavno-*.swap" of this user's in the folder that no live process holds (the
+    // lock can be taken), whichever process left it; another user's stays. How many went.
     static int removeStaleFiles(const QString& folder);
 
     // A new chain holding the buffer; its first block, or 0 for length 0 or a failed write

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -352,6 +353,63 @@ TEST_F(SwapFileTest, freed_blocks_give_their_disk_space_back)
     EXPECT_EQ(heldBytes(), 0);
     ASSERT_EQ(::stat(QFile::encodeName(name()).constData(), &st), 0);
     EXPECT_EQ(st.st_size, 0);
+}
+
+// What the log says while the disk stays full: the first failure with its reason, then, once a
+// write succeeds again or the file goes, how many failed in a row; not a line for each.
+namespace {
+
+QStringList g_logged;
+
+void keepMessage(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    if (message.contains(QLatin1String("SwapFile::saveBlock")))
+        g_logged << message;
+}
+
+} // namespace
+
+TEST_F(SwapFileTest, failures_in_a_row_are_logged_once_and_then_counted)
+{
+    for (const bool recovers : {true, false}) {
+        g_logged.clear();
+        const QtMessageHandler previousHandler = qInstallMessageHandler(keepMessage);
+        int failures = 0;
+        {
+            SwapFile f(dir.path() + (recovers ? "/Tavno-a.swap" : "/Tavno-b.swap"));
+            ASSERT_TRUE(f.isOpen());
+            struct rlimit old {};
+            ::getrlimit(RLIMIT_FSIZE, &old);
+            const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+            struct rlimit lim = old;
+            lim.rlim_cur = 64 * 1024;
+            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &lim), 0);
+            const auto big = randomBytes(32 * 4096, 10);
+            const int saves = 50;
+            int saved = 0;
+            for (int i = 0; i < saves; ++i)
+                saved += f.saveToSwap(big.data(), unsigned(big.size())) != 0;
+            ::setrlimit(RLIMIT_FSIZE, &old);
+            std::signal(SIGXFSZ, oldHandler);
+            ASSERT_EQ(saved, 0);
+            failures = f.writeFailures();
+            EXPECT_GE(failures, saves);
+            EXPECT_EQ(f.lastWriteError(), EFBIG);
+            ASSERT_EQ(g_logged.size(), 1) << g_logged.join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(g_logged.first().contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+                << g_logged.first().toStdString();
+            if (recovers) {
+                const auto small = randomBytes(4096, 11);
+                EXPECT_GT(f.saveToSwap(small.data(), 4096), 0);
+                ASSERT_EQ(g_logged.size(), 2);
+            }
+        }
+        qInstallMessageHandler(previousHandler);
+        ASSERT_EQ(g_logged.size(), 2) << recovers;
+        EXPECT_TRUE(g_logged.last().contains(QString::number(failures))) << g_logged.last().toStdString();
+        EXPECT_TRUE(g_logged.last().contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+            << g_logged.last().toStdString();
+    }
 }
 
 // A shared folder without the sticky bit lets anyone remove anyone's entry: the sweep and a new

@@ -111,6 +111,7 @@ SwapFile::SwapFile(const QString& fileName) : fileName_(fileName)
 
 SwapFile::~SwapFile()
 {
+    reportFailuresInRow(failuresInRow_.exchange(0));
     removeFromDisk();
     if (fd_ >= 0)
         ::close(fd_);
@@ -318,8 +319,11 @@ static bool walkChain(const std::deque<std::int32_t>& next, int firstBlock, Buff
 bool SwapFile::saveToSwap(int firstBlock, const void* buffer, unsigned int length)
 {
     RecursiveMutexLocker lock(&mutex_);
-    return walkChain(next_, firstBlock, static_cast<const unsigned char*>(buffer), length,
-                     [this](int b, const unsigned char* p, unsigned int n) { return saveBlock(b, p, n); });
+    const bool saved = walkChain(next_, firstBlock, static_cast<const unsigned char*>(buffer), length,
+                                 [this](int b, const unsigned char* p, unsigned int n) { return saveBlock(b, p, n); });
+    if (saved && failuresInRow_.load(std::memory_order_relaxed) != 0)
+        reportFailuresInRow(failuresInRow_.exchange(0));
+    return saved;
 }
 
 bool SwapFile::restoreFromSwap(int firstBlock, void* buffer, unsigned int length)
@@ -399,6 +403,10 @@ bool SwapFile::saveBlock(int block, const void* buffer, unsigned int length)
     const int reason = fd_ < 0 ? EBADF : (errno != 0 ? errno : EIO);
     lastWriteError_.store(reason);
     writeFailures_.fetch_add(1);
+    // A full disk fails every save until space comes back: the first failure of such a run is
+    // logged, the rest are counted and told when a whole save succeeds again or the file goes.
+    if (failuresInRow_.fetch_add(1) != 0)
+        return false;
     const QString error = fd_ < 0 ? QStringLiteral("file not open") : QString::fromLocal8Bit(std::strerror(reason));
     const QString text = QStringLiteral("SwapFile::saveBlock, error saving %1 bytes at offset %2: error = %3\n")
                              .arg(want)
@@ -407,6 +415,13 @@ bool SwapFile::saveBlock(int block, const void* buffer, unsigned int length)
     // Not fatal: the tile stays dirty and resident, eviction picks another chunk.
     qCritical("%s", text.toLocal8Bit().constData());
     return false;
+}
+
+void SwapFile::reportFailuresInRow(int failures) const
+{
+    if (failures > 1)
+        qCritical("SwapFile::saveBlock, %d block writes failed before a save succeeded again; the last error = %s\n",
+                  failures, std::strerror(lastWriteError_.load()));
 }
 
 } // namespace Tavno::DataStorage

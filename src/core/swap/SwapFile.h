@@ -18,7 +18,8 @@ namespace Tavno::DataStorage {
 // the temporary folder never removes it. When it cannot be created, swapping is disabled: saves
 // fail and report it, and eviction falls back to chunks whose tiles need no write. A write that
 // fails is counted with the system's reason (a full disk, say), for the run that meets it to
-// tell. The disk space of freed blocks goes back to the file system on releaseFreeSpace().
+// tell; the log has the first failure of a run of failed saves and then their count. The disk
+// space of freed blocks goes back to the file system on releaseFreeSpace().
 class SwapFile {
 public:
     static constexpr int kBlockSize = 4096;
@@ -89,6 +90,9 @@ public:
 private:
     static int blocksFor(unsigned int length) { return int((std::uint64_t(length) + kBlockSize - 1) / kBlockSize); }
     void punch(std::int64_t firstBlock, std::int64_t count);
+    // Logs how many block writes failed since the last save that succeeded, when more than the
+    // first (which was logged itself) did.
+    void reportFailuresInRow(int failures) const;
 
     std::deque<std::int32_t> next_;
     std::int32_t freeHead_ = -1;
@@ -97,6 +101,7 @@ private:
     std::atomic<std::uint64_t> blocksWritten_{0};
     std::atomic<int> writeFailures_{0};
     std::atomic<int> lastWriteError_{0};
+    std::atomic<int> failuresInRow_{0}; // since the last whole save that succeeded; only the first is logged
     QString fileName_;
     mutable QRecursiveMutex mutex_;
 };

@@ -121,9 +121,11 @@ void PluginUI::my_btnSaveColors_clicked()
         names.append(groupNames);
         values.append(groupValues);
     }
-    const bool saved = saveDocXML(presetSavePath(chosen), groups, names, values);
+    bool reported = false;
+    const bool saved = saveDocXML(presetSavePath(chosen), groups, names, values, &reported);
     endPresetWork(this);
-    if (!saved)
+    // One message: the file's own reason where it has one, this one where it has not.
+    if (!saved && !reported)
         QMessageBox::warning(this, QCoreApplication::translate("QObject", "Warning"),
                              QCoreApplication::translate("QObject", "Error during preset saving"), QMessageBox::Ok);
 }
@@ -139,7 +141,8 @@ void PluginUI::my_btnLoadColors_clicked()
     QStringList groups;
     QList<QStringList> names;
     QList<QList<QVariant>> values;
-    bool loaded = loadDocXML(chosen, groups, names, values);
+    bool reported = false;
+    bool loaded = loadDocXML(chosen, groups, names, values, &reported);
     // Nothing is applied unless the whole file was read and every list it names fits; a
     // repeated group wins in file order.
     for (int i = 0; loaded && i < groups.size(); ++i)
@@ -154,7 +157,7 @@ void PluginUI::my_btnLoadColors_clicked()
         }
     }
     endPresetWork(this);
-    if (!loaded)
+    if (!loaded && !reported)
         QMessageBox::warning(this, QCoreApplication::translate("QObject", "Warning"),
                              QCoreApplication::translate("QObject", "Error during preset loading"), QMessageBox::Ok);
 }

@@ -337,20 +337,19 @@ TEST_F(WindowPresets, unreadable_preset_warns_once_and_keeps_both_lists)
     }
 }
 
-TEST_F(WindowPresets, preset_that_cannot_be_opened_gives_two_messages)
+// The command's message boxes have all come and gone when its click returns.
+TEST_F(WindowPresets, preset_that_cannot_be_opened_gives_one_message_with_the_reason)
 {
     MessageLog messages;
     load(path(QStringLiteral("missing.xml")));
-    EXPECT_TRUE(TestSupport::waitUntil([&] { return messages.titles.size() >= 2; }));
     ASSERT_TRUE(TestSupport::waitForQueued());
-    ASSERT_EQ(messages.titles, (QStringList{QStringLiteral("Mattecore"), QStringLiteral("Warning")}));
+    ASSERT_EQ(messages.titles, QStringList{QStringLiteral("Mattecore")}) << messages.texts.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(messages.texts[0].startsWith(QStringLiteral("Could not open the file %1: ").arg(path(QStringLiteral("missing.xml")))))
         << messages.texts[0].toStdString();
-    EXPECT_EQ(messages.texts[1], QStringLiteral("Error during preset loading"));
     EXPECT_EQ(lastUsedFolder(), m_Dir.path()) << "the chosen folder is kept even so";
 }
 
-TEST_F(WindowPresets, failing_write_warns_and_keeps_the_old_preset)
+TEST_F(WindowPresets, failing_write_warns_once_with_the_reason_and_keeps_the_old_preset)
 {
     writeText(QStringLiteral("old.xml"), "old preset");
     // Colours enough to write well past the limit below.
@@ -371,13 +370,11 @@ TEST_F(WindowPresets, failing_write_warns_and_keeps_the_old_preset)
         setrlimit(RLIMIT_FSIZE, &old);
         std::signal(SIGXFSZ, previous);
     }
-    EXPECT_TRUE(TestSupport::waitUntil([&] { return messages.titles.size() >= 2; }));
     ASSERT_TRUE(TestSupport::waitForQueued());
-    // The file and the system's reason first, then the command's own warning.
-    EXPECT_EQ(messages.titles, (QStringList{QStringLiteral("Mattecore"), QStringLiteral("Warning")}));
+    // The file and the system's reason, and no second, vaguer warning after it.
+    EXPECT_EQ(messages.titles, QStringList{QStringLiteral("Mattecore")});
     EXPECT_EQ(messages.texts,
-              (QStringList{QStringLiteral("Could not save the file %1: File too large").arg(path(QStringLiteral("old.xml"))),
-                           QStringLiteral("Error during preset saving")}));
+              QStringList{QStringLiteral("Could not save the file %1: File too large").arg(path(QStringLiteral("old.xml")))});
     EXPECT_EQ(readAll(path(QStringLiteral("old.xml"))), QByteArray("old preset"));
     EXPECT_EQ(QDir(m_Dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("old.xml")});
     expectIdle();

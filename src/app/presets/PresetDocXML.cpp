@@ -16,20 +16,24 @@ namespace {
 // A preset is a few hundred bytes; a file far beyond that is not read into memory.
 constexpr qint64 kMaxPresetFile = qint64(64) << 20;
 
-void report(const QString& message)
+void report(const QString& message, bool* reported)
 {
     QMessageBox::warning(nullptr, Tavno::AppVars::applicationName(), message, QMessageBox::Ok);
+    if (reported)
+        *reported = true;
 }
 
 } // namespace
 
 bool saveDocXML(const QString& path, const QStringList& groups, const QList<QStringList>& names,
-                const QList<QList<QVariant>>& values)
+                const QList<QList<QVariant>>& values, bool* reported)
 {
+    if (reported)
+        *reported = false;
     // The one safe replacement: a failed write keeps the old file and says why.
     Tavno::Files::SafeSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        report(file.failureText());
+        report(file.failureText(), reported);
         return false;
     }
     XPresetWriter writer(&file);
@@ -39,18 +43,21 @@ bool saveDocXML(const QString& path, const QStringList& groups, const QList<QStr
         file.close();
         // The writer fails only where the file did, which knows why.
         if (file.systemError())
-            report(file.failureText());
+            report(file.failureText(), reported);
         return false;
     }
     return true;
 }
 
-bool loadDocXML(const QString& path, QStringList& groups, QList<QStringList>& names, QList<QList<QVariant>>& values)
+bool loadDocXML(const QString& path, QStringList& groups, QList<QStringList>& names, QList<QList<QVariant>>& values,
+                bool* reported)
 {
+    if (reported)
+        *reported = false;
     QFile file(path);
     QString reason;
     if (!Tavno::Files::OpenRegularFile(file, &reason)) {
-        report(Tavno::Files::OpenFailureText(path, reason));
+        report(Tavno::Files::OpenFailureText(path, reason), reported);
         return false;
     }
     file.setTextModeEnabled(true);

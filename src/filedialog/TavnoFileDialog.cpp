@@ -140,6 +140,9 @@ void TavnoFileDialog::createWidgets()
     connect(watcher, &MountWatcher::volumeUnmounted, this, &TavnoFileDialog::OnVolumeUnmounted);
 
     connect(model_, &TavnoFileSystemModel::fileRenamed, this, &TavnoFileDialog::_q_fileRenamed);
+    // Queued: the refusal comes while the view commits its editor, which a message box would
+    // take the focus from in the middle.
+    connect(model_, &TavnoFileSystemModel::renameFailed, this, &TavnoFileDialog::_q_renameFailed, Qt::QueuedConnection);
     connect(model_, &TavnoFileSystemModel::rootPathChanged, this, &TavnoFileDialog::_q_pathChanged);
     connect(model_, &QAbstractItemModel::rowsInserted, this, &TavnoFileDialog::_q_rowsInserted);
     // The shown folder's rows come with the model's sort: the kinds they name may need room.

@@ -156,6 +156,7 @@ private slots:
     void _q_autoCompleteFileName(const QString& text);
     void _q_rowsInserted(const QModelIndex& parent);
     void _q_fileRenamed(const QString& path, const QString& oldName, const QString& newName);
+    void _q_renameFailed(const QString& path, const QString& oldName, const QString& newName, int error);
     void _q_sort(QAction* action);
     void _q_sortOrder(QAction* action);
     void _q_OnSortIndicatorChanged(int section, Qt::SortOrder order);
@@ -189,7 +190,8 @@ private:
     void showView(int page);
     // Asks before a removal; names what is left after it.
     bool confirmRemoval(const QStringList& paths);
-    void reportLeftovers(const QStringList& paths);
+    // `error`: the system's reason for the first that stayed, 0 where none is known.
+    void reportLeftovers(const QStringList& paths, int error);
 
     FileIconProvider iconProvider_;
     TavnoFileSystemModel* model_ = nullptr;

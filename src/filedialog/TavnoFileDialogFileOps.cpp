@@ -4,6 +4,8 @@
 #include "filedialog/TavnoFileDialog.h"
 #include "formats/FileFormatError.h"
 
+#include "core/files/FileErrorText.h"
+
 #include "filedialog/FileDialogListView.h"
 #include "filedialog/FileDialogTreeView.h"
 #include "filedialog/TavnoFileSystemModel.h"
@@ -103,8 +105,12 @@ void TavnoFileDialog::_q_createDirectory()
     for (int i = 2; QFile::exists(prefix + name); ++i)
         name = base + QString::number(i);
     const QModelIndex index = model_->mkdir(ui_->listView->rootIndex(), name);
-    if (!index.isValid())
+    if (!index.isValid()) {
+        QMessageBox::warning(this, windowTitle(),
+                             FormatText("Could not create the folder \"%1\": %2")
+                                 .arg(name, Tavno::Files::SystemErrorText(model_->lastError())));
         return;
+    }
     QItemSelectionModel* selection = ui_->listView->selectionModel();
     if (!selection->isSelected(index))
         selection->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
@@ -117,6 +123,14 @@ void TavnoFileDialog::_q_renameCurrent()
     QModelIndex index = ui_->listView->currentIndex();
     index = index.sibling(index.row(), 0);
     currentView()->edit(index);
+}
+
+void TavnoFileDialog::_q_renameFailed(const QString& path, const QString& oldName, const QString& newName, int error)
+{
+    Q_UNUSED(path);
+    QMessageBox::warning(this, windowTitle(),
+                         FormatText("Could not rename \"%1\" to \"%2\": %3")
+                             .arg(oldName, newName, Tavno::Files::SystemErrorText(error)));
 }
 
 bool TavnoFileDialog::removeDirectory(const QString& path)
@@ -139,7 +153,7 @@ bool TavnoFileDialog::confirmRemoval(const QStringList& paths)
                                  QMessageBox::No) == QMessageBox::Yes;
 }
 
-void TavnoFileDialog::reportLeftovers(const QStringList& paths)
+void TavnoFileDialog::reportLeftovers(const QStringList& paths, int error)
 {
     QStringList left;
     for (const QString& path : paths) {
@@ -147,8 +161,11 @@ void TavnoFileDialog::reportLeftovers(const QStringList& paths)
         if (info.exists() || info.isSymLink())
             left << path;
     }
-    if (!left.isEmpty())
-        QMessageBox::warning(this, windowTitle(), FormatText("These could not be deleted:") + QLatin1Char('\n') + nameList(left));
+    if (left.isEmpty())
+        return;
+    const QString heading = error ? FormatText("These could not be deleted (%1):").arg(Tavno::Files::SystemErrorText(error))
+                                  : FormatText("These could not be deleted:");
+    QMessageBox::warning(this, windowTitle(), heading + QLatin1Char('\n') + nameList(left));
 }
 
 void TavnoFileDialog::_q_deleteCurrent()
@@ -175,6 +192,7 @@ void TavnoFileDialog::_q_deleteCurrent()
     }
     if (doomed.isEmpty() || !confirmRemoval(paths))
         return;
+    int error = 0;
     for (int i = 0; i < doomed.size(); ++i) {
         const QPersistentModelIndex& index = doomed.at(i);
         if (!index.isValid())
@@ -183,8 +201,12 @@ void TavnoFileDialog::_q_deleteCurrent()
             removeDirectory(paths.at(i));
         else
             model_->remove(index);
+        // The reason of the first entry that stayed.
+        const QFileInfo info(paths.at(i));
+        if (!error && (info.exists() || info.isSymLink()))
+            error = model_->lastError();
     }
-    reportLeftovers(paths);
+    reportLeftovers(paths, error);
 }
 
 void TavnoFileDialog::_q_showHidden()

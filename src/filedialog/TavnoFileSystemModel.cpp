@@ -14,6 +14,12 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Tavno::Document::FileFormat {
 
@@ -633,6 +639,35 @@ QMimeData* TavnoFileSystemModel::mimeData(const QModelIndexList& indexes) const
 
 // ---- file operations ---------------------------------------------------------------------
 
+namespace {
+
+// Renames an entry of the folder, never over another one; 0 or the system's reason.
+int renameEntry(const QString& folder, const QString& oldName, const QString& newName)
+{
+    const QByteArray from = QFile::encodeName(folder + QLatin1Char('/') + oldName);
+    const QByteArray to = QFile::encodeName(folder + QLatin1Char('/') + newName);
+    struct stat source { };
+    struct stat target { };
+    if (::lstat(from.constData(), &source) != 0)
+        return errno;
+    if (::lstat(to.constData(), &target) == 0) {
+        // A new case of the same name on a disk that ignores case names the entry itself.
+        const bool sameEntry = source.st_dev == target.st_dev && source.st_ino == target.st_ino &&
+                               oldName.compare(newName, Qt::CaseInsensitive) == 0;
+        if (!sameEntry)
+            return EEXIST;
+        return ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
+    }
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    // Shares without the no-replace form: the name was free a moment ago.
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    return ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
+}
+
+} // namespace
+
 bool TavnoFileSystemModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
     if (!index.isValid() || index.column() != 0 || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
@@ -642,8 +677,16 @@ bool TavnoFileSystemModel::setData(const QModelIndex& index, const QVariant& val
     if (newName == oldName)
         return true;
     const QString folderPath = filePath(index.parent());
-    if (newName.isEmpty() || newName.contains(QDir::separator()) || !QDir(folderPath).rename(oldName, newName))
+    // An emptied name is the edit given up.
+    if (newName.isEmpty())
         return false;
+    // A name is one entry of this folder: a separator would move the entry elsewhere.
+    const int error = newName.contains(QDir::separator()) ? EINVAL : renameEntry(folderPath, oldName, newName);
+    if (error) {
+        lastError_ = error;
+        emit renameFailed(folderPath, oldName, newName, error);
+        return false;
+    }
     Node* n = node(index);
     Folder* folder = n->parent;
     const int position = folder->VisibleLocation(n);
@@ -663,12 +706,20 @@ bool TavnoFileSystemModel::setData(const QModelIndex& index, const QVariant& val
 
 QModelIndex TavnoFileSystemModel::mkdir(const QModelIndex& parent, const QString& name)
 {
-    if (!parent.isValid())
+    if (!parent.isValid()) {
+        lastError_ = ENOENT;
         return parent;
+    }
     Folder* folder = asFolder(node(parent));
     const QDir dir(filePath(parent));
-    if (!folder || !dir.mkdir(name))
+    if (!folder) {
+        lastError_ = ENOENT;
         return QModelIndex();
+    }
+    if (::mkdir(QFile::encodeName(dir.filePath(name)).constData(), 0777) != 0) {
+        lastError_ = errno;
+        return QModelIndex();
+    }
     Node* created = addNode(folder, QFileInfo(dir, name));
     addVisibleFiles(folder, QStringList(created->FileName()));
     return nodeIndex(created);
@@ -679,12 +730,28 @@ bool TavnoFileSystemModel::rmdir(const QModelIndex& index) const
     return QDir().rmdir(filePath(index));
 }
 
-bool TavnoFileSystemModel::removeEntry(const QString& path) const
+namespace {
+
+// Removes one entry, a folder only when empty; its refusal's errno goes to `error` unless one
+// is there already.
+bool removeOne(const QString& path, bool folder, int* error)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if ((folder ? ::rmdir(name.constData()) : ::unlink(name.constData())) == 0)
+        return true;
+    if (!*error)
+        *error = errno;
+    return false;
+}
+
+} // namespace
+
+bool TavnoFileSystemModel::removeEntry(const QString& path, int* error) const
 {
     const QFileInfo info(path);
     // A link goes as a link: following it would empty its target, outside the tree.
     if (info.isSymLink() || !info.isDir())
-        return QFile::remove(path);
+        return removeOne(path, false, error);
     bool removed = false;
     QStringList entries;
     QDirIterator it(path, QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot,
@@ -693,12 +760,9 @@ bool TavnoFileSystemModel::removeEntry(const QString& path) const
         entries.prepend(it.next());
     for (const QString& entry : qAsConst(entries)) {
         const QFileInfo entryInfo(entry);
-        if (entryInfo.isDir() && !entryInfo.isSymLink())
-            removed |= QDir().rmdir(entry);
-        else
-            removed |= QFile::remove(entry);
+        removed |= removeOne(entry, entryInfo.isDir() && !entryInfo.isSymLink(), error);
     }
-    removed |= QDir().rmdir(path);
+    removed |= removeOne(path, true, error);
     return removed;
 }
 
@@ -706,7 +770,10 @@ bool TavnoFileSystemModel::remove(const QModelIndex& index) const
 {
     const QString path = filePath(index);
     const_cast<TavnoFileInfoGatherer&>(gatherer_).removePath(path);
-    return removeEntry(path);
+    int error = 0;
+    const bool removed = removeEntry(path, &error);
+    lastError_ = error;
+    return removed;
 }
 
 } // namespace Tavno::Document::FileFormat

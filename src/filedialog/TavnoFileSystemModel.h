@@ -97,15 +97,20 @@ public:
     bool filtersAcceptsNode(const TavnoFileSystemNode* node) const;
     bool passNameFilters(const TavnoFileSystemNode* node) const;
 
+    // An invalid index when the folder cannot be made; lastError() then tells why.
     QModelIndex mkdir(const QModelIndex& parent, const QString& name);
     bool rmdir(const QModelIndex& index) const;
     // Deletes the entry and, for a folder, everything in it; a symbolic link is unlinked and
-    // never followed. True when anything was removed.
+    // never followed. True when anything was removed; lastError() has the first refusal.
     bool remove(const QModelIndex& index) const;
 
     // The folders from the top of the tree down to the root folder that partial listings must
     // not take away; a folder that a listing of "/" destroyed has left it.
     QStringList rootChainPaths() const;
+
+    // The system's reason (an errno) of the last rename or new folder that failed, or the first
+    // refusal of the last removal (0 when nothing refused it).
+    int lastError() const { return lastError_; }
 
     // The model's worker, for the dialog's connections and for tests.
     TavnoFileInfoGatherer& gatherer() { return gatherer_; }
@@ -113,6 +118,8 @@ public:
 signals:
     void rootPathChanged(QString newPath);
     void fileRenamed(QString path, QString oldName, QString newName);
+    // A rename the system refused: the folder, the names and its reason (an errno).
+    void renameFailed(QString path, QString oldName, QString newName, int error);
     void UpdateIndex(QModelIndex index);
     void UpdateThumbIndex(QModelIndex index);
 
@@ -143,7 +150,8 @@ private:
     void sortChildren(int column, const QModelIndex& parent);
     void delayedSort(bool force);
     void dropFromRootChain(const TavnoFileSystemNode* removed);
-    bool removeEntry(const QString& path) const;
+    // `error`: the first refusal's errno, where none was noted before.
+    bool removeEntry(const QString& path, int* error) const;
 
     TavnoFileInfoGatherer gatherer_;
     std::unique_ptr<TavnoRootNode> root_;
@@ -157,6 +165,7 @@ private:
     QTimer delayedSortTimer_;
     QDir::Filters filters_ = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::AllDirs;
     bool nameFilterDisables_ = true;
+    mutable int lastError_ = 0;
     QVector<QRegExp> nameFilters_;
     bool readOnly_ = true;
     QVector<TavnoFolderNode*> rootChain_;

@@ -1438,6 +1438,18 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
         <source>Destination address required</source>
         <translation>Eine Zieladresse ist erforderlich</translation>
     </message>
+    <message>
+        <source>Could not create the folder &quot;%1&quot;: %2</source>
+        <translation>Der Ordner „%1“ konnte nicht erstellt werden: %2</translation>
+    </message>
+    <message>
+        <source>Could not rename &quot;%1&quot; to &quot;%2&quot;: %3</source>
+        <translation>„%1“ konnte nicht in „%2“ umbenannt werden: %3</translation>
+    </message>
+    <message>
+        <source>These could not be deleted (%1):</source>
+        <translation>Folgendes konnte nicht gelöscht werden (%1):</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

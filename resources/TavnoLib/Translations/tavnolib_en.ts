@@ -1438,6 +1438,18 @@ Please verify the correct file name was given.</translation>
         <source>Destination address required</source>
         <translation>Destination address required</translation>
     </message>
+    <message>
+        <source>Could not create the folder &quot;%1&quot;: %2</source>
+        <translation>Could not create the folder &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>Could not rename &quot;%1&quot; to &quot;%2&quot;: %3</source>
+        <translation>Could not rename &quot;%1&quot; to &quot;%2&quot;: %3</translation>
+    </message>
+    <message>
+        <source>These could not be deleted (%1):</source>
+        <translation>These could not be deleted (%1):</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

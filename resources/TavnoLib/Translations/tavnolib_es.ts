@@ -1438,6 +1438,18 @@ Compruebe que el nombre del archivo es correcto.</translation>
         <source>Destination address required</source>
         <translation>Se requiere una dirección de destino</translation>
     </message>
+    <message>
+        <source>Could not create the folder &quot;%1&quot;: %2</source>
+        <translation>No se pudo crear la carpeta «%1»: %2</translation>
+    </message>
+    <message>
+        <source>Could not rename &quot;%1&quot; to &quot;%2&quot;: %3</source>
+        <translation>No se pudo cambiar el nombre de «%1» a «%2»: %3</translation>
+    </message>
+    <message>
+        <source>These could not be deleted (%1):</source>
+        <translation>No se pudo eliminar lo siguiente (%1):</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

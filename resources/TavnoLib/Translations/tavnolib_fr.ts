@@ -1438,6 +1438,18 @@ Veuillez vérifier que le nom du fichier est correct.</translation>
         <source>Destination address required</source>
         <translation>Adresse de destination requise</translation>
     </message>
+    <message>
+        <source>Could not create the folder &quot;%1&quot;: %2</source>
+        <translation>Impossible de créer le dossier « %1 » : %2</translation>
+    </message>
+    <message>
+        <source>Could not rename &quot;%1&quot; to &quot;%2&quot;: %3</source>
+        <translation>Impossible de renommer « %1 » en « %2 » : %3</translation>
+    </message>
+    <message>
+        <source>These could not be deleted (%1):</source>
+        <translation>Ces éléments n&apos;ont pas pu être supprimés (%1) :</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

@@ -1438,6 +1438,18 @@ Verificare che il nome del file sia corretto.</translation>
         <source>Destination address required</source>
         <translation>È richiesto un indirizzo di destinazione</translation>
     </message>
+    <message>
+        <source>Could not create the folder &quot;%1&quot;: %2</source>
+        <translation>Impossibile creare la cartella «%1»: %2</translation>
+    </message>
+    <message>
+        <source>Could not rename &quot;%1&quot; to &quot;%2&quot;: %3</source>
+        <translation>Impossibile rinominare «%1» in «%2»: %3</translation>
+    </message>
+    <message>
+        <source>These could not be deleted (%1):</source>
+        <translation>Impossibile eliminare (%1):</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

@@ -1438,6 +1438,18 @@ Please verify the correct file name was given.</source>
         <source>Destination address required</source>
         <translation>宛先アドレスが必要です</translation>
     </message>
+    <message>
+        <source>Could not create the folder &quot;%1&quot;: %2</source>
+        <translation>フォルダー「%1」を作成できませんでした: %2</translation>
+    </message>
+    <message>
+        <source>Could not rename &quot;%1&quot; to &quot;%2&quot;: %3</source>
+        <translation>「%1」の名前を「%2」に変更できませんでした: %3</translation>
+    </message>
+    <message>
+        <source>These could not be deleted (%1):</source>
+        <translation>次の項目を削除できませんでした (%1):</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

@@ -1438,6 +1438,18 @@ Verifique se o nome do ficheiro está correto.</translation>
         <source>Destination address required</source>
         <translation>É necessário um endereço de destino</translation>
     </message>
+    <message>
+        <source>Could not create the folder &quot;%1&quot;: %2</source>
+        <translation>Não foi possível criar a pasta «%1»: %2</translation>
+    </message>
+    <message>
+        <source>Could not rename &quot;%1&quot; to &quot;%2&quot;: %3</source>
+        <translation>Não foi possível mudar o nome de «%1» para «%2»: %3</translation>
+    </message>
+    <message>
+        <source>These could not be deleted (%1):</source>
+        <translation>Não foi possível eliminar (%1):</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

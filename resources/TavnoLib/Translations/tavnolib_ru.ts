@@ -1438,6 +1438,18 @@ Please verify the correct file name was given.</source>
         <source>Destination address required</source>
         <translation>Требуется адрес назначения</translation>
     </message>
+    <message>
+        <source>Could not create the folder &quot;%1&quot;: %2</source>
+        <translation>Не удалось создать папку «%1»: %2</translation>
+    </message>
+    <message>
+        <source>Could not rename &quot;%1&quot; to &quot;%2&quot;: %3</source>
+        <translation>Не удалось переименовать «%1» в «%2»: %3</translation>
+    </message>
+    <message>
+        <source>These could not be deleted (%1):</source>
+        <translation>Не удалось удалить (%1):</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

@@ -3,6 +3,8 @@
 // operations; a screenshot of each view mode is kept in the build folder.
 
 #include "EventWaits.h"
+#include "FileTestSupport.h"
+#include "MarkedTexts.h"
 #include "filedialog/FileDialogListView.h"
 #include "filedialog/FileDialogThumbView.h"
 #include "filedialog/FileDialogTreeView.h"
@@ -261,7 +263,7 @@ TEST_F(WindowViews, a_new_folder_takes_the_next_free_number_without_a_blank)
     EXPECT_EQ(editor->text(), QStringLiteral("New Folder3"));
 }
 
-TEST_F(WindowViews, delete_asks_first_removes_after_yes_and_names_what_is_left)
+TEST_F(WindowViews, delete_asks_first_removes_after_yes_and_names_what_is_left_with_the_reason)
 {
     writeBytes(path("one.txt"), "1");
     writeBytes(path("two.txt"), "2");
@@ -300,7 +302,7 @@ TEST_F(WindowViews, delete_asks_first_removes_after_yes_and_names_what_is_left)
         BoxAnswer yes(QMessageBox::Yes);
         pressDelete();
         ASSERT_EQ(yes.texts.size(), 2);
-        EXPECT_EQ(yes.texts[1], QStringLiteral("These could not be deleted:\nkeeps"));
+        EXPECT_EQ(yes.texts[1], QStringLiteral("These could not be deleted (Directory not empty):\nkeeps"));
     }
     EXPECT_FALSE(QFileInfo::exists(path("one.txt")));
     EXPECT_FALSE(QFileInfo::exists(path("two.txt")));
@@ -385,6 +387,58 @@ TEST_F(WindowViews, the_context_menu_offers_rename_and_delete_only_where_the_fol
     EXPECT_EQ(menuAt(dialog->model()->index(path("locked/inside.txt"))),
               (QStringList{"&Rename (off)", "&Delete (off)", "Show &hidden files", "&New Folder"}));
     QFile::setPermissions(path("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// A rename or a new folder that the system refuses says so, with its reason, in the language in
+// force (here every text of the dialog's context comes marked), and leaves the entries as they
+// were.
+TEST_F(WindowViews, a_refused_rename_or_new_folder_tells_the_reason)
+{
+    writeBytes(path("a.txt"), "a");
+    writeBytes(path("b.txt"), "b");
+    QDir().mkdir(path("shut"));
+    TestSupport::MarkedTexts marked("FileFormat");
+    QCoreApplication::installTranslator(&marked);
+    auto dialog = shown(3);
+    dialog->setViewMode(FF::TavnoFileDialog::List);
+    QListView* view = dialog->form()->listView;
+    const struct {
+        const char* name;
+        const char* reason;
+    } refused[] = {{"b.txt", "File exists"}, {"shut", "File exists"}, {"shut/a.txt", "Invalid argument"}};
+    for (const auto& c : refused) {
+        BoxAnswer ok(QMessageBox::Ok);
+        view->setCurrentIndex(dialog->model()->index(path("a.txt")));
+        QMetaObject::invokeMethod(dialog.get(), "_q_renameCurrent");
+        auto* editor = view->viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr) << c.name;
+        editor->setText(QString::fromLatin1(c.name));
+        QTest::keyClick(editor, Qt::Key_Return);
+        EXPECT_TRUE(waitFor([&] { return !ok.texts.isEmpty(); })) << c.name;
+        settle();
+        EXPECT_EQ(ok.texts, QStringList{QStringLiteral("[Could not rename \"%1\" to \"%2\": %3]")
+                                            .arg(QStringLiteral("a.txt"), QString::fromLatin1(c.name),
+                                                 QStringLiteral("[%1]").arg(QLatin1String(c.reason)))})
+            << c.name;
+        EXPECT_EQ(readBytes(path("a.txt")), QByteArray("a")) << c.name;
+        EXPECT_EQ(readBytes(path("b.txt")), QByteArray("b")) << c.name;
+        EXPECT_TRUE(QFileInfo(path("shut")).isDir()) << c.name;
+    }
+    // A folder that cannot be written takes no new folder (the superuser is made to obey its mode).
+    ASSERT_TRUE(QFile::setPermissions(path("shut"), QFile::ReadOwner | QFile::ExeOwner));
+    dialog->setDirectory(path("shut"));
+    ASSERT_TRUE(waitFor([&] { return dialog->directory().absolutePath() == path("shut"); }));
+    {
+        FileTest::ThreadObeysFileModes obey;
+        BoxAnswer ok(QMessageBox::Ok);
+        dialog->form()->newFolderButton->click();
+        settle();
+        EXPECT_EQ(ok.texts, QStringList{QStringLiteral("[Could not create the folder \"%1\": %2]")
+                                            .arg(QStringLiteral("New Folder"), QStringLiteral("[Permission denied]"))});
+    }
+    EXPECT_TRUE(QDir(path("shut")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+    QFile::setPermissions(path("shut"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCoreApplication::removeTranslator(&marked);
 }
 
 } // namespace

@@ -140,7 +140,8 @@ public:
     // stroke or selection not yet ended) refuses every command as a job does.
     bool admitCommand(DocumentJobState::Command command);
     // Whether a tool's stroke or selection holds an edit of the document open, or a painting
-    // tool has a stroke pressed (or clicked) that its thread has not begun yet.
+    // tool has a stroke pressed (or clicked) that its thread has not begun yet, or a shape tool
+    // a finished shape whose thread has not opened its step yet.
     bool toolEditOpen() const;
     // The key of a command that a job holds greyed (a menu command, or a disabled button that
     // the key clicks) reaches nothing: the window says why, as the commands themselves do.

@@ -3,6 +3,7 @@
 
 #include "app/HotkeyDefinitions.h"
 #include "app/PluginUI.h"
+#include "tools/ShapeSelectionTool.h"
 #include "tools/ThreadTool.h"
 #include "view/window/ImageWindow.h"
 
@@ -48,7 +49,11 @@ bool PluginUI::toolEditOpen() const
     // A press (or a click) whose stroke the tool's thread has not begun yet: a command now
     // would take the document before the stroke is drawn into it.
     auto* painting = dynamic_cast<Tavno::ThreadTool*>(mainView->Tool());
-    return painting && painting->StrokeUnderWay();
+    if (painting)
+        return painting->StrokeUnderWay();
+    // Likewise a finished shape whose thread has not opened its step yet.
+    auto* shape = dynamic_cast<Tavno::ShapeSelectionTool*>(mainView->Tool());
+    return shape && shape->ShapeUnderWay();
 }
 
 bool PluginUI::admitCommand(DocumentJobState::Command command)

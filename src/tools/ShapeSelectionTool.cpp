@@ -1117,6 +1117,8 @@ void ShapeSelectionTool::OnDisconnectImageWindow()
 {
     ResetTool();
     StopJobContext();
+    // A job the stopped thread had taken but not begun is not evaluated.
+    evaluating.store(false);
     if (imageWindow)
         imageWindow->SetProgressWidget(nullptr, 1000);
     if (progressBar)
@@ -1224,7 +1226,16 @@ bool ShapeSelectionTool::PrepareJobData()
     evalAntialias = jobAntialias;
     jobRect = RectT<double>();
     jobPoints.clear();
+    evaluating.store(true);
     return true;
+}
+
+bool ShapeSelectionTool::ShapeUnderWay()
+{
+    if (busy)
+        return false;
+    JobLock lock(*this);
+    return !jobRect.isEmpty() || !jobPoints.empty() || evaluating.load();
 }
 
 void ShapeSelectionTool::EvalJob()
@@ -1259,6 +1270,8 @@ void ShapeSelectionTool::EvalJob()
         fill.Feather();
     }
     filledRect = fill.filledRect;
+    // The step is open by now (busy), or there is none to open.
+    evaluating.store(false);
     report(IsEnabledJobContext() && !filledRect.isEmpty() && !progress.isCancelled() ? -2 : -3);
 }
 
@@ -1268,6 +1281,7 @@ void ShapeSelectionTool::JobRanOutOfMemory()
     filledRect = RectT<int>();
     evalRect = RectT<double>();
     evalPoints.clear();
+    evaluating.store(false);
     report(-3);
     SayOutOfMemoryLater();
 }

@@ -16,6 +16,7 @@
 #include "view/gpu/Decoration.h"
 
 
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -130,6 +131,9 @@ public:
     Document::EvalProgressBar* ProgressBar() const;
     const DataStorage::ProgressData& JobProgress() const { return progress; }
     bool VerticesPending() const { return !points.empty(); }
+    // GUI thread: a finished shape that the job thread has not opened its step for yet (handed
+    // over, or taken and not yet reported). Once the step is open the work space shows it.
+    bool ShapeUnderWay();
 
 protected slots:
     void Retranslate() override;
@@ -216,6 +220,9 @@ protected:
     int evalCreateMode = 0;
     int evalFeather = 0;
     bool evalAntialias = false;
+    // A taken job whose step the GUI may not have opened yet: set as the job data is taken
+    // (under the job mutex), cleared before the job's last report.
+    std::atomic<bool> evaluating{false};
     // The address the reports hand over.
     char reportToken = 0;
     // The job's working mask and what it wrote.

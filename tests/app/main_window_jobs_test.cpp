@@ -18,6 +18,7 @@
 #include "app/progressObject.h"
 #include "document/jobs/EvalProgressBar.h"
 #include "document/DocumentData.h"
+#include "document/Selection.h"
 #include "document/history/UndoRedoTree.h"
 #include "engine/CalcThread.h"
 #include "filters/ChromaKeyUI.h"
@@ -178,6 +179,23 @@ protected:
         DS::getData(*strokes, Tavno::Detail::RectT<int>(0, 0, size.width, size.height), codes.data(),
                     unsigned(size.width));
         return int(std::count_if(codes.begin(), codes.end(), [](std::uint8_t c) { return c != 0; }));
+    }
+    // The active selection's value under a point of the master view; -1 without one.
+    int selectedAt(const QPoint& viewportPoint)
+    {
+        const unsigned id = w().workSpace.ActiveSelection();
+        const auto& doc = w().workSpace.GetDocument();
+        const auto sel = id && doc ? doc->GetSelection(id, false) : Doc::shared_ptr<Doc::Selection>();
+        if (!sel || !sel->Raster())
+            return -1;
+        const Tavno::Detail::PointT<int> p =
+            w().mainView->MasterViewport()->Viewport2Image(Tavno::Detail::PointT<int>(viewportPoint.x(), viewportPoint.y()));
+        const int x = p.x - sel->Offset().x, y = p.y - sel->Offset().y;
+        if (!sel->Raster()->rect().contains(x, y))
+            return 0;
+        std::uint8_t v = 0;
+        DS::getData(*sel->Raster(), Tavno::Detail::RectT<int>(x, y, x + 1, y + 1), &v, 1);
+        return v;
     }
     // The working plane's L, A and B bytes, row after row.
     std::vector<std::uint8_t> labBytes()
@@ -621,6 +639,114 @@ TEST_F(WindowJobs, a_save_from_a_filter_page_does_not_mark_the_pages_later_work_
         EXPECT_NE(QImage(target), saved);
         EXPECT_FALSE(w().workSpace.IsChangedStatus());
     }
+}
+
+// A shape selection is drawn by the tool's thread: from its release (or the click that closes a
+// polygon) until the thread opens its step, the shape is the user's work as much as an open
+// edit. A command given in between (taken in the same pass of the event loop as the release) is
+// refused, and the shape becomes its own step on the open document, marked unsaved.
+TEST_F(WindowJobs, a_shape_released_but_not_yet_begun_refuses_the_commands_that_take_the_document)
+{
+    struct Tool {
+        const char* what;
+        Tavno::DataUtils::eToolType type;
+        Tavno::ShapeSelectionTool* tool;
+    };
+    const Tool tools[] = {
+        {"rectangle", Tavno::DataUtils::ToolRectangleSelection, &w().rectangleSelectionTool},
+        {"ellipse", Tavno::DataUtils::ToolEllipseSelection, &w().ellipseSelectionTool},
+        {"lasso", Tavno::DataUtils::ToolFreelinesSelection, &w().freelinesSelectionTool},
+        {"polygon", Tavno::DataUtils::ToolPolylinesSelection, &w().polylinesSelectionTool},
+    };
+    const QString image = m_Dir.filePath(QStringLiteral("shape.png"));
+    const QString project = m_Dir.filePath(QStringLiteral("shape.tavno"));
+    const Command commands[] = {
+        {"save image", [&](PluginUI& w, const QString&, const QString&) {
+             ShellTest::ScriptedSaveDialog::target = image;
+             QMetaObject::invokeMethod(&w, "my_btnFileSave_clicked");
+         }},
+        {"save project", [&](PluginUI& w, const QString&, const QString&) {
+             ShellTest::ScriptedSaveDialog::target = project;
+             QMetaObject::invokeMethod(&w, "my_btnTavnoSave_clicked");
+         }},
+        kCommands[3], // a file-open request
+        kCommands[5], // a recent project
+        {"undo", [](PluginUI& w, const QString&, const QString&) { QMetaObject::invokeMethod(&w, "undo"); }},
+    };
+    w().btnManual->click();
+    QWidget* viewport = w().mainView->MasterViewport();
+    ASSERT_TRUE(viewport);
+    const QPoint c = viewport->rect().center();
+    const auto move = [&](const QPoint& to) {
+        QMouseEvent e(QEvent::MouseMove, QPointF(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &e);
+    };
+    const auto click = [&](const QPoint& at) {
+        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, at);
+    };
+    // The last event hands the shape to the tool's thread.
+    const auto draw = [&](Tavno::ShapeSelectionTool::eShapeType shape) {
+        const QPoint a = c - QPoint(80, 60), b = c + QPoint(80, 60);
+        if (shape == Tavno::ShapeSelectionTool::Polylines) {
+            click(a);
+            click(QPoint(b.x(), a.y()));
+            click(b);
+            click(a + QPoint(1, 1));
+            return;
+        }
+        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, a);
+        if (shape == Tavno::ShapeSelectionTool::Freelines) {
+            move(QPoint(b.x(), a.y()));
+            move(b);
+            move(QPoint(a.x(), b.y()));
+        }
+        move(b);
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, b);
+    };
+    // Each polygon begins long after the last one closed.
+    qint64 now = 0;
+    w().polylinesSelectionTool.SetClock([&now] { return now += 1000; });
+    QSignalSpy loads(w().loadThread, &QThread::started);
+    QSignalSpy saves(w().saveThread, &QThread::started);
+    ShellTest::DialogAnswer answer{QString()};
+    for (const Tool& t : tools) {
+        w().ToggleToolForce(t.type);
+        ASSERT_EQ(w().mainView->Tool(), t.tool);
+        for (const Command& command : commands) {
+            SCOPED_TRACE(std::string(t.what) + ", " + command.what);
+            // Each shape on an image without a selection: a press over one would drag it.
+            w().DeSelect();
+            ASSERT_TRUE(TestSupport::waitForQueued());
+            ASSERT_EQ(w().workSpace.ActiveSelection(), 0u);
+            const int steps = historyLength(w().workSpace);
+            draw(t.tool->ShapeType());
+            ASSERT_FALSE(w().workSpace.InTransaction());
+            w().statusBar()->clearMessage();
+            command.give(w(), m_Image, m_Project);
+            ShellTest::ScriptedSaveDialog::target.clear();
+            EXPECT_FALSE(w().statusBar()->currentMessage().isEmpty());
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return idle() && !w().workSpace.InTransaction() && !t.tool->Busy() &&
+                           (historyLength(w().workSpace) > steps || loads.count() > 0 || saves.count() > 0);
+                },
+                TestSupport::kWaitMs));
+            ASSERT_TRUE(TestSupport::waitForQueued());
+            EXPECT_EQ(loads.count(), 0);
+            EXPECT_EQ(saves.count(), 0);
+            EXPECT_TRUE(answer.titles.isEmpty());
+            EXPECT_EQ(w().currentFile(), QFileInfo(m_Project).absoluteFilePath());
+            EXPECT_EQ(historyLength(w().workSpace), steps + 1);
+            // Inside every shape drawn: right of the middle, above the diagonal that closes the
+            // lasso and the polygon.
+            EXPECT_EQ(selectedAt(c + QPoint(40, -20)), 255);
+            EXPECT_TRUE(w().workSpace.IsChangedStatus());
+            EXPECT_EQ(w().mainView->Tool(), t.tool);
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(image));
+    EXPECT_FALSE(QFileInfo::exists(project));
 }
 
 // Closing the window in the middle of a stroke ends the stroke first: the answer "Save" writes

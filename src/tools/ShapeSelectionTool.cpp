@@ -18,6 +18,7 @@
 #include "view/gpu/FastViewport.h"
 #include "view/window/ImageWindow.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -1115,8 +1116,25 @@ void ShapeSelectionTool::OnKeyRelease(unsigned int key, Qt::KeyboardModifiers mo
 
 void ShapeSelectionTool::OnDisconnectImageWindow()
 {
+    // A shape handed over becomes its step on the document it was drawn on before the tool
+    // goes, as a stroke does: stopped now, its job would be dropped, or taken up by the next
+    // binding on whatever document is open then.
+    if (ShapeUnderWay()) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        // Each change on the way (the step opened, then ended) comes as a report the thread
+        // posts to this thread.
+        while ((busy || ShapeUnderWay()) && IsEnabledJobContext() && JobThread() && JobThread()->isRunning())
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+        QApplication::restoreOverrideCursor();
+    }
     ResetTool();
     StopJobContext();
+    // Nothing handed over outlives the binding.
+    {
+        JobLock lock(*this);
+        jobRect = RectT<double>();
+        jobPoints.clear();
+    }
     // A job the stopped thread had taken but not begun is not evaluated.
     evaluating.store(false);
     if (imageWindow)

@@ -749,6 +749,106 @@ TEST_F(WindowJobs, a_shape_released_but_not_yet_begun_refuses_the_commands_that_
     EXPECT_FALSE(QFileInfo::exists(project));
 }
 
+// A shape handed to the tool's thread still becomes its step on the document it was drawn on
+// when the tool is unbound before the thread has opened the step (another tool chosen, the
+// other working mode, the close question, taken in the same pass of the event loop as the
+// release): it is neither dropped nor left for the tool's next binding, where it would land on
+// whatever document is open then.
+TEST_F(WindowJobs, a_shape_released_just_before_its_tool_is_unbound_is_a_step_of_its_own_document)
+{
+    struct Tool {
+        const char* what;
+        Tavno::DataUtils::eToolType type;
+        Tavno::ShapeSelectionTool* tool;
+    };
+    const Tool tools[] = {
+        {"rectangle", Tavno::DataUtils::ToolRectangleSelection, &w().rectangleSelectionTool},
+        {"ellipse", Tavno::DataUtils::ToolEllipseSelection, &w().ellipseSelectionTool},
+        {"lasso", Tavno::DataUtils::ToolFreelinesSelection, &w().freelinesSelectionTool},
+        {"polygon", Tavno::DataUtils::ToolPolylinesSelection, &w().polylinesSelectionTool},
+    };
+    struct Unbinding {
+        const char* what;
+        std::function<void(PluginUI&)> give;
+        bool asks; // the close question comes up
+    };
+    const Unbinding unbindings[] = {
+        {"the quick selection", [](PluginUI& w) { w.ToggleToolForce(Tavno::DataUtils::ToolQuickSelection); }, false},
+        {"the express mode", [](PluginUI& w) { w.btnAuto->click(); }, false},
+        {"the close question", [](PluginUI& w) { w.closeQuest(); }, true},
+    };
+    w().btnManual->click();
+    QWidget* viewport = w().mainView->MasterViewport();
+    ASSERT_TRUE(viewport);
+    const QPoint c = viewport->rect().center();
+    const auto move = [&](const QPoint& to) {
+        QMouseEvent e(QEvent::MouseMove, QPointF(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &e);
+    };
+    const auto click = [&](const QPoint& at) {
+        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, at);
+    };
+    const auto draw = [&](Tavno::ShapeSelectionTool::eShapeType shape) {
+        const QPoint a = c - QPoint(80, 60), b = c + QPoint(80, 60);
+        if (shape == Tavno::ShapeSelectionTool::Polylines) {
+            click(a);
+            click(QPoint(b.x(), a.y()));
+            click(b);
+            click(a + QPoint(1, 1));
+            return;
+        }
+        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, a);
+        if (shape == Tavno::ShapeSelectionTool::Freelines) {
+            move(QPoint(b.x(), a.y()));
+            move(b);
+            move(QPoint(a.x(), b.y()));
+        }
+        move(b);
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, b);
+    };
+    const QPoint inside = c + QPoint(40, -20);
+    qint64 now = 0;
+    w().polylinesSelectionTool.SetClock([&now] { return now += 1000; });
+    ShellTest::DialogAnswer answer(QStringLiteral("&Don't save"));
+    for (const Tool& t : tools) {
+        for (const Unbinding& u : unbindings) {
+            SCOPED_TRACE(std::string(t.what) + ", " + u.what);
+            // Each on the picture just opened, without a selection.
+            ASSERT_TRUE(open(m_Image, false));
+            w().btnManual->click();
+            w().ToggleToolForce(t.type);
+            ASSERT_EQ(w().mainView->Tool(), t.tool);
+            ASSERT_EQ(w().workSpace.ActiveSelection(), 0u);
+            const int steps = historyLength(w().workSpace);
+            answer.titles.clear();
+            draw(t.tool->ShapeType());
+            ASSERT_FALSE(w().workSpace.InTransaction());
+            u.give(w());
+            // The shape's step is there once the tool has gone.
+            EXPECT_EQ(historyLength(w().workSpace), steps + 1);
+            EXPECT_EQ(selectedAt(inside), 255);
+            EXPECT_TRUE(w().workSpace.IsChangedStatus());
+            // The question is about the work with the shape in it.
+            EXPECT_EQ(answer.titles.size(), u.asks ? 1 : 0);
+            ASSERT_TRUE(TestSupport::waitForQueued());
+            EXPECT_FALSE(w().workSpace.InTransaction());
+            EXPECT_EQ(historyLength(w().workSpace), steps + 1);
+
+            // Another picture, and the shape tool bound again: the shape does not come back.
+            ASSERT_TRUE(open(m_Image, false));
+            w().btnManual->click();
+            w().ToggleToolForce(t.type);
+            ASSERT_EQ(w().mainView->Tool(), t.tool);
+            ASSERT_TRUE(TestSupport::waitForQueued());
+            EXPECT_FALSE(t.tool->ShapeUnderWay());
+            EXPECT_FALSE(w().workSpace.InTransaction());
+            EXPECT_EQ(w().workSpace.ActiveSelection(), 0u);
+            EXPECT_FALSE(w().workSpace.IsChangedStatus());
+        }
+    }
+}
+
 // Closing the window in the middle of a stroke ends the stroke first: the answer "Save" writes
 // the work with that stroke in it and lets the window go.
 TEST_F(WindowJobs, closing_during_a_stroke_saves_the_work_with_the_stroke)

@@ -34,6 +34,9 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QPushButton>
 #include <QFileInfo>
 #include <QFileOpenEvent>
@@ -89,10 +92,19 @@ const Command kCommands[] = {
          QCoreApplication::sendEvent(&w, &open);
      }},
     {"a dropped image", [](PluginUI& w, const QString& image, const QString&) {
+         // As the window system delivers it: a drop reaches only a target whose entry took it.
          QMimeData data;
          data.setUrls({QUrl::fromLocalFile(image)});
-         QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-         QCoreApplication::sendEvent(&w, &drop);
+         QWidget* target = w.mainView;
+         const QPoint at = target->rect().center();
+         QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+         QCoreApplication::sendEvent(target, &enter);
+         if (!enter.isAccepted())
+             return;
+         QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+         QCoreApplication::sendEvent(target, &move);
+         QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+         QCoreApplication::sendEvent(target, &drop);
      }},
     {"a recent project", [](PluginUI& w, const QString&, const QString& project) { w.loadImage(project, true); }},
     {"open project", [](PluginUI& w, const QString&, const QString&) {

@@ -319,6 +319,77 @@ TEST(Thumbnails, a_single_channel_is_shown_in_white)
     EXPECT_EQ(thumb.pixel(50, 25), qRgb(77, 77, 77));
 }
 
+// A source placed on a canvas: the same image as the canvas made whole, the source copied in
+// and the rest zeros (a plane) or the fill (a channel), on every path the canvas's size takes.
+TEST(Thumbnails, a_source_placed_on_a_canvas_gives_the_image_of_the_whole_canvas)
+{
+    struct Case {
+        SizeT<int> canvas;
+        SizeT<int> source;
+        Tavno::Detail::PointT<int> offset;
+        int maxSize;
+    };
+    const Case cases[] = {
+        {{1000, 500}, {37, 23}, {400, 200}, 64},     {{1000, 500}, {37, 23}, {-10, -5}, 64},
+        {{1000, 500}, {300, 90}, {850, 450}, 64},    {{1000, 500}, {1200, 700}, {-100, -100}, 64},
+        {{1000, 500}, {5, 5}, {1000, 20}, 64},       {{1000, 500}, {5, 5}, {-5, -5}, 64},
+        {{777, 129}, {1, 1}, {776, 128}, 64},        {{129, 777}, {70, 3}, {59, 300}, 64},
+        {{100, 80}, {20, 20}, {90, -10}, 64},        {{60, 20}, {10, 10}, {55, 15}, 64},
+        {{3000, 1}, {40, 1}, {1500, 0}, 64},         {{1, 3000}, {1, 333}, {0, 2700}, 64},
+        {{10000, 10000}, {1, 1}, {4567, 1234}, 256}, {{10000, 6000}, {300, 200}, {9800, 5900}, 256},
+        // Offsets as far as an int goes, as a file may give them.
+        {{1000, 500}, {3, 2}, {std::numeric_limits<int>::min(), 0}, 64},
+        {{1000, 500}, {3, 2}, {0, std::numeric_limits<int>::min()}, 64},
+        {{1000, 500}, {3, 2}, {std::numeric_limits<int>::max() - 3, std::numeric_limits<int>::max() - 2}, 64},
+        {{60, 20}, {3, 2}, {std::numeric_limits<int>::min(), std::numeric_limits<int>::min()}, 64},
+    };
+    struct Layout {
+        ChannelSet set;
+        ChannelType type;
+    };
+    const Layout layouts[] = {{ChannelSet::standardChannels(CS_RGB, true), CT_UInt8},
+                              {ChannelSet::standardChannels(CS_RGB, true), CT_UInt16},
+                              {ChannelSet::standardChannels(CS_Gray, true), CT_UInt8}};
+    unsigned seed = 11;
+    for (const Case& c : cases) {
+        for (const Layout& l : layouts) {
+            SCOPED_TRACE(testing::Message() << c.canvas.width << "x" << c.canvas.height << " source "
+                                            << c.source.width << "x" << c.source.height << " at " << c.offset.x
+                                            << "," << c.offset.y << " type " << l.type);
+            PixelPlane source(l.set, l.type, c.source);
+            const PixelFormat format(l.set, l.type);
+            const int bytesPerPixel = l.set.count() * (l.type == CT_UInt16 ? 2 : 1);
+            std::vector<std::uint8_t> bytes(std::size_t(c.source.width) * c.source.height * bytesPerPixel);
+            std::mt19937 r(++seed);
+            for (auto& b : bytes)
+                b = std::uint8_t(r());
+            setData(source, source.rect(), bytes.data(), unsigned(c.source.width * bytesPerPixel), format);
+
+            PixelPlane whole(l.set, l.type, c.canvas);
+            for (int id : l.set)
+                whole.channelWriteOnly(id)->copy(*source.channelReadOnly(id), source.rect(), c.offset);
+            QImage expected, placed;
+            ASSERT_TRUE(ThumbnailToQImage(expected, whole, c.maxSize));
+            ASSERT_TRUE(ThumbnailToQImage(placed, source, c.canvas, c.offset, c.maxSize));
+            EXPECT_EQ(placed.format(), expected.format());
+            EXPECT_TRUE(SamePixels(placed, expected));
+
+            // One channel on a fill.
+            const DataChannel& alpha = *source.channelReadOnly(Alpha);
+            for (std::uint16_t fill : {std::uint16_t(0), std::uint16_t(0xFFFF), std::uint16_t(0x4080)}) {
+                DataChannel canvas(c.canvas, l.type);
+                canvas.fillRect(canvas.rect(), &fill);
+                canvas.copy(alpha, alpha.rect(), c.offset);
+                const QColor tint(200, 100, 50);
+                ASSERT_TRUE(ThumbnailToQImage(expected, &canvas, tint, c.maxSize));
+                ASSERT_TRUE(ThumbnailToQImage(placed, alpha, c.canvas, c.offset, &fill, tint, c.maxSize));
+                EXPECT_EQ(placed.format(), expected.format()) << fill;
+                EXPECT_TRUE(SamePixels(placed, expected)) << fill;
+            }
+        }
+    }
+}
+
 TEST(DataChannel2QImage, samples_map_onto_a_tinted_ramp_and_stay_on_it)
 {
     DataChannel floats(SizeT<int>(70, 2), CT_Float);

@@ -10,11 +10,29 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace Tavno::DataStorage {
 
+using Detail::PointT;
 using Detail::RectT;
 using Detail::SizeT;
+
+namespace {
+
+// The canvas's rectangle in the source's coordinates: Nearest's picks are the same from either.
+// False when the source lies wholly outside the canvas: its offset may then be any int, whose
+// negation need not be one.
+bool canvasInSource(const SizeT<int>& canvas, const SizeT<int>& source, const PointT<int>& offset, RectT<int>& out)
+{
+    const std::int64_t x = offset.x, y = offset.y;
+    if (x >= canvas.width || y >= canvas.height || x + source.width <= 0 || y + source.height <= 0)
+        return false;
+    out = RectT<int>(int(-x), int(-y), int(canvas.width - x), int(canvas.height - y));
+    return true;
+}
+
+} // namespace
 
 SizeT<int> ThumbnailTargetSize(int width, int height, int maxSize)
 {
@@ -67,6 +85,68 @@ bool ThumbnailToQImage(QImage& out, const DataChannel* channel, const QColor& co
     } else {
         DataChannel2QImage(image, channel, colour, true);
     }
+    out = CheatScaled_FitToSize(image, maxSize);
+    return true;
+}
+
+bool ThumbnailToQImage(QImage& out, const PixelPlane& plane, const SizeT<int>& canvas, const PointT<int>& offset,
+                       int maxSize)
+{
+    const ChannelSet set = plane.channelSet(CF_Color | CF_AlphaMask | CF_User);
+    if (set.count() == 1) {
+        const DataChannel* channel = plane.channelReadOnly(set.first());
+        if (channel) {
+            const std::uint64_t zero = 0;
+            return ThumbnailToQImage(out, *channel, canvas, offset, &zero, QColor(Qt::white), maxSize);
+        }
+    }
+    const int w = canvas.width, h = canvas.height;
+    const int type = plane.channelType(set.first());
+    if (std::max(w, h) <= 2 * maxSize || w < 1 || h < 1) {
+        PixelPlane whole(set, type, canvas, plane.profile());
+        whole.setPalette(plane.palette());
+        for (int c : set) {
+            const DataChannel* from = plane.channelReadOnly(c);
+            DataChannel* to = whole.channelWriteOnly(c);
+            if (from && to)
+                to->copy(*from, from->rect(), offset);
+        }
+        return ThumbnailToQImage(out, whole, maxSize);
+    }
+    const SizeT<int> target = ThumbnailTargetSize(w, h, maxSize);
+    PixelPlane reduced(set, type, SizeT<int>(2 * target.width, 2 * target.height), plane.profile());
+    reduced.setPalette(plane.palette());
+    RectT<int> source;
+    if (canvasInSource(canvas, plane.size(), offset, source)) {
+        for (int c : set) {
+            if (c >= Mask)
+                continue;
+            scaleData<Nearest>(reduced.channelReadWrite(c), plane.channelReadOnly(c), reduced.rect(), source);
+        }
+    }
+    QImage image;
+    DataStorage2QImage(image, reduced, true);
+    out = CheatScaled_FitToSize(image, maxSize);
+    return true;
+}
+
+bool ThumbnailToQImage(QImage& out, const DataChannel& channel, const SizeT<int>& canvas, const PointT<int>& offset,
+                       const void* fill, const QColor& colour, int maxSize)
+{
+    const int w = canvas.width, h = canvas.height;
+    const bool reduce = std::max(w, h) > 2 * maxSize && w >= 1 && h >= 1;
+    const SizeT<int> target = reduce ? ThumbnailTargetSize(w, h, maxSize) : canvas;
+    DataChannel made(reduce ? SizeT<int>(2 * target.width, 2 * target.height) : canvas, channel.type());
+    made.fillRect(made.rect(), fill);
+    if (!reduce) {
+        made.copy(channel, channel.rect(), offset);
+        return ThumbnailToQImage(out, &made, colour, maxSize);
+    }
+    RectT<int> source;
+    if (canvasInSource(canvas, SizeT<int>(channel.width(), channel.height()), offset, source))
+        scaleData<Nearest>(&made, &channel, made.rect(), source);
+    QImage image;
+    DataChannel2QImage(image, &made, colour, true);
     out = CheatScaled_FitToSize(image, maxSize);
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/geometry/Point.h"
 #include "core/geometry/Size.h"
 
 class QColor;
@@ -19,5 +20,14 @@ Detail::SizeT<int> ThumbnailTargetSize(int width, int height, int maxSize);
 // down by CheatScaled; a plane of one channel is shown as that channel in white. Return true.
 bool ThumbnailToQImage(QImage& out, const PixelPlane& plane, int maxSize);
 bool ThumbnailToQImage(QImage& out, const DataChannel* channel, const QColor& colour, int maxSize);
+
+// The same images for a canvas of the given size holding the source with its top left corner at
+// offset, the canvas elsewhere all zeros (a plane, with its profile and palette) or fill (a
+// channel, one element of its type). A canvas larger than twice maxSize is never made: its
+// reduction reads the source alone, so a small layer on a large document costs its own size.
+bool ThumbnailToQImage(QImage& out, const PixelPlane& plane, const Detail::SizeT<int>& canvas,
+                       const Detail::PointT<int>& offset, int maxSize);
+bool ThumbnailToQImage(QImage& out, const DataChannel& channel, const Detail::SizeT<int>& canvas,
+                       const Detail::PointT<int>& offset, const void* fill, const QColor& colour, int maxSize);
 
 } // namespace Tavno::DataStorage

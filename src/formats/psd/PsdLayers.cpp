@@ -137,6 +137,7 @@ void PsdFileStruct::ReadMask(Tavno::Document::Layer& layer, const Tavno::Documen
         box = record.rect;
     if (!mask.data || mask.data->width() <= 0 || mask.data->height() <= 0)
         return;
+    const PointT<int> corner(box.left, box.top);
     const SizeT<int> docSize = document.GetSize();
     // The document and the rectangle together: a document pixel the channel leaves out is
     // hidden, where the file gives it the default colour.
@@ -162,11 +163,15 @@ void PsdFileStruct::ReadMask(Tavno::Document::Layer& layer, const Tavno::Documen
     layer.SetMask(channel);
     layer.SetMaskOffset(PointT<int>(std::min(box.left, 0), std::min(box.top, 0)));
 
-    DataChannel shown(docSize, CT_UInt8);
-    shown.copy(*channel, RectT<int>(PointT<int>(std::max(-box.left, 0), std::max(-box.top, 0)), docSize),
-               PointT<int>(0, 0));
+    // The document's part of the mask is the file's rectangle on the default colour, in the 8
+    // bits the mask keeps whatever the file's depth.
+    DataChannel::shared_ptr_t bytes = mask.data;
+    if (bytes->type() != CT_UInt8) {
+        bytes = DataChannel::shared_ptr_t(new DataChannel(SizeT<int>(mask.data->width(), mask.data->height()), CT_UInt8));
+        bytes->copy(*mask.data, RectT<int>(0, 0, mask.data->width(), mask.data->height()), PointT<int>(0, 0));
+    }
     QImage image;
-    if (ThumbnailToQImage(image, &shown, QColor(Qt::white), 256))
+    if (ThumbnailToQImage(image, *bytes, docSize, corner, &fill, QColor(Qt::white), 256))
         layer.UpdateThumbnail(image, true, QString());
 }
 
@@ -224,20 +229,12 @@ void PsdFileStruct::GetRasterLayer(Tavno::Document::DocumentData& document, cons
     raster->SetPlane(plane);
     raster->SetBlendChannels(blendChannels(*raster, document, record));
 
-    const SizeT<int> docSize = document.GetSize();
     if (sized) {
-        PixelPlane whole(channels, channelType, docSize);
-        for (int id = 1; id < kChannelIdCount; ++id) {
-            if (!channels.contains(id))
-                continue;
-            const DataChannel* from = plane->channelReadOnly(id);
-            DataChannel* to = whole.channelWriteOnly(id);
-            if (from && to)
-                to->copy(*from, RectT<int>(0, 0, int(w), int(h)), record.offset);
-        }
-        whole.setProfile(document.GetProfile());
+        // The layer in its place on the document, read from the layer's own pixels.
+        PixelPlane shown(*plane);
+        shown.setProfile(document.GetProfile());
         QImage image;
-        if (ThumbnailToQImage(image, whole, 256))
+        if (ThumbnailToQImage(image, shown, document.GetSize(), record.offset, 256))
             raster->UpdateThumbnail(image, false, QString());
     }
 

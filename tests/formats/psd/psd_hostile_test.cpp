@@ -812,3 +812,47 @@ TEST_F(PsdHostile, a_layer_name_of_any_length_is_cut_for_its_pascal_field_by_wor
             EXPECT_LT(cost.requestedBytes, std::size_t(4) << 20);
     }
 }
+
+// A layer of one pixel on a large document is read, thumbnail included, for the memory of the
+// layer and its thumbnail: the bytes requested stay those of a document of a tenth the side.
+TEST_F(PsdHostile, a_tiny_layer_costs_the_same_on_a_document_of_any_size)
+{
+    if (!LargestAllocation::tracking())
+        GTEST_SKIP() << "allocations are not watched under the sanitizers";
+    auto file = [](std::uint32_t side) {
+        LayerRecord r = hostileLayer("dot", 1, 1);
+        r.top = int(side / 3);
+        r.left = int(side / 2);
+        r.bottom = r.top + 1;
+        r.right = r.left + 1;
+        PsdBuilder b;
+        b.width = side;
+        b.height = side;
+        b.layerSection = layerSection(layerRecords({r}, 1), 1);
+        // As much composite data as a document of this size needs to be believed.
+        return b.build() + QByteArray(int(std::uint64_t(side) * side / FF::PsdFileStruct::kMaxExpansion) + 1, '\0');
+    };
+    auto cost = [&](std::uint32_t side) {
+        const QByteArray bytes = file(side);
+        FF::FileFormatPSD format;
+        bool ok = false;
+        Doc::snapshots_t states;
+        const auto c = LargestAllocation::costOf([&] {
+            ByteDevice d(bytes);
+            ok = format.LoadData(&d.buffer, states, nullptr);
+        });
+        EXPECT_TRUE(ok) << side << ": " << format.lastError.toStdString();
+        if (ok) {
+            const auto& document = states.snapshots.front().document;
+            const auto& children = document->GetRootGroup()->Children();
+            EXPECT_EQ(children.size(), 1u);
+            EXPECT_FALSE(children.empty() || children.front()->GetThumbnails(false).isEmpty()) << side;
+        }
+        return c.requestedBytes;
+    };
+    // The first load also makes what every load shares.
+    cost(1000);
+    const std::size_t small = cost(1000);
+    const std::size_t large = cost(30000);
+    EXPECT_LT(large, small + small / 2) << small << " bytes for 1000 x 1000, " << large << " for 10000 x 10000";
+}

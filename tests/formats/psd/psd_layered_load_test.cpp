@@ -4,6 +4,7 @@
 
 #include "PsdLayerBuilder.h"
 
+#include "core/qimage/Thumbnails.h"
 #include "document/AdjustLayer.h"
 #include "document/DocumentData.h"
 #include "document/LayerCombiner.h"
@@ -345,6 +346,96 @@ TEST_F(PsdLayeredLoad, a_mask_anywhere_gives_every_document_pixel_its_sample_or_
                 const int got = covered ? v[std::size_t(my) * std::size_t(m.width()) + std::size_t(mx)] : 0;
                 EXPECT_EQ(got, expected) << "document pixel " << x << ", " << y;
             }
+    }
+}
+
+// The thumbnails of a layer and of its mask show the document with the layer, or the mask, in
+// its place: the same images as those of document-sized planes, on documents the thumbnail is
+// reduced from and on smaller ones, for rectangles inside, across the edges and far outside, at
+// every depth (the mask shown in 8 bits whatever the file's).
+TEST_F(PsdLayeredLoad, layer_and_mask_thumbnails_show_the_whole_document)
+{
+    // Sample i of a channel at the depth, big-endian.
+    auto samplesOf = [](int count, int depth, auto value) {
+        QByteArray out;
+        for (int i = 0; i < count; ++i) {
+            const int v = value(i);
+            if (depth == 8) {
+                out.append(char(v));
+            } else if (depth == 16) {
+                be16(out, std::uint32_t(v * 257 + i % 3));
+            } else {
+                const float f = float(v) / 255.0f;
+                std::uint32_t bits;
+                std::memcpy(&bits, &f, 4);
+                be32(out, bits);
+            }
+        }
+        return out;
+    };
+    struct Case {
+        int docW, docH;
+        int left, top, w, h;
+        int maskLeft, maskTop, maskW, maskH;
+        std::uint8_t maskDefault;
+    };
+    const Case cases[] = {
+        {700, 520, 300, 200, 31, 17, 290, 190, 40, 30, 255}, {700, 520, -10, -7, 60, 50, -20, 500, 50, 40, 0},
+        {700, 520, 650, 490, 90, 70, 680, -5, 40, 30, 255},  {700, 520, 5, 6, 1, 1, 250000, 250000, 3, 2, 255},
+        {300, 200, 100, 50, 20, 10, -4, -4, 8, 8, 255},      {520, 3000, 10, 2900, 400, 300, 0, 0, 520, 3000, 0},
+    };
+    for (const int depth : {8, 16, 32})
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.docW << "x" << c.docH << " layer " << c.left << "," << c.top << " depth "
+                                        << depth);
+        LayerRecord r;
+        r.left = c.left;
+        r.top = c.top;
+        r.right = c.left + c.w;
+        r.bottom = c.top + c.h;
+        r.name = "placed";
+        for (int k = -1; k < 3; ++k)
+            r.channels.push_back({std::int16_t(k), rawChannel(samplesOf(c.w * c.h, depth, [k](int i) {
+                                      return (i * (k + 5) + k * 61 + 61) % 251;
+                                  }))});
+        QByteArray mask;
+        for (int v : {c.maskTop, c.maskLeft, c.maskTop + c.maskH, c.maskLeft + c.maskW})
+            be32(mask, std::uint32_t(v));
+        mask.append(char(c.maskDefault));
+        mask.append(QByteArray(3, '\0'));
+        r.mask = mask;
+        r.channels.push_back({-2, rawChannel(samplesOf(c.maskW * c.maskH, depth, [](int i) { return i * 7 % 256; }))});
+        PsdBuilder b;
+        b.width = std::uint32_t(c.docW);
+        b.height = std::uint32_t(c.docH);
+        b.depth = std::uint16_t(depth);
+        b.layerSection = layerSection(layerRecords({r}, 1), 1);
+        const QByteArray bytes = b.build() + QByteArray(3 * c.docW * c.docH * depth / 8, '\0');
+
+        const Loaded l = load(bytes);
+        ASSERT_TRUE(l.ok) << l.error.toStdString();
+        const Doc::DocumentData& document = *l.document();
+        const auto* raster = dynamic_cast<const Doc::RasterLayer*>(document.GetRootGroup()->Children().front().get());
+        ASSERT_TRUE(raster && raster->Plane() && raster->Mask());
+        const DS::PixelPlane& plane = *raster->Plane();
+        DS::PixelPlane whole(plane.channelSet(DS::CF_Color | DS::CF_AlphaMask), plane.colorChannelType(),
+                             document.GetSize(), document.GetProfile());
+        for (int id : plane.channelSet(DS::CF_Color | DS::CF_AlphaMask))
+            whole.channelWriteOnly(id)->copy(*plane.channelReadOnly(id), plane.rect(), raster->Offset());
+        QImage expected;
+        ASSERT_TRUE(DS::ThumbnailToQImage(expected, whole, 256));
+        const QList<QImage> shown = raster->GetThumbnails(false);
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_EQ(shown.front().format(), expected.format());
+        EXPECT_EQ(shown.front(), expected);
+
+        DS::DataChannel maskShown(document.GetSize(), DS::CT_UInt8);
+        maskShown.copy(*raster->Mask(), raster->Mask()->rect(), raster->MaskOffset());
+        ASSERT_TRUE(DS::ThumbnailToQImage(expected, &maskShown, QColor(Qt::white), 256));
+        const QList<QImage> maskThumbnails = raster->GetThumbnails(true);
+        ASSERT_FALSE(maskThumbnails.isEmpty());
+        EXPECT_EQ(maskThumbnails.front().format(), expected.format());
+        EXPECT_EQ(maskThumbnails.front(), expected);
     }
 }
 

@@ -305,6 +305,8 @@ public:
     static constexpr std::uint32_t kMaxSide = 300000;
     // Deflate's best ratio: no compressed data gives more than this many bytes per byte.
     static constexpr std::uint64_t kMaxExpansion = 1032;
+    // PackBits' best ratio: a run of 128 bytes from 2.
+    static constexpr std::uint64_t kMaxPackBitsExpansion = 64;
 
     BaseProgressEngine& Progress() { return *progress_; }
 

@@ -175,7 +175,11 @@ void PsdFileStruct::prepareImage()
     const bool alpha = colorMode != 2 && CompositeTransparency() && channelCount > colours;
     const std::uint64_t passes = colorMode == 2 ? 1 : colours + (alpha ? 1 : 0);
     const std::uint64_t rowBytes = (std::uint64_t(bitDepth) * width + 7) / 8;
-    if (passes * height * rowBytes > kMaxExpansion * bytesLeft())
+    // Each coding by its own best ratio; raw data cut short is still read as far as it goes,
+    // within the bound of PackBits.
+    const bool deflated = compression == ePSDZip || compression == ePSDZipPred;
+    const std::uint64_t expansion = deflated ? kMaxExpansion : kMaxPackBitsExpansion;
+    if (passes * height * rowBytes > expansion * bytesLeft())
         ThrowFormatError("Damaged file!");
     // The plane keeps whole tiles of 64 rows, so a short and wide image takes the memory of 64
     // rows however few it has: those rows must come from the data too, with room for the

@@ -339,6 +339,73 @@ TEST_F(PsdLoaders, a_raw_composite_cut_in_half_opens)
     EXPECT_EQ(green[std::size_t(9 * 50 + 3)], 2 + 9 + 3);
 }
 
+// The composite's header is believed as far as its coding could fill it from the data present:
+// PackBits gives at most 128 bytes from 2, Deflate about 1032 from 1. Rows of one value, 128
+// of them a run, are PackBits at its best; the same cut to a third could hold only a third.
+TEST_F(PsdLoaders, a_composite_needs_the_data_its_coding_could_expand_to_its_size)
+{
+    constexpr int kWidth = 128 * 100, kHeight = 64;
+    PsdBuilder b;
+    b.mode = 1;
+    b.channels = 1;
+    b.width = kWidth;
+    b.height = kHeight;
+    b.rows = rows8(1, kWidth, kHeight, [](int, int, int) { return 0x55; });
+    b.compression = 1;
+    const QByteArray packed = b.build();
+    const int table = kHeight * 2;
+    const int packedData = kHeight * 100 * 2;
+    ASSERT_EQ(rd16(packed, packed.size() - packedData - table), 100 * 2);
+    QByteArray all;
+    for (const QByteArray& row : b.rows.front())
+        all.append(row);
+    b.compression = 2;
+    const std::vector<std::vector<QByteArray>> rows = b.rows;
+    b.rows.clear();
+    // qCompress puts the length before the zlib stream.
+    const QByteArray deflated = b.build() + qCompress(all, 9).mid(4);
+    b.rows = rows;
+    b.compression = 0;
+    const QByteArray raw = b.build();
+    struct Case {
+        const char* name;
+        QByteArray file;
+        bool opens;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"PackBits at its best", packed, true, true},
+        {"PackBits cut to a third", packed.left(packed.size() - packedData * 2 / 3), false, false},
+        {"PackBits cut to a half", packed.left(packed.size() - packedData / 2), false, false},
+        {"Deflate near its best", deflated, true, true},
+        {"raw cut to a sixtieth", raw.left(raw.size() - kWidth * kHeight + kWidth * kHeight / 60), true, false},
+        {"raw cut to a hundredth", raw.left(raw.size() - kWidth * kHeight + kWidth * kHeight / 100), false, false},
+    };
+    FF::FileFormatPSD format;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ByteDevice d(c.file);
+        DS::PixelPlane plane;
+        FF::ProfileRef profile;
+        FF::MetaDataRef meta;
+        MessageCapture quiet;
+        const bool ok = format.LoadPlane(&d.buffer, plane, profile, meta, nullptr, nullptr);
+        EXPECT_EQ(ok, c.opens) << format.lastError.toStdString();
+        if (!c.opens) {
+            EXPECT_EQ(format.lastError, QStringLiteral("Damaged file!"));
+            EXPECT_EQ(plane.width(), 0);
+            continue;
+        }
+        if (!ok)
+            continue;
+        ASSERT_EQ(plane.size(), SizeT<int>(kWidth, kHeight));
+        const auto grey = channelOf<std::uint8_t>(plane, DS::Gray);
+        EXPECT_EQ(grey.front(), 0x55);
+        if (c.whole)
+            EXPECT_EQ(grey.back(), 0x55);
+    }
+}
+
 TEST_F(PsdLoaders, a_registry_with_its_psd_group_on_loads_psd_and_psb_files)
 {
     QTemporaryDir dir;

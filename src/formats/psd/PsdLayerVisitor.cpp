@@ -46,6 +46,16 @@ DataChannel::shared_ptr_t cut(const DataChannel& source, const RectT<int>& from,
     return out;
 }
 
+// The layer's Blend If ranges, when it has them.
+void copyRanges(PSDLayerStruct& record, const Tavno::Document::Layer& layer)
+{
+    if (const auto& filter = layer.CombinerFilter()) {
+        const std::uint8_t* r = filter->Ranges();
+        std::copy(r, r + 4, record.compositeRange.source);
+        std::copy(r + 4, r + 8, record.compositeRange.destination);
+    }
+}
+
 bool uniformOpaque(const DataChannel* alpha)
 {
     double opacity = 0.0;
@@ -175,11 +185,7 @@ void PsdLayerVisitor::visitPixels(const Tavno::Document::Layer& layer, const Pix
             return;
         record.rect = documentRect;
     }
-    if (const auto& filter = layer.CombinerFilter()) {
-        const std::uint8_t* r = filter->Ranges();
-        std::copy(r, r + 4, record.compositeRange.source);
-        std::copy(r + 4, r + 8, record.compositeRange.destination);
-    }
+    copyRanges(record, layer);
     const SizeT<int> size = record.rect.size();
     const int type = plane.colorChannelType();
     const DataChannel* alpha = plane.channelReadOnly(Alpha);
@@ -224,10 +230,28 @@ void PsdLayerVisitor::visitPixels(const Tavno::Document::Layer& layer, const Pix
     layers.push_back(record);
 }
 
+void PsdLayerVisitor::visitEmpty(const Tavno::Document::Layer& layer)
+{
+    PSDLayerStruct record;
+    record.nameSource = kLayr;
+    record.flags = 8;
+    VisitLayer(record, layer);
+    record.rect = RectT<int>(0, 0, 0, 0);
+    copyRanges(record, layer);
+    const ChannelSet blend = layer.BlendChannels();
+    groupEntries(record, &blend);
+    layers.push_back(record);
+}
+
 void PsdLayerVisitor::VisitRasterLayer(const Tavno::Document::RasterLayer* layer)
 {
-    if (layer && layer->Plane())
+    if (!layer)
+        return;
+    // A new, empty layer keeps its place, name, state and mask, as files hold such a layer.
+    if (layer->Plane())
         visitPixels(*layer, *layer->Plane(), false);
+    else
+        visitEmpty(*layer);
 }
 
 void PsdLayerVisitor::VisitArtisticLayer(const Tavno::Document::ArtisticLayer* layer)

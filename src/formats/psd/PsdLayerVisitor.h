@@ -49,6 +49,8 @@ private:
     void visitPixels(const Tavno::Document::Layer& layer, const Tavno::DataStorage::PixelPlane& plane,
                      bool dropEmpty);
     void groupEntries(PSDLayerStruct& record, const Tavno::DataStorage::ChannelSet* blend);
+    // A raster layer without pixels: a record of no rectangle whose channels hold no data.
+    void visitEmpty(const Tavno::Document::Layer& layer);
 };
 
 } // namespace Tavno::Document::FileFormat

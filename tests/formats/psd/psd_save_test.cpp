@@ -968,3 +968,89 @@ TEST_F(PsdSave, transparent_rgb_saves_read_in_psd_tools_and_imagemagick_as_the_s
             expectPeersSeeTheSource(path, merged, type);
         }
 }
+
+// A layer without pixels (as a file keeps a new, empty layer: no rectangle, channels without
+// data) is saved as such a record, in its place, with its name, visibility and mask; psd-tools
+// and our loader read the same tree back.
+TEST_F(PsdSave, a_layer_without_pixels_keeps_its_record_through_a_load_and_a_save)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto emptyRecord = [](const QByteArray& name, bool visible, bool masked) {
+        LayerRecord r;
+        r.name = name;
+        for (int c = -1; c < 3; ++c)
+            r.channels.push_back({std::int16_t(c), rawChannel(QByteArray())});
+        if (!visible)
+            r.flags = 2;
+        if (masked) {
+            for (int v : {1, 1, 2, 3})
+                be32(r.mask, std::uint32_t(v));
+            r.mask.append('\0');
+            r.mask.append(QByteArray(3, '\0'));
+            r.channels.insert(r.channels.begin(), {-2, rawChannel(QByteArray("\x11\x22", 2))});
+        }
+        return r;
+    };
+    LayerRecord below;
+    below.name = "below";
+    below.bottom = 2;
+    below.right = 3;
+    for (int c = -1; c < 3; ++c)
+        below.channels.push_back({std::int16_t(c), rawChannel(QByteArray(6, char(0x50 + c)))});
+    const std::vector<LayerRecord> records = {below, emptyRecord("empty", true, false),
+                                              emptyRecord("hidden empty", false, false),
+                                              emptyRecord("masked empty", true, true)};
+    const QByteArray file = layeredFile(layerSection(layerRecords(records, 1), 1));
+    FF::FileFormatPSD format;
+    Doc::snapshots_t states;
+    {
+        ByteDevice d(file);
+        ASSERT_TRUE(format.LoadData(&d.buffer, states, nullptr)) << format.lastError.toStdString();
+    }
+    ASSERT_EQ(states.snapshots.front().document->GetRootGroup()->Children().size(), 4u);
+
+    FF::FileFormatManager registry(false, true, false, false, false);
+    const QString path = dir.filePath(QStringLiteral("empty.psd"));
+    const DS::PixelPlane merged = patternPlane(DS::CS_RGB, DS::CT_UInt8, false, 4, 2);
+    FF::FileSaveOptionsBase::ptr_t options = registry.GetNativeSaveOptions(path, states, merged);
+    ASSERT_TRUE(options);
+    ASSERT_TRUE(registry.Save(options, nullptr)) << registry.LastError().toStdString();
+
+    const ToolRun r = run(python(), {QStringLiteral(PSD_FIXTURES_SCRIPT), QStringLiteral("tree"), path});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QJsonArray top = QJsonDocument::fromJson(r.out).object()[QStringLiteral("layers")].toArray();
+    ASSERT_EQ(top.size(), 4);
+    const char* names[] = {"below", "empty", "hidden empty", "masked empty"};
+    for (int k = 0; k < 4; ++k) {
+        const QJsonObject l = top[k].toObject();
+        SCOPED_TRACE(names[k]);
+        EXPECT_EQ(l[QStringLiteral("name")].toString(), QLatin1String(names[k]));
+        EXPECT_EQ(l[QStringLiteral("visible")].toBool(), k != 2);
+        if (k > 0)
+            EXPECT_EQ(l[QStringLiteral("bbox")].toArray(), QJsonArray({0, 0, 0, 0}));
+    }
+    const QJsonArray maskBox = top[3].toObject()[QStringLiteral("mask")].toArray();
+    EXPECT_EQ(maskBox, QJsonArray({1, 1, 3, 2}));
+    // ImageMagick reads the file; records without pixels are no images to it.
+    const ToolRun im = run(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%g\n"), path});
+    ASSERT_EQ(im.code, 0) << im.err.toStdString();
+    EXPECT_EQ(im.out, QByteArray("4x2+0+0\n3x2+0+0\n"));
+
+    Doc::snapshots_t back;
+    ASSERT_TRUE(registry.LoadData(path, back, nullptr)) << registry.LastError().toStdString();
+    const Doc::LayerGroup& root = *back.snapshots.front().document->GetRootGroup();
+    ASSERT_EQ(root.Children().size(), 4u);
+    // Children are kept top first.
+    const Doc::Layer& maskedEmpty = *root.Children()[0];
+    EXPECT_EQ(maskedEmpty.Name(), QStringLiteral("masked empty"));
+    ASSERT_TRUE(maskedEmpty.Mask());
+    EXPECT_EQ(root.Children()[1]->Name(), QStringLiteral("hidden empty"));
+    EXPECT_EQ(unsigned(root.Children()[1]->State()) & 1u, 0u);
+    EXPECT_EQ(root.Children()[2]->Name(), QStringLiteral("empty"));
+    for (int k = 0; k < 3; ++k) {
+        const auto* raster = dynamic_cast<const Doc::RasterLayer*>(root.Children()[std::size_t(k)].get());
+        ASSERT_TRUE(raster);
+        EXPECT_FALSE(raster->Plane());
+    }
+}

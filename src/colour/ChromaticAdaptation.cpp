@@ -1,5 +1,7 @@
 #include "colour/ChromaticAdaptation.h"
 
+#include <cmath>
+
 namespace Tavno::CMM {
 
 const mat33real_t kBradfordMatrix = {{
@@ -54,9 +56,16 @@ bool BuildRGB2XYZ_TransferMatrix(mat33real_t& out, const sCIExyY& white, const s
         return false;
     const vec3real_t w{{white.x / white.y, 1.0f, (1.0f - white.x - white.y) / white.y}};
     const vec3real_t s = inv * w;
+    // A white on y = 0 (or chromaticities that are no numbers) scales every column by
+    // infinity or NaN: no colour space, and colorants no conversion could use.
+    mat33real_t r{};
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            out[i][j] = m[i][j] * s[j];
+        for (int j = 0; j < 3; ++j) {
+            r[i][j] = m[i][j] * s[j];
+            if (!std::isfinite(r[i][j]))
+                return false;
+        }
+    out = r;
     return true;
 }
 

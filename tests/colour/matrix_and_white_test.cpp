@@ -1,6 +1,7 @@
 #include "colour/ChromaticAdaptation.h"
 #include "colour/ColourSpaces.h"
 #include "colour/Matrix.h"
+#include "colour/Profile.h"
 #include "colour/WhitePointIdentification.h"
 
 #include "TestSupport.h"
@@ -8,6 +9,7 @@
 #include <lcms2.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace Tavno::CMM;
 using ColourTest::Random;
@@ -201,6 +203,34 @@ TEST(ChromaticAdaptation, rgb_to_xyz_matrix_maps_rgb_white_to_the_white)
     EXPECT_NEAR(m[2][0] + m[2][1] + m[2][2], 0.8249, 1e-4);
     ASSERT_TRUE(AdaptMatrixFromD50(m, white));
     EXPECT_NEAR(m[0][0] + m[0][1] + m[0][2], wx, 1e-4);
+}
+
+TEST(ChromaticAdaptation, whites_and_primaries_without_a_finite_matrix_give_none)
+{
+    // A file's chromaticities (a PNG's cHRM, a Radiance header) can put the white on y = 0
+    // or be no numbers at all: every column of the matrix would then be scaled by NaN.
+    const sCIExyYTriple primaries = {{0.64f, 0.33f, 1}, {0.30f, 0.60f, 1}, {0.15f, 0.06f, 1}};
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* name;
+        sCIExyY white;
+        sCIExyYTriple primaries;
+    } cases[] = {
+        {"white on y = 0", {0.3127f, 0.0f, 1}, primaries},
+        {"white at the origin", {0.0f, 0.0f, 1}, primaries},
+        {"white x not a number", {nan, 0.3290f, 1}, primaries},
+        {"infinite white x", {inf, 0.3290f, 1}, primaries},
+        {"blue x not a number", {0.3127f, 0.3290f, 1}, {primaries.red, primaries.green, {nan, 0.06f, 1}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mat33real_t untouched = mat33real_t::Diagonal(7, 7, 7);
+        EXPECT_FALSE(BuildRGB2XYZ_TransferMatrix(untouched, c.white, c.primaries));
+        EXPECT_EQ(untouched[0][0], 7.0f);
+        EXPECT_EQ(untouched[1][0], 0.0f);
+        EXPECT_FALSE(cProfile::CreateRGB(&c.white, &c.primaries, nullptr));
+    }
 }
 
 TEST(WhitePointIdentification, named_whites_and_correlated_temperatures)

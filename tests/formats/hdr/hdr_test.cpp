@@ -580,6 +580,8 @@ TEST_F(Radiance, primaries_build_a_profile_only_when_they_differ)
         {"wide gamut", "PRIMARIES=0.7347 0.2653 0.1596 0.8404 0.0366 0.0001 0.3457 0.3585\n", true, true},
         {"seven numbers", "PRIMARIES=0.7347 0.2653 0.1596 0.8404 0.0366 0.0001 0.3457\n", false, false},
         {"a word among them", "PRIMARIES=0.7347 0.2653 green 0.8404 0.0366 0.0001 0.3457 0.3585\n", false, false},
+        // Numbers, but a white of no colour space: no profile of NaN colorants.
+        {"a white on y = 0", "PRIMARIES=0.64 0.33 0.29 0.60 0.15 0.06 0.333 0\n", false, true},
         {"no line", "", false, false},
     };
     for (const Case& c : cases) {

@@ -485,6 +485,9 @@ TEST_F(PngReader, colour_chunks_give_the_default_a_built_profile_or_the_default_
         {"sRGB primaries, another white", chrm(34570, 35850), true},
         {"another white with gAMA", chrm(34570, 35850) + chunk("gAMA", QByteArray("\x00\x00\xb1\x8f", 4)), true},
         {"gAMA alone", chunk("gAMA", QByteArray("\x00\x00\xb1\x8f", 4)), false},
+        // Chromaticities of no colour space (libpng refuses them too): the default stands.
+        {"a white on y = 0", chrm(31270, 0), false},
+        {"a white at the origin, with gAMA", chrm(0, 0) + chunk("gAMA", QByteArray("\x00\x00\xb1\x8f", 4)), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

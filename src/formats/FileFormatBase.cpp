@@ -115,7 +115,10 @@ void FileFormatBase::ReplaceForeignProfile(ProfileRef& profile, ColorSpace space
     const bool reads = profile->IsIntentSupported(Tavno::CMM::icPerceptual, Tavno::CMM::eUsedAsInput) ||
         profile->IsIntentSupported(Tavno::CMM::icRelativeColorimetric, Tavno::CMM::eUsedAsInput) ||
         profile->IsIntentSupported(Tavno::CMM::icSaturation, Tavno::CMM::eUsedAsInput);
-    if (fits && reads)
+    // A device link converts for one pair of devices and says nothing of the pixels' colours:
+    // taken as theirs, its output would be shown and converted as if it were the display's.
+    const bool describes = profile->DeviceClass() != Tavno::CMM::icSigLinkClass;
+    if (fits && reads && describes)
         return;
     cManagerCMM_Profile* profiles = ManagerCMM_Profile();
     profile = profiles ? profiles->GetDefault(space) : ProfileRef();

@@ -121,9 +121,10 @@ public:
     // colour space, so that save-time feature checks, which compare by identity, see no
     // profile of the document's own.
     static void VerificationProfile(ProfileRef& profile, Tavno::DataStorage::ColorSpace space);
-    // Replaces a profile of another colour space than the data's (Gray to Lab), or one without
-    // the tags that read the data, by the default profile of the data's colour space: it cannot
-    // convert the data, and a file written with it would describe its pixels wrongly.
+    // Replaces a profile of another colour space than the data's (Gray to Lab), one without
+    // the tags that read the data, or a device link, by the default profile of the data's colour
+    // space: it cannot convert the data, and a file written with it would describe its pixels
+    // wrongly.
     static void ReplaceForeignProfile(ProfileRef& profile, Tavno::DataStorage::ColorSpace space);
     // Composites the plane over white by its Alpha channel and drops the Alpha channel.
     static void UniteWithWhite(Tavno::DataStorage::PixelPlane& plane);

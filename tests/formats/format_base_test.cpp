@@ -1,5 +1,6 @@
 #include "FormatsTestSupport.h"
 
+#include "colour/XForm.h"
 #include "core/progress/ProgressData.h"
 #include "document/DocumentData.h"
 #include "document/LayerGroup.h"
@@ -228,6 +229,13 @@ TEST_F(FormatBase, verification_keeps_own_profiles_and_replaces_copies_of_the_bu
         EXPECT_TRUE(noTags->Load(reinterpret_cast<const unsigned char*>(cut.constData()), (unsigned long)cut.size()));
         EXPECT_TRUE(noTags->Tags().empty());
     }
+    // A device link from RGB to CMYK, made from a transform of the two defaults.
+    const Tavno::CMM::cXForm toCmyk(defaultOf(DS::CS_RGB).get(), Tavno::CMM::PF::Words16(3),
+                                    defaultOf(DS::CS_CMYK).get(), Tavno::CMM::PF::Words16(4), Tavno::CMM::icPerceptual,
+                                    Tavno::CMM::XFormFlags(), nullptr, Tavno::CMM::icAbsoluteColorimetric);
+    ASSERT_TRUE(toCmyk.IsValid());
+    const cProfile::ptr_t link =
+        reopened(cProfile::CreateDeviceLink(*defaultOf(DS::CS_RGB), defaultOf(DS::CS_CMYK).get(), toCmyk, 0));
     cProfile::ptr_t noDescription = ownRgbProfile();
     noDescription->SetTag(Tavno::CMM::icSigProfileDescriptionTag, nullptr, true);
     const Case cases[] = {
@@ -237,6 +245,7 @@ TEST_F(FormatBase, verification_keeps_own_profiles_and_replaces_copies_of_the_bu
         {"no description", noDescription, DS::CS_RGB, false},
         {"RGB without description on Gray", noDescription, DS::CS_Gray, true},
         {"RGB without tags on RGB", noTags, DS::CS_RGB, true},
+        {"RGB to CMYK device link on RGB", link, DS::CS_RGB, true},
         {"built-in Gray copy", reopened(defaultOf(DS::CS_Gray)), DS::CS_Gray, true},
         {"built-in CMYK copy", reopened(defaultOf(DS::CS_CMYK)), DS::CS_CMYK, true},
         {"built-in Lab copy", reopened(defaultOf(DS::CS_Lab)), DS::CS_Lab, true},

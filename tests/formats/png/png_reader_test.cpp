@@ -737,6 +737,11 @@ TEST_F(PngReader, unusable_embedded_profiles_are_dropped_for_the_default)
     // The first tag placed past the end: the profile loads with none of its tags.
     QByteArray cutTable = icc;
     cutTable.replace(136, 4, QByteArray("\x7F\xFF\xFF\xF0", 4));
+    // A device link from RGB (to RGB, here a gamma change) describes a conversion for a pair
+    // of devices, not the colours of the pixels it comes with; libpng refuses one too.
+    std::vector<Tavno::CMM::cGammaTable> linkCurves(3, curve);
+    const QByteArray linkIcc =
+        bytesOf(Tavno::CMM::cProfile::CreateLinearizationDeviceLink(Tavno::CMM::icSigRgbData, linkCurves.data()));
     auto iccp = [](const QByteArray& name, const QByteArray& profile) {
         QByteArray d = name;
         d.append('\0').append('\0').append(deflateBytes(profile));
@@ -759,6 +764,7 @@ TEST_F(PngReader, unusable_embedded_profiles_are_dropped_for_the_default)
         {"a gray profile on RGB data", iccp("Gray", grayIcc), 2, nullptr},
         {"an RGB profile on gray data", iccp("Wide", icc), 0, nullptr},
         {"a tag table that lies past the profile", iccp("Wide", cutTable), 2, nullptr},
+        {"a device link", iccp("Link", linkIcc), 2, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

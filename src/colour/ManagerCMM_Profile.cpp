@@ -3,6 +3,7 @@
 #include "colour/ColourLock.h"
 #include "colour/GammaTable.h"
 #include "colour/ScreenProfileProvider.h"
+#include "colour/XForm.h"
 #include "core/base/Locking.h"
 
 #include <QGuiApplication>
@@ -23,6 +24,25 @@ bool g_Initialised = false;
 
 // Entries at or above which a new file profile first purges the unheld ones.
 constexpr std::size_t kPurgeAt = 101;
+
+// The view converts every picture into the screen's profile as RGB. A profile of another
+// colour space, or one with no way from the connection space (a table for input only, a
+// device link, missing colorants), converts nothing: CMYK and Lab pictures would show black.
+bool TakesScreenColours(const cProfile& screen, const cProfile& srgb)
+{
+    if (screen.ColorSpace() != Tavno::CMM::icSigRgbData)
+        return false;
+    // Perceptual, relative colorimetric or saturation: whichever the view is set to.
+    for (int intent = 0; intent <= 2; ++intent) {
+        const Tavno::CMM::cXForm probe(&srgb, Tavno::CMM::PF::Words16(3), &screen, Tavno::CMM::PF::Words16(3),
+                                       Tavno::CMM::icRenderingIntent(intent),
+                                       Tavno::CMM::XFormFlags(Tavno::CMM::eXForm_NoPrecalculation), nullptr,
+                                       Tavno::CMM::icAbsoluteColorimetric);
+        if (probe.IsValid())
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -213,10 +233,14 @@ void RegisterScreensProfile(cManagerCMM_Profile& manager)
                                 ? p->Load(source.path)
                                 : p->Load(reinterpret_cast<const unsigned char*>(source.data.constData()),
                                           static_cast<unsigned long>(source.data.size()));
-        if (loaded) {
+        const cProfile::ptr_t srgb = manager.Get(QStringLiteral("*sRGB"));
+        if (loaded && srgb && TakesScreenColours(*p, *srgb)) {
             manager.Register("*SCREEN0", p);
             return;
         }
+        if (loaded)
+            qWarning("The screen profile takes no RGB colours (another colour space, or no table to the "
+                     "screen): sRGB stands in\n");
     }
     manager.Register("*SCREEN0", manager.Get(QStringLiteral("*sRGB")));
 }

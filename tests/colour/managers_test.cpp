@@ -10,6 +10,7 @@
 
 #include "BridgeTestSupport.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -265,9 +266,42 @@ TEST_F(Managers, the_screen_profile_comes_from_the_provider_or_falls_back_to_srg
     EXPECT_EQ(spy.changes.size(), 2u);
 
     SetScreenProfileProvider(
-        std::make_unique<FixedScreen>(sScreenProfileSource{{}, ColourTest::ReadFile(ColourTest::kIcc + "Gray.icc")}));
+        std::make_unique<FixedScreen>(sScreenProfileSource{{}, ColourTest::ReadFile(ColourTest::kIcc + "sRGB.icc")}));
     profiles->NotifyDisplayChanged();
-    EXPECT_EQ(profiles->Get(QStringLiteral("*SCREEN0"))->ColorSpace(), Tavno::CMM::icSigGrayData);
+    EXPECT_NE(profiles->Get(QStringLiteral("*SCREEN0")), srgb) << "profile bytes of the screen";
+
+    // Profiles that load but take no colours as RGB: the view converts every picture into the
+    // screen's profile as RGB, and without that conversion CMYK and Lab pictures show black.
+    const auto bytesOf = [](const cProfile::ptr_t& p) {
+        QBuffer buffer;
+        EXPECT_TRUE(p->Save(buffer));
+        return buffer.data();
+    };
+    std::vector<Tavno::CMM::cGammaTable> curves(3);
+    for (auto& c : curves)
+        c.Table() = {0, 65535};
+    // Blue on red: a matrix with no inverse, fine for reading pictures, none for the screen.
+    cProfile::ptr_t blueOnRed(new cProfile(*ColourTest::LoadFixture("sRGB.icc")));
+    blueOnRed->SetTag(Tavno::CMM::icSigBlueColorantTag,
+                      *blueOnRed->Tag<Tavno::CMM::sCIEXYZ>(Tavno::CMM::icSigRedColorantTag));
+    const struct {
+        const char* name;
+        sScreenProfileSource source;
+    } unfit[] = {
+        {"a gray profile", {{}, ColourTest::ReadFile(ColourTest::kIcc + "Gray.icc")}},
+        {"a CMYK printer profile", {ColourTest::kIcc + "ghostscript/default_cmyk.icc", {}}},
+        {"an RGB device link",
+         {{}, bytesOf(cProfile::CreateLinearizationDeviceLink(Tavno::CMM::icSigRgbData, curves.data()))}},
+        {"RGB with blue on red", {{}, bytesOf(blueOnRed)}},
+    };
+    for (const auto& c : unfit) {
+        SetScreenProfileProvider(std::make_unique<FixedScreen>(sScreenProfileSource{adobePath, {}}));
+        profiles->NotifyDisplayChanged();
+        ASSERT_NE(profiles->Get(QStringLiteral("*SCREEN0")), srgb) << c.name;
+        SetScreenProfileProvider(std::make_unique<FixedScreen>(c.source));
+        profiles->NotifyDisplayChanged();
+        EXPECT_EQ(profiles->Get(QStringLiteral("*SCREEN0")), srgb) << c.name;
+    }
 
     for (sScreenProfileSource nothing : {sScreenProfileSource{}, sScreenProfileSource{dir.filePath("missing.icc"), {}},
                                          sScreenProfileSource{{}, QByteArray("not a profile")}}) {
@@ -284,7 +318,7 @@ TEST_F(Managers, the_screen_profile_comes_from_the_provider_or_falls_back_to_srg
 TEST_F(Managers, without_a_registered_provider_the_screen_is_srgb_and_no_widget_has_a_screen)
 {
     std::unique_ptr<cScreenProfileProvider> previous =
-        SetScreenProfileProvider(std::make_unique<FixedScreen>(QString(ColourTest::kIcc + "Gray.icc")));
+        SetScreenProfileProvider(std::make_unique<FixedScreen>(QString(ColourTest::kIcc + "colord/AdobeRGB1998.icc")));
     profiles->NotifyDisplayChanged();
     ASSERT_NE(profiles->Get(QStringLiteral("*SCREEN0")), srgb);
     EXPECT_TRUE(SetScreenProfileProvider(nullptr));

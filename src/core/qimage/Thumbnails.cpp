@@ -102,13 +102,15 @@ bool ThumbnailToQImage(QImage& out, const PixelPlane& plane, const SizeT<int>& c
     }
     const int w = canvas.width, h = canvas.height;
     const int type = plane.channelType(set.first());
+    RectT<int> source;
+    const bool meets = canvasInSource(canvas, plane.size(), offset, source);
     if (std::max(w, h) <= 2 * maxSize || w < 1 || h < 1) {
         PixelPlane whole(set, type, canvas, plane.profile());
         whole.setPalette(plane.palette());
         for (int c : set) {
             const DataChannel* from = plane.channelReadOnly(c);
             DataChannel* to = whole.channelWriteOnly(c);
-            if (from && to)
+            if (from && to && meets)
                 to->copy(*from, from->rect(), offset);
         }
         return ThumbnailToQImage(out, whole, maxSize);
@@ -116,8 +118,7 @@ bool ThumbnailToQImage(QImage& out, const PixelPlane& plane, const SizeT<int>& c
     const SizeT<int> target = ThumbnailTargetSize(w, h, maxSize);
     PixelPlane reduced(set, type, SizeT<int>(2 * target.width, 2 * target.height), plane.profile());
     reduced.setPalette(plane.palette());
-    RectT<int> source;
-    if (canvasInSource(canvas, plane.size(), offset, source)) {
+    if (meets) {
         for (int c : set) {
             if (c >= Mask)
                 continue;
@@ -138,12 +139,14 @@ bool ThumbnailToQImage(QImage& out, const DataChannel& channel, const SizeT<int>
     const SizeT<int> target = reduce ? ThumbnailTargetSize(w, h, maxSize) : canvas;
     DataChannel made(reduce ? SizeT<int>(2 * target.width, 2 * target.height) : canvas, channel.type());
     made.fillRect(made.rect(), fill);
+    RectT<int> source;
+    const bool meets = canvasInSource(canvas, SizeT<int>(channel.width(), channel.height()), offset, source);
     if (!reduce) {
-        made.copy(channel, channel.rect(), offset);
+        if (meets)
+            made.copy(channel, channel.rect(), offset);
         return ThumbnailToQImage(out, &made, colour, maxSize);
     }
-    RectT<int> source;
-    if (canvasInSource(canvas, SizeT<int>(channel.width(), channel.height()), offset, source))
+    if (meets)
         scaleData<Nearest>(&made, &channel, made.rect(), source);
     QImage image;
     DataChannel2QImage(image, &made, colour, true);

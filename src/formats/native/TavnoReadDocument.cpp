@@ -679,21 +679,21 @@ void BlockFileStruct::ReadRasterLayer(TilesDump& tiles, DocumentData& document, 
         PixelPlane::ptr_t plane(new PixelPlane);
         OpenEntry(base, *pixels)->ReadPixelPlane(tiles, *plane, progress);
         raster->SetPlane(plane);
-        // The layer's thumbnail: its pixels at its offset on a plane of the document's size.
+        // The layer's thumbnail: its pixels at its offset on the document. Only a document of
+        // up to twice the thumbnail's side is made whole; a larger one is reduced from the
+        // layer's own pixels, so each layer costs the thumbnail's tiles, not the document's.
+        constexpr int kThumbnailSide = 256;
         const SizeT<int> size = document.GetSize();
         const ChannelSet channels = plane->channelSet(CF_Color | CF_AlphaMask | CF_User);
-        const std::uint64_t canvasTiles = tilesOf(std::uint64_t(size.width), std::uint64_t(size.height)) *
-                                    std::uint64_t(channels.count());
+        const SizeT<int> made = std::max(size.width, size.height) <= 2 * kThumbnailSide
+                                    ? size
+                                    : ThumbnailTargetSize(size.width, size.height, kThumbnailSide) * 2;
+        const std::uint64_t madeTiles = tilesOf(std::uint64_t(std::max(made.width, 0)), std::uint64_t(std::max(made.height, 0))) *
+                                        std::uint64_t(channels.count());
         if (size.width > 0 && size.height > 0 && plane->width() > 0 && !channels.isEmpty() &&
-            tiles.TakeThumbnailSlots(canvasTiles)) {
-            PixelPlane canvas(channels, plane->channelType(channels.first()), size, plane->profile());
-            const std::int64_t x = header->offset.x, y = header->offset.y;
-            // Only a layer that meets the document is drawn (offsets far out would overflow).
-            if (x < size.width && y < size.height && x + plane->width() > 0 && y + plane->height() > 0 &&
-                x + plane->width() <= INT_MAX && y + plane->height() <= INT_MAX)
-                copy(canvas, *plane, plane->rect(), header->offset);
+            tiles.TakeThumbnailSlots(madeTiles)) {
             QImage image;
-            if (ThumbnailToQImage(image, canvas, 256) && !image.isNull())
+            if (ThumbnailToQImage(image, *plane, size, header->offset, kThumbnailSide) && !image.isNull())
                 layer->UpdateThumbnail(image, false, QString());
         }
     }

@@ -11,6 +11,9 @@
 #include "formats/native/FileFormatTavno.h"
 #include "formats/native/TagId.h"
 #include "formats/native/TavnoFileStruct.h"
+#include "core/qimage/Thumbnails.h"
+
+#include <QImage>
 
 using namespace TavnoTest;
 using Tavno::Detail::PointT;
@@ -356,4 +359,92 @@ TEST_F(TavnoLayers, a_nested_group_marked_as_root_adds_its_children_to_the_root)
         readCrafted({{FF::TAG_LayerGroup, block(inner.bytes(), {{FF::TAG_RasterLayer, block(leaf.bytes(), {})}})}});
     ASSERT_TRUE(crafted);
     EXPECT_EQ(namesOf(*crafted->GetRootGroup()), (std::vector<QString>{"leaf"}));
+}
+
+// A layer's thumbnail shows it where it lies on the document: the image a document-sized copy of
+// the layer gives, whatever the document's size and the layer's place.
+TEST_F(TavnoLayers, a_layers_thumbnail_is_that_of_the_document_holding_it)
+{
+    struct Case {
+        int w, h;      // the document
+        std::int32_t x, y; // the layer's corner
+    };
+    const Case cases[] = {
+        {64, 48, 3, 5},           // made whole
+        {600, 400, -20, 17},      // reduced, across the left edge
+        {3000, 1000, 2990, 995},  // reduced, across the bottom right corner
+        {1000, 3000, 100, 2000},  // taller than wide
+        {2000, 2000, 5000, 5000}, // wholly outside
+        {2000, 2000, -2147483600, 7}, // far outside: no sum may overflow
+    };
+    // Grey and four channels: the one-channel thumbnail is drawn in white.
+    const std::uint32_t masks[] = {1u << DS::Gray, 0x201C};
+    for (const Case& c : cases) {
+        for (std::uint32_t mask : masks) {
+            SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " at " << c.x << "," << c.y << " mask " << mask);
+            std::vector<Sub> channels;
+            for (int k = 0; k < 32; ++k)
+                if (mask & (1u << k))
+                    channels.push_back({25, uniformChannel(37, 29, -1, QByteArray(1, char(40 + 50 * channels.size())))});
+            LayerHeader h;
+            h.name = QStringLiteral("small");
+            h.x = c.x;
+            h.y = c.y;
+            writeFile(path("t.tavno"),
+                      nativeFile(0, {{FF::TAG_Snapshot, minimalSnapshot(std::uint32_t(c.w), std::uint32_t(c.h),
+                                                                        {{FF::TAG_RasterLayer, block(h.bytes(), {{FF::TAG_LayerPlane, planeBlock(mask, channels)}})}})}}));
+            Doc::snapshots_t loaded;
+            QString error;
+            ASSERT_TRUE(loadThroughRegistry(path("t.tavno"), loaded, &error)) << error.toStdString();
+            const auto& layer = loaded.snapshots[0].document->GetRootGroup()->Children().front();
+            const auto* raster = dynamic_cast<const Doc::RasterLayer*>(layer.get());
+            ASSERT_TRUE(raster && raster->Plane());
+            QImage shown;
+            ASSERT_TRUE(layer->GetThumbnail(shown, false, -1));
+
+            // The reference: the layer copied into a plane of the document's size.
+            const DS::PixelPlane& plane = *raster->Plane();
+            const DS::ChannelSet set = plane.channelSet(DS::CF_Color | DS::CF_AlphaMask | DS::CF_User);
+            DS::PixelPlane canvas(set, plane.channelType(set.first()), SizeT<int>(c.w, c.h), plane.profile());
+            const std::int64_t right = std::int64_t(c.x) + plane.width(), bottom = std::int64_t(c.y) + plane.height();
+            if (c.x < c.w && c.y < c.h && right > 0 && bottom > 0)
+                DS::copy(canvas, plane, plane.rect(), PointT<int>(c.x, c.y));
+            QImage expected;
+            ASSERT_TRUE(DS::ThumbnailToQImage(expected, canvas, 256));
+            EXPECT_EQ(shown.size(), expected.size());
+            EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32), expected.convertToFormat(QImage::Format_ARGB32));
+        }
+    }
+}
+
+// Every layer of a large document has its thumbnail: each costs the thumbnail's memory, not the
+// document's, so no budget for them runs out before the layers do.
+TEST_F(TavnoLayers, every_layer_of_a_large_document_has_its_thumbnail)
+{
+    std::vector<Sub> layers;
+    for (int k = 0; k < 120; ++k) {
+        LayerHeader h;
+        h.id = std::uint32_t(k + 1);
+        h.name = QStringLiteral("dot %1").arg(k);
+        h.x = 150 * k;
+        h.y = 97 * k;
+        layers.push_back({FF::TAG_RasterLayer,
+                          block(h.bytes(), {{FF::TAG_LayerPlane, planeBlock(0x201C, {{25, uniformChannel(2, 2, -1, "\x50")},
+                                                                                     {25, uniformChannel(2, 2, -1, "\x60")},
+                                                                                     {25, uniformChannel(2, 2, -1, "\x70")},
+                                                                                     {25, uniformChannel(2, 2, -1, "\xff")}})}})});
+    }
+    writeFile(path("many.tavno"), nativeFile(0, {{FF::TAG_Snapshot, minimalSnapshot(20000, 15000, layers)}}));
+    Doc::snapshots_t loaded;
+    QString error;
+    ASSERT_TRUE(loadThroughRegistry(path("many.tavno"), loaded, &error)) << error.toStdString();
+    const auto& children = loaded.snapshots[0].document->GetRootGroup()->Children();
+    ASSERT_EQ(children.size(), layers.size());
+    int without = 0;
+    for (const auto& c : children) {
+        QImage thumbnail;
+        if (!c->GetThumbnail(thumbnail, false, -1) || thumbnail.isNull())
+            ++without;
+    }
+    EXPECT_EQ(without, 0);
 }

@@ -265,6 +265,17 @@ protected:
             box->button(QDialogButtonBox::Ok)->click();
             ASSERT_TRUE(TestSupport::waitUntil([&] { return !w().modalMode(); }));
         }
+        // The selection commands of the hot keys (Ctrl+A, Ctrl+I, Ctrl+D) name their steps too. An
+        // inverted whole selection is empty, which Deselect would leave alone: all is selected again.
+        for (void (PluginUI::*command)() :
+             {&PluginUI::AllSelect, &PluginUI::InverseSelect, &PluginUI::AllSelect, &PluginUI::DeSelect}) {
+            unsigned groupBefore = 0, group = 0;
+            int indexBefore = -1, index = -1;
+            w().workSpace.History().GetUndoPosition(groupBefore, indexBefore);
+            (w().*command)();
+            ASSERT_TRUE(w().workSpace.History().GetUndoPosition(group, index));
+            EXPECT_TRUE(group != groupBefore || index != indexBefore) << "no step was made";
+        }
         QCoreApplication::processEvents();
     }
 

@@ -2793,6 +2793,18 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
         <source>ChromaKey</source>
         <translation>Farbschlüssel</translation>
     </message>
+    <message>
+        <source>Select All</source>
+        <translation>Alles auswählen</translation>
+    </message>
+    <message>
+        <source>Inverse select</source>
+        <translation>Auswahl umkehren</translation>
+    </message>
+    <message>
+        <source>Deselect</source>
+        <translation>Auswahl aufheben</translation>
+    </message>
 </context>
 <context>
     <name>WarningDlgClass</name>

@@ -2793,6 +2793,18 @@ Please verify the correct file name was given.</translation>
         <source>ChromaKey</source>
         <translation>Chroma Key</translation>
     </message>
+    <message>
+        <source>Select All</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>Inverse select</source>
+        <translation>Inverse select</translation>
+    </message>
+    <message>
+        <source>Deselect</source>
+        <translation>Deselect</translation>
+    </message>
 </context>
 <context>
     <name>WarningDlgClass</name>

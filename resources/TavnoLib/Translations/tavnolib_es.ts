@@ -2793,6 +2793,18 @@ Compruebe que el nombre del archivo es correcto.</translation>
         <source>ChromaKey</source>
         <translation>Clave de color</translation>
     </message>
+    <message>
+        <source>Select All</source>
+        <translation>Seleccionar todo</translation>
+    </message>
+    <message>
+        <source>Inverse select</source>
+        <translation>Invertir la selección</translation>
+    </message>
+    <message>
+        <source>Deselect</source>
+        <translation>Deseleccionar</translation>
+    </message>
 </context>
 <context>
     <name>WarningDlgClass</name>

@@ -2793,6 +2793,18 @@ Veuillez vérifier que le nom du fichier est correct.</translation>
         <source>ChromaKey</source>
         <translation>Incrustation</translation>
     </message>
+    <message>
+        <source>Select All</source>
+        <translation>Tout sélectionner</translation>
+    </message>
+    <message>
+        <source>Inverse select</source>
+        <translation>Inverser la sélection</translation>
+    </message>
+    <message>
+        <source>Deselect</source>
+        <translation>Désélectionner</translation>
+    </message>
 </context>
 <context>
     <name>WarningDlgClass</name>

@@ -2793,6 +2793,18 @@ Verificare che il nome del file sia corretto.</translation>
         <source>ChromaKey</source>
         <translation>Chiave cromatica</translation>
     </message>
+    <message>
+        <source>Select All</source>
+        <translation>Seleziona tutto</translation>
+    </message>
+    <message>
+        <source>Inverse select</source>
+        <translation>Inverti selezione</translation>
+    </message>
+    <message>
+        <source>Deselect</source>
+        <translation>Deseleziona</translation>
+    </message>
 </context>
 <context>
     <name>WarningDlgClass</name>

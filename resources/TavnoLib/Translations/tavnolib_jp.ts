@@ -2792,6 +2792,18 @@ Please verify the correct file name was given.</source>
         <source>ChromaKey</source>
         <translation>クロマキー</translation>
     </message>
+    <message>
+        <source>Select All</source>
+        <translation>すべてを選択</translation>
+    </message>
+    <message>
+        <source>Inverse select</source>
+        <translation>選択範囲を反転</translation>
+    </message>
+    <message>
+        <source>Deselect</source>
+        <translation>選択を解除</translation>
+    </message>
 </context>
 <context>
     <name>WarningDlgClass</name>

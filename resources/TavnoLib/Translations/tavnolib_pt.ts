@@ -2793,6 +2793,18 @@ Verifique se o nome do ficheiro está correto.</translation>
         <source>ChromaKey</source>
         <translation>Chave de cor</translation>
     </message>
+    <message>
+        <source>Select All</source>
+        <translation>Selecionar tudo</translation>
+    </message>
+    <message>
+        <source>Inverse select</source>
+        <translation>Inverter a seleção</translation>
+    </message>
+    <message>
+        <source>Deselect</source>
+        <translation>Desmarcar</translation>
+    </message>
 </context>
 <context>
     <name>WarningDlgClass</name>

@@ -2794,6 +2794,18 @@ Please verify the correct file name was given.</source>
         <source>ChromaKey</source>
         <translation>Хромакей</translation>
     </message>
+    <message>
+        <source>Select All</source>
+        <translation>Выделить всё</translation>
+    </message>
+    <message>
+        <source>Inverse select</source>
+        <translation>Инвертировать выделение</translation>
+    </message>
+    <message>
+        <source>Deselect</source>
+        <translation>Снять выделение</translation>
+    </message>
 </context>
 <context>
     <name>WarningDlgClass</name>

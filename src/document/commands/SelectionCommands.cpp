@@ -167,7 +167,8 @@ void SelectAll(WorkSpace* workspace)
 {
     if (!workspace || !workspace->GetDocument())
         return;
-    workspace->BeginTransaction(QStringLiteral("Select All"), QString(), bmEdit);
+    // Stored untranslated, shown translated (context "UndoRedo", the history's default).
+    workspace->BeginTransaction(QLatin1String(QT_TRANSLATE_NOOP("UndoRedo", "Select All")), QString(), bmEdit);
     shared_ptr<Selection> selection;
     if (DS::DataChannel* raster = workspace->CreateSelectionRaster(selection, true, false)) {
         const std::uint8_t full = 255;
@@ -185,7 +186,7 @@ void SelectInverse(WorkSpace* workspace)
     if (!active || active->IsLocked() || !active->Raster())
         return;
     // The history text's spelling is kept as it always was.
-    workspace->BeginTransaction(QStringLiteral("Inverse select"), QString(), bmEdit);
+    workspace->BeginTransaction(QLatin1String(QT_TRANSLATE_NOOP("UndoRedo", "Inverse select")), QString(), bmEdit);
     if (DS::DataChannel* raster = workspace->rwSelectionRaster(id)) {
         const Tavno::SmartPtr<DS::BaseDataProcessing> invert = DS::GetDataProcessing_invert(raster->type(), raster->type());
         if (invert) {
@@ -204,7 +205,7 @@ void Deselect(WorkSpace* workspace)
 {
     if (!workspace)
         return;
-    workspace->BeginTransaction(QStringLiteral("Deselect"), QString(), bmEdit);
+    workspace->BeginTransaction(QLatin1String(QT_TRANSLATE_NOOP("UndoRedo", "Deselect")), QString(), bmEdit);
     workspace->SetActiveSelection(0);
     workspace->Commit();
 }

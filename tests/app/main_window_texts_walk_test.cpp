@@ -32,6 +32,7 @@
 #include "print/PrintFilterCore.h"
 #include "view/window/Assistant.h"
 #include "view/window/ImageWindow.h"
+#include "view/window/Navigator.h"
 
 #include "ui_TavnoFileDialog.h"
 
@@ -693,6 +694,26 @@ TEST_F(TextsWalk, an_empty_file_is_named_and_said_to_be_empty)
 
 // The top bar keeps one row: a button that wraps below it or runs past its end is cut off by the
 // bar's edge, however wide the button itself is. The narrowest window is the first start's.
+TEST_F(TextsWalk, the_zoom_field_shows_every_zoom_of_the_ladder_whole)
+{
+    ASSERT_TRUE(openHalfPicture(m_Folder.path(), 120, 90));
+    QComboBox* field = w().mainNavigator->ZoomEdit();
+    QLineEdit* line = field->lineEdit();
+    ASSERT_TRUE(line && line->isVisible());
+    // The widest texts of the ladder's top, and two of its lower steps.
+    for (double zoom : {16.0, 12.0, 10.0, 1.0, 1.0 / 3.0, 0.05}) {
+        w().mainView->SetImageZoom(zoom, true);
+        ASSERT_TRUE(TestSupport::waitForQueued());
+        const QString text = line->text();
+        ASSERT_EQ(text, Tavno::DataView::Navigator::ZoomText(w().mainView->ImageZoom()));
+        // A line edit keeps two pixels free on either side of its text.
+        const QMargins margins = line->textMargins();
+        const int room = line->contentsRect().width() - margins.left() - margins.right() - 4;
+        EXPECT_LE(line->fontMetrics().horizontalAdvance(text), room) << text.toStdString();
+    }
+    save(w().mainNavigator, QStringLiteral("zoom_field"));
+}
+
 TEST_F(TextsWalk, every_top_bar_button_lies_within_the_bar_of_the_narrowest_window_in_every_language)
 {
     const QSize englishNarrowest = w().minimumSize();

@@ -21,9 +21,12 @@
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QSpacerItem>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Tavno::DataView {
@@ -45,6 +48,23 @@ void quietly(QObject* object, F f)
     const bool was = object->blockSignals(true);
     f();
     object->blockSignals(was);
+}
+
+// The field's design width fits the widest zoom of the ladder ("1600%") in a narrow font only;
+// where the font is wider, the field grows by what that text lacks in its edit part.
+int zoomFieldWidth(const QComboBox* field, const QLineEdit* line, int designWidth)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(field);
+    option.editable = true;
+    option.frame = true;
+    option.rect = QRect(0, 0, designWidth, field->sizeHint().height());
+    const QRect edit = field->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, field);
+    const QMargins margins = line->textMargins();
+    // A line edit keeps two pixels free on either side of its text.
+    const int room = edit.width() - margins.left() - margins.right() - 4;
+    const int needed = line->fontMetrics().horizontalAdvance(Navigator::ZoomText(ImageScale::MaxZoomIn().value()));
+    return designWidth + std::max(0, needed - room);
 }
 
 } // namespace
@@ -91,7 +111,7 @@ Navigator::Navigator(QWidget* parent) : QFrame(parent)
     m_ZoomEdit->view()->setTextElideMode(Qt::ElideNone);
     m_ZoomEdit->view()->setMinimumWidth(QFontMetrics(m_ZoomEdit->view()->font()).horizontalAdvance(m_FitText) + 6);
     m_ZoomEdit->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    m_ZoomEdit->setFixedWidth(70);
+    m_ZoomEdit->setFixedWidth(zoomFieldWidth(m_ZoomEdit, line, 70));
     m_ZoomEdit->setMinimumHeight(line->minimumHeight());
     m_ZoomEdit->setMaximumHeight(line->maximumHeight());
     m_ZoomEdit->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

@@ -64,7 +64,10 @@ void PluginUI::saveImage(bool isProject)
         proposedTarget(stored, *formats, isProject ? QStringLiteral(".tavno") : QStringLiteral(".tiff"));
     const Tavno::DataStorage::PixelPlane composite(workSpace.SG_DataPyramid());
     Tavno::Document::snapshots_t states;
-    workSpace.GetSnapshots(states, true);
+    // The states as last committed, also while a filter page holds its edit open: an empty list
+    // would have the native format write the composite alone, and a project saved from the page
+    // (or from the close question) would lose its picture, strokes and layers.
+    workSpace.GetSnapshots(states, false);
     saveHostEnv(states.fileMetaData);
     const Tavno::SmartPtr<FF::FileSaveOptionsBase> options = formats->GetSaveOptions(this, target, states, composite);
     activateWindow();

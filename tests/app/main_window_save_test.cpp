@@ -8,14 +8,20 @@
 #include "app/SettingsStore.h"
 #include "app/base/AppVars.h"
 #include "colour/ProcessingCMM.h"
+#include "core/pixel/DataExchange.h"
+#include "filters/RefineEdgeUI.h"
 #include "view/window/WorkSpaceViewLink.h"
+
+#include "ui_RefineEdgeUI.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,6 +32,8 @@
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
+#include <cstdint>
 #include <unistd.h>
 
 namespace {
@@ -159,6 +167,47 @@ TEST_F(WindowSave, the_blocking_save_is_true_only_when_the_target_was_written)
     EXPECT_FALSE(w().workSpace.IsChangedStatus());
     EXPECT_EQ(w().currentFileName, QStringLiteral("open.png"));
     EXPECT_EQ(SettingsStore()->value(QStringLiteral("currentLoadPath")).toString(), path(QStringLiteral("done.png")));
+}
+
+TEST_F(WindowSave, a_project_saved_while_a_filter_page_is_open_keeps_its_picture_and_strokes)
+{
+    namespace DS = Tavno::DataStorage;
+    ASSERT_TRUE(openPicture(path(QStringLiteral("open.png"))));
+    // Keep strokes (code 2) in the picture's top left corner, stored as a stroke stores them.
+    const Tavno::Detail::RectT<int> corner(0, 0, 6, 4);
+    const std::vector<std::uint8_t> keep(std::size_t(corner.width() * corner.height()), 2);
+    DS::setData(*w().dataUtils.strokesPyramid.channelReadWrite(DS::Indexed), corner, keep.data(),
+                unsigned(corner.width()));
+    w().workSpace.BeginTransaction(QStringLiteral("Stroke"), QString(), Tavno::Document::bmToolEdit);
+    w().dataUtils.SaveStrokesToMeta(Tavno::Detail::tRegion<int>(corner));
+    w().workSpace.Commit();
+    // The refine page holds its edit open; the close question's save comes from here.
+    w().btnRefine->click();
+    ASSERT_TRUE(w().refineEdgePanel && w().modalMode());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w().refineEdgePanel->idle(); }, TestSupport::kWaitMs));
+    ASSERT_TRUE(w().workSpace.InTransaction());
+    const QString project = path(QStringLiteral("work.tavno"));
+    ShellTest::ScriptedSaveDialog::target = project;
+    // The page keeps the window's controls locked: the save's end is the thread's.
+    EXPECT_TRUE(w().saveImageAndWait());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w().saveThread->isRunning(); }, TestSupport::kWaitMs));
+    ASSERT_TRUE(QFile::exists(project));
+    // The page's edit was not accepted: the work still counts as unsaved.
+    EXPECT_TRUE(w().workSpace.IsChangedStatus());
+    w().refineEdgePanel->form()->btnBox->button(QDialogButtonBox::Cancel)->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w().modalMode() && !w().workSpace.InTransaction(); },
+                                TestSupport::kWaitMs));
+
+    // Opened again, the file is the project, the strokes with it.
+    w().workSpace.ClearChangedStatus(w().currentFileName);
+    QSignalSpy opened(m_Window.get(), &PluginUI::fileOpened);
+    ASSERT_TRUE(w().loadImage(project, true) && opened.wait(TestSupport::kWaitMs));
+    EXPECT_EQ(w().currentFileName, QStringLiteral("work.tavno"));
+    EXPECT_TRUE(w().loadThread->isProject);
+    std::vector<std::uint8_t> strokes(keep.size(), 0);
+    DS::getData(*w().dataUtils.strokesPyramid.channelReadOnly(DS::Indexed), corner, strokes.data(),
+                unsigned(corner.width()));
+    EXPECT_EQ(strokes, keep);
 }
 
 } // namespace

@@ -4,11 +4,13 @@
 #include "core/channels/ChannelSet.h"
 #include "core/pixel/PixelPlane.h"
 #include "formats/io/BaseReadWrite.h"
+#include "formats/io/TiledRows.h"
 #include "formats/raw/development/CameraSensor.h"
 #include "formats/ImageInfoStruct.h"
 #include "formats/ProgressHelper.h"
 #include "formats/raw/MosaicRowStore.h"
 
+#include <algorithm>
 #include <climits>
 #include <vector>
 
@@ -68,6 +70,17 @@ bool ReadMosaicRows(CameraSensor& sensor, PixelPlane& plane, ProgressData* progr
     stepOn(store.flush());
     store.finish(histograms);
     return true;
+}
+
+bool TileRowsFitData(unsigned long long width, unsigned long long height, unsigned long long bits,
+                     unsigned long long available)
+{
+    const unsigned long long rows = TiledRows(height);
+    if (width == 0 || rows == 0 || width <= kFreeTiledPixels / rows)
+        return true;
+    // width x rows x bits <= 2 x 32 x available, without overflow.
+    const unsigned long long pixels = (available >= (1ull << 57) ? ~0ull : available * 64ull) / std::max(bits, 1ull);
+    return width <= pixels / rows;
 }
 
 void EstimateLevelsFromHistograms(CameraSensor& sensor, unsigned long long samples)

@@ -31,6 +31,13 @@ bool ReadMosaicRows(CameraSensor& sensor, Tavno::DataStorage::PixelPlane& plane,
                     unsigned int height, unsigned int topBorder, unsigned int leftBorder,
                     const std::function<bool(unsigned short* row, unsigned int count)>& readScanline);
 
+// Whether the data can account for a frame of width x height as its plane keeps it, in whole
+// tile rows: `available` bytes at the densest its codec stores a sample (bits) must be able to
+// fill a quarter of those rows, with room for the rounding of frames of 32 rows and more.
+// Planes of up to kFreeTiledPixels so counted always can.
+bool TileRowsFitData(unsigned long long width, unsigned long long height, unsigned long long bits,
+                     unsigned long long available);
+
 // A black level estimated from the histograms of samples counted pixels when the file states
 // none, and the automatic neutral from both.
 void EstimateLevelsFromHistograms(CameraSensor& sensor, unsigned long long samples);

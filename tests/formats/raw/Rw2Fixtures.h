@@ -61,8 +61,11 @@ public:
         const std::uint32_t exifAt = t.dir({t.rationals(0x829A, {{1, 60}}), t.rationals(0x829D, {{40, 10}}),
                                             t.rationals(0x920A, {{25, 1}})});
         std::vector<TiffEntry> e;
+        // A value past 16 bits goes in a LONG, as a forged file may store it.
         auto add16 = [&](std::uint16_t tag, long long v) {
-            if (v >= 0)
+            if (v > 0xFFFF)
+                e.push_back(t.longs(tag, {std::uint32_t(v)}));
+            else if (v >= 0)
                 e.push_back(t.shorts(tag, {std::uint16_t(v)}));
         };
         add16(2, s.sensorWidth);

@@ -71,12 +71,19 @@ TEST(ArwHostile, seeded_corruption_stays_within_what_the_file_justifies)
 
 TEST(ArwHostile, forged_frame_sizes_are_refused_as_damaged)
 {
-    for (const auto& [w, h] : std::vector<std::pair<unsigned, unsigned>>{{60000, 60000}, {4000000000u, 2}, {96, 3000000}}) {
+    // The last: one row of 100000 samples with data for part of it, while the plane keeps
+    // 64 rows of them.
+    struct Forged {
+        unsigned w, h;
+        int bytes;
+    };
+    for (const auto& [w, h, bytes] : {Forged{60000, 60000, 2304}, Forged{4000000000u, 2, 2304}, Forged{96, 3000000, 2304},
+                                      Forged{100000, 1, 50000}}) {
         ArwLayout layout;
         layout.model = "DSC-X";
         layout.width = w;
         layout.height = h;
-        layout.raw = QByteArray(2304, '\x11');
+        layout.raw = QByteArray(bytes, '\x11');
         RawHostile::expectRefusedAsDamaged<FF::FileFormatArw>(buildArw(layout),
                                                               std::to_string(w) + "x" + std::to_string(h));
     }

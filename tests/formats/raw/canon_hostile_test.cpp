@@ -132,9 +132,15 @@ TEST(CanonHostile, forged_frame_sizes_are_refused_as_damaged)
         RawHostile::expectRefusedAsDamaged<FF::FileFormatCr2>(Cr2Test::buildCr2(L),
                                                               "slices of " + std::to_string(slices[1]) + " in 6000x4000");
     }
-    for (const auto& [w, h] : std::vector<std::pair<std::uint32_t, std::uint32_t>>{{65535, 65535}, {4000000000u, 4}}) {
+    // The last: one row of 100000 samples with data for a fraction of the rows the plane keeps,
+    // 64 of them, at a bit a sample.
+    struct Forged {
+        std::uint32_t w, h;
+        int bytes;
+    };
+    for (const auto& [w, h, bytes] : {Forged{65535, 65535, 0}, Forged{4000000000u, 4, 0}, Forged{100000, 1, 50000}}) {
         CrwTest::CrwLayout L;
-        L.raw = CrwTest::huffman10(frame(64, 4, 3), 64);
+        L.raw = CrwTest::huffman10(frame(64, 4, 3), 64) + QByteArray(bytes, '\0');
         L.withImageInfo = true;
         L.imageW = w;
         L.imageH = h;

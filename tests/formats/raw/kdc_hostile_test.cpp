@@ -87,12 +87,16 @@ TEST(KdcHostile, forged_frame_sizes_are_refused_as_damaged)
     struct Case {
         const char* name;
         unsigned width, height, rowsPerStrip;
+        int bytes;
     };
+    // The last: one row of 100000 samples with data for part of it, while the plane keeps
+    // 64 rows of them.
     const std::vector<Case> cases = {
-        {"60000 x 60000", 60000, 60000, 0},
-        {"4e9 x 2", 4000000000u, 2, 0},
-        {"96 x 3e6", 96, 3000000, 0},
-        {"width 0", 0xFFFFFFFFu, 4, 1},
+        {"60000 x 60000", 60000, 60000, 0, 2304},
+        {"4e9 x 2", 4000000000u, 2, 0, 2304},
+        {"96 x 3e6", 96, 3000000, 0, 2304},
+        {"width 0", 0xFFFFFFFFu, 4, 1, 2304},
+        {"100000 x 1", 100000, 1, 0, 50000},
     };
     for (const Case& c : cases) {
         KdcLayout layout;
@@ -101,7 +105,7 @@ TEST(KdcHostile, forged_frame_sizes_are_refused_as_damaged)
         sub.height = c.height;
         sub.rowsPerStrip = c.rowsPerStrip;
         sub.cfa = QByteArray("\x00\x01\x01\x02", 4);
-        sub.strips = {QByteArray(2304, '\x11')};
+        sub.strips = {QByteArray(c.bytes, '\x11')};
         layout.subs = {sub};
         RawHostile::expectRefusedAsDamaged<FF::FileFormatKdc>(buildKdc(layout), c.name);
     }

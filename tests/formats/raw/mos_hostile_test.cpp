@@ -86,11 +86,18 @@ TEST(MosHostile, seeded_corruption_stays_within_what_the_file_justifies)
 
 TEST(MosHostile, forged_frame_and_record_sizes_are_refused_or_stopped)
 {
-    for (const auto& [w, h] : std::vector<std::pair<unsigned, unsigned>>{{60000, 60000}, {4000000000u, 2}, {96, 3000000}}) {
+    // The last: one row of 100000 samples with data for part of it, while the plane keeps
+    // 64 rows of them.
+    struct Forged {
+        unsigned w, h;
+        int bytes;
+    };
+    for (const auto& [w, h, bytes] : {Forged{60000, 60000, 2304}, Forged{4000000000u, 2, 2304}, Forged{96, 3000000, 2304},
+                                      Forged{100000, 1, 50000}}) {
         MosLayout layout;
         layout.width = w;
         layout.height = h;
-        layout.data = QByteArray(2304, '\x11');
+        layout.data = QByteArray(bytes, '\x11');
         layout.makerNote = record(true, "CaptInfo", "1");
         RawHostile::expectRefusedAsDamaged<FF::FileFormatMos>(buildMos(layout),
                                                               std::to_string(w) + "x" + std::to_string(h));

@@ -120,16 +120,20 @@ TEST(NefHostile, forged_frame_sizes_are_refused_as_damaged)
         const char* name;
         unsigned width, height;
         unsigned compression;
+        int bytes;
     };
+    // Frames of one row with data for part of it, while the plane keeps 64 rows of them.
     const std::vector<Case> cases = {
-        {"60000 x 60000 plain", 60000, 60000, 1},
-        {"60000 x 60000 Huffman", 60000, 60000, 34713},
-        {"4e9 x 2", 4000000000u, 2, 1},
-        {"96 x 3e6", 96, 3000000, 1},
+        {"60000 x 60000 plain", 60000, 60000, 1, 2304},
+        {"60000 x 60000 Huffman", 60000, 60000, 34713, 2304},
+        {"4e9 x 2", 4000000000u, 2, 1, 2304},
+        {"96 x 3e6", 96, 3000000, 1, 2304},
+        {"100000 x 1 plain", 100000, 1, 1, 50000},
+        {"100000 x 1 Huffman", 100000, 1, 34713, 50000},
     };
     for (const Case& c : cases) {
         NefLayout l;
-        l.subs = {rawImage(c.width, c.height, 12, c.compression, {QByteArray(2304, '\x11')})};
+        l.subs = {rawImage(c.width, c.height, 12, c.compression, {QByteArray(c.bytes, '\x11')})};
         l.note = {noteVersion("0210"), noteDecodeTable(0x4630, kPredictors)};
         RawHostile::expectRefusedAsDamaged<FF::FileFormatNef>(buildNef(l), c.name);
     }

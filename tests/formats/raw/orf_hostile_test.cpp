@@ -86,20 +86,24 @@ TEST(OrfHostile, forged_frame_sizes_are_refused_as_damaged)
     struct Case {
         const char* name;
         unsigned width, height, bits, rowsPerStrip;
+        int bytes;
     };
+    // Frames of one row with data for less than a row, while the plane keeps 64 rows of them.
     const std::vector<Case> cases = {
-        {"60000 x 60000", 60000, 60000, 12, 0},
-        {"4e9 x 2", 4000000000u, 2, 16, 0},
-        {"96 x 3e6", 96, 3000000, 12, 0},
-        {"height wraps to 0", 96, 0xFFFFFFFFu, 12, 0},
-        {"Olympus-coded 4e9 wide", 4000000000u, 2, 16, 0},
+        {"60000 x 60000", 60000, 60000, 12, 0, 2304},
+        {"4e9 x 2", 4000000000u, 2, 16, 0, 2304},
+        {"96 x 3e6", 96, 3000000, 12, 0, 2304},
+        {"height wraps to 0", 96, 0xFFFFFFFFu, 12, 0, 2304},
+        {"Olympus-coded 4e9 wide", 4000000000u, 2, 16, 0, 2304},
+        {"100000 x 1 packed", 100000, 1, 12, 0, 100000},
+        {"100000 x 1 Olympus-coded", 100000, 1, 16, 0, 50000},
     };
     for (const Case& c : cases) {
         OrfLayout l;
         l.width = c.width, l.height = c.height, l.bitsPerSample = c.bits, l.rowsPerStrip = c.rowsPerStrip;
         // 16-bit frames under the "OLYMPUS" header are Olympus-coded.
         l.header = Header::Olympus;
-        l.strips = {QByteArray(2304, '\x11')};
+        l.strips = {QByteArray(c.bytes, '\x11')};
         RawHostile::expectRefusedAsDamaged<FF::FileFormatOrf>(buildOrf(l), c.name);
     }
 }

@@ -91,15 +91,19 @@ TEST(PefHostile, forged_frame_sizes_and_strips_are_refused_as_damaged)
 {
     struct Forged {
         unsigned w, h, rowsPerStrip, compression;
+        int bytes;
     };
-    for (const Forged& f : {Forged{60000, 60000, 0, 1}, Forged{4000000000u, 2, 0, 1}, Forged{96, 3000000, 0, 32773},
-                            Forged{96, 3000000, 1, 65535}}) {
+    // The last two: one row of 100000 samples with data for part of it, while the plane
+    // keeps 64 rows of them.
+    for (const Forged& f : {Forged{60000, 60000, 0, 1, 2304}, Forged{4000000000u, 2, 0, 1, 2304},
+                            Forged{96, 3000000, 0, 32773, 2304}, Forged{96, 3000000, 1, 65535, 2304},
+                            Forged{100000, 1, 0, 1, 50000}, Forged{100000, 1, 0, 65535, 50000}}) {
         PefLayout layout;
         layout.width = f.w;
         layout.height = f.h;
         layout.compression = f.compression;
         layout.rowsPerStrip = f.rowsPerStrip;
-        layout.strips = {QByteArray(2304, '\x11')};
+        layout.strips = {QByteArray(f.bytes, '\x11')};
         if (f.compression == 65535) {
             std::mt19937 rng(4);
             layout.huffmanTable = RawTest::toQt(RawTest::PentaxTableBytes(RawTest::HuffTable::Random(13, rng)));
@@ -107,6 +111,36 @@ TEST(PefHostile, forged_frame_sizes_and_strips_are_refused_as_damaged)
         RawHostile::expectRefusedAsDamaged<FF::FileFormatPef>(buildPef(layout),
                                                               std::to_string(f.w) + "x" + std::to_string(f.h));
     }
+}
+
+TEST(PefHostile, short_wide_frames_need_data_for_whole_tile_rows)
+{
+    // A Huffman table whose shortest code, a single bit, is the difference 0.
+    const unsigned char counts[16] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2};
+    const unsigned char symbols[13] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    const RawTest::HuffTable table = RawTest::HuffTable::FromCounts(counts, symbols);
+    auto coded = [&](unsigned w, unsigned h) {
+        RawTest::Samples s(std::size_t(w) * h);
+        for (std::size_t i = 0; i < s.size(); ++i)
+            s[i] = static_cast<unsigned short>(i & 1 ? 2000 : 1000);
+        PefLayout layout;
+        layout.width = w;
+        layout.height = h;
+        layout.compression = 65535;
+        layout.huffmanTable = RawTest::toQt(RawTest::PentaxTableBytes(table));
+        layout.strips = {RawTest::toQt(RawTest::EncodePairRows(s, w, h, table))};
+        return buildPef(layout);
+    };
+    // One whole row of a million samples at a bit each, 125 KB: its plane keeps 64 rows.
+    RawHostile::expectRefusedAsDamaged<FF::FileFormatPef>(coded(1000000, 1), "a row of 1e6 coded samples");
+
+    // Frames of 32 rows and more read as before, and so do short plain ones stored whole.
+    ASSERT_NO_FATAL_FAILURE(RawHostile::expectLoads<FF::FileFormatPef>(coded(70000, 32)));
+    PefLayout plain;
+    plain.width = 70000;
+    plain.height = 16;
+    plain.strips = {words16(RawTest::Samples(std::size_t(70000) * 16, 700), false)};
+    ASSERT_NO_FATAL_FAILURE(RawHostile::expectLoads<FF::FileFormatPef>(buildPef(plain)));
 }
 
 TEST(PefHostile, a_strip_list_shorter_than_the_rows_ends_the_frame)

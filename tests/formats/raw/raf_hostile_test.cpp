@@ -127,16 +127,22 @@ TEST(RafHostile, forged_sizes_and_borders_wider_than_the_frame_are_refused_as_da
         l.areas = {a};
         expectDamaged(buildRaf(l).bytes, "directory size");
     }
-    {
+    // The last: one row of 100000 samples with data for part of it, while the plane keeps
+    // 64 rows of them.
+    struct Forged {
+        unsigned w, h;
+        int bytes;
+    };
+    for (const auto& [w, h, bytes] : {Forged{4000000000u, 2, 1920}, Forged{100000, 1, 60000}}) {
         RafLayout l;
         l.jpeg = previewJpeg("X-T1");
         Area a;
         a.tiff = true;
-        a.width = 4000000000u;
-        a.height = 2;
-        a.samples = QByteArray(1920, '\x11');
+        a.width = w;
+        a.height = h;
+        a.samples = QByteArray(bytes, '\x11');
         l.areas = {a};
-        expectDamaged(buildRaf(l).bytes, "TIFF width");
+        expectDamaged(buildRaf(l).bytes, ("TIFF " + std::to_string(w) + "x" + std::to_string(h)).c_str());
     }
     // Per-model borders of 4 + 52 on a frame of 40 samples.
     QProcess p;

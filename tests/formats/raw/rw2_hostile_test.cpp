@@ -101,15 +101,19 @@ TEST(Rw2Hostile, forged_sizes_and_missing_strips_are_refused_as_damaged)
         unsigned w, h;
         long long param;
         bool strips;
+        int bytes;
     };
-    for (const Forged& f : {Forged{60000, 60000, -1, true}, Forged{65535, 3, 4, true}, Forged{112, 60000, 2, true},
-                            Forged{112, 16, -1, false}}) {
+    // The last: one row of 100000 samples with data for part of it, while the plane keeps
+    // 64 rows of them.
+    for (const Forged& f : {Forged{60000, 60000, -1, true, 2304}, Forged{65535, 3, 4, true, 2304},
+                            Forged{112, 60000, 2, true, 2304}, Forged{112, 16, -1, false, 2304},
+                            Forged{100000, 1, -1, true, 50000}}) {
         Rw2Layout layout;
         layout.sensorWidth = f.w;
         layout.sensorHeight = f.h;
         layout.compressionParam = f.param;
         if (f.strips)
-            layout.strips = {QByteArray(2304, '\x11')};
+            layout.strips = {QByteArray(f.bytes, '\x11')};
         RawHostile::expectRefusedAsDamaged<FF::FileFormatRw2>(buildRw2(layout),
                                                               std::to_string(f.w) + "x" + std::to_string(f.h));
     }

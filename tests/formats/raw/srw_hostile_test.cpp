@@ -87,15 +87,19 @@ TEST(SrwHostile, forged_frame_sizes_and_row_tables_are_refused_as_damaged)
     struct Forged {
         unsigned w, h, compression;
         long long tableBytes; // -1: no row table
+        int bytes;
     };
-    for (const Forged& f : {Forged{60000, 60000, 32769, -1}, Forged{4000000000u, 8, 32769, -1},
-                            Forged{96, 3000000, 32770, -1}, Forged{96, 3000000, 32772, -1},
-                            Forged{30000, 30000, 32770, 4000000000ll}, Forged{96, 8, 32770, 4000000000ll}}) {
+    // The last: eight rows of 100000 samples with data for two of them, while the plane keeps
+    // 64 rows.
+    for (const Forged& f : {Forged{60000, 60000, 32769, -1, 2304}, Forged{4000000000u, 8, 32769, -1, 2304},
+                            Forged{96, 3000000, 32770, -1, 2304}, Forged{96, 3000000, 32772, -1, 2304},
+                            Forged{30000, 30000, 32770, 4000000000ll, 2304}, Forged{96, 8, 32770, 4000000000ll, 2304},
+                            Forged{100000, 8, 32769, -1, 400000}}) {
         SrwLayout layout;
         layout.width = f.w;
         layout.height = f.h;
         layout.compression = f.compression;
-        layout.strips = {QByteArray(2304, '\x11')};
+        layout.strips = {QByteArray(f.bytes, '\x11')};
         if (f.tableBytes >= 0) {
             // A table claiming four billion bytes: it cannot hold more rows than the file.
             layout.rowTable = true;
@@ -103,7 +107,7 @@ TEST(SrwHostile, forged_frame_sizes_and_row_tables_are_refused_as_damaged)
             layout.rowTableBytes = f.tableBytes;
         }
         const std::string what = std::to_string(f.w) + "x" + std::to_string(f.h);
-        if (f.h == 8) {
+        if (f.h == 8 && f.tableBytes >= 0) {
             // A small frame whose rows point at the start of the data: it reads, within bounds.
             LargestAllocation::reset();
             RawHostile::exercise<FF::FileFormatSRW>(buildSrw(layout));

@@ -66,7 +66,8 @@ void ArwFileStruct::ReadImage(PixelPlane& plane, ProgressData* progress)
     const unsigned long long size = Size();
     const unsigned long long available = start < size ? size - start : 0;
     if (visibleWidth == 0 || visibleHeight == 0 || visibleWidth > RawWidth || visibleWidth > unsigned(INT_MAX) ||
-        visibleHeight > unsigned(INT_MAX) || available * 8ull * 4ull < samples * bitsPerSample)
+        visibleHeight > unsigned(INT_MAX) || available * 8ull * 4ull < samples * bitsPerSample ||
+        !TileRowsFitData(visibleWidth, visibleHeight, bitsPerSample, available))
         ThrowFormatError("Damaged file!");
 
     ReadMosaicRows(*this, plane, progress, RawWidth, visibleWidth, visibleHeight, 0, 0,

@@ -13,6 +13,7 @@
 #include "formats/raw/codecs/CRWHuffmanCodec.h"
 #include "formats/raw/codecs/Canon10Bit.h"
 #include "formats/raw/development/RawStructs.h"
+#include "formats/raw/RawMosaicRows.h"
 
 #include <algorithm>
 #include <climits>
@@ -55,7 +56,7 @@ void CrwFileStruct::CheckFrame()
     const unsigned long long available = m_RawDataOffset < size ? size - m_RawDataOffset : 0;
     const bool packed = BitsPerSample != 12 && (Model == QLatin1String("Canon PowerShot Pro70") || m_Headerless);
     const bool enough = packed ? available * 8ull * 4ull >= samples * 10ull : available * 8ull * 4ull >= samples;
-    if (!enough)
+    if (!enough || !TileRowsFitData(m_Width, m_Height, packed ? 10 : 1, available))
         ThrowFormatError("Damaged file!");
 }
 

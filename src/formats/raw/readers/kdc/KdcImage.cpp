@@ -62,7 +62,7 @@ void KdcFileStruct::ReadImage(PixelPlane& plane, ProgressData* progress)
     const unsigned long long available = start < size ? size - start : 0;
     if (OutputWidth == 0 || OutputHeight == 0 || OutputWidth > RawWidth || OutputWidth > unsigned(INT_MAX) ||
         OutputHeight > unsigned(INT_MAX) || RowsPerStrip == 0 || CFAPattern.size() < 16 ||
-        available * 8ull * 4ull < samples * 12ull)
+        available * 8ull * 4ull < samples * 12ull || !TileRowsFitData(OutputWidth, OutputHeight, 12, available))
         ThrowFormatError("Damaged file!");
 
     // Unlike the other readers, a frame cut above its window still sets the automatic neutral.

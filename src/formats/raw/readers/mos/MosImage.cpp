@@ -60,7 +60,8 @@ void MosFileStruct::ReadImage(PixelPlane& plane, ProgressData* progress)
     const unsigned long long size = Size();
     const unsigned long long available = DataStart < size ? size - DataStart : 0;
     if (OutputWidth == 0 || OutputHeight == 0 || OutputWidth > RawWidth || OutputWidth > unsigned(INT_MAX) ||
-        OutputHeight > unsigned(INT_MAX) || CFAPattern.size() < 16 || available * 8ull * 4ull < samples * bits)
+        OutputHeight > unsigned(INT_MAX) || CFAPattern.size() < 16 || available * 8ull * 4ull < samples * bits ||
+        !TileRowsFitData(OutputWidth, OutputHeight, bits, available))
         ThrowFormatError("Damaged file!");
 
     PixelPlane fresh(ChannelSet::standardChannels(CS_RGB, true), CT_UInt16,

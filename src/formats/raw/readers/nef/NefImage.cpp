@@ -90,7 +90,7 @@ void NefFileStruct::CheckFrame() const
     if (BitsPerSample < 1 || BitsPerSample > 16 || OutputWidth == 0 || OutputHeight == 0 ||
         (unsigned long long)OutputWidth + LeftBorder > RawWidth || OutputWidth > unsigned(INT_MAX) ||
         OutputHeight > unsigned(INT_MAX) || RowsPerStrip == 0 || CFAPattern.size() < 16 ||
-        available * 8ull * 4ull < samples * bits)
+        available * 8ull * 4ull < samples * bits || !TileRowsFitData(OutputWidth, OutputHeight, bits, available))
         ThrowFormatError("Damaged file!");
 }
 

@@ -100,7 +100,8 @@ void OrfFileStruct::CheckFrame()
     const unsigned long long available = start < size ? size - start : 0;
     if (StripOffsets.empty() || OutputWidth == 0 || OutputHeight == 0 || OutputWidth > unsigned(INT_MAX) ||
         OutputHeight > unsigned(INT_MAX) || (unsigned long long)LeftBorder + OutputWidth > RawWidth ||
-        RowsPerStrip == 0 || available * 8ull * 4ull < samples * bits)
+        RowsPerStrip == 0 || available * 8ull * 4ull < samples * bits ||
+        !TileRowsFitData(OutputWidth, OutputHeight, bits, available))
         ThrowFormatError("Damaged file!");
 }
 

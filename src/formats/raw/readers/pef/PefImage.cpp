@@ -68,7 +68,8 @@ void PefFileStruct::ReadImage(PixelPlane& plane, ProgressData* progress)
     const unsigned long long size = Size();
     const unsigned long long available = start < size ? size - start : 0;
     if (ActiveWidth == 0 || ActiveHeight == 0 || ActiveWidth > unsigned(INT_MAX) || ActiveHeight > unsigned(INT_MAX) ||
-        RowsPerStrip == 0 || available * 8ull * 4ull < samples * bits)
+        RowsPerStrip == 0 || available * 8ull * 4ull < samples * bits ||
+        !TileRowsFitData(ActiveWidth, ActiveHeight, bits, available))
         ThrowFormatError("Damaged file!");
 
     const auto readScanline = [this](unsigned short* row, unsigned int count) { return ReadScanline(row, count); };

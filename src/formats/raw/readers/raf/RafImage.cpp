@@ -74,7 +74,8 @@ void RafFileStruct::CheckMosaic(unsigned int rawRowsPerPlaneRow, unsigned int pa
     const unsigned long long available = first < size ? size - first : 0;
     if (ActiveWidth == 0 || ActiveHeight == 0 || ActiveWidth > unsigned(INT_MAX / 4) || ActiveHeight > unsigned(INT_MAX / 4) ||
         RawWidth == 0 || RawWidth > unsigned(INT_MAX) || FrameOffsets.size() < passes ||
-        available * 8ull * 4ull < (unsigned long long)RawWidth * rows * bits)
+        available * 8ull * 4ull < (unsigned long long)RawWidth * rows * bits ||
+        !TileRowsFitData(ActiveWidth, ActiveHeight, bits, available))
         ThrowFormatError("Damaged file!");
 }
 

@@ -73,7 +73,8 @@ void SrwFileStruct::CheckFrame()
     const unsigned long long size = Size();
     const unsigned long long available = start < size ? size - start : 0;
     if (ActiveWidth == 0 || ActiveHeight == 0 || ActiveWidth > unsigned(INT_MAX) || ActiveHeight > unsigned(INT_MAX) ||
-        RawWidth >= unsigned(INT_MAX) || RowsPerStrip == 0 || available * 8ull * 4ull < samples * bits)
+        RawWidth >= unsigned(INT_MAX) || RowsPerStrip == 0 || available * 8ull * 4ull < samples * bits ||
+        !TileRowsFitData(ActiveWidth, ActiveHeight, bits, available))
         ThrowFormatError("Damaged file!");
 }
 

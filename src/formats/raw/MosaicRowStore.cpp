@@ -40,8 +40,11 @@ MosaicRowStore::~MosaicRowStore() = default;
 unsigned int MosaicRowStore::add(unsigned int y, const unsigned short* raw)
 {
     const unsigned int stored = ys_.size() == capacity_ ? flush() : 0;
-    if (rows_.empty())
-        rows_.resize(std::size_t(rawWidth_) * capacity_);
+    // The buffer grows with the rows given: a frame of a few very wide rows must not take a
+    // band's worth of them.
+    const std::size_t needed = std::size_t(rawWidth_) * (ys_.size() + 1);
+    if (rows_.size() < needed)
+        rows_.resize(needed);
     std::copy(raw, raw + rawWidth_, rows_.begin() + std::ptrdiff_t(std::size_t(rawWidth_) * ys_.size()));
     ys_.push_back(y);
     return stored;

@@ -113,24 +113,26 @@ TEST(PefHostile, forged_frame_sizes_and_strips_are_refused_as_damaged)
     }
 }
 
-TEST(PefHostile, short_wide_frames_need_data_for_whole_tile_rows)
+// A Huffman-coded frame at a bit a sample: the table's shortest code is the difference 0.
+QByteArray coded(unsigned w, unsigned h)
 {
-    // A Huffman table whose shortest code, a single bit, is the difference 0.
     const unsigned char counts[16] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2};
     const unsigned char symbols[13] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     const RawTest::HuffTable table = RawTest::HuffTable::FromCounts(counts, symbols);
-    auto coded = [&](unsigned w, unsigned h) {
-        RawTest::Samples s(std::size_t(w) * h);
-        for (std::size_t i = 0; i < s.size(); ++i)
-            s[i] = static_cast<unsigned short>(i & 1 ? 2000 : 1000);
-        PefLayout layout;
-        layout.width = w;
-        layout.height = h;
-        layout.compression = 65535;
-        layout.huffmanTable = RawTest::toQt(RawTest::PentaxTableBytes(table));
-        layout.strips = {RawTest::toQt(RawTest::EncodePairRows(s, w, h, table))};
-        return buildPef(layout);
-    };
+    RawTest::Samples s(std::size_t(w) * h);
+    for (std::size_t i = 0; i < s.size(); ++i)
+        s[i] = static_cast<unsigned short>(i & 1 ? 2000 : 1000);
+    PefLayout layout;
+    layout.width = w;
+    layout.height = h;
+    layout.compression = 65535;
+    layout.huffmanTable = RawTest::toQt(RawTest::PentaxTableBytes(table));
+    layout.strips = {RawTest::toQt(RawTest::EncodePairRows(s, w, h, table))};
+    return buildPef(layout);
+}
+
+TEST(PefHostile, short_wide_frames_need_data_for_whole_tile_rows)
+{
     // One whole row of a million samples at a bit each, 125 KB: its plane keeps 64 rows.
     RawHostile::expectRefusedAsDamaged<FF::FileFormatPef>(coded(1000000, 1), "a row of 1e6 coded samples");
 
@@ -141,6 +143,19 @@ TEST(PefHostile, short_wide_frames_need_data_for_whole_tile_rows)
     plain.height = 16;
     plain.strips = {words16(RawTest::Samples(std::size_t(70000) * 16, 700), false)};
     ASSERT_NO_FATAL_FAILURE(RawHostile::expectLoads<FF::FileFormatPef>(buildPef(plain)));
+}
+
+TEST(PefHostile, a_few_wide_rows_ask_for_no_more_than_their_data)
+{
+    // Rows of 60000 samples, 7.5 KB a coded one: the row store's band of 64 of them would be
+    // 7.7 MB in one request.
+    for (unsigned rows : {1u, 4u}) {
+        const QByteArray file = coded(60000, rows);
+        ASSERT_NO_FATAL_FAILURE(RawHostile::expectLoads<FF::FileFormatPef>(file));
+        const std::size_t largest = exercise(file);
+        if (LargestAllocation::tracking())
+            EXPECT_LT(largest, std::size_t(1) << 22) << rows << " rows of " << file.size() << " bytes";
+    }
 }
 
 TEST(PefHostile, a_strip_list_shorter_than_the_rows_ends_the_frame)

@@ -125,18 +125,3 @@ TEST(DngHostile, short_wide_frames_need_data_for_whole_tile_rows)
 }
 
 } // namespace
-TEST(DngScratch, write)
-{
-    for (unsigned w : {1000000u}) {
-        DngLayout m = BayerLayout(w, 2, 16, 32773);
-        m.rowsPerStrip = 2;
-        Bytes data;
-        for (std::size_t i = 0; i < std::size_t(w) * 2 / 64; ++i) {
-            data.push_back(0x83); data.push_back(0x11); data.push_back(1); data.push_back(0x22); data.push_back(0x22);
-        }
-        QTemporaryDir dir;
-        const QByteArray f = RawTest::toQt(
-            RawTest::WriteDng(dir.filePath(QStringLiteral("f.dng")).toStdString(), m, {data}));
-        QFile o2(QString("/tmp/w2/pbr%1.dng").arg(w)); o2.open(QIODevice::WriteOnly); o2.write(f);
-    }
-}

@@ -124,4 +124,38 @@ TEST(DngHostile, short_wide_frames_need_data_for_whole_tile_rows)
         WriteFile(plain, RawTest::RandomSamples(100000 * 2, 16, 9))));
 }
 
+TEST(DngHostile, a_pixel_aspect_scale_needs_data_for_the_plane_it_makes)
+{
+    // A frame of 256 x 256 equal samples in PackBits runs, 3 KB, scaled 16 times each way: a
+    // plane of 4096 x 4096.
+    DngLayout l = BayerLayout(256, 256, 16, 32773);
+    l.rowsPerStrip = 256;
+    l.defaultScale[0] = 16.0f;
+    l.defaultScale[1] = 16.0f;
+    Bytes runs;
+    for (unsigned i = 0; i < 256 * 256 / 64; ++i)
+        runs.insert(runs.end(), {0x81, 0x11});
+    QTemporaryDir dir;
+    const QByteArray forged =
+        RawTest::toQt(RawTest::WriteDng(dir.filePath(QStringLiteral("scaled.dng")).toStdString(), l, {runs}));
+    ASSERT_FALSE(forged.isEmpty());
+    ASSERT_LT(forged.size(), 8192);
+    RawHostile::expectRefusedAsDamaged<Tavno::Document::FileFormat::FileFormatDng>(forged, "scale 16 x 16");
+
+    // Twice as wide on plainly stored samples, past the plane's free size, still loads.
+    DngLayout plain = BayerLayout(1100, 2048, 16, 1);
+    plain.rowsPerStrip = 256;
+    plain.defaultScale[0] = 2.0f;
+    plain.defaultScale[1] = 1.0f;
+    QByteArray data = WriteFile(plain, RawTest::RandomSamples(1100 * 2048, 16, 11));
+    QBuffer buffer(&data);
+    Tavno::Document::FileFormat::FileFormatDng format;
+    Tavno::DataStorage::PixelPlane plane;
+    Tavno::Document::FileFormat::ProfileRef profile;
+    Tavno::Document::FileFormat::MetaDataRef meta(new Tavno::Document::MetaData);
+    ASSERT_TRUE(format.LoadPlane(&buffer, plane, profile, meta, nullptr, nullptr)) << format.lastError.toStdString();
+    EXPECT_EQ(plane.width(), 2200);
+    EXPECT_EQ(plane.height(), 2048);
+}
+
 } // namespace

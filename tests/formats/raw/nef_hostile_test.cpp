@@ -139,4 +139,35 @@ TEST(NefHostile, forged_frame_sizes_are_refused_as_damaged)
     }
 }
 
+TEST(NefHostile, a_pixel_aspect_needs_data_for_the_rows_it_makes)
+{
+    // Plain 12-bit frames stored whole, their rows stretched by 4800 / 300 dpi or 600 / 300.
+    struct Case {
+        unsigned width, height, xres;
+        bool loads;
+    };
+    for (const Case& c : {Case{1100, 256, 4800, false}, Case{2048, 1100, 600, true}}) {
+        NefLayout l;
+        l.subs = {rawImage(c.width, c.height, 12, 1, {QByteArray(int(c.width * c.height * 3 / 2), '\x11')})};
+        l.subs[0].xres = {c.xres, 1};
+        l.subs[0].yres = {300, 1};
+        l.note = {noteVersion("0210")};
+        const QByteArray file = buildNef(l);
+        const std::string what = std::to_string(c.width) + "x" + std::to_string(c.height) + " at " +
+                                 std::to_string(c.xres) + " dpi";
+        if (!c.loads) {
+            RawHostile::expectRefusedAsDamaged<FF::FileFormatNef>(file, what);
+            continue;
+        }
+        QByteArray data = file;
+        QBuffer b(&data);
+        FF::FileFormatNef format;
+        DS::PixelPlane plane;
+        FF::ProfileRef profile;
+        FF::MetaDataRef meta(new Tavno::Document::MetaData);
+        ASSERT_TRUE(format.LoadPlane(&b, plane, profile, meta, nullptr, nullptr)) << what << format.lastError.toStdString();
+        EXPECT_EQ(plane.height(), int(c.height * 2)) << what;
+    }
+}
+
 } // namespace

@@ -15,12 +15,14 @@
 #include "document/MetaDataSection.h"
 #include "formats/CheckMonotone.h"
 #include "formats/FileFormatError.h"
+#include "formats/io/TiledRows.h"
 #include "formats/raw/readers/dng/DngFileStruct.h"
 #include "formats/raw/RawMetaNodes.h"
 
 #include <QIODevice>
 #include <QImage>
 
+#include <cstdint>
 #include <exception>
 
 namespace Tavno::Document::FileFormat {
@@ -28,6 +30,18 @@ namespace Tavno::Document::FileFormat {
 using namespace Tavno::DataStorage;
 
 namespace {
+
+// Whether the plane the pixel aspect scales to, in whole tile rows, is still describable by
+// the file's data as the frame must be; the scale itself is judged by AdjustToScale.
+bool scaledPlaneFits(const PixelPlane& plane, float scaleH, float scaleV, unsigned long long size)
+{
+    const float w = float(plane.width()) * scaleH + 0.5f;
+    const float h = float(plane.height()) * scaleV + 0.5f;
+    if (!(w >= 1.0f && h >= 1.0f && w < 2147483520.0f && h < 2147483520.0f))
+        return true;
+    const double tiled = double(int(w)) * double(TiledRows(std::uint64_t(int(h))));
+    return tiled <= double(kFreeTiledPixels) || tiled <= 2.0 * (double(size) * 64.0 + 65536.0);
+}
 
 class DngReader : public RawReader {
 public:
@@ -177,6 +191,8 @@ bool FileFormatDng::LoadPlane(QIODevice* dev, PixelPlane& plane, ProfileRef& pro
             throwIfCancelled(progress);
             if (file.MosaicType != 2 && file.MosaicType != 3 &&
                 (file.DefaultScaleH != 1.0f || file.DefaultScaleV != 1.0f)) {
+                if (!scaledPlaneFits(plane, file.DefaultScaleH, file.DefaultScaleV, file.Size()))
+                    ThrowFormatError("Damaged file!");
                 CameraSensor::AdjustToScale(plane, file.DefaultScaleH, file.DefaultScaleV);
                 CheckMonotone(plane);
             }

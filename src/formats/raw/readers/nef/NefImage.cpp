@@ -87,10 +87,16 @@ void NefFileStruct::CheckFrame() const
     const unsigned long long start = StripOffsets.empty() ? 0 : StripOffsets.front();
     const unsigned long long size = const_cast<NefFileStruct*>(this)->Size();
     const unsigned long long available = start < size ? size - start : 0;
+    // The rows the pixel aspect stretches the frame to are made from it alone: the data must
+    // account for them too (AdjustToScale judges the aspect itself).
+    const float stretched = float(OutputHeight) * DefaultScaleV + 0.5f;
+    const unsigned long long developedRows =
+        stretched >= 1.0f && stretched < 2147483520.0f ? std::max<unsigned long long>(OutputHeight, (unsigned long long)stretched)
+                                                      : OutputHeight;
     if (BitsPerSample < 1 || BitsPerSample > 16 || OutputWidth == 0 || OutputHeight == 0 ||
         (unsigned long long)OutputWidth + LeftBorder > RawWidth || OutputWidth > unsigned(INT_MAX) ||
         OutputHeight > unsigned(INT_MAX) || RowsPerStrip == 0 || CFAPattern.size() < 16 ||
-        available * 8ull * 4ull < samples * bits || !TileRowsFitData(OutputWidth, OutputHeight, bits, available))
+        available * 8ull * 4ull < samples * bits || !TileRowsFitData(OutputWidth, developedRows, bits, available))
         ThrowFormatError("Damaged file!");
 }
 

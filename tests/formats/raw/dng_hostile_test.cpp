@@ -158,4 +158,33 @@ TEST(DngHostile, a_pixel_aspect_scale_needs_data_for_the_plane_it_makes)
     EXPECT_EQ(plane.height(), 2048);
 }
 
+TEST(DngHostile, an_analog_balance_of_more_colours_than_a_sensor_has_is_refused)
+{
+    // A balance of n values made matrices of n x n in every entry point and, beside a colour
+    // matrix, multiplied them: the work grows with the cube of the count (2000 values, 17 KB,
+    // took 7.5 s). 700 values make matrices of 3.9 MB.
+    struct Case {
+        unsigned values;
+        bool colourMatrix;
+    };
+    for (const Case& c : {Case{5, true}, Case{700, true}, Case{700, false}}) {
+        DngLayout l = BayerLayout(32, 16, 16, 1);
+        l.analogBalance.assign(c.values, 1.0f);
+        if (!c.colourMatrix)
+            l.colorMatrix1.clear();
+        const QByteArray file = WriteFile(l, RawTest::RandomSamples(32 * 16, 16, 4));
+        const std::string what = std::to_string(c.values) + (c.colourMatrix ? " values" : " values alone");
+        RawHostile::expectRefusedAsDamaged<Tavno::Document::FileFormat::FileFormatDng>(file, what);
+        const LargestAllocation::Cost cost =
+            LargestAllocation::costOf([&] { RawHostile::exercise<Tavno::Document::FileFormat::FileFormatDng>(file); });
+        if (LargestAllocation::tracking())
+            EXPECT_LT(cost.requestedBytes, std::size_t(1) << 22) << what;
+    }
+    // One value a colour still loads.
+    DngLayout l = BayerLayout(32, 16, 16, 1);
+    l.analogBalance = {1.0f, 1.0f, 1.0f};
+    ASSERT_NO_FATAL_FAILURE(RawHostile::expectLoads<Tavno::Document::FileFormat::FileFormatDng>(
+        WriteFile(l, RawTest::RandomSamples(32 * 16, 16, 4))));
+}
+
 } // namespace

@@ -276,6 +276,10 @@ bool DngFileStruct::ReadMetaData(PContainerNode root)
         const PDataNode ab = node(ifd0, "AnalogBalance");
         if (present(ab)) {
             const int n = countOf(ab);
+            // A sensor has at most four colours (the colour matrices keep four rows at most);
+            // a longer balance would only build matrices of its count squared and multiply them.
+            if (n > 4)
+                ThrowFormatError("Damaged file!");
             ColorCount = unsigned(n);
             AnalogBalance.resize(Tavno::Detail::SizeT<int>{n, n});
             for (int i = 0; i < n; ++i)

@@ -187,4 +187,33 @@ TEST(DngHostile, an_analog_balance_of_more_colours_than_a_sensor_has_is_refused)
         WriteFile(l, RawTest::RandomSamples(32 * 16, 16, 4))));
 }
 
+TEST(DngHostile, opcode_lists_that_would_map_each_sample_hundreds_of_times_are_refused)
+{
+    // Each polynomial maps the three colours of every pixel once per coefficient: the work of
+    // a list grows with its length times the plane, and a file holds both.
+    struct Case {
+        const char* name;
+        unsigned polynomials, degree;
+        bool loads;
+    };
+    for (const Case& c : {Case{"300 polynomials", 300, 0, false}, Case{"degree 300", 1, 300, false},
+                          Case{"four of degree 8", 4, 8, true}}) {
+        DngLayout l = BayerLayout(64, 64, 16, 1);
+        OpcodeListBytes list;
+        for (unsigned k = 0; k < c.polynomials; ++k) {
+            OpcodeListBytes::Polynomial p;
+            p.planes = 3;
+            p.coefficients.assign(c.degree + 1, 0.0);
+            p.coefficients[c.degree == 0 ? 0 : 1] = 1.0;
+            list.map(p);
+        }
+        l.opcodeLists[1] = list.bytes();
+        const QByteArray file = WriteFile(l, RawTest::RandomSamples(64 * 64, 16, 12));
+        if (c.loads)
+            ASSERT_NO_FATAL_FAILURE(RawHostile::expectLoads<Tavno::Document::FileFormat::FileFormatDng>(file)) << c.name;
+        else
+            RawHostile::expectRefusedAsDamaged<Tavno::Document::FileFormat::FileFormatDng>(file, c.name);
+    }
+}
+
 } // namespace

@@ -179,6 +179,26 @@ void mapChannel(PixelPlane& plane, int id, const MapPolynomial& m, double scale)
     });
 }
 
+// Polynomial terms one list may spend on each colour element of the plane. Real lists hold a
+// few polynomials of degree 8 at most; a list of thousands, or of one of a huge degree, would
+// cost its length times the plane.
+constexpr double kTermsPerElement = 256.0;
+
+// The terms the polynomial spends on the plane: its coefficients on every grid element of its
+// area, in each colour plane it selects at most.
+double polynomialTerms(const PixelPlane& plane, const MapPolynomial& m, double colours)
+{
+    if (m.m_RowPitch == 0 || m.m_ColPitch == 0)
+        return 0.0;
+    const double rows = std::min(plane.height(), m.m_Area.bottom) - std::max(0, m.m_Area.top);
+    const double columns = std::min(plane.width(), m.m_Area.right) - std::max(0, m.m_Area.left);
+    if (rows <= 0.0 || columns <= 0.0)
+        return 0.0;
+    const double planes = std::min(double(m.m_Planes), colours);
+    return planes * std::ceil(rows / double(m.m_RowPitch)) * std::ceil(columns / double(m.m_ColPitch)) *
+           double(m.m_Coefficients.size());
+}
+
 } // namespace
 
 OpcodeData::~OpcodeData() = default;
@@ -251,6 +271,13 @@ std::list<Opcode> ParseOpcodeList(const QByteArray& bytes, bool fourColor)
 
 void ApplyOpcodes(PixelPlane& plane, const std::list<Opcode>& list, unsigned short whiteLevel)
 {
+    const double colours = double(plane.channelSet(CF_Color).count());
+    double terms = 0.0;
+    for (const Opcode& op : list)
+        if (const auto* m = dynamic_cast<const MapPolynomial*>(op.m_Data.get()))
+            terms += polynomialTerms(plane, *m, colours);
+    if (terms > kTermsPerElement * std::max(1.0, double(plane.width()) * double(plane.height()) * colours))
+        ThrowFormatError("Damaged file!");
     for (const Opcode& op : list)
         if (op.m_Data)
             op.m_Data->Apply(plane, whiteLevel);

@@ -46,7 +46,8 @@ struct Opcode {
 // The kept opcodes of a list's bytes (big-endian): MapPolynomial (id 8) of versions up to
 // 1.4.0.0; all others skipped. Throws "Read error!" when the bytes run out.
 std::list<Opcode> ParseOpcodeList(const QByteArray& bytes, bool fourColor);
-// Each entry's Apply in order.
+// Each entry's Apply in order; "Damaged file!" before any when the polynomials together would
+// spend more than 256 terms on each colour element of the plane.
 void ApplyOpcodes(Tavno::DataStorage::PixelPlane& plane, const std::list<Opcode>& list, unsigned short whiteLevel);
 
 } // namespace Tavno::Document::FileFormat

@@ -1,5 +1,6 @@
 #include "formats/png/PngFileStruct.h"
 
+#include "colour/ChromaticAdaptation.h"
 #include "colour/GammaTable.h"
 #include "colour/ManagerCMM_Profile.h"
 #include "formats/FileFormatError.h"
@@ -461,6 +462,18 @@ void PngFileStruct::ReadProfile(cProfile::ptr_t& profile)
         const Tavno::CMM::sCIExyY white = {float(v[0]), float(v[1]), 1.0f};
         const Tavno::CMM::sCIExyYTriple primaries = {
             {float(v[2]), float(v[3]), 1.0f}, {float(v[4]), float(v[5]), 1.0f}, {float(v[6]), float(v[7]), 1.0f}};
+        // Chromaticities of no colour space, as libpng judges them, leave the default: each point
+        // on the chromaticity plane (x, y >= 0, x + y <= 1), and a white that every primary adds
+        // light to (each colorant's luminance above 0).
+        for (int i = 0; i < 8; i += 2)
+            if (v[i] < 0.0 || v[i + 1] < 0.0 || v[i] + v[i + 1] > 1.0)
+                return;
+        Tavno::CMM::mat33real_t colorants;
+        if (!Tavno::CMM::BuildRGB2XYZ_TransferMatrix(colorants, white, primaries))
+            return;
+        for (int j = 0; j < 3; ++j)
+            if (!(colorants[1][j] > 0.0f))
+                return;
         const cGammaTable curves[3] = {curve, curve, curve};
         profile = cProfile::CreateRGB(&white, &primaries, curves);
     }

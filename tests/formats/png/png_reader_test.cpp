@@ -469,11 +469,14 @@ TEST_F(PngReader, cgbi_files_with_up_average_and_paeth_rows_decode_in_red_green_
 
 TEST_F(PngReader, colour_chunks_give_the_default_a_built_profile_or_the_default_with_the_intent)
 {
-    auto chrm = [](std::uint32_t wx, std::uint32_t wy) {
+    auto points = [](std::initializer_list<std::uint32_t> values) {
         QByteArray d;
-        for (std::uint32_t v : {wx, wy, 64000u, 33000u, 30000u, 60000u, 15000u, 6000u})
+        for (std::uint32_t v : values)
             put32(d, v);
         return chunk("cHRM", d);
+    };
+    auto chrm = [&](std::uint32_t wx, std::uint32_t wy) {
+        return points({wx, wy, 64000u, 33000u, 30000u, 60000u, 15000u, 6000u});
     };
     const QByteArray data = imageData({QByteArray(3, '\0')}, 3);
     struct Case {
@@ -488,6 +491,12 @@ TEST_F(PngReader, colour_chunks_give_the_default_a_built_profile_or_the_default_
         // Chromaticities of no colour space (libpng refuses them too): the default stands.
         {"a white on y = 0", chrm(31270, 0), false},
         {"a white at the origin, with gAMA", chrm(0, 0) + chunk("gAMA", QByteArray("\x00\x00\xb1\x8f", 4)), false},
+        {"a red on y = 0", points({31270u, 32900u, 64000u, 0u, 30000u, 60000u, 15000u, 6000u}), false},
+        {"a green off the plane (x + y > 1)", points({31270u, 32900u, 64000u, 33000u, 30000u, 80000u, 15000u, 6000u}), false},
+        {"a white beyond the green", points({10000u, 80000u, 64000u, 33000u, 30000u, 60000u, 15000u, 6000u}), false},
+        {"a white x above 1", points({120000u, 32900u, 64000u, 33000u, 30000u, 60000u, 15000u, 6000u}), false},
+        // Wide primaries up to the plane's edge are a colour space.
+        {"ProPhoto primaries, D50 white", points({34570u, 35850u, 73470u, 26530u, 15960u, 84040u, 3660u, 10u}), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -146,3 +146,68 @@ TEST(OpenRegularFile, a_regular_file_that_does_not_open_gives_its_reason_in_the_
     }
     QCoreApplication::removeTranslator(&marked);
 }
+
+namespace {
+
+// A file that does not open for Qt the first `refusals` times, while the system opens it: what
+// a file whose obstacle went between an open and the look for its reason comes to.
+class RefusingFile : public QFile {
+public:
+    RefusingFile(const QString& name, int refusals) : QFile(name), refusals_(refusals) { }
+    bool open(OpenMode mode) override
+    {
+        ++tries;
+        if (refusals_ > 0) {
+            --refusals_;
+            return false;
+        }
+        return QFile::open(mode);
+    }
+    int tries = 0;
+
+private:
+    int refusals_;
+};
+
+} // namespace
+
+TEST(OpenRegularFile, a_file_that_opens_on_a_second_look_is_opened_or_refused_in_the_language_in_force)
+{
+    int argc = 1;
+    char program[] = "open_regular_file_test";
+    char* argv[] = {program, nullptr};
+    QCoreApplication app(argc, argv);
+    TestSupport::MarkedTexts marked("FileFormat");
+    ASSERT_TRUE(QCoreApplication::installTranslator(&marked));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = pathIn(dir, "a.png");
+    {
+        QFile write(path);
+        ASSERT_TRUE(write.open(QIODevice::WriteOnly));
+        ASSERT_EQ(write.write("bytes", 5), 5);
+    }
+    const struct {
+        const char* name;
+        int refusals;
+        bool opens;
+        int tries;
+    } cases[] = {
+        {"refused once: opened on the second try", 1, true, 2},
+        {"refused every time: the user is told to try again", 1000, false, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RefusingFile file(path, c.refusals);
+        QString reason;
+        EXPECT_EQ(OpenRegularFile(file, &reason), c.opens) << reason.toStdString();
+        EXPECT_EQ(file.tries, c.tries);
+        if (c.opens) {
+            EXPECT_TRUE(reason.isEmpty());
+            EXPECT_EQ(file.readAll(), QByteArray("bytes"));
+        } else {
+            EXPECT_EQ(reason, QStringLiteral("[Resource temporarily unavailable]"));
+        }
+    }
+    QCoreApplication::removeTranslator(&marked);
+}

@@ -21,16 +21,15 @@ QString refusal(mode_t mode)
     return NotRegularFileText();
 }
 
-// Qt words a failed open in English whatever the language in force (its errno texts are never
-// translated), so the system is asked once more for the reason, which is given in ours.
-QString openFailure(const QByteArray& name, const QFile& file)
+// Why the system does not open the file: its errno, or 0 when it opens (the descriptor is
+// closed again at once).
+int openError(const QByteArray& name)
 {
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
-        return SystemErrorText(errno);
-    // It opens now: whatever stood in the way went in between.
+        return errno;
     ::close(fd);
-    return file.errorString();
+    return 0;
 }
 
 } // namespace
@@ -53,10 +52,19 @@ bool OpenRegularFile(QFile& file, QString* reason)
             *reason = refusal(st.st_mode);
         return false;
     }
+    // Qt words a failed open in English whatever the language in force (its errno texts are never
+    // translated), so the system is asked for the reason, which is given in ours. When the file
+    // opens for the system, whatever stood in the way went in between: it is opened once more,
+    // and should that fail too with nothing the system names, the user is told to try again.
     if (!file.open(QIODevice::ReadOnly)) {
-        if (reason)
-            *reason = openFailure(name, file);
-        return false;
+        int error = openError(name);
+        if (error == 0 && !file.open(QIODevice::ReadOnly))
+            error = openError(name);
+        if (!file.isOpen()) {
+            if (reason)
+                *reason = SystemErrorText(error != 0 ? error : EAGAIN);
+            return false;
+        }
     }
     // What was opened is what was looked at, or at least a regular file.
     struct stat opened {};

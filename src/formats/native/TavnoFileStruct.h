@@ -114,7 +114,7 @@ public:
     std::uint64_t WriteLayerCombinerFilter(PTavnoLayerStruct record);
     std::uint64_t WriteLayerCombiner(PTavnoLayerStruct record);
     std::uint64_t WriteLayerCombiner(const Tavno::Document::shared_ptr<Tavno::Document::LayerCombiner>& combiner);
-    // UTF-16 code units and a zero unit.
+    // UTF-16 code units up to the first zero unit, and a zero unit.
     std::uint64_t WriteText(const QString& text);
     // The effects block: one record per effect of a kind the format stores, then the table.
     std::uint64_t WriteLayerEffects(std::vector<Tavno::Document::shared_ptr<Tavno::Document::LayerEffect>> effects);

@@ -238,8 +238,12 @@ std::uint64_t TavnoFileStruct::WriteSnapshot(const SnapshotStruct& snapshot, boo
 
 std::uint64_t TavnoFileStruct::WriteText(const QString& text)
 {
-    std::vector<unsigned short> units(std::size_t(text.size()) + 1, 0);
-    std::memcpy(units.data(), text.utf16(), std::size_t(text.size()) * 2);
+    // Readers stop at the first zero unit: the units after one would be read as the fields
+    // that follow, so the text is stored up to it.
+    const int kept = text.indexOf(QChar(0));
+    const std::size_t count = std::size_t(kept < 0 ? text.size() : kept);
+    std::vector<unsigned short> units(count + 1, 0);
+    std::memcpy(units.data(), text.utf16(), count * 2);
     return std::uint64_t(WriteBuffer(units.data(), (long long)units.size()));
 }
 

@@ -1,0 +1,108 @@
+// Documents at the edges of what the native format holds, saved and loaded through the registry.
+
+#include "TavnoTestSupport.h"
+
+#include "document/LayerGroup.h"
+#include "formats/native/TilesDump.h"
+
+using namespace TavnoTest;
+using Tavno::Detail::PointT;
+#include <climits>
+
+namespace {
+
+class TavnoAwkward : public FormatsTestBase {
+protected:
+    void SetUp() override
+    {
+        FormatsTestBase::SetUp();
+        ASSERT_TRUE(dir.isValid());
+    }
+    QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+
+    static Doc::RasterLayer* raster(const QString& name, const DS::PixelPlane* plane)
+    {
+        auto* layer = new Doc::RasterLayer;
+        layer->SetName(name);
+        if (plane)
+            layer->SetPlane(DS::PixelPlane::ptr_t(new DS::PixelPlane(*plane)));
+        layer->SetBlendChannels(DS::ChannelSet::standardChannels(DS::CS_RGB, true));
+        return layer;
+    }
+    static unsigned add(Doc::shared_ptr<Doc::DocumentData>& state, Doc::Layer* raw, unsigned parent = 0)
+    {
+        Doc::shared_ptr<Doc::Layer> layer(raw);
+        return state->internalAddLayer(layer, parent, 0, Doc::IM_Above);
+    }
+
+    bool save(const Doc::shared_ptr<Doc::DocumentData>& state, QString* error, const char* name = "a.tavno")
+    {
+        Doc::snapshots_t states = listOf({state}, 0);
+        return saveThroughRegistry(path(name), states, photoPlane(8, 8, 1), error);
+    }
+    Doc::shared_ptr<Doc::DocumentData> load(QString* error, const char* name = "a.tavno")
+    {
+        Doc::snapshots_t loaded;
+        if (!loadThroughRegistry(path(name), loaded, error) || loaded.snapshots.empty())
+            return Doc::shared_ptr<Doc::DocumentData>();
+        return loaded.snapshots[0].document;
+    }
+
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(TavnoAwkward, texts_with_zero_units_are_kept_up_to_the_first_and_the_file_still_opens)
+{
+    // The format ends its texts with a zero unit: one inside a name or string would leave the
+    // units after it to be read as the following fields.
+    struct Case {
+        QString text;
+        QString kept;
+    };
+    const Case cases[] = {
+        {QString::fromUtf16(u"a\0b", 3), QStringLiteral("a")},
+        {QString::fromUtf16(u"\0lead", 5), QString()},
+        {QString::fromUtf16(u"tail\0", 5), QStringLiteral("tail")},
+        {QString::fromUtf16(u"\U0001F600\0\0x", 5), QString::fromUtf16(u"\U0001F600")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        auto state = stateOf(SizeT<int>(16, 12), {});
+        const DS::PixelPlane plane = photoPlane(4, 3, 3);
+        auto* layer = raster(c.text, &plane);
+        layer->SetOffset(PointT<int>(5, -6));
+        layer->SetLayerLocks(Doc::LayerLocks(Doc::LL_Alpha));
+        add(state, layer);
+        Doc::shared_ptr<Doc::Selection> selection(new Doc::Selection);
+        selection->SetName(c.text);
+        selection->SetOffset(PointT<int>(-2, 3));
+        selection->SetLocked(true);
+        state->AddSelection(selection, 0, Doc::IM_Above);
+        state->GetMetaData()->rwGetSection("/Mine")->SetValue("list", QVariantList{c.text, QStringLiteral("next")});
+        Doc::snapshots_t states = listOf({state}, 0);
+        states.snapshots[0].name = c.text;
+        QString error;
+        ASSERT_TRUE(saveThroughRegistry(path("z.tavno"), states, photoPlane(16, 12, 1), &error)) << error.toStdString();
+        Doc::snapshots_t loaded;
+        ASSERT_TRUE(loadThroughRegistry(path("z.tavno"), loaded, &error)) << error.toStdString();
+        ASSERT_EQ(loaded.snapshots.size(), 1u);
+        EXPECT_EQ(loaded.snapshots[0].name, c.kept);
+        const auto& back = loaded.snapshots[0].document;
+        EXPECT_EQ(back->GetSize(), SizeT<int>(16, 12));
+        ASSERT_EQ(back->GetRootGroup()->Children().size(), 1u);
+        const auto& l = back->GetRootGroup()->Children().front();
+        EXPECT_EQ(l->Name(), c.kept);
+        EXPECT_EQ(l->Offset(), PointT<int>(5, -6));
+        EXPECT_EQ(l->Locks(), Doc::LayerLocks(Doc::LL_Alpha));
+        auto* r = dynamic_cast<const Doc::RasterLayer*>(l.get());
+        ASSERT_TRUE(r && r->Plane());
+        EXPECT_EQ(bytesOf(*r->Plane()->channelReadOnly(DS::Red)), bytesOf(*plane.channelReadOnly(DS::Red)));
+        ASSERT_EQ(back->GetSelections().size(), 1u);
+        EXPECT_EQ(back->GetSelections()[0]->Name(), c.kept);
+        EXPECT_EQ(back->GetSelections()[0]->Offset(), PointT<int>(-2, 3));
+        EXPECT_TRUE(back->GetSelections()[0]->IsLocked());
+        EXPECT_EQ(back->GetMetaData()->GetSection("/Mine")->GetValue("list"), QVariant(QVariantList{c.kept, QStringLiteral("next")}));
+    }
+}

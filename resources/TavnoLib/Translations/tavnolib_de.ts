@@ -927,6 +927,18 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
         <translation>Die JPEG-Komprimierung nimmt Streifen von höchstens 65500 Pixeln Kantenlänge an.</translation>
     </message>
     <message>
+        <source>A document can hold at most %1 layers.</source>
+        <translation>Ein Dokument kann höchstens %1 Ebenen enthalten.</translation>
+    </message>
+    <message>
+        <source>Layers can lie at most %1 groups deep.</source>
+        <translation>Ebenen können höchstens %1 Gruppen tief verschachtelt sein.</translation>
+    </message>
+    <message>
+        <source>A document can hold at most %1 selections.</source>
+        <translation>Ein Dokument kann höchstens %1 Auswahlen enthalten.</translation>
+    </message>
+    <message>
         <source>Bad File Format</source>
         <translation>Ungültiges Dateiformat</translation>
     </message>

@@ -761,6 +761,18 @@
         <translation>JPEG compression takes strips of at most 65500 pixels a side.</translation>
     </message>
     <message>
+        <source>A document can hold at most %1 layers.</source>
+        <translation>A document can hold at most %1 layers.</translation>
+    </message>
+    <message>
+        <source>Layers can lie at most %1 groups deep.</source>
+        <translation>Layers can lie at most %1 groups deep.</translation>
+    </message>
+    <message>
+        <source>A document can hold at most %1 selections.</source>
+        <translation>A document can hold at most %1 selections.</translation>
+    </message>
+    <message>
         <source>Bad File Format</source>
         <translation>Bad File Format</translation>
     </message>

@@ -927,6 +927,18 @@ Compruebe que el nombre del archivo es correcto.</translation>
         <translation>La compresión JPEG admite franjas de 65500 píxeles de lado como máximo.</translation>
     </message>
     <message>
+        <source>A document can hold at most %1 layers.</source>
+        <translation>Un documento puede contener como máximo %1 capas.</translation>
+    </message>
+    <message>
+        <source>Layers can lie at most %1 groups deep.</source>
+        <translation>Las capas pueden estar anidadas en como máximo %1 grupos.</translation>
+    </message>
+    <message>
+        <source>A document can hold at most %1 selections.</source>
+        <translation>Un documento puede contener como máximo %1 selecciones.</translation>
+    </message>
+    <message>
         <source>Bad File Format</source>
         <translation>Formato de archivo incorrecto</translation>
     </message>

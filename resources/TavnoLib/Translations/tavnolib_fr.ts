@@ -927,6 +927,18 @@ Veuillez vérifier que le nom du fichier est correct.</translation>
         <translation>La compression JPEG accepte des bandes de 65500 pixels de côté au plus.</translation>
     </message>
     <message>
+        <source>A document can hold at most %1 layers.</source>
+        <translation>Un document peut contenir au plus %1 calques.</translation>
+    </message>
+    <message>
+        <source>Layers can lie at most %1 groups deep.</source>
+        <translation>Les calques peuvent être imbriqués dans au plus %1 groupes.</translation>
+    </message>
+    <message>
+        <source>A document can hold at most %1 selections.</source>
+        <translation>Un document peut contenir au plus %1 sélections.</translation>
+    </message>
+    <message>
         <source>Bad File Format</source>
         <translation>Format de fichier incorrect</translation>
     </message>

@@ -927,6 +927,18 @@ Verificare che il nome del file sia corretto.</translation>
         <translation>La compressione JPEG accetta strisce di al massimo 65500 pixel di lato.</translation>
     </message>
     <message>
+        <source>A document can hold at most %1 layers.</source>
+        <translation>Un documento può contenere al massimo %1 livelli.</translation>
+    </message>
+    <message>
+        <source>Layers can lie at most %1 groups deep.</source>
+        <translation>I livelli possono essere annidati al massimo in %1 gruppi.</translation>
+    </message>
+    <message>
+        <source>A document can hold at most %1 selections.</source>
+        <translation>Un documento può contenere al massimo %1 selezioni.</translation>
+    </message>
+    <message>
         <source>Bad File Format</source>
         <translation>Formato di file non valido</translation>
     </message>

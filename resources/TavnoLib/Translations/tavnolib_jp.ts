@@ -927,6 +927,18 @@ Please verify the correct file name was given.</source>
         <translation>JPEG圧縮で扱える帯は一辺65500ピクセルまでです。</translation>
     </message>
     <message>
+        <source>A document can hold at most %1 layers.</source>
+        <translation>ドキュメントに含められるレイヤーは最大 %1 個です。</translation>
+    </message>
+    <message>
+        <source>Layers can lie at most %1 groups deep.</source>
+        <translation>レイヤーを入れ子にできるグループは最大 %1 階層です。</translation>
+    </message>
+    <message>
+        <source>A document can hold at most %1 selections.</source>
+        <translation>ドキュメントに含められる選択範囲は最大 %1 個です。</translation>
+    </message>
+    <message>
         <source>Bad File Format</source>
         <translation>ファイル形式が正しくありません</translation>
     </message>

@@ -927,6 +927,18 @@ Verifique se o nome do ficheiro está correto.</translation>
         <translation>A compressão JPEG aceita faixas de no máximo 65500 píxeis de lado.</translation>
     </message>
     <message>
+        <source>A document can hold at most %1 layers.</source>
+        <translation>Um documento pode conter no máximo %1 camadas.</translation>
+    </message>
+    <message>
+        <source>Layers can lie at most %1 groups deep.</source>
+        <translation>As camadas podem estar aninhadas em no máximo %1 grupos.</translation>
+    </message>
+    <message>
+        <source>A document can hold at most %1 selections.</source>
+        <translation>Um documento pode conter no máximo %1 seleções.</translation>
+    </message>
+    <message>
         <source>Bad File Format</source>
         <translation>Formato de ficheiro inválido</translation>
     </message>

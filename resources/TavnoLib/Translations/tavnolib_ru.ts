@@ -927,6 +927,18 @@ Please verify the correct file name was given.</source>
         <translation>Сжатие JPEG принимает полосы не больше 65500 пикселей по стороне.</translation>
     </message>
     <message>
+        <source>A document can hold at most %1 layers.</source>
+        <translation>Документ может содержать не более %1 слоёв.</translation>
+    </message>
+    <message>
+        <source>Layers can lie at most %1 groups deep.</source>
+        <translation>Слои могут быть вложены не более чем в %1 групп.</translation>
+    </message>
+    <message>
+        <source>A document can hold at most %1 selections.</source>
+        <translation>Документ может содержать не более %1 выделений.</translation>
+    </message>
+    <message>
         <source>Bad File Format</source>
         <translation>Неверный формат файла</translation>
     </message>

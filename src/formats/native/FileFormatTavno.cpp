@@ -7,17 +7,21 @@
 #include "document/MetaData.h"
 #include "document/Snapshots.h"
 #include "formats/CheckMonotone.h"
+#include "formats/FileFormatError.h"
 #include "formats/native/FileSaveOptionsTavno.h"
 #include "formats/SingleLayerDocument.h"
 #include "formats/native/BlockFileStruct.h"
 #include "formats/native/TavnoFileStruct.h"
 #include "formats/native/TavnoLayerVisitor.h"
+#include "formats/native/TilesDump.h"
 
 #include <QIODevice>
 #include <QImage>
 
 #include <new>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace Tavno::Document::FileFormat {
 
@@ -45,6 +49,31 @@ void setStandardValues(MetaDataRef& meta, int width, int height)
     auto& hints = meta->rwGetSection("/TMP/FileHints");
     if (hints)
         hints->SetValue("FileFormat", QStringLiteral("Tavno"));
+}
+
+// The reader refuses a state with more layers or selections, or layers nested deeper, than
+// TilesDump allows; such a state is refused before anything is written, or the file saved
+// could not be opened again. The root group is read at the first level of nesting and each
+// layer one level below its group.
+void checkReadable(const SnapshotStruct& snapshot)
+{
+    if (snapshot.selections.size() > std::size_t(TilesDump::kMaxSelectionsPerState))
+        throw FileFormatError(FormatText("A document can hold at most %1 selections.").arg(TilesDump::kMaxSelectionsPerState));
+    int layers = 0;
+    std::vector<std::pair<const TavnoLayerStruct*, int>> open;
+    if (snapshot.rootLayer)
+        open.emplace_back(snapshot.rootLayer.get(), 1);
+    while (!open.empty()) {
+        const auto [record, level] = open.back();
+        open.pop_back();
+        for (const PTavnoLayerStruct& child : record->children) {
+            if (level >= TilesDump::kMaxNesting)
+                throw FileFormatError(FormatText("Layers can lie at most %1 groups deep.").arg(TilesDump::kMaxNesting - 2));
+            if (++layers > TilesDump::kMaxLayersPerState)
+                throw FileFormatError(FormatText("A document can hold at most %1 layers.").arg(TilesDump::kMaxLayersPerState));
+            open.emplace_back(child.get(), level + 1);
+        }
+    }
 }
 
 // The root block: everything after the signature.
@@ -310,6 +339,8 @@ bool FileFormatTavno::Save(const FileSaveOptionsBase::ptr_t& options, ProgressDa
         const auto* tavno = dynamic_cast<const FileSaveOptionsTavno*>(options.get());
         if (!tavno)
             return false;
+        for (const SnapshotStruct& snapshot : tavno->snapshots)
+            checkReadable(snapshot);
         TavnoFileStruct file(options->device);
         file.WriteSignature();
         file.WriteWord(std::uint16_t(tavno->currentSnapshot & 0xFFFFu));

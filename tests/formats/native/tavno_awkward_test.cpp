@@ -106,3 +106,82 @@ TEST_F(TavnoAwkward, texts_with_zero_units_are_kept_up_to_the_first_and_the_file
         EXPECT_EQ(back->GetMetaData()->GetSection("/Mine")->GetValue("list"), QVariant(QVariantList{c.kept, QStringLiteral("next")}));
     }
 }
+
+TEST_F(TavnoAwkward, states_past_what_the_reader_takes_are_refused_when_saved_not_when_opened)
+{
+    // What a state holds at and one past the reader's limits: the first must come back whole,
+    // the second must be refused by the save with the limit told, never written.
+    enum Kind { Layers, Depth, Selections };
+    struct Case {
+        Kind kind;
+        int count;
+        const char* refusal; // null: saves and opens
+    };
+    const int layers = FF::TilesDump::kMaxLayersPerState;
+    const int groups = FF::TilesDump::kMaxNesting - 2; // groups a layer may lie in
+    const int selections = FF::TilesDump::kMaxSelectionsPerState;
+    const Case cases[] = {
+        {Layers, layers, nullptr},
+        {Layers, layers + 1, "A document can hold at most 8192 layers."},
+        {Depth, groups, nullptr},
+        {Depth, groups + 1, "Layers can lie at most 254 groups deep."},
+        {Selections, selections, nullptr},
+        {Selections, selections + 1, "A document can hold at most 8192 selections."},
+    };
+    const DS::PixelPlane plane = photoPlane(2, 2, 3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.kind) << " " << c.count);
+        auto state = stateOf(SizeT<int>(4, 4), {});
+        unsigned parent = 0;
+        if (c.kind == Layers) {
+            for (int k = 0; k < c.count; ++k)
+                add(state, raster(QStringLiteral("l%1").arg(k), k % 2 ? &plane : nullptr));
+        } else if (c.kind == Depth) {
+            for (int k = 0; k < c.count; ++k) {
+                auto* group = new Doc::LayerGroup;
+                group->SetName(QStringLiteral("g%1").arg(k));
+                parent = add(state, group, parent);
+            }
+            add(state, raster(QStringLiteral("leaf"), &plane), parent);
+        } else {
+            unsigned last = 0;
+            for (int k = 0; k < c.count; ++k) {
+                Doc::shared_ptr<Doc::Selection> s(new Doc::Selection);
+                s->SetName(QStringLiteral("s%1").arg(k));
+                last = state->AddSelection(s, last, Doc::IM_Below);
+            }
+        }
+        const QString file = path("limit.tavno");
+        QFile::remove(file);
+        QString error;
+        const bool saved = save(state, &error, "limit.tavno");
+        if (c.refusal) {
+            EXPECT_FALSE(saved);
+            EXPECT_TRUE(error.endsWith(QString::fromLatin1(c.refusal))) << error.toStdString();
+            EXPECT_FALSE(QFile::exists(file) && QFile(file).size() > 0);
+            continue;
+        }
+        ASSERT_TRUE(saved) << error.toStdString();
+        const auto back = load(&error, "limit.tavno");
+        ASSERT_TRUE(back) << error.toStdString();
+        if (c.kind == Layers) {
+            const auto& children = back->GetRootGroup()->Children();
+            ASSERT_EQ(int(children.size()), c.count);
+            EXPECT_EQ(children.front()->Name(), QStringLiteral("l%1").arg(c.count - 1));
+            EXPECT_EQ(children.back()->Name(), QStringLiteral("l0"));
+        } else if (c.kind == Depth) {
+            const Doc::Layer* at = back->GetRootGroup().get();
+            int depth = 0;
+            while (auto* group = dynamic_cast<const Doc::LayerGroup*>(at)) {
+                ASSERT_EQ(group->Children().size(), 1u) << depth;
+                at = group->Children().front().get();
+                ++depth;
+            }
+            EXPECT_EQ(depth, c.count + 1);
+            EXPECT_EQ(at->Name(), QStringLiteral("leaf"));
+        } else {
+            ASSERT_EQ(int(back->GetSelections().size()), c.count);
+            EXPECT_EQ(back->GetSelections().back()->Name(), QStringLiteral("s%1").arg(c.count - 1));
+        }
+    }
+}

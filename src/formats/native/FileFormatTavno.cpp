@@ -352,6 +352,7 @@ bool FileFormatTavno::Save(const FileSaveOptionsBase::ptr_t& options, ProgressDa
                 entries.emplace_back(TAG_Thumbnail, size);
         if (const std::uint64_t size = file.WritePixelPlane(options->plane))
             entries.emplace_back(TAG_Composite, size);
+        file.StartUniformBudget();
         if (const std::uint64_t size = file.WriteMetaData(tavno->snapshotsMetaData, false))
             entries.emplace_back(TAG_ListMetaData, size);
         for (const SnapshotStruct& snapshot : tavno->snapshots)

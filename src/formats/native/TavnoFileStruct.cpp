@@ -10,6 +10,7 @@
 #include "formats/ProgressHelper.h"
 #include "formats/native/RecordStreams.h"
 #include "formats/native/TileLocker.h"
+#include "formats/native/TilesDump.h"
 
 #include <QIODevice>
 
@@ -250,8 +251,12 @@ std::uint64_t TavnoFileStruct::WritePixelPlane(const PixelPlane& plane)
         if (!channel)
             continue;
         unsigned char value[256];
-        const std::uint64_t size =
-            channel->isMonotone(value) ? WriteMonotoneDataChannel(*channel) : WriteDataChannel(*channel);
+        // The slots the reader takes for the channel in the uniform form.
+        const std::uint64_t cost = ((std::uint64_t(channel->width()) + 63) / 64) * ((std::uint64_t(channel->height()) + 63) / 64);
+        const bool uniform = channel->isMonotone(value) && cost <= TilesDump::kUniformTileBudget - uniformSlots_;
+        if (uniform)
+            uniformSlots_ += cost;
+        const std::uint64_t size = uniform ? WriteMonotoneDataChannel(*channel) : WriteDataChannel(*channel);
         if (size) {
             entries.emplace_back(TAG_DataChannel, size);
             n += size;

@@ -80,8 +80,13 @@ public:
     std::uint64_t WriteDataChannel(const Tavno::DataStorage::DataChannel& channel);
     // Uniform form with the value of tile 0.
     std::uint64_t WriteMonotoneDataChannel(const Tavno::DataStorage::DataChannel& channel);
-    // 0 for a plane without channels.
+    // 0 for a plane without channels. A channel holding one value takes the uniform form while
+    // the reader's budget of uniform tile slots (TilesDump) lasts; past it, the tiled form,
+    // whose tile indices pay for the slots in file bytes.
     std::uint64_t WritePixelPlane(const Tavno::DataStorage::PixelPlane& plane);
+    // The composite and the snapshots are read by different loads, each with a budget of its
+    // own: the budget starts again for what is written next.
+    void StartUniformBudget() { uniformSlots_ = 0; }
     std::uint64_t WriteImage(const Tavno::DataStorage::PixelPlane& plane);
     // The tile store's body with the codec: codec byte, one record per registered tile.
     // Steps the progress once per record; a cancel ends the save with "Canceled by user".
@@ -134,6 +139,7 @@ private:
 
     std::unordered_map<const Tavno::DataStorage::TileDescriptor*, std::uint32_t> tileIndex_;
     std::vector<Tavno::DataStorage::TileRef> tiles_;
+    std::uint64_t uniformSlots_ = 0;
 };
 
 } // namespace Tavno::Document::FileFormat

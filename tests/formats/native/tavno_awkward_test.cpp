@@ -185,3 +185,50 @@ TEST_F(TavnoAwkward, states_past_what_the_reader_takes_are_refused_when_saved_no
         }
     }
 }
+
+TEST_F(TavnoAwkward, a_long_history_of_a_large_blank_layer_opens_again)
+{
+    // Each state holds an 8000 x 6000 layer of one colour: a uniform channel is stored in a few
+    // bytes, but the reader makes its 11750 tile slots and allows a load so many of them. A
+    // long history must still open; a short one keeps the few bytes.
+    const SizeT<int> size(8000, 6000);
+    const DS::ChannelSet rgba = DS::ChannelSet::standardChannels(DS::CS_RGB, true);
+    const std::uint8_t colour[4] = {12, 200, 77, 255};
+    DS::PixelPlane::ptr_t blank(new DS::PixelPlane(rgba, DS::CT_UInt8, size, Doc::DefaultDocumentProfile(DS::CS_RGB)));
+    int k = 0;
+    for (int id : rgba)
+        blank->channelReadWrite(id)->fillRect(RectT<int>(0, 0, size.width, size.height), &colour[k++]);
+    auto base = stateOf(size, {});
+    add(base, raster(QStringLiteral("blank"), blank.get()));
+    for (int count : {20, 100}) {
+        SCOPED_TRACE(count);
+        Doc::snapshots_t states;
+        for (int s = 0; s < count; ++s)
+            states.snapshots.emplace_back(Doc::shared_ptr<Doc::DocumentData>(new Doc::DocumentData(*base)),
+                                          QStringLiteral("state %1").arg(s));
+        states.current = -1;
+        QString error;
+        ASSERT_TRUE(saveThroughRegistry(path("h.tavno"), states, *blank, &error)) << error.toStdString();
+        const std::uint64_t tiles = std::uint64_t(count) * 4 * 11750;
+        if (tiles <= FF::TilesDump::kUniformTileBudget)
+            EXPECT_LT(QFile(path("h.tavno")).size(), 1000 * count);
+        Doc::snapshots_t loaded;
+        ASSERT_TRUE(loadThroughRegistry(path("h.tavno"), loaded, &error)) << error.toStdString();
+        ASSERT_EQ(int(loaded.snapshots.size()), count);
+        for (int s : {0, count / 2, count - 1}) {
+            const DS::PixelPlane* plane = planeNamed(*loaded.snapshots[std::size_t(s)].document, QStringLiteral("blank"));
+            ASSERT_TRUE(plane) << s;
+            k = 0;
+            for (int id : rgba) {
+                const DS::DataChannel* channel = plane->channelReadOnly(id);
+                ASSERT_TRUE(channel && channel->width() == size.width && channel->height() == size.height) << s;
+                std::uint8_t corner[2] = {0, 0};
+                DS::getData(*channel, RectT<int>(0, 0, 1, 1), &corner[0], 1);
+                DS::getData(*channel, RectT<int>(size.width - 1, size.height - 1, size.width, size.height), &corner[1], 1);
+                EXPECT_EQ(corner[0], colour[k]) << s << " " << id;
+                EXPECT_EQ(corner[1], colour[k]) << s << " " << id;
+                ++k;
+            }
+        }
+    }
+}

@@ -111,8 +111,9 @@ std::uint64_t PsdFileStruct::WriteLayerStruct()
 {
     std::uint64_t total = 0;
     const int count = int(layers.size());
+    // The count is a signed 16-bit field: the user is told the limit, not a write error.
     if (count > 32767)
-        ThrowFormatError("Write error!");
+        throw FileFormatError(FormatText("A document can hold at most %1 layers.").arg(32767));
     PSD_WRITE(WriteWord(std::uint16_t(std::int16_t(mergedTransparency ? -count : count))), 2);
     total += 2;
     for (const PSDLayerStruct& record : layers) {

@@ -20,9 +20,11 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -584,6 +586,28 @@ TEST_F(PsdSave, a_cancelled_save_fails_with_canceled_by_user_and_keeps_the_targe
         ASSERT_TRUE(reader.LoadPlane(&saved, back, profile, meta, nullptr, nullptr));
         EXPECT_EQ(channelOf<std::uint8_t>(back, DS::Green), channelOf<std::uint8_t>(plane, DS::Green));
     }
+}
+
+// The file counts its layers in a signed 16-bit field: a document of more is refused with the
+// limit told, and the target is left as it was.
+TEST_F(PsdSave, a_document_of_more_layers_than_the_file_counts_is_refused_with_the_limit)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    FF::FileFormatManager registry(false, true, false, false, false);
+    const DS::PixelPlane plane = patternPlane(DS::CS_RGB, DS::CT_UInt8, false, 2, 2);
+    const QString target = dir.filePath(QStringLiteral("many.psd"));
+    const QByteArray before("the file that was here");
+    PsdTest::writeFile(target, before);
+    Doc::snapshots_t states = statesWith(32768, 2, 2);
+    FF::FileSaveOptionsBase::ptr_t options = registry.GetNativeSaveOptions(target, states, plane);
+    ASSERT_TRUE(options);
+    EXPECT_FALSE(registry.Save(options, nullptr));
+    EXPECT_TRUE(registry.LastError().contains(QStringLiteral("at most 32767 layers"))) << registry.LastError().toStdString();
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({QStringLiteral("many.psd")}));
 }
 
 // ---- layered documents through the registry ----------------------------------------------

@@ -133,6 +133,37 @@ const Command kCommands[] = {
     {"the next pen", [](PluginUI& w, const QString&, const QString&) { QMetaObject::invokeMethod(&w, "RotatePens1"); }},
 };
 
+// A shape 160 x 120 around the viewport's middle, drawn as the user draws it; its last event
+// hands the shape to the tool's thread.
+void drawShape(QWidget* viewport, Tavno::ShapeSelectionTool::eShapeType shape)
+{
+    const QPoint c = viewport->rect().center();
+    const auto move = [&](const QPoint& to) {
+        QMouseEvent e(QEvent::MouseMove, QPointF(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &e);
+    };
+    const auto click = [&](const QPoint& at) {
+        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, at);
+    };
+    const QPoint a = c - QPoint(80, 60), b = c + QPoint(80, 60);
+    if (shape == Tavno::ShapeSelectionTool::Polylines) {
+        click(a);
+        click(QPoint(b.x(), a.y()));
+        click(b);
+        click(a + QPoint(1, 1));
+        return;
+    }
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, a);
+    if (shape == Tavno::ShapeSelectionTool::Freelines) {
+        move(QPoint(b.x(), a.y()));
+        move(b);
+        move(QPoint(a.x(), b.y()));
+    }
+    move(b);
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, b);
+}
+
 class WindowJobs : public ShellTest::WindowFixture {
 protected:
     void SetUp() override
@@ -689,33 +720,7 @@ TEST_F(WindowJobs, a_shape_released_but_not_yet_begun_refuses_the_commands_that_
     QWidget* viewport = w().mainView->MasterViewport();
     ASSERT_TRUE(viewport);
     const QPoint c = viewport->rect().center();
-    const auto move = [&](const QPoint& to) {
-        QMouseEvent e(QEvent::MouseMove, QPointF(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(viewport, &e);
-    };
-    const auto click = [&](const QPoint& at) {
-        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, at);
-        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, at);
-    };
-    // The last event hands the shape to the tool's thread.
-    const auto draw = [&](Tavno::ShapeSelectionTool::eShapeType shape) {
-        const QPoint a = c - QPoint(80, 60), b = c + QPoint(80, 60);
-        if (shape == Tavno::ShapeSelectionTool::Polylines) {
-            click(a);
-            click(QPoint(b.x(), a.y()));
-            click(b);
-            click(a + QPoint(1, 1));
-            return;
-        }
-        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, a);
-        if (shape == Tavno::ShapeSelectionTool::Freelines) {
-            move(QPoint(b.x(), a.y()));
-            move(b);
-            move(QPoint(a.x(), b.y()));
-        }
-        move(b);
-        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, b);
-    };
+    const auto draw = [&](Tavno::ShapeSelectionTool::eShapeType shape) { drawShape(viewport, shape); };
     // Each polygon begins long after the last one closed.
     qint64 now = 0;
     w().polylinesSelectionTool.SetClock([&now] { return now += 1000; });
@@ -793,32 +798,7 @@ TEST_F(WindowJobs, a_shape_released_just_before_its_tool_is_unbound_is_a_step_of
     QWidget* viewport = w().mainView->MasterViewport();
     ASSERT_TRUE(viewport);
     const QPoint c = viewport->rect().center();
-    const auto move = [&](const QPoint& to) {
-        QMouseEvent e(QEvent::MouseMove, QPointF(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(viewport, &e);
-    };
-    const auto click = [&](const QPoint& at) {
-        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, at);
-        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, at);
-    };
-    const auto draw = [&](Tavno::ShapeSelectionTool::eShapeType shape) {
-        const QPoint a = c - QPoint(80, 60), b = c + QPoint(80, 60);
-        if (shape == Tavno::ShapeSelectionTool::Polylines) {
-            click(a);
-            click(QPoint(b.x(), a.y()));
-            click(b);
-            click(a + QPoint(1, 1));
-            return;
-        }
-        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, a);
-        if (shape == Tavno::ShapeSelectionTool::Freelines) {
-            move(QPoint(b.x(), a.y()));
-            move(b);
-            move(QPoint(a.x(), b.y()));
-        }
-        move(b);
-        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, b);
-    };
+    const auto draw = [&](Tavno::ShapeSelectionTool::eShapeType shape) { drawShape(viewport, shape); };
     const QPoint inside = c + QPoint(40, -20);
     qint64 now = 0;
     w().polylinesSelectionTool.SetClock([&now] { return now += 1000; });

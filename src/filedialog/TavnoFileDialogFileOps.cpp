@@ -9,6 +9,7 @@
 #include "filedialog/FileDialogListView.h"
 #include "filedialog/FileDialogTreeView.h"
 #include "filedialog/TavnoFileSystemModel.h"
+#include "widgets/BreakableText.h"
 
 #include "ui_TavnoFileDialog.h"
 
@@ -32,7 +33,7 @@ QString nameList(const QStringList& paths)
 {
     QStringList names;
     for (int i = 0; i < paths.size() && i < kListedNames; ++i)
-        names << QFileInfo(paths.at(i)).fileName();
+        names << Tavno::GUI::breakableText(QFileInfo(paths.at(i)).fileName());
     if (paths.size() > kListedNames)
         names << FormatText("and %1 more").arg(paths.size() - kListedNames);
     return names.join(QLatin1Char('\n'));
@@ -130,7 +131,8 @@ void TavnoFileDialog::_q_renameFailed(const QString& path, const QString& oldNam
     Q_UNUSED(path);
     QMessageBox::warning(this, windowTitle(),
                          FormatText("Could not rename \"%1\" to \"%2\": %3")
-                             .arg(oldName, newName, Tavno::Files::SystemErrorText(error)));
+                             .arg(Tavno::GUI::breakableText(oldName), Tavno::GUI::breakableText(newName),
+                                  Tavno::Files::SystemErrorText(error)));
 }
 
 bool TavnoFileDialog::removeDirectory(const QString& path)
@@ -144,7 +146,8 @@ bool TavnoFileDialog::confirmRemoval(const QStringList& paths)
     for (const QString& path : paths)
         folders |= QFileInfo(path).isDir() && !QFileInfo(path).isSymLink();
     QString question = paths.size() == 1
-                           ? FormatText("Do you want to delete \"%1\" for good?").arg(QFileInfo(paths.first()).fileName())
+                           ? FormatText("Do you want to delete \"%1\" for good?")
+                                 .arg(Tavno::GUI::breakableText(QFileInfo(paths.first()).fileName()))
                            : FormatText("Do you want to delete these %1 items for good?").arg(paths.size()) +
                                  QLatin1Char('\n') + nameList(paths);
     if (folders)

@@ -9,6 +9,7 @@
 #include "filedialog/FileDialogThumbView.h"
 #include "filedialog/FileDialogTreeView.h"
 #include "filedialog/FileSideBar.h"
+#include "core/files/FileErrorText.h"
 #include "filedialog/HeaderWidget.h"
 
 #include "WindowTestSupport.h"
@@ -32,6 +33,8 @@
 #include <QTranslator>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 using namespace WindowTest;
 
@@ -439,6 +442,61 @@ TEST_F(WindowViews, a_refused_rename_or_new_folder_tells_the_reason)
     EXPECT_TRUE(QDir(path("shut")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
     QFile::setPermissions(path("shut"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QCoreApplication::removeTranslator(&marked);
+}
+
+// A message naming a long file without a break in it (a name too long to take, or one to delete)
+// shows the whole name, wrapped, instead of cutting it at the box's edge.
+TEST_F(WindowViews, a_message_wraps_a_long_name_inside_its_box)
+{
+    const QString kept = QString(200, QLatin1Char('W'));
+    const QString refused = QString(300, QLatin1Char('W'));
+    writeBytes(path(kept), "w");
+    auto dialog = shown(1);
+    dialog->setViewMode(FF::TavnoFileDialog::List);
+    QListView* view = dialog->form()->listView;
+    struct Shown {
+        QString text;
+        int needed = 0;
+        int given = 0;
+    };
+    QList<Shown> boxes;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        // The narrowest the label's text can be laid out against the width it was given.
+        boxes << Shown{box->text().remove(QChar(0x200B)), label->minimumSizeHint().width(), label->width()};
+        if (QAbstractButton* no = box->button(QMessageBox::No))
+            no->click();
+        else
+            box->accept();
+    });
+    answer.start(20);
+
+    view->setCurrentIndex(dialog->model()->index(path(kept)));
+    QMetaObject::invokeMethod(dialog.get(), "_q_renameCurrent");
+    auto* editor = view->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText(refused);
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return boxes.size() == 1; }));
+    settle();
+    view->setCurrentIndex(dialog->model()->index(path(kept)));
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get(), TestSupport::kLongWaitMs));
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Delete);
+    ASSERT_TRUE(waitFor([&] { return boxes.size() == 2; }));
+
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Could not rename \"%1\" to \"%2\": %3")
+                                 .arg(kept, refused, Tavno::Files::SystemErrorText(ENAMETOOLONG)));
+    EXPECT_EQ(boxes[1].text, QStringLiteral("Do you want to delete \"%1\" for good?").arg(kept));
+    for (const Shown& box : boxes)
+        EXPECT_LE(box.needed, box.given) << box.text.left(40).toStdString();
+    EXPECT_EQ(readBytes(path(kept)), QByteArray("w"));
 }
 
 } // namespace

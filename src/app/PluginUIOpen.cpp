@@ -27,6 +27,7 @@
 #include "formats/registry/FileFormatManager.h"
 #include "view/window/ImageWindow.h"
 #include "widgets/AskSaveChanges.h"
+#include "widgets/BreakableText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -52,7 +53,7 @@ QString incompleteFileText(const QString& path)
 {
     return QCoreApplication::translate("PluginUI", "The file \"%1\" is incomplete or damaged. The part of the image "
                                                    "that could be read is shown; the rest is filled in.")
-        .arg(QDir::toNativeSeparators(path));
+        .arg(Tavno::GUI::breakableText(QDir::toNativeSeparators(path)));
 }
 
 } // namespace
@@ -231,7 +232,8 @@ void PluginUI::loadFinishEvent()
                                  QStringLiteral("%1 %2 v.%3")
                                      .arg(Tavno::AppVars::companyName(), Tavno::AppVars::applicationName(),
                                           Tavno::AppVars::applicationVersion()),
-                                 Tavno::Files::OpenFailureText(thread->fileName, message), QMessageBox::Ok);
+                                 Tavno::Files::OpenFailureText(Tavno::GUI::breakableText(thread->fileName), message),
+                                 QMessageBox::Ok);
     // The partial image stays open; the user learns that it is not the whole picture.
     if (incomplete)
         QMessageBox::warning(this,

@@ -30,6 +30,7 @@
 #include <QTimer>
 #include <QFileOpenEvent>
 #include <QImage>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -320,4 +321,56 @@ TEST_F(WindowOpen, a_jpeg_that_ends_early_opens_with_a_notice_naming_the_file)
     // The part that was read stays open.
     EXPECT_EQ(w().currentFileName, QStringLiteral("cut short.jpg"));
     EXPECT_EQ(w().workSpace.GetDocument()->GetSize().width, 300);
+}
+
+// A file whose long name has no break in it is named whole in the refusal and in the notice of
+// an incomplete picture: the box wraps the name instead of cutting it at its edge.
+TEST_F(WindowOpen, a_long_file_name_is_wrapped_inside_the_message_box)
+{
+    QImage picture(300, 240, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb((x * 7) & 255, (y * 3) & 255, (x ^ y) & 255));
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(picture.save(&buffer, "JPEG", 90));
+    }
+    const QString stem(200, QLatin1Char('W'));
+    const struct {
+        QString file;
+        QByteArray bytes;
+        bool opens;
+    } cases[] = {{path(stem + QStringLiteral(".png")), QByteArray("\x89PNG\r\n\x1a\n-damaged-"), false},
+                 {path(stem + QStringLiteral(".jpg")), jpeg.left(jpeg.size() / 3), true}};
+    for (const auto& c : cases) {
+        QFile f(c.file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        QStringList texts;
+        QList<QPair<int, int>> widths;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            texts << box->text().remove(QChar(0x200B));
+            // The narrowest the text can be laid out, against the width the label was given.
+            if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+                widths << qMakePair(label->minimumSizeHint().width(), label->width());
+            box->accept();
+        });
+        poll.start(20);
+        QSignalSpy finished(w().loadThread, &QThread::finished);
+        ASSERT_TRUE(w().loadImage(c.file, false));
+        ASSERT_TRUE(finished.wait(TestSupport::kWaitMs));
+        ASSERT_TRUE(TestSupport::waitForQueued());
+        ASSERT_EQ(texts.size(), 1) << c.opens;
+        EXPECT_TRUE(texts.front().contains(c.file)) << texts.front().toStdString();
+        ASSERT_EQ(widths.size(), 1);
+        EXPECT_LE(widths.front().first, widths.front().second) << c.opens;
+        EXPECT_EQ(w().currentFileName == QFileInfo(c.file).fileName(), c.opens);
+    }
 }

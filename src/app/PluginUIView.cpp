@@ -297,7 +297,11 @@ void PluginUI::fitMinimumWidthToTopBar()
     // the texts before until it is.
     serviceTopPanel->layout()->activate();
     // Too narrow, the mode buttons' flow puts its second button below the bar's edge, cut off.
-    const int around = width() - serviceTopPanel->width();
+    // What each level around the bar adds: before the window's first layout the rolled-out bar
+    // may still be wider than the tool bar holding it, which takes nothing from it.
+    int around = 0;
+    for (const QWidget* inner = serviceTopPanel; inner != this; inner = inner->parentWidget())
+        around += std::max(0, inner->parentWidget()->width() - inner->width());
     const int needed = serviceTopPanel->layout()->sizeHint().width() + around;
     const QSize fitted = Tavno::fitSize(QSize(std::max(formMinimumSize.width(), needed), minimumHeight()), this);
     if (fitted.width() != minimumWidth())

@@ -751,3 +751,51 @@ TEST_F(TextsWalk, every_top_bar_button_lies_within_the_bar_of_the_narrowest_wind
     app().switchLanguage(QStringLiteral("en"));
     EXPECT_EQ(w().minimumSize(), englishNarrowest);
 }
+
+namespace {
+
+// A language whose mode names are long, as French and German ones are at a large font size.
+class LongModeNames : public QTranslator {
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char* disambiguation, int) const override
+    {
+        if (qstrcmp(context, "PluginUIClass") != 0 || qstrcmp(disambiguation, "Auto/Manual mode") != 0)
+            return QString();
+        const QString text = QString::fromLatin1(source);
+        return text + QLatin1Char(' ') + text + QLatin1Char(' ') + text;
+    }
+};
+
+} // namespace
+
+// A window shown for the first time in such a language is as wide as its top bar's one row: the
+// bar, laid out wider than the tool bar holding it before the window's first layout, still
+// counts what lies around it.
+TEST_F(TextsWalk, a_first_shown_window_keeps_the_top_bar_on_one_row)
+{
+    m_Window.reset();
+    LongModeNames names;
+    QCoreApplication::installTranslator(&names);
+    m_Window = std::make_unique<PluginUI>(nullptr);
+    w().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_Window.get(), TestSupport::kWaitMs));
+    ASSERT_TRUE(TestSupport::waitForQueued());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QWidget* bar = w().serviceTopPanel;
+    ASSERT_TRUE(bar->isVisible());
+    ASSERT_TRUE(w().btnManual->text().startsWith(QStringLiteral("Manual Manual")));
+    QStringList outside;
+    for (QAbstractButton* button : {static_cast<QAbstractButton*>(w().btnRefine), static_cast<QAbstractButton*>(w().btnAuto),
+                                    static_cast<QAbstractButton*>(w().btnManual)}) {
+        const QRect box(button->mapTo(bar, QPoint(0, 0)), button->size());
+        const int line = button->fontMetrics().height();
+        const QRect where(box.left(), box.center().y() - line / 2, box.width(), line);
+        if (!bar->rect().contains(where))
+            outside << button->objectName() + QStringLiteral(" at %1,%2").arg(where.x()).arg(where.y());
+    }
+    EXPECT_TRUE(outside.isEmpty()) << "bar " << bar->width() << " in a window " << w().width() << " wide:\n"
+                                   << outside.join(QLatin1Char('\n')).toStdString();
+    m_Window.reset();
+    QCoreApplication::removeTranslator(&names);
+}

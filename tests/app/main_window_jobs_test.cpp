@@ -56,6 +56,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -268,6 +269,22 @@ protected:
         }
         // The refusals were said.
         EXPECT_FALSE(w().statusBar()->currentMessage().isEmpty());
+    }
+
+    // The four shape selection tools of the window.
+    struct ShapeTool {
+        const char* what;
+        Tavno::DataUtils::eToolType type;
+        Tavno::ShapeSelectionTool* tool;
+    };
+    std::vector<ShapeTool> shapeTools()
+    {
+        return {
+            {"rectangle", Tavno::DataUtils::ToolRectangleSelection, &w().rectangleSelectionTool},
+            {"ellipse", Tavno::DataUtils::ToolEllipseSelection, &w().ellipseSelectionTool},
+            {"lasso", Tavno::DataUtils::ToolFreelinesSelection, &w().freelinesSelectionTool},
+            {"polygon", Tavno::DataUtils::ToolPolylinesSelection, &w().polylinesSelectionTool},
+        };
     }
 
     QTemporaryDir m_Dir;
@@ -690,17 +707,7 @@ TEST_F(WindowJobs, a_save_from_a_filter_page_does_not_mark_the_pages_later_work_
 // refused, and the shape becomes its own step on the open document, marked unsaved.
 TEST_F(WindowJobs, a_shape_released_but_not_yet_begun_refuses_the_commands_that_take_the_document)
 {
-    struct Tool {
-        const char* what;
-        Tavno::DataUtils::eToolType type;
-        Tavno::ShapeSelectionTool* tool;
-    };
-    const Tool tools[] = {
-        {"rectangle", Tavno::DataUtils::ToolRectangleSelection, &w().rectangleSelectionTool},
-        {"ellipse", Tavno::DataUtils::ToolEllipseSelection, &w().ellipseSelectionTool},
-        {"lasso", Tavno::DataUtils::ToolFreelinesSelection, &w().freelinesSelectionTool},
-        {"polygon", Tavno::DataUtils::ToolPolylinesSelection, &w().polylinesSelectionTool},
-    };
+    const std::vector<ShapeTool> tools = shapeTools();
     const QString image = m_Dir.filePath(QStringLiteral("shape.png"));
     const QString project = m_Dir.filePath(QStringLiteral("shape.tavno"));
     const Command commands[] = {
@@ -727,7 +734,7 @@ TEST_F(WindowJobs, a_shape_released_but_not_yet_begun_refuses_the_commands_that_
     QSignalSpy loads(w().loadThread, &QThread::started);
     QSignalSpy saves(w().saveThread, &QThread::started);
     ShellTest::DialogAnswer answer{QString()};
-    for (const Tool& t : tools) {
+    for (const ShapeTool& t : tools) {
         w().ToggleToolForce(t.type);
         ASSERT_EQ(w().mainView->Tool(), t.tool);
         for (const Command& command : commands) {
@@ -773,17 +780,7 @@ TEST_F(WindowJobs, a_shape_released_but_not_yet_begun_refuses_the_commands_that_
 // whatever document is open then.
 TEST_F(WindowJobs, a_shape_released_just_before_its_tool_is_unbound_is_a_step_of_its_own_document)
 {
-    struct Tool {
-        const char* what;
-        Tavno::DataUtils::eToolType type;
-        Tavno::ShapeSelectionTool* tool;
-    };
-    const Tool tools[] = {
-        {"rectangle", Tavno::DataUtils::ToolRectangleSelection, &w().rectangleSelectionTool},
-        {"ellipse", Tavno::DataUtils::ToolEllipseSelection, &w().ellipseSelectionTool},
-        {"lasso", Tavno::DataUtils::ToolFreelinesSelection, &w().freelinesSelectionTool},
-        {"polygon", Tavno::DataUtils::ToolPolylinesSelection, &w().polylinesSelectionTool},
-    };
+    const std::vector<ShapeTool> tools = shapeTools();
     struct Unbinding {
         const char* what;
         std::function<void(PluginUI&)> give;
@@ -803,7 +800,7 @@ TEST_F(WindowJobs, a_shape_released_just_before_its_tool_is_unbound_is_a_step_of
     qint64 now = 0;
     w().polylinesSelectionTool.SetClock([&now] { return now += 1000; });
     ShellTest::DialogAnswer answer(QStringLiteral("&Don't save"));
-    for (const Tool& t : tools) {
+    for (const ShapeTool& t : tools) {
         for (const Unbinding& u : unbindings) {
             SCOPED_TRACE(std::string(t.what) + ", " + u.what);
             // Each on the picture just opened, without a selection.

@@ -345,7 +345,7 @@ void BlockFileStruct::readChannel(TilesDump& tiles, DataChannel& channel, bool w
         ThrowFormatError("Damaged file!");
     const unsigned e = elementSizeOf(type);
     const bool uniform = withForm ? GetChar() == 0x4D : Remaining() == e;
-    const std::uint64_t count = ((width + 63) / 64) * ((height + 63) / 64);
+    const std::uint64_t count = TilesDump::SlotsOf(width, height);
     const Tavno::Detail::SizeT<int> size{int(width), int(height)};
 
     if (uniform) {

@@ -252,7 +252,7 @@ std::uint64_t TavnoFileStruct::WritePixelPlane(const PixelPlane& plane)
             continue;
         unsigned char value[256];
         // The slots the reader takes for the channel in the uniform form.
-        const std::uint64_t cost = ((std::uint64_t(channel->width()) + 63) / 64) * ((std::uint64_t(channel->height()) + 63) / 64);
+        const std::uint64_t cost = TilesDump::SlotsOf(std::uint64_t(channel->width()), std::uint64_t(channel->height()));
         const bool uniform = channel->isMonotone(value) && cost <= TilesDump::kUniformTileBudget - uniformSlots_;
         if (uniform)
             uniformSlots_ += cost;

@@ -116,16 +116,11 @@ bool finite(const Doc::sDocXForm& x)
 // for minutes; it is damaged.
 void checkTextRaster(const Doc::TextLayer::sDataHolder& holder, const DocumentData& document, TilesDump& tiles);
 
-std::uint64_t tilesOf(std::uint64_t width, std::uint64_t height)
-{
-    return ((width + 63) / 64) * ((height + 63) / 64);
-}
-
 // The paint is rendered at load, a tile of every channel for each of its tiles, however few
 // bytes its uniform channels took: those tiles come from the load's budget, as a text layer's.
 void takeArtisticPaint(const SizeT<int>& paint, const DocumentData& document, TilesDump& tiles)
 {
-    tiles.TakeUniformSlots(tilesOf(std::uint64_t(std::max(paint.width, 0)), std::uint64_t(std::max(paint.height, 0))) *
+    tiles.TakeUniformSlots(TilesDump::SlotsOf(std::uint64_t(std::max(paint.width, 0)), std::uint64_t(std::max(paint.height, 0))) *
                            std::uint64_t(std::max(document.GetChannelSet().count(), 1)));
 }
 
@@ -461,7 +456,7 @@ void checkTextRaster(const Doc::TextLayer::sDataHolder& holder, const DocumentDa
     if (!(raster.right <= 2.0 * std::max(cap, double(size.width)) &&
           raster.bottom <= 2.0 * std::max(cap, double(size.height)) && raster.left >= -1.0 && raster.top >= -1.0))
         ThrowFormatError("Damaged file!");
-    tiles.TakeUniformSlots(tilesOf(std::uint64_t(std::ceil(raster.right)) + 1, std::uint64_t(std::ceil(raster.bottom)) + 1) *
+    tiles.TakeUniformSlots(TilesDump::SlotsOf(std::uint64_t(std::ceil(raster.right)) + 1, std::uint64_t(std::ceil(raster.bottom)) + 1) *
                            std::uint64_t(std::max(document.GetChannelSet().count(), 1)));
 }
 
@@ -688,7 +683,7 @@ void BlockFileStruct::ReadRasterLayer(TilesDump& tiles, DocumentData& document, 
         const SizeT<int> made = std::max(size.width, size.height) <= 2 * kThumbnailSide
                                     ? size
                                     : ThumbnailTargetSize(size.width, size.height, kThumbnailSide) * 2;
-        const std::uint64_t madeTiles = tilesOf(std::uint64_t(std::max(made.width, 0)), std::uint64_t(std::max(made.height, 0))) *
+        const std::uint64_t madeTiles = TilesDump::SlotsOf(std::uint64_t(std::max(made.width, 0)), std::uint64_t(std::max(made.height, 0))) *
                                         std::uint64_t(channels.count());
         if (size.width > 0 && size.height > 0 && plane->width() > 0 && !channels.isEmpty() &&
             tiles.TakeThumbnailSlots(madeTiles)) {
@@ -823,7 +818,7 @@ void BlockFileStruct::ReadArtisticLayer(TilesDump& tiles, DocumentData& document
         if (holder->texture->type() != CT_UInt8)
             holder->texture = Doc::ArtisticLayer::sDataHolder::ChannelPtr(new DataChannel(*holder->texture, CT_UInt8));
     }
-    const std::uint64_t planeTiles = tilesOf(std::uint64_t(std::max(size.width, 0)), std::uint64_t(std::max(size.height, 0))) *
+    const std::uint64_t planeTiles = TilesDump::SlotsOf(std::uint64_t(std::max(size.width, 0)), std::uint64_t(std::max(size.height, 0))) *
                                      std::uint64_t(std::max(document.GetChannelSet().count(), 1));
     if (size.width > 0 && size.height > 0 && !document.GetChannelSet().isEmpty() &&
         (anyPaint || tiles.TakeThumbnailSlots(planeTiles))) {

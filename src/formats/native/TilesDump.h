@@ -33,6 +33,11 @@ public:
     // Tile slots per load (8 bytes each): of uniform channels, and of thumbnail planes.
     static constexpr std::uint64_t kUniformTileBudget = std::uint64_t(1) << 22;
     static constexpr std::uint64_t kThumbnailTileBudget = std::uint64_t(1) << 22;
+    // The tile slots a channel of width x height takes: what a uniform one costs the budget.
+    static constexpr std::uint64_t SlotsOf(std::uint64_t width, std::uint64_t height)
+    {
+        return ((width + 63) / 64) * ((height + 63) / 64);
+    }
     static constexpr int kMaxNesting = 256;
 
     // Empty: uniform channels still read.

@@ -939,6 +939,10 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
         <translation>Ein Dokument kann höchstens %1 Auswahlen enthalten.</translation>
     </message>
     <message>
+        <source>The text and painted layers of the document&apos;s states are too large for one file.</source>
+        <translation>Die Text- und Malebenen der Zustände des Dokuments sind für eine Datei zu groß.</translation>
+    </message>
+    <message>
         <source>Bad File Format</source>
         <translation>Ungültiges Dateiformat</translation>
     </message>

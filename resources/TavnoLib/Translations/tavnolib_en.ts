@@ -773,6 +773,10 @@
         <translation>A document can hold at most %1 selections.</translation>
     </message>
     <message>
+        <source>The text and painted layers of the document&apos;s states are too large for one file.</source>
+        <translation>The text and painted layers of the document&apos;s states are too large for one file.</translation>
+    </message>
+    <message>
         <source>Bad File Format</source>
         <translation>Bad File Format</translation>
     </message>

@@ -939,6 +939,10 @@ Compruebe que el nombre del archivo es correcto.</translation>
         <translation>Un documento puede contener como máximo %1 selecciones.</translation>
     </message>
     <message>
+        <source>The text and painted layers of the document&apos;s states are too large for one file.</source>
+        <translation>Las capas de texto y de pintura de los estados del documento son demasiado grandes para un solo archivo.</translation>
+    </message>
+    <message>
         <source>Bad File Format</source>
         <translation>Formato de archivo incorrecto</translation>
     </message>

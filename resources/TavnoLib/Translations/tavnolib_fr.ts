@@ -939,6 +939,10 @@ Veuillez vérifier que le nom du fichier est correct.</translation>
         <translation>Un document peut contenir au plus %1 sélections.</translation>
     </message>
     <message>
+        <source>The text and painted layers of the document&apos;s states are too large for one file.</source>
+        <translation>Les calques de texte et de peinture des états du document sont trop volumineux pour un seul fichier.</translation>
+    </message>
+    <message>
         <source>Bad File Format</source>
         <translation>Format de fichier incorrect</translation>
     </message>

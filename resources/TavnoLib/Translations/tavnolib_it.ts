@@ -939,6 +939,10 @@ Verificare che il nome del file sia corretto.</translation>
         <translation>Un documento può contenere al massimo %1 selezioni.</translation>
     </message>
     <message>
+        <source>The text and painted layers of the document&apos;s states are too large for one file.</source>
+        <translation>I livelli di testo e di pittura degli stati del documento sono troppo grandi per un solo file.</translation>
+    </message>
+    <message>
         <source>Bad File Format</source>
         <translation>Formato di file non valido</translation>
     </message>

@@ -939,6 +939,10 @@ Please verify the correct file name was given.</source>
         <translation>ドキュメントに含められる選択範囲は最大 %1 個です。</translation>
     </message>
     <message>
+        <source>The text and painted layers of the document&apos;s states are too large for one file.</source>
+        <translation>ドキュメントの各状態のテキストレイヤーとペイントレイヤーは、1つのファイルには大きすぎます。</translation>
+    </message>
+    <message>
         <source>Bad File Format</source>
         <translation>ファイル形式が正しくありません</translation>
     </message>

@@ -939,6 +939,10 @@ Verifique se o nome do ficheiro está correto.</translation>
         <translation>Um documento pode conter no máximo %1 seleções.</translation>
     </message>
     <message>
+        <source>The text and painted layers of the document&apos;s states are too large for one file.</source>
+        <translation>As camadas de texto e de pintura dos estados do documento são grandes demais para um único arquivo.</translation>
+    </message>
+    <message>
         <source>Bad File Format</source>
         <translation>Formato de ficheiro inválido</translation>
     </message>

@@ -939,6 +939,10 @@ Please verify the correct file name was given.</source>
         <translation>Документ может содержать не более %1 выделений.</translation>
     </message>
     <message>
+        <source>The text and painted layers of the document&apos;s states are too large for one file.</source>
+        <translation>Текстовые и живописные слои состояний документа слишком велики для одного файла.</translation>
+    </message>
+    <message>
         <source>Bad File Format</source>
         <translation>Неверный формат файла</translation>
     </message>

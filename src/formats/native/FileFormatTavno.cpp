@@ -3,9 +3,11 @@
 #include "colour/ManagerCMM_Profile.h"
 #include "colour/Profile.h"
 #include "core/pixel/PixelPlane.h"
+#include "document/ArtisticLayer.h"
 #include "document/DocumentData.h"
 #include "document/MetaData.h"
 #include "document/Snapshots.h"
+#include "document/TextLayer.h"
 #include "formats/CheckMonotone.h"
 #include "formats/FileFormatError.h"
 #include "formats/native/FileSaveOptionsTavno.h"
@@ -18,6 +20,7 @@
 #include <QIODevice>
 #include <QImage>
 
+#include <list>
 #include <new>
 #include <stdexcept>
 #include <utility>
@@ -74,6 +77,35 @@ void checkReadable(const SnapshotStruct& snapshot)
             open.emplace_back(child.get(), level + 1);
         }
     }
+}
+
+// The tile slots the reader takes, over all states, to render their text and artistic layers: no
+// form of the file makes those cheaper, so a document asking more than the budget is refused.
+std::uint64_t renderedSlots(const std::list<SnapshotStruct>& snapshots)
+{
+    std::uint64_t taken = 0;
+    for (const SnapshotStruct& snapshot : snapshots) {
+        const int channels = snapshot.channels.count();
+        std::vector<const TavnoLayerStruct*> open;
+        if (snapshot.rootLayer)
+            open.push_back(snapshot.rootLayer.get());
+        while (!open.empty()) {
+            const TavnoLayerStruct* record = open.back();
+            open.pop_back();
+            if (record->tag == TAG_TextLayer && record->text)
+                taken += TilesDump::TextSlotsOf(*record->text, channels);
+            if (record->tag == TAG_ArtisticLayer && record->artistic) {
+                const auto& paint = record->artistic->paint;
+                if (paint && paint->width() > 0 && paint->height() > 0)
+                    taken += TilesDump::PaintSlotsOf(paint->width(), paint->height(), channels);
+            }
+            for (const PTavnoLayerStruct& child : record->children)
+                open.push_back(child.get());
+        }
+        if (taken > TilesDump::kUniformTileBudget)
+            throw FileFormatError(FormatText("The text and painted layers of the document's states are too large for one file."));
+    }
+    return taken;
 }
 
 // The root block: everything after the signature.
@@ -341,6 +373,7 @@ bool FileFormatTavno::Save(const FileSaveOptionsBase::ptr_t& options, ProgressDa
             return false;
         for (const SnapshotStruct& snapshot : tavno->snapshots)
             checkReadable(snapshot);
+        const std::uint64_t rendered = renderedSlots(tavno->snapshots);
         TavnoFileStruct file(options->device);
         file.WriteSignature();
         file.WriteWord(std::uint16_t(tavno->currentSnapshot & 0xFFFFu));
@@ -352,7 +385,7 @@ bool FileFormatTavno::Save(const FileSaveOptionsBase::ptr_t& options, ProgressDa
                 entries.emplace_back(TAG_Thumbnail, size);
         if (const std::uint64_t size = file.WritePixelPlane(options->plane))
             entries.emplace_back(TAG_Composite, size);
-        file.StartUniformBudget();
+        file.StartUniformBudget(rendered);
         if (const std::uint64_t size = file.WriteMetaData(tavno->snapshotsMetaData, false))
             entries.emplace_back(TAG_ListMetaData, size);
         for (const SnapshotStruct& snapshot : tavno->snapshots)

@@ -85,8 +85,9 @@ public:
     // whose tile indices pay for the slots in file bytes.
     std::uint64_t WritePixelPlane(const Tavno::DataStorage::PixelPlane& plane);
     // The composite and the snapshots are read by different loads, each with a budget of its
-    // own: the budget starts again for what is written next.
-    void StartUniformBudget() { uniformSlots_ = 0; }
+    // own: the budget starts again for what is written next, less the slots taken (those the
+    // load renders text and artistic layers into).
+    void StartUniformBudget(std::uint64_t taken = 0) { uniformSlots_ = taken; }
     std::uint64_t WriteImage(const Tavno::DataStorage::PixelPlane& plane);
     // The tile store's body with the codec: codec byte, one record per registered tile.
     // Steps the progress once per record; a cancel ends the save with "Canceled by user".

@@ -120,8 +120,7 @@ void checkTextRaster(const Doc::TextLayer::sDataHolder& holder, const DocumentDa
 // bytes its uniform channels took: those tiles come from the load's budget, as a text layer's.
 void takeArtisticPaint(const SizeT<int>& paint, const DocumentData& document, TilesDump& tiles)
 {
-    tiles.TakeUniformSlots(TilesDump::SlotsOf(std::uint64_t(std::max(paint.width, 0)), std::uint64_t(std::max(paint.height, 0))) *
-                           std::uint64_t(std::max(document.GetChannelSet().count(), 1)));
+    tiles.TakeUniformSlots(TilesDump::PaintSlotsOf(paint.width, paint.height, document.GetChannelSet().count()));
 }
 
 } // namespace
@@ -456,8 +455,7 @@ void checkTextRaster(const Doc::TextLayer::sDataHolder& holder, const DocumentDa
     if (!(raster.right <= 2.0 * std::max(cap, double(size.width)) &&
           raster.bottom <= 2.0 * std::max(cap, double(size.height)) && raster.left >= -1.0 && raster.top >= -1.0))
         ThrowFormatError("Damaged file!");
-    tiles.TakeUniformSlots(TilesDump::SlotsOf(std::uint64_t(std::ceil(raster.right)) + 1, std::uint64_t(std::ceil(raster.bottom)) + 1) *
-                           std::uint64_t(std::max(document.GetChannelSet().count(), 1)));
+    tiles.TakeUniformSlots(TilesDump::TextSlotsOf(holder, document.GetChannelSet().count()));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "core/progress/ProgressData.h"
 #include "core/tasks/ParallelProgress.h"
 #include "core/tasks/TaskScheduler.h"
+#include "document/TextLayer.h"
 #include "formats/FileFormatError.h"
 #include "formats/ProgressHelper.h"
 #include "formats/native/BlockFileStruct.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <exception>
 #include <limits>
@@ -100,6 +102,23 @@ TilesDump::TilesDump(BlockFileStruct* store, bool withCodec) : store_(store)
 TilesDump::TilesDump(const TilesDump& other) = default;
 TilesDump& TilesDump::operator=(const TilesDump& other) = default;
 TilesDump::~TilesDump() = default;
+
+std::uint64_t TilesDump::TextSlotsOf(const Tavno::Document::TextDataHolder& holder, int channels)
+{
+    const Tavno::Detail::SizeT<int> bounds = holder.BoundsSize();
+    if (bounds.width <= 0 || bounds.height <= 0)
+        return 0;
+    const Tavno::Detail::RectT<double> raster =
+        holder.GetXForm(Tavno::Detail::PointT<int>(0, 0)).ContentsToImage(Tavno::Detail::RectT<double>(0, 0, bounds.width, bounds.height));
+    // A transform the reader refuses costs nothing here; 2^31 keeps the conversion defined.
+    const auto side = [](double v) { return v >= 0.0 && v < 2147483647.0 ? std::uint64_t(std::ceil(v)) + 1 : std::uint64_t(1); };
+    return SlotsOf(side(raster.right), side(raster.bottom)) * std::uint64_t(std::max(channels, 1));
+}
+
+std::uint64_t TilesDump::PaintSlotsOf(int width, int height, int channels)
+{
+    return SlotsOf(std::uint64_t(std::max(width, 0)), std::uint64_t(std::max(height, 0))) * std::uint64_t(std::max(channels, 1));
+}
 
 void TilesDump::TakeUniformSlots(std::uint64_t count)
 {

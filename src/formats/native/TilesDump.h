@@ -12,6 +12,10 @@ class DataChannel;
 class ProgressData;
 } // namespace Tavno::DataStorage
 
+namespace Tavno::Document {
+class TextDataHolder;
+}
+
 namespace Tavno::Document::FileFormat {
 
 class BlockFileStruct;
@@ -38,6 +42,10 @@ public:
     {
         return ((width + 63) / 64) * ((height + 63) / 64);
     }
+    // The slots a load takes to render a text layer (its transformed bounds from the origin, in
+    // a document of that many channels) and an artistic layer's paint of width x height.
+    static std::uint64_t TextSlotsOf(const Tavno::Document::TextDataHolder& holder, int channels);
+    static std::uint64_t PaintSlotsOf(int width, int height, int channels);
     static constexpr int kMaxNesting = 256;
 
     // Empty: uniform channels still read.

@@ -2,8 +2,12 @@
 
 #include "TavnoTestSupport.h"
 
+#include "document/ArtisticLayer.h"
 #include "document/LayerGroup.h"
+#include "document/TextLayer.h"
 #include "formats/native/TilesDump.h"
+
+#include <QTextDocument>
 
 using namespace TavnoTest;
 using Tavno::Detail::PointT;
@@ -228,6 +232,115 @@ TEST_F(TavnoAwkward, a_long_history_of_a_large_blank_layer_opens_again)
                 EXPECT_EQ(corner[0], colour[k]) << s << " " << id;
                 EXPECT_EQ(corner[1], colour[k]) << s << " " << id;
                 ++k;
+            }
+        }
+    }
+}
+
+TEST_F(TavnoAwkward, text_and_painted_layers_count_in_what_the_reader_takes)
+{
+    // A text layer is rendered at load into a plane of its box, an artistic layer into one of its
+    // paint: the reader takes those tiles from the same budget as one-colour channels, which cost
+    // the file a few bytes. A save must keep to that budget, by storing blank channels tiled, or
+    // say why it cannot, never write what does not open.
+    const SizeT<int> docSize(256, 256);
+    const DS::ChannelSet rgba = DS::ChannelSet::standardChannels(DS::CS_RGB, true);
+    const int side = Doc::TextLayer::sDataHolder::kMaxSide;
+    const std::uint64_t textCost = FF::TilesDump::SlotsOf(side + 1, side + 1) * 4;
+    const auto text = [&](int k) {
+        Doc::TextLayer::HolderPtr holder(new Doc::TextLayer::sDataHolder);
+        holder->SetDPI(PointT<double>(72, 72));
+        holder->box = SizeT<int>(side, side);
+        holder->document->setPlainText(QStringLiteral("t%1").arg(k));
+        auto* layer = new Doc::TextLayer;
+        layer->SetName(QStringLiteral("text %1").arg(k));
+        layer->SetBlendChannels(rgba);
+        layer->SetDataHolder(holder);
+        return layer;
+    };
+    const SizeT<int> blankSize(8000, 6000);
+    const std::uint8_t colour[4] = {12, 200, 77, 255};
+    DS::PixelPlane blank(rgba, DS::CT_UInt8, blankSize, Doc::DefaultDocumentProfile(DS::CS_RGB));
+    int k = 0;
+    for (int id : rgba)
+        blank.channelReadWrite(id)->fillRect(RectT<int>(0, 0, blankSize.width, blankSize.height), &colour[k++]);
+    const std::uint64_t blankCost = FF::TilesDump::SlotsOf(blankSize.width, blankSize.height) * 4;
+    const SizeT<int> paintSize(4096, 4096);
+    const auto artistic = [&] {
+        Doc::ArtisticLayer::HolderPtr holder(new Doc::ArtisticLayer::sDataHolder);
+        holder->paint = DS::PixelPlane::ptr_t(new DS::PixelPlane(rgba, DS::CT_UInt8, paintSize, Doc::DefaultDocumentProfile(DS::CS_RGB)));
+        holder->heights = Doc::ArtisticLayer::sDataHolder::ChannelPtr(new DS::DataChannel(paintSize, DS::CT_Float));
+        holder->third = Doc::ArtisticLayer::sDataHolder::ChannelPtr(new DS::DataChannel(paintSize, DS::CT_UInt8));
+        auto* layer = new Doc::ArtisticLayer;
+        layer->SetName(QStringLiteral("art"));
+        layer->SetBlendChannels(rgba);
+        layer->SetDataHolder(holder);
+        return layer;
+    };
+    // Paint channels in the one-colour form, then the render.
+    const std::uint64_t artisticCost = FF::TilesDump::SlotsOf(paintSize.width, paintSize.height) * 4 * 2;
+
+    struct Case {
+        const char* what;
+        int states;
+        int texts;
+        int blanks;
+        bool painted;
+        bool refused;
+    };
+    const Case cases[] = {
+        //X
+        {"texts, a painted layer and blank layers", 1, 16, 3, true, false},
+        {"texts over many states", 17, 1, 0, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::uint64_t cost = std::uint64_t(c.states) * (c.texts * textCost + c.blanks * blankCost +
+                                                              (c.painted ? artisticCost : 0));
+        ASSERT_GT(cost, FF::TilesDump::kUniformTileBudget);
+        auto base = stateOf(docSize, {});
+        for (int b = 0; b < c.blanks; ++b)
+            add(base, raster(QStringLiteral("blank %1").arg(b), &blank));
+        if (c.painted)
+            add(base, artistic());
+        for (int t = 0; t < c.texts; ++t)
+            add(base, text(t));
+        Doc::snapshots_t states;
+        for (int s = 0; s < c.states; ++s)
+            states.snapshots.emplace_back(Doc::shared_ptr<Doc::DocumentData>(new Doc::DocumentData(*base)),
+                                          QStringLiteral("state %1").arg(s));
+        states.current = -1;
+        const QString file = path("r.tavno");
+        QFile::remove(file);
+        QString error;
+        const bool saved = saveThroughRegistry(file, states, photoPlane(8, 8, 1), &error);
+        if (c.refused) {
+            EXPECT_FALSE(saved);
+            EXPECT_TRUE(error.endsWith(QStringLiteral("The text and painted layers of the document's states are too large for one file.")))
+                << error.toStdString();
+            EXPECT_FALSE(QFile::exists(file) && QFile(file).size() > 0);
+            continue;
+        }
+        ASSERT_TRUE(saved) << error.toStdString();
+        Doc::snapshots_t loaded;
+        ASSERT_TRUE(loadThroughRegistry(file, loaded, &error)) << error.toStdString();
+        ASSERT_EQ(int(loaded.snapshots.size()), c.states);
+        const auto& back = loaded.snapshots.back().document;
+        const auto& children = back->GetRootGroup()->Children();
+        ASSERT_EQ(int(children.size()), c.texts + c.blanks + (c.painted ? 1 : 0));
+        const auto* top = dynamic_cast<const Doc::TextLayer*>(children.front().get());
+        ASSERT_TRUE(top && top->DataHolder());
+        EXPECT_EQ(top->DataHolder()->document->toPlainText(), QStringLiteral("t%1").arg(c.texts - 1));
+        EXPECT_EQ(top->DataHolder()->box, SizeT<int>(side, side));
+        for (int b = 0; b < c.blanks; ++b) {
+            const DS::PixelPlane* plane = planeNamed(*back, QStringLiteral("blank %1").arg(b));
+            ASSERT_TRUE(plane) << b;
+            k = 0;
+            for (int id : rgba) {
+                std::uint8_t corner = 0;
+                DS::getData(*plane->channelReadOnly(id), RectT<int>(blankSize.width - 1, blankSize.height - 1,
+                                                                    blankSize.width, blankSize.height), &corner, 1);
+                EXPECT_EQ(corner, colour[k++]) << b << " " << id;
             }
         }
     }

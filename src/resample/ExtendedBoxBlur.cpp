@@ -16,6 +16,8 @@ namespace Tavno::DataStorage::ns_cltBlur {
 namespace {
 
 constexpr int kTile = 64;
+// Three radii of this size and a rectangle's edge still fit in int.
+constexpr float kMaxSigma = 5.0e8f;
 
 inline float boxVariance(int k)
 {
@@ -31,6 +33,11 @@ inline int clampRow(int i, int length)
 
 void TB_AlgData2D::MakeValues(float sigma, std::int32_t passes, TB_AlgData& out)
 {
+    // A deviation read from a damaged setting may be NaN or infinite: it blurs nothing, as 0
+    // does. Finite ones are held where the box width still converts to int.
+    if (!std::isfinite(sigma))
+        sigma = 0.0f;
+    sigma = std::clamp(sigma, -kMaxSigma, kMaxSigma);
     const float n = float(passes);
     const float a = ((sigma * 12.0f) * sigma) / n + 1.0f;
     const int w0 = int(std::sqrt(a));

@@ -31,7 +31,8 @@ struct TB_AlgData2D {
     TB_AlgData2D(float sigmaX, float sigmaY, std::int32_t passes);
 
     // One axis, in single precision in a fixed order (the results are compared to the digit).
-    // sigma = 0 gives the identity (radius 1, alpha 1, beta 0); a negative sigma acts as |sigma|.
+    // sigma = 0 gives the identity (radius 1, alpha 1, beta 0); a negative sigma acts as |sigma|,
+    // a NaN or infinite one as 0, and one beyond 5e8 as 5e8.
     static void MakeValues(float sigma, std::int32_t passes, TB_AlgData& out);
 };
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -69,6 +70,28 @@ TYPED_TEST(TiledBlur, whole_channel_equals_three_passes_per_axis)
         DataChannel out({c.w, c.h}, typeCode<T>());
         Bluring_CLT<T>(&in, &out, {c.sx, c.sy}, in.rect(), nullptr, true);
         expectMatchesOracle<T>(out, oracleBlur(src, c.sx, c.sy), in.rect(), "blur");
+    }
+}
+
+// A deviation from a damaged setting (NaN or infinite) leaves its axis unblurred, as 0 does.
+TYPED_TEST(TiledBlur, a_deviation_that_is_not_a_finite_number_blurs_nothing_along_its_axis)
+{
+    using T = TypeParam;
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    std::mt19937 rng(41);
+    struct Case {
+        int w, h;
+        float sx, sy;  // as given
+        float ex, ey;  // the deviations they act as
+    };
+    for (const Case c : {Case{1, 3000, nan, nan, 0.0f, 0.0f}, Case{70, 130, nan, 2.0f, 0.0f, 2.0f},
+                         Case{70, 130, 3.0f, inf, 3.0f, 0.0f}, Case{3000, 1, -inf, 1.5f, 0.0f, 1.5f},
+                         Case{130, 70, inf, -inf, 0.0f, 0.0f}, Case{65, 65, nan, 0.0f, 0.0f, 0.0f}}) {
+        const Image<T> src = noiseImage<T>(c.w, c.h, rng);
+        const DataChannel in = toChannel(src);
+        DataChannel out({c.w, c.h}, typeCode<T>());
+        Bluring_CLT<T>(&in, &out, {c.sx, c.sy}, in.rect(), nullptr, true);
+        expectMatchesOracle<T>(out, oracleBlur(src, c.ex, c.ey), in.rect(), "blur");
     }
 }
 

@@ -188,7 +188,9 @@ namespace ns_FastBlur {
 
 void BuildGaussKernel1D(std::vector<float>& kernel, float sigma, int maxSize)
 {
-    const int r = roundHalfAway(6.0f * sigma);
+    // 6 sigma past maxSize is not rounded: it may lie beyond int.
+    const float six = 6.0f * sigma;
+    const int r = six < float(maxSize) ? roundHalfAway(six) : maxSize;
     int size = std::min(std::max(r + 1, 3), maxSize);
     if (size % 2 == 0)
         ++size;
@@ -256,7 +258,9 @@ template <typename In, typename Out, int Channels>
 void Bluring_fast(int width, int height, const In* src, int srcStride, Out* dst, int dstStride,
                   const bool* channelMask, float* scratch, float sigma, ProgressData* progress, bool)
 {
-    if (!(sigma > 0.0f)) {
+    // An infinite deviation (a damaged setting) blurs nothing, as NaN and 0 do: its filter
+    // would have no finite coefficients and an extension past int.
+    if (!(sigma > 0.0f) || std::isinf(sigma)) {
         for (int c = 0; c < Channels; ++c)
             copyChannel<In, Out, Channels>(width, height, src, srcStride, dst, dstStride, c);
         return;
@@ -270,7 +274,8 @@ void Bluring_fast(int width, int height, const In* src, int srcStride, Out* dst,
     }
 
     ProgressStage stage(progress, height + width);
-    const RecursiveGaussCoefficients k = RecursiveGaussCoefficients::make(sigma);
+    // Held where the extension, 3 sigma, still converts to int.
+    const RecursiveGaussCoefficients k = RecursiveGaussCoefficients::make(std::min(sigma, 5.0e8f));
     // A lane: the interleaved lines of one band.
     const size_t lineLength = size_t(std::max(width, height) + k.extension) * size_t(kBand);
     using Lines = std::vector<double>;

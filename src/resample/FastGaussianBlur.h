@@ -26,7 +26,8 @@ void Bluring_classic(int width, int height, const In* src, int srcStride, Out* d
 } // namespace ns_FastBlur
 
 // Blurs src into dst (strides in bytes; the two may be the same buffer). channelMask selects
-// the channels blurred; the others are copied. sigma <= 0 copies. scratch (width * height
+// the channels blurred; the others are copied. sigma <= 0, NaN or infinite copies; above 5e8
+// it acts as 5e8. scratch (width * height
 // floats) may be null: one is then allocated for the call. flag has no effect here.
 // Instance <unsigned char, unsigned char, 1>.
 template <typename In, typename Out, int Channels>

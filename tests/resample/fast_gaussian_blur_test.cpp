@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -104,7 +105,8 @@ TEST(GaussKernel, sizes_and_weights_follow_the_rule)
         int maxSize, size;
     };
     for (const Case c : {Case{0.0f, 255, 3}, Case{0.4f, 255, 3}, Case{1.0f, 255, 7}, Case{1.5f, 255, 11},
-                         Case{20.0f, 30, 31}, Case{50.0f, 255, 255}, Case{2.0f, 4, 5}}) {
+                         Case{20.0f, 30, 31}, Case{50.0f, 255, 255}, Case{2.0f, 4, 5},
+                         Case{1.0e9f, 255, 255}, Case{1.0e30f, 101, 101}}) {
         std::vector<float> k(2, 9.0f);
         ns_FastBlur::BuildGaussKernel1D(k, c.sigma, c.maxSize);
         ASSERT_EQ(int(k.size()), c.size) << c.sigma;
@@ -213,6 +215,18 @@ TEST(FastGauss, constants_stay_and_a_spot_stays_in_range)
     EXPECT_GT(got[10 * 21 + 11], 0);
     EXPECT_EQ(got[10 * 21 + 11], got[10 * 21 + 9]);
     EXPECT_EQ(got[11 * 21 + 10], got[9 * 21 + 10]);
+}
+
+// A deviation that is not a finite number (a damaged setting) copies, as 0 does, on both paths.
+TEST(FastGauss, a_deviation_that_is_not_finite_copies)
+{
+    std::mt19937 rng(17);
+    for (const float sigma : {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                              std::numeric_limits<float>::quiet_NaN()})
+        for (const int n : {2, 10, 70}) {
+            const Image<std::uint8_t> img = noiseImage<std::uint8_t>(n, n, rng);
+            EXPECT_EQ(blurFast(img, sigma), img.px) << sigma << " " << n;
+        }
 }
 
 TEST(FastGauss, in_place_masks_copies_and_cancellation)

@@ -2,6 +2,8 @@
 
 #include "processing/blend/CombinerFnImpl.h"
 
+#include <cmath>
+
 namespace Tavno::DataStorage {
 
 // B is full where Cb >= Cs (so a top of 0 divides nothing), else Cb / Cs: truncated on the
@@ -13,9 +15,14 @@ struct internalFuncDivide {
                                        Blend::value_t<W> asp, Blend::value_t<W> abAsp)
     {
         Blend::value_t<W> b;
-        if constexpr (W == -3)
+        if constexpr (W == -3) {
             b = cb >= cs ? 1.0f : cb / cs;
-        else
+            // A negative base over a top of 0 divides to an infinity, which a zero weight
+            // would turn into NaN: where either alpha is 0 the blend term is 0, as it is
+            // for every finite B.
+            if (std::isinf(b) && (ab == 0.0f || asp == 0.0f))
+                b = 0.0f;
+        } else
             b = cb >= cs ? Blend::full<W>() : Blend::scaledQuotient<W>(cb, cs);
         return Blend::threeTerm<W>(b, cb, ab, cs, asp, abAsp);
     }

@@ -328,3 +328,31 @@ TEST(BlendValues, a_top_of_no_ink_or_full_ink_on_inks)
 }
 
 } // namespace
+
+namespace {
+
+// A negative float base over a top of 0 divides to an infinity; where the top has no weight
+// (its alpha or the opacity 0) or the base no alpha, that quotient must not reach the
+// composite as NaN: the element is the base colour (or the top colour over an empty base),
+// as a uniform tile of the same values gives.
+const std::vector<Case> kZeroWeightedDivide = {
+    {Divide, -3, -3, -3, -3, P, 1, -0.5, 1, 0.0, 0, -0.5},
+    {Divide, -3, -3, -3, -3, P, 1, -0.5, 0.5, 0.0, 0, -0.5},
+    {Divide, -3, -3, -3, -3, P, 0, -0.5, 1, 0.0, 1, -0.5},
+    {Divide, -3, -3, -3, -3, P, 1, -2.0, 1, -0.0, 0, -2.0},
+    {Divide, -3, -3, -3, -3, P, 1, -0.5, 0, 0.0, 0.5, 0.0},
+    {Divide, -3, -3, -1, -1, P, 1, -0.5, 1, 0, 0, -0.5},
+    // Inks: a base beyond full ink over a top of full ink.
+    {Divide, -3, -3, -3, -3, I, 1, 1.5, 1, 1.0, 0, 1.5},
+    {Divide, -3, -3, -3, -3, I, 0, 1.5, 1, 1.0, 1, 1.5},
+    // With weight on both sides the infinity stays, as the mode defines it.
+    {Divide, -3, -3, -3, -3, P, 1, -0.5, 1, 0.0, 1, -kInf},
+};
+
+} // namespace
+
+TEST(BlendValues, a_zero_weighted_infinite_divide_quotient_keeps_the_base_not_nan)
+{
+    for (const Case& c : kZeroWeightedDivide)
+        check(c);
+}

@@ -77,6 +77,14 @@ template <int T>
 template <typename E, typename V>
 E DP_BlendIf<T>::filter(E f, V v) const
 {
+    // A float value beyond 0 or 1 (an HDR image) counts as that end of the scale, so that a
+    // range open at the end lets it through; NaN is left to the tests.
+    if constexpr (T == -3) {
+        if (v < 0.0f)
+            v = 0.0f;
+        else if (v > 1.0f)
+            v = 1.0f;
+    }
     // The tests in this order: where the ramps overlap the lower one wins.
     if (v < a_ || v > d_)
         return E(0);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 using namespace Tavno::Document;
@@ -121,6 +122,41 @@ TEST(BlendIf, float_ranges_are_the_bytes_over_255)
     EXPECT_FLOAT_EQ(got[2], 0.5f);
     EXPECT_NEAR(got[3], 0.25f, 1e-6);
     EXPECT_FLOAT_EQ(got[4], 0.0f);
+}
+
+// A float plane may hold values beyond 0 and 1 (HDR images): they count as the end of the
+// scale they pass, so a range open at that end lets them through as it lets the end itself.
+TEST(BlendIf, float_values_beyond_the_scale_count_as_its_ends)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Row {
+        Range range;
+        float end;                  // 0 or 1
+        std::vector<float> beyond;  // values past that end
+        float factor;               // of a factor 0.5 at the end, by the stated formula
+    };
+    const Row rows[] = {
+        {{50, 100, 255, 255}, 1.0f, {std::nextafter(1.0f, 2.0f), 1.5f, 1e30f, inf}, 0.5f},
+        {{0, 0, 128, 200}, 0.0f, {-0.25f, -1e30f, -inf}, 0.5f},
+        {{0, 0, 200, 200}, 1.0f, {1.5f, inf}, 0.0f},
+        {{60, 60, 255, 255}, 0.0f, {-0.25f, -inf}, 0.0f},
+        {{0, 0, 100, 255}, 1.0f, {3.0f}, 0.0f},
+    };
+    for (const Row& row : rows)
+        for (DS::ColorSpace space : {DS::CS_Gray, DS::CS_RGB}) {
+            std::vector<float> values{row.end};
+            values.insert(values.end(), row.beyond.begin(), row.beyond.end());
+            auto factor = channelOf(std::vector<float>(values.size(), 0.5f), DS::CT_Float);
+            const std::vector<std::vector<float>> channels(space == DS::CS_RGB ? 3 : 1, values);
+            const DS::PixelPlane layer = planeOf<float>(space, channels, DS::CT_Float);
+            filterOf(row.range, kNeutral)
+                .Apply(*factor, tRegion<int>(factor->rect()), layer, {0, 0}, layer, {0, 0});
+            const std::vector<float> got = valuesOf<float>(*factor);
+            for (std::size_t i = 0; i < got.size(); ++i)
+                EXPECT_EQ(got[i], row.factor) << "space " << space << " range " << int(row.range.a) << ","
+                                              << int(row.range.b) << "," << int(row.range.c) << ","
+                                              << int(row.range.d) << " value " << values[i];
+        }
 }
 
 // RGB brightness is the truncated mean; CMYK brightness is K minus the mean of C, M, Y.

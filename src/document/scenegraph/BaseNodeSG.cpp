@@ -4,10 +4,12 @@
 #include "core/pixel/DataExchange.h"
 #include "core/pixel/PixelPlane.h"
 #include "document/DocumentData.h"
+#include "document/LayerGroup.h"
 #include "document/effects/EffectGeometry.h"
 #include "document/scenegraph/NodeOps.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace Tavno::Document::Detail {
 
@@ -72,6 +74,21 @@ void cBaseNodeSG::ReinitLayerPtrs(const DocumentData* document)
 {
     syncedLayer = layer;
     layer = document ? document->GetLayer(layerId).get() : nullptr;
+    hiddenAbove = false;
+    if (!document)
+        return;
+    // The groups between the layer and its parent node (or the root) have no node that could
+    // carry their visibility.
+    std::vector<const LayerGroup*> parents;
+    document->GetParentsToLayer(layerId, parents, true);
+    for (const LayerGroup* group : parents) {
+        if (!group || group->Id() == parentId || group->Id() == 0)
+            break;
+        if (!group->IsCommonVisible()) {
+            hiddenAbove = true;
+            break;
+        }
+    }
 }
 
 DS::ChannelSet cBaseNodeSG::CacheChannels() const
@@ -523,7 +540,7 @@ void cBaseNodeSG::ApplyLocalDirty(DS::PyramidPP& result, bool parentVisible, boo
     const DS::ChannelSet all = CacheChannels();
     DS::ChannelsDirty dirt;
 
-    const bool nowVisible = l && l->IsCommonVisible() && parentVisible;
+    const bool nowVisible = l && l->IsCommonVisible() && parentVisible && !hiddenAbove;
     if (nowVisible != visible) {
         visible = nowVisible;
         dirt.Include(all, dataBounds);

@@ -176,6 +176,9 @@ public:
     Tavno::DataStorage::ChannelSet effectsDirty;
     Tavno::DataStorage::ChannelSet blendDirty;
     bool visible = true;
+    // An enclosing pass-through group without a node of its own (its children stand in the
+    // enclosing list) is hidden: set when the tree is built and when its layers are repointed.
+    bool hiddenAbove = false;
     bool effectsDisabled = false;
     Tavno::DataStorage::PyramidScaledPP maskCache;
     Rect maskBounds;

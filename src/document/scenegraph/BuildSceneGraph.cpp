@@ -30,12 +30,25 @@ BuildSceneGraph::BuildSceneGraph(cBaseNodeSG::NodeList* target) : LayerVisitor(t
 
 BuildSceneGraph::~BuildSceneGraph() = default;
 
+void BuildSceneGraph::append(cBaseNodeSG* node)
+{
+    // Only the groups since the nearest group node count: that node's visibility covers the
+    // rest.
+    for (auto it = groups_.rbegin(); it != groups_.rend() && *it >= 0; ++it)
+        if (*it > 0)
+            node->hiddenAbove = true;
+    target_->push_back(cBaseNodeSG::ptr_t(node));
+}
+
 void BuildSceneGraph::EnterLayerGroup(const LayerGroup* group)
 {
-    if (!makesNode(group))
+    if (!makesNode(group)) {
+        groups_.push_back(group->Id() != 0 && !group->IsCommonVisible() ? 1 : 0);
         return;
+    }
     auto* node = new cGroupLayerSG(current_ ? current_->layerId : 0, group);
-    target_->push_back(cBaseNodeSG::ptr_t(node));
+    append(node);
+    groups_.push_back(-1);
     enclosing_.push_back(current_);
     current_ = node;
     // The node keeps the outer list while the group's children are collected in target.
@@ -44,6 +57,8 @@ void BuildSceneGraph::EnterLayerGroup(const LayerGroup* group)
 
 void BuildSceneGraph::ExitLayerGroup(const LayerGroup* group)
 {
+    if (!groups_.empty())
+        groups_.pop_back();
     if (!current_ || current_->layerId != group->Id())
         return;
     cGroupLayerSG* node = current_;
@@ -56,24 +71,24 @@ void BuildSceneGraph::ExitLayerGroup(const LayerGroup* group)
 
 void BuildSceneGraph::VisitRasterLayer(const RasterLayer* layer)
 {
-    target_->push_back(cBaseNodeSG::ptr_t(new cRasterLayerSG(current_ ? current_->layerId : 0, layer)));
+    append(new cRasterLayerSG(current_ ? current_->layerId : 0, layer));
 }
 
 void BuildSceneGraph::VisitVectorLayer(const VectorLayer*) {}
 
 void BuildSceneGraph::VisitArtisticLayer(const ArtisticLayer* layer)
 {
-    target_->push_back(cBaseNodeSG::ptr_t(new cArtisticLayerSG(current_ ? current_->layerId : 0, layer)));
+    append(new cArtisticLayerSG(current_ ? current_->layerId : 0, layer));
 }
 
 void BuildSceneGraph::VisitTextLayer(const TextLayer* layer)
 {
-    target_->push_back(cBaseNodeSG::ptr_t(new cTextLayerSG(current_ ? current_->layerId : 0, layer)));
+    append(new cTextLayerSG(current_ ? current_->layerId : 0, layer));
 }
 
 void BuildSceneGraph::VisitAdjustLayer(const AdjustLayer* layer)
 {
-    target_->push_back(cBaseNodeSG::ptr_t(new cAdjustLayerSG(current_ ? current_->layerId : 0, layer)));
+    append(new cAdjustLayerSG(current_ ? current_->layerId : 0, layer));
 }
 
 } // namespace Tavno::Document::Detail

@@ -27,9 +27,15 @@ public:
     void VisitTextLayer(const TextLayer* layer) override;
 
 private:
+    // Appends a node made for layer, telling it whether a group without a node hides it.
+    void append(cBaseNodeSG* node);
+
     cBaseNodeSG::NodeList* target_;
     cGroupLayerSG* current_ = nullptr;
     std::vector<cGroupLayerSG*> enclosing_;
+    // One entry per group entered: -1 a group with a node, 1 a hidden group without one, 0 a
+    // shown group without one.
+    std::vector<int> groups_;
 };
 
 } // namespace Tavno::Document::Detail

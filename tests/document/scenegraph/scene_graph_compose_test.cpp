@@ -120,6 +120,46 @@ TEST(SceneGraphCompose, a_pass_through_group_without_mask_composes_like_its_chil
     EXPECT_EQ(allPixels(grouped, kSize), allPixels(flat, kSize));
 }
 
+// A pass-through group without a mask has no node of its own: its children stand in the
+// enclosing list, yet hiding the group hides them, at the top level, inside a group that
+// blends and inside another pass-through group; showing it again in a later state shows them.
+TEST(SceneGraphCompose, a_hidden_pass_through_group_hides_its_children)
+{
+    JobsTest::application();
+    const Rgba blue{0, 0, 255, 255}, red{255, 0, 0, 255};
+    enum Wrap { TopLevel, InBlendingGroup, InPassThrough };
+    for (Wrap wrap : {TopLevel, InBlendingGroup, InPassThrough}) {
+        auto hidden = group(3, LayerCombiner::PassThrough, 1.0f,
+                            {rasterLayer(4, solidPlane(kSize, RectT<int>(20, 20, 120, 100), red))});
+        hidden->SetCommonVisible(false);
+        shared_ptr<Layer> top = hidden;
+        if (wrap == InBlendingGroup)
+            top = group(2, LayerCombiner::Normal, 1.0f, {hidden});
+        else if (wrap == InPassThrough)
+            top = group(2, LayerCombiner::PassThrough, 1.0f, {hidden});
+        const auto before = document(kSize, {top, rasterLayer(1, solidPlane(kSize, kAll, blue))});
+        cSceneGraph sg;
+        compose(sg, before);
+        EXPECT_EQ(pixelOf(sg, 50, 50), blue) << "hidden, wrap " << wrap;
+        EXPECT_EQ(pixelOf(sg, 150, 150), blue) << "hidden, wrap " << wrap;
+
+        // The next state: the group (and the groups around it) written, the rest shared.
+        shared_ptr<DocumentData> shown(new DocumentData(*before));
+        shared_ptr<Layer>* slot = &shown->rwRootGroup()->rwGetChild(wrap == TopLevel ? 3 : 2);
+        slot->ExclusiveData();
+        if (wrap != TopLevel) {
+            slot = &static_cast<LayerGroup&>(**slot).rwGetChild(3);
+            slot->ExclusiveData();
+        }
+        (*slot)->SetCommonVisible(true);
+        compose(sg, shown);
+        EXPECT_EQ(pixelOf(sg, 50, 50), red) << "shown, wrap " << wrap;
+        EXPECT_EQ(pixelOf(sg, 150, 150), blue) << "shown, wrap " << wrap;
+        compose(sg, before);
+        EXPECT_EQ(pixelOf(sg, 50, 50), blue) << "hidden again, wrap " << wrap;
+    }
+}
+
 TEST(SceneGraphCompose, a_group_with_a_blend_mode_composes_its_children_first_and_combines_once)
 {
     JobsTest::application();

@@ -429,6 +429,9 @@ private:
     void makeSelectionActive(unsigned selectionId, unsigned extraFlags);
     // Rule of the property edits: the flags for a change of layerId.
     unsigned appearanceFlags(unsigned layerId, bool withActive) const;
+    // wscLayerTree when a change of the layer's visibility needs the compositor's tree built
+    // again, else 0.
+    unsigned treeFlagForVisibility(const Layer& layer) const;
     void removeEffects(unsigned layerId, const std::vector<int>& indices);
     void mergeWholeDocument(bool keepHidden, const shared_ptr<RasterLayer>& result, std::vector<unsigned>& removal,
                             unsigned& parentId, unsigned& refId, eInsertMode& mode);

@@ -398,6 +398,7 @@ void WorkSpace::SetLayerCommonVisible(unsigned layerId, bool visible)
             visibleIn(document_.get(), single) != visibleIn(history_.TransactionStart().get(), single))
             flags |= wscActiveLayers;
     }
+    flags |= treeFlagForVisibility(*layer);
     InvalidateLayerEffects(layerId, -1, layer->BlendChannels());
     SendWorkSpaceChanges(flags);
 }
@@ -411,6 +412,7 @@ void WorkSpace::SetLayerCommonVisible(const ActiveLayers& layers, bool visible)
         return;
     }
     requireTransaction();
+    unsigned flags = wscLayerProperties;
     for (unsigned id : layers.layers) {
         const shared_ptr<Layer>& current = document_ ? document_->GetLayer(id) : shared_ptr<Layer>();
         if (!current || current->IsCommonVisible() == visible)
@@ -419,9 +421,17 @@ void WorkSpace::SetLayerCommonVisible(const ActiveLayers& layers, bool visible)
         if (!layer)
             continue;
         layer->SetCommonVisible(visible);
+        flags |= treeFlagForVisibility(*layer);
         InvalidateLayerEffects(id, -1, layer->BlendChannels());
     }
-    SendWorkSpaceChanges(wscLayerProperties);
+    SendWorkSpaceChanges(flags);
+}
+
+unsigned WorkSpace::treeFlagForVisibility(const Layer& layer) const
+{
+    // A group that the compositor composes flat (pass-through, no mask) has no node to carry
+    // its visibility: its children learn it when the tree is built again.
+    return layer.LayerType() == LT_Group && !sceneGraph_->LayerNode(layer.Id()) ? unsigned(wscLayerTree) : 0u;
 }
 
 void WorkSpace::SetLayerName(unsigned layerId, const QString& name)

@@ -235,6 +235,31 @@ TEST(LayerProperties, visibility_flags_name_the_active_layer_when_a_group_around
     }
 }
 
+// Hiding a pass-through group through the work space hides what it holds; undo shows it
+// again and redo hides it once more.
+TEST(LayerProperties, hiding_a_pass_through_group_hides_its_layers_in_the_composite)
+{
+    JobsTest::application();
+    const Rgba blue{0, 0, 255, 255}, red{255, 0, 0, 255};
+    shared_ptr<LayerGroup> g = groupOf(10, "Group 1", {solid(1, "Layer 1", red)});
+    g->SetCombiner(combiner(LayerCombiner::PassThrough));
+    WorkSpace ws;
+    open(ws, documentOf({g, solid(2, "Layer 2", blue)}));
+    auto composed = [&] {
+        ws.SceneGraph().Validate(false);
+        return pixelOf(ws.SceneGraph(), 20, 20);
+    };
+    EXPECT_EQ(composed(), red);
+    ws.BeginTransaction("hide", QString(), bmEdit);
+    ws.SetLayerCommonVisible(10, false);
+    ws.Commit();
+    EXPECT_EQ(composed(), blue);
+    ws.Undo();
+    EXPECT_EQ(composed(), red);
+    ws.Redo();
+    EXPECT_EQ(composed(), blue);
+}
+
 // ---- layer state commands ---------------------------------------------------------------------
 
 TEST(LayerStateCommands, toggles_add_one_tagged_step_and_switching_back_and_forth_flips_the_history)

@@ -10,6 +10,7 @@
 #include "app/style/StyleManager.h"
 #include "colour/ProcessingCMM.h"
 #include "core/files/SafeSaveFile.h"
+#include "core/tasks/TaskScheduler.h"
 #include "document/ui/PropertyPanels.h"
 #include "filedialog/FileDialogFactory.h"
 #include "formats/raw/RegisterRawFormats.h"
@@ -34,6 +35,8 @@ int runMattecore(int& argc, char** argv, const BeforeEventLoop& beforeEventLoop)
         // Viewports carry their contexts in QOpenGLWidgets, which need this before the application.
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
         TavnoApplication application(argc, argv);
+        // The thread count set before any image work: Qt's shared pool keeps to it from here.
+        Tavno::Tasks::threadCount();
         // The crash reporter is optional: its absence is a note in the log, once per run.
         if (!crashReporter.missNote().isEmpty())
             TavnoLogger::writeNote(QString::fromLocal8Bit(crashReporter.missNote()));

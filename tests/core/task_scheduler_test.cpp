@@ -1,3 +1,4 @@
+#include "core/base/Locking.h"
 #include "core/progress/ProgressData.h"
 #include "WaitFor.h"
 #include "core/tasks/ParallelProgress.h"
@@ -7,6 +8,8 @@
 #include "Watchdog.h"
 
 #include <gtest/gtest.h>
+
+#include <QThreadPool>
 
 #include <algorithm>
 #include <atomic>
@@ -694,6 +697,53 @@ TEST(TaskScheduler, the_thread_count_comes_from_the_environment)
         ::setenv("MATTECORE_THREADS", c.value, 1);
         Tavno::Tasks::setThreadCount(0);
         EXPECT_EQ(Tavno::Tasks::threadCount(), c.expected) << "MATTECORE_THREADS=" << c.value;
+    }
+    if (old)
+        ::setenv("MATTECORE_THREADS", saved.c_str(), 1);
+    else
+        ::unsetenv("MATTECORE_THREADS");
+    Tavno::Tasks::setThreadCount(0);
+}
+
+// Qt splits its own image work (conversions, smooth scaling of large images) over its shared
+// pool: that pool takes no more tasks at once than the scheduler's thread count, set or read
+// from the environment.
+TEST(TaskScheduler, qt_shared_pool_runs_no_more_tasks_at_once_than_the_thread_count)
+{
+    const char* old = std::getenv("MATTECORE_THREADS");
+    const std::string saved = old ? old : "";
+    struct Case {
+        int set;                 // 0: from the environment
+        const char* environment; // the variable's value then
+        int expected;
+    };
+    const Case cases[] = {{1, nullptr, 1}, {3, nullptr, 3}, {7, nullptr, 7}, {0, "2", 2}, {0, "1", 1}};
+    QThreadPool* pool = QThreadPool::globalInstance();
+    for (const Case& c : cases) {
+        if (c.environment)
+            ::setenv("MATTECORE_THREADS", c.environment, 1);
+        Tavno::Tasks::ScopedThreadCount threads(c.set);
+        std::mutex mutex;
+        std::condition_variable released;
+        bool release = false;
+        int started = 0;
+        for (int k = 0; k < c.expected + 3; ++k)
+            started += pool->tryStart([&] {
+                {
+                    std::unique_lock<std::mutex> lock(mutex);
+                    released.wait(lock, [&] { return release; });
+                }
+                // ThreadSanitizer cannot see the pool's own wait for its tasks.
+                Tavno::tsanRelease(&mutex);
+            });
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            release = true;
+        }
+        released.notify_all();
+        pool->waitForDone();
+        Tavno::tsanAcquire(&mutex);
+        EXPECT_EQ(started, c.expected) << "count " << c.set << " environment " << (c.environment ? c.environment : "-");
     }
     if (old)
         ::setenv("MATTECORE_THREADS", saved.c_str(), 1);

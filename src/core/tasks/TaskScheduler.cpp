@@ -3,6 +3,7 @@
 #include "core/base/Locking.h"
 #include "core/tasks/TaskArena.h"
 
+#include <QThreadPool>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -37,6 +38,14 @@ int environmentThreads()
 std::atomic<int> g_threads{0};
 std::mutex g_configure;
 
+// Qt's image conversions and smooth scaling split large images over Qt's shared pool, sized to
+// the cores: it gets the same count, so that they keep to the threads asked for too.
+void limitSharedPool(int n)
+{
+    if (QThreadPool* pool = QThreadPool::globalInstance())
+        pool->setMaxThreadCount(n);
+}
+
 int configured()
 {
     int n = g_threads.load(std::memory_order_acquire);
@@ -49,6 +58,7 @@ int configured()
     n = environmentThreads();
     if (n > 1)
         Detail::useArena(n);
+    limitSharedPool(n);
     g_threads.store(n, std::memory_order_release);
     return n;
 }
@@ -119,6 +129,7 @@ void setThreadCount(int n)
     n = qBound(1, n, kMaxThreads);
     if (n > 1)
         Detail::useArena(n);
+    limitSharedPool(n);
     g_threads.store(n, std::memory_order_release);
 }
 

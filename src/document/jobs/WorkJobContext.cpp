@@ -44,6 +44,9 @@ WorkJobContext::~WorkJobContext()
     if (thread_) {
         if (thread_->isRunning())
             StopJobContext();
+        // A worker that had already ended was waited for inside Qt, where ThreadSanitizer
+        // does not look.
+        tsanAcquire(thread_);
         delete thread_;
         thread_ = nullptr;
     }

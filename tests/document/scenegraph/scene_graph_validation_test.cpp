@@ -1,5 +1,7 @@
 #include "scenegraph_support.h"
 
+#include "core/base/Locking.h"
+
 #include <QPointer>
 #include <QThread>
 
@@ -221,7 +223,16 @@ TEST(SceneGraphValidation, destroying_the_compositor_stops_its_job)
         sg.Validate(false);
         worker = sg.JobThread();
         ASSERT_TRUE(worker);
-        QObject::connect(worker, &QThread::finished, worker, [&] { workerEnded = true; }, Qt::DirectConnection);
+        // Qt emits finished after the worker's own last announcement to ThreadSanitizer, which
+        // cannot see the wait inside Qt: the slot announces itself too, on the same object.
+        QThread* const raw = worker.data();
+        QObject::connect(
+            worker, &QThread::finished, worker,
+            [&workerEnded, raw] {
+                workerEnded = true;
+                Tavno::tsanRelease(raw);
+            },
+            Qt::DirectConnection);
         // The whole document once more, on the job thread; the compositor goes while (or
         // soon after) it runs.
         sg.InvalidateLayer(2, rgba());

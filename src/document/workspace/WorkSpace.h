@@ -99,8 +99,14 @@ public:
     unsigned ActiveSelection() const { return activeSelection_; }
     unsigned PreviousSelection() const { return previousSelection_; }
     bool InTransaction() const { return history_.InTransaction(); }
-    // The work counts as changed while the state is not the one last saved or opened.
-    bool IsChangedStatus() const { return document_.get() != savedDocument_; }
+    // The work counts as changed while the state is not the one last saved or opened. A state
+    // made in the open edit is not, even where it sits at the address of a saved state that
+    // has left the history.
+    bool IsChangedStatus() const
+    {
+        return document_.get() != savedDocument_ ||
+               (history_.InTransaction() && document_ != history_.TransactionStart());
+    }
     eBusyMode BusyMode() const;
     Detail::cSceneGraph& SceneGraph() const { return *sceneGraph_; }
     DataView::ImageWindow* ImageWindow() const { return imageWindow_; }

@@ -49,7 +49,13 @@ void WorkSpace::BeginTransaction(const QString& undoText, const QString& infoTex
 void WorkSpace::Commit()
 {
     onOwner([&] {
+        const bool newStep = document_ != history_.TransactionStart();
         history_.Commit(document_);
+        // The new step's state was made in this transaction. Where the saved state has left
+        // the history meanwhile, the new one may sit at its address: it is unsaved work all
+        // the same.
+        if (newStep && document_.get() == savedDocument_)
+            savedDocument_ = nullptr;
         if (document_) {
             // Written in place, by design: the state may by now be the new history entry's, and
             // a copy here would make the current state differ from the history's.

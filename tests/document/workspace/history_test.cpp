@@ -261,4 +261,23 @@ TEST(WorkSpaceHistory, clearing_the_restore_state_removes_the_tag_of_the_last_st
     EXPECT_EQ(historyTexts(f.ws).size(), 2u);
 }
 
+// The saved state leaves the history once the work branches off it twice; a later state made
+// where it lay in memory is still unsaved work, and the close must still ask for it.
+TEST(WorkSpaceHistory, work_after_the_saved_state_left_the_history_stays_unsaved)
+{
+    Fixture f;
+    f.edit("Saved");
+    f.ws.ClearChangedStatus("saved.png");
+    ASSERT_FALSE(f.ws.IsChangedStatus());
+    for (int round = 0; round < 16; ++round) {
+        f.ws.Undo();
+        f.ws.BeginTransaction("Branch", QString(), bmEdit);
+        ASSERT_NE(f.ws.rwRasterLayerPlane(1, 1), nullptr);
+        // Asked with the edit still open, as the close does while a filter page works.
+        EXPECT_TRUE(f.ws.IsChangedStatus()) << "open edit, round " << round;
+        f.ws.Commit();
+        EXPECT_TRUE(f.ws.IsChangedStatus()) << "round " << round;
+    }
+}
+
 } // namespace

@@ -695,8 +695,11 @@ void PrintFilterCore::FinishPdf(bool printed, bool failed)
         target->discard();
         if (!failed)
             return;
-        // The chosen file was not written: no success to keep quiet about.
-        error = QCoreApplication::translate("PrintFilter", "nothing was written");
+        // The chosen file was not written: no success to keep quiet about. A copy below one
+        // dot is the layout's doing, which the user can change.
+        error = jobCopyTooSmall
+                    ? QCoreApplication::translate("PrintFilter", "each copy of the picture would be smaller than one printer dot")
+                    : QCoreApplication::translate("PrintFilter", "nothing was written");
     }
     QMessageBox::warning(panel, QCoreApplication::translate("PrintFilter", "Warning"),
                          QCoreApplication::translate("PrintFilter", "The PDF file \"%1\" could not be written: %2")

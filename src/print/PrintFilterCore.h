@@ -268,6 +268,9 @@ protected:
     bool printerRefused = false;
     // The running job ran out of memory (written by the worker before its end signal).
     bool jobOutOfMemory = false;
+    // The running job's copy came out below one printer dot, a layout with no room for the
+    // picture among them (written by the worker before its end signal).
+    bool jobCopyTooSmall = false;
 
 public:
     // Tests: called on the worker before each tile of the image is made.

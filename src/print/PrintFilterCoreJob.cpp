@@ -113,6 +113,7 @@ bool PrintFilterCore::PrepareJobData()
 void PrintFilterCore::EvalJob()
 {
     jobOutOfMemory = false;
+    jobCopyTooSmall = false;
     SendToGUI(-1, nullptr);
     const bool done = Print(&progress);
     SendToGUI(done ? -2 : -3, nullptr);
@@ -202,8 +203,10 @@ bool PrintFilterCore::PrintPage(const tPrintParams& p, const DataStorage::DataPy
         }
     }
     const int copyWidth = int(c.width * d), copyHeight = int(c.height * d);
-    if (copyWidth <= 0 || copyHeight <= 0)
+    if (copyWidth <= 0 || copyHeight <= 0) {
+        jobCopyTooSmall = true;
         return false;
+    }
     // The smallest level with about one pixel per printer dot in at least one direction.
     int chosen = 0;
     for (int l = image.levelCount() - 1; l >= 1; --l) {
@@ -248,8 +251,10 @@ bool PrintFilterCore::PrintPoster(const tPrintParams& p, const DataStorage::Data
 {
     const double res = p.resolution;
     const SizeT<double> P = GetPosterPageSize(p, false), S = GetPosterPageSize(p, true);
-    if (c.width <= 0.0 || c.height <= 0.0)
+    if (c.width <= 0.0 || c.height <= 0.0) {
+        jobCopyTooSmall = true;
         return false;
+    }
     const double ppi = Job().dpi.x * p.imageSize.width / c.width;
     const DataStorage::PyramidLevel& level0 = image.level(0);
     const RectT<int>& dpr = p.defaultPageRect;

@@ -28,6 +28,7 @@
 #include <cmath>
 #include <cstring>
 #include <cstdint>
+#include <functional>
 #include <new>
 #include <vector>
 
@@ -298,24 +299,48 @@ TEST_F(PrintToPdf, odd_documents_print_their_pixels_where_the_layout_puts_them_a
     }
 }
 
-TEST_F(PrintToPdf, a_job_that_fails_of_itself_says_so_and_leaves_no_file)
+TEST_F(PrintToPdf, a_job_whose_copy_is_below_one_dot_says_so_and_leaves_no_file)
 {
     ASSERT_TRUE(dir.isValid());
-    // One pixel at 65535 dpi: a copy below one printer dot.
-    auto image = halves(1, 1);
-    RecordingController c;
-    c.MakePropertyUI(true);
-    c.bindImage(*image, 65535.0);
-    BoxAnswers answers;
-    QStringList& boxes = answers.texts;
-    printers.pdfAnswer = dir.filePath(QStringLiteral("dot.pdf"));
-    printAndWait(c);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return c.settled(); }));
-    EXPECT_EQ(c.steps().back().tag, -3);
-    ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes.front(), QStringLiteral("The PDF file \"%1\" could not be written: nothing was written")
-                                 .arg(QDir::toNativeSeparators(printers.pdfAnswer)));
-    EXPECT_TRUE(othersIn(dir.path(), {}).isEmpty()) << othersIn(dir.path(), {}).join(' ').toStdString();
+    struct Case {
+        const char* name;
+        int width, height;
+        double dpi;
+        std::function<void(Tavno::tPrintParams&)> layout;
+    };
+    const std::vector<Case> cases = {
+        // One pixel at 65535 dpi.
+        {"dot", 1, 1, 65535.0, [](Tavno::tPrintParams&) {}},
+        // 9 x 9 fitted copies 5 cm apart: the spacing alone is wider than the page.
+        {"no-room", 40, 30, 20.0,
+         [](Tavno::tPrintParams& p) {
+             p.moveType = Tavno::tPrintParams::moveFit;
+             p.copies = 81;
+             p.copiesHor = 9;
+             p.copiesVert = 9;
+             p.space = 5.0 / 2.54;
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto image = halves(k.width, k.height);
+        RecordingController c;
+        c.MakePropertyUI(true);
+        c.bindImage(*image, k.dpi);
+        k.layout(c.record());
+        BoxAnswers answers;
+        QStringList& boxes = answers.texts;
+        printers.pdfAnswer = dir.filePath(QString::fromLatin1(k.name) + QStringLiteral(".pdf"));
+        printAndWait(c);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return c.settled(); }));
+        EXPECT_EQ(c.steps().back().tag, -3);
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes.front().toStdString(), QStringLiteral("The PDF file \"%1\" could not be written: each copy of "
+                                                              "the picture would be smaller than one printer dot")
+                                                   .arg(QDir::toNativeSeparators(printers.pdfAnswer))
+                                                   .toStdString());
+        EXPECT_TRUE(othersIn(dir.path(), {}).isEmpty()) << othersIn(dir.path(), {}).join(' ').toStdString();
+    }
 }
 
 // Running out of memory in the middle of a job ends that job, not the program: no file, the

@@ -1821,6 +1821,10 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
         <source>PDF files (*.pdf)</source>
         <translation>PDF-Dateien (*.pdf)</translation>
     </message>
+    <message>
+        <source>each copy of the picture would be smaller than one printer dot</source>
+        <translation>jede Kopie des Bildes wäre kleiner als ein Druckerpunkt</translation>
+    </message>
 </context>
 <context>
     <name>PrintFilterCore</name>

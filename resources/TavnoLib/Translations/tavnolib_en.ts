@@ -1821,6 +1821,10 @@ Please verify the correct file name was given.</translation>
         <source>PDF files (*.pdf)</source>
         <translation>PDF files (*.pdf)</translation>
     </message>
+    <message>
+        <source>each copy of the picture would be smaller than one printer dot</source>
+        <translation>each copy of the picture would be smaller than one printer dot</translation>
+    </message>
 </context>
 <context>
     <name>PrintFilterCore</name>

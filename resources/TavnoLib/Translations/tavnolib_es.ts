@@ -1821,6 +1821,10 @@ Compruebe que el nombre del archivo es correcto.</translation>
         <source>PDF files (*.pdf)</source>
         <translation>Archivos PDF (*.pdf)</translation>
     </message>
+    <message>
+        <source>each copy of the picture would be smaller than one printer dot</source>
+        <translation>cada copia de la imagen sería más pequeña que un punto de impresora</translation>
+    </message>
 </context>
 <context>
     <name>PrintFilterCore</name>

@@ -1821,6 +1821,10 @@ Veuillez vérifier que le nom du fichier est correct.</translation>
         <source>PDF files (*.pdf)</source>
         <translation>Fichiers PDF (*.pdf)</translation>
     </message>
+    <message>
+        <source>each copy of the picture would be smaller than one printer dot</source>
+        <translation>chaque copie de l&apos;image serait plus petite qu&apos;un point d&apos;imprimante</translation>
+    </message>
 </context>
 <context>
     <name>PrintFilterCore</name>

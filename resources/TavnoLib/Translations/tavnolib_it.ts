@@ -1821,6 +1821,10 @@ Verificare che il nome del file sia corretto.</translation>
         <source>PDF files (*.pdf)</source>
         <translation>File PDF (*.pdf)</translation>
     </message>
+    <message>
+        <source>each copy of the picture would be smaller than one printer dot</source>
+        <translation>ogni copia dell&apos;immagine sarebbe più piccola di un punto della stampante</translation>
+    </message>
 </context>
 <context>
     <name>PrintFilterCore</name>

@@ -1821,6 +1821,10 @@ Please verify the correct file name was given.</source>
         <source>PDF files (*.pdf)</source>
         <translation>PDF ファイル (*.pdf)</translation>
     </message>
+    <message>
+        <source>each copy of the picture would be smaller than one printer dot</source>
+        <translation>画像の各コピーがプリンターの1ドットより小さくなります</translation>
+    </message>
 </context>
 <context>
     <name>PrintFilterCore</name>

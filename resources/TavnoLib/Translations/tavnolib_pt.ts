@@ -1821,6 +1821,10 @@ Verifique se o nome do ficheiro está correto.</translation>
         <source>PDF files (*.pdf)</source>
         <translation>Ficheiros PDF (*.pdf)</translation>
     </message>
+    <message>
+        <source>each copy of the picture would be smaller than one printer dot</source>
+        <translation>cada cópia da imagem seria menor que um ponto da impressora</translation>
+    </message>
 </context>
 <context>
     <name>PrintFilterCore</name>

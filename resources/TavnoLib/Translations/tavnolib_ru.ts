@@ -1821,6 +1821,10 @@ Please verify the correct file name was given.</source>
         <source>PDF files (*.pdf)</source>
         <translation>Файлы PDF (*.pdf)</translation>
     </message>
+    <message>
+        <source>each copy of the picture would be smaller than one printer dot</source>
+        <translation>каждая копия изображения была бы меньше одной точки принтера</translation>
+    </message>
 </context>
 <context>
     <name>PrintFilterCore</name>

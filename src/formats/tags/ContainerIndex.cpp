@@ -1,5 +1,7 @@
 #include "formats/tags/ContainerIndex.h"
 
+#include <algorithm>
+
 namespace Tavno::Document::FileFormat {
 
 namespace {
@@ -29,7 +31,7 @@ void ContainerIndex::indexDataNodes()
         return;
     dataNodes_.clear();
     for (std::size_t i = list.size(); i-- > 0;)
-        dataNodes_.insert(list[i]->name, i);
+        dataNodes_.insert(list[i]->name, list[i].get());
     dataNodesIndexed_ = list.size();
 }
 
@@ -61,30 +63,35 @@ void ContainerIndex::AddContainer(const PContainerNode& node)
     containersIndexed_ = list.size();
 }
 
-void ContainerIndex::AddDataNode(const PDataNode& node)
+std::size_t ContainerIndex::AddDataNode(const PDataNode& node)
 {
     indexDataNodes();
     std::vector<PDataNode>& list = container_->dataNodes;
+    const auto placeOf = [&list](const DataNode* earlier) {
+        return std::find_if(list.begin(), list.end(), [earlier](const PDataNode& d) { return d.get() == earlier; });
+    };
     auto it = dataNodes_.constFind(node->name);
-    if (it != dataNodes_.constEnd() && list[it.value()]->name != node->name) {
-        dataNodesIndexed_ = kNotIndexed;
-        indexDataNodes();
-        it = dataNodes_.constFind(node->name);
-    }
+    auto place = list.end();
     if (it != dataNodes_.constEnd()) {
-        // The container's own rule: the earlier one removed, the node appended; the places of
-        // those after it move up by one.
-        const std::size_t at = it.value();
-        list.erase(list.begin() + std::ptrdiff_t(at));
-        list.push_back(node);
-        for (std::size_t i = list.size(); i-- > at;)
-            dataNodes_.insert(list[i]->name, i);
-        dataNodesIndexed_ = list.size();
-        return;
+        place = placeOf(it.value());
+        if (place == list.end() || (*place)->name != node->name) {
+            // Replaced by another reader at the same count.
+            dataNodesIndexed_ = kNotIndexed;
+            indexDataNodes();
+            it = dataNodes_.constFind(node->name);
+            place = it != dataNodes_.constEnd() ? placeOf(it.value()) : list.end();
+        }
     }
-    dataNodes_.insert(node->name, list.size());
+    std::size_t moved = 0;
+    if (place != list.end()) {
+        // The container's own rule: the earlier one removed, the node appended.
+        moved = std::size_t(list.end() - place) - 1;
+        list.erase(place);
+    }
+    dataNodes_.insert(node->name, node.get());
     list.push_back(node);
     dataNodesIndexed_ = list.size();
+    return moved;
 }
 
 } // namespace Tavno::Document::FileFormat

@@ -25,8 +25,9 @@ public:
     // As AddNode for a sub-container.
     void AddContainer(const PContainerNode& node);
     // As AddNode for a data node: an earlier one of the same name (a directory listing a tag
-    // twice) is removed and the node appended.
-    void AddDataNode(const PDataNode& node);
+    // twice, or one read again into the same container) is removed and the node appended.
+    // The number of nodes that moved up a place, for the caller to charge.
+    std::size_t AddDataNode(const PDataNode& node);
 
 private:
     void indexContainers();
@@ -34,7 +35,9 @@ private:
 
     PContainerNode container_;
     QHash<QByteArray, std::size_t> containers_;
-    QHash<QByteArray, std::size_t> dataNodes_;
+    // The first data node of each name, by identity: a replacement moves the places of all
+    // after it, which an index of places would have to write again each time.
+    QHash<QByteArray, const DataNode*> dataNodes_;
     std::size_t containersIndexed_;
     std::size_t dataNodesIndexed_;
 };

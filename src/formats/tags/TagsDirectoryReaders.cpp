@@ -67,7 +67,7 @@ bool TagsFileStruct::ReadEXIF(PContainerNode root, unsigned int offset)
                     ReadIFD(root, exif, node.GetUIntValue(0), "SubIFD" + QByteArray::number(counter), 0);
                     ++counter;
                 } else {
-                    entries.AddDataNode(node);
+                    chargeWalk(entries.AddDataNode(node));
                 }
             }
             // Exactly one directory: the next-directory offset is not read.
@@ -107,7 +107,7 @@ bool TagsFileStruct::ReadGPS(PContainerNode root, unsigned int offset)
                     PDataNode node(new DataNode);
                     GetTiffTag(node, 0);
                     SetGPSDescription(node);
-                    entries->AddDataNode(node);
+                    chargeWalk(entries->AddDataNode(node));
                 }
             }
             offset = ReadLong();
@@ -151,7 +151,7 @@ bool TagsFileStruct::ReadTavnoIFD(PContainerNode container, unsigned int offset)
                     PDataNode node(new DataNode);
                     GetTiffTag(node, 0);
                     SetTavnoDescription(node);
-                    entries.AddDataNode(node);
+                    chargeWalk(entries.AddDataNode(node));
                 }
             }
             offset = ReadLong();

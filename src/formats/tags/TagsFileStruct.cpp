@@ -186,11 +186,11 @@ bool TagsFileStruct::ReadIFD(PContainerNode root, PContainerNode parent, unsigne
                     case 513:
                         jpegPosition = at32(value0, base);
                         node.SetAttribute(QByteArrayLiteral("Offset"), jpegPosition);
-                        entries.AddDataNode(node);
+                        chargeWalk(entries.AddDataNode(node));
                         break;
                     case 514:
                         jpegLength = value0;
-                        entries.AddDataNode(node);
+                        chargeWalk(entries.AddDataNode(node));
                         break;
                     case 33424:
                         ReadIFD(root, container, value0, QByteArrayLiteral("KodakDCRPrivateIFD"), base);
@@ -226,7 +226,7 @@ bool TagsFileStruct::ReadIFD(PContainerNode root, PContainerNode parent, unsigne
                             ReadIFD(root, container, value0, "SubIFD" + QByteArray::number(counter), base);
                             ++counter;
                         } else {
-                            entries.AddDataNode(node);
+                            chargeWalk(entries.AddDataNode(node));
                         }
                         break;
                     }
@@ -244,7 +244,7 @@ bool TagsFileStruct::ReadIFD(PContainerNode root, PContainerNode parent, unsigne
                     jpeg->name = QByteArrayLiteral("JPEGInterchangeFormatArray");
                     jpeg.SetAttribute(QByteArrayLiteral("Type"), 0);
                     jpeg.AddValue(bytes);
-                    entries.AddDataNode(jpeg);
+                    chargeWalk(entries.AddDataNode(jpeg));
                 }
             }
             offset = ReadLong();

@@ -243,6 +243,53 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileTable, ::testing::Range<std::size_t>(0, h
                              return std::string(hostileCases()[info.param].name);
                          });
 
+// A directory of many entries that IFD0 points at `pointers` times through one tag, each read
+// again into the same container.
+QByteArray directoryPointedAtAgainAndAgain(std::uint16_t pointerTag, int pointers)
+{
+    TiffBytes t(false);
+    std::vector<TiffEntry> entries;
+    for (int i = 0; i < 5000; ++i)
+        entries.push_back(t.shorts(std::uint16_t(1000 + i), {std::uint16_t(i)}));
+    const auto d = t.dir(entries);
+    t.setFirst(t.dir(std::vector<TiffEntry>(std::size_t(pointers), t.longs(pointerTag, {d}))));
+    return t.data;
+}
+
+struct RereadCase {
+    const char* name;
+    std::uint16_t pointerTag;
+    const char* container;
+};
+
+class RereadTable : public ::testing::TestWithParam<RereadCase> { };
+
+// Each read again replaces every entry of the container; replacing one had cost a pass over
+// all the entries after it, so a 60 KB file kept a load busy for seconds.
+TEST_P(RereadTable, reading_a_directory_again_into_its_container_costs_a_few_reads)
+{
+    if (!LargestAllocation::tracking())
+        GTEST_SKIP() << "the allocator is not interposed";
+    const RereadCase& c = GetParam();
+    const QByteArray once = directoryPointedAtAgainAndAgain(c.pointerTag, 1);
+    const QByteArray sixteen = directoryPointedAtAgainAndAgain(c.pointerTag, 16);
+    LargestAllocation::reset();
+    const ReadResult r1 = readTree(once);
+    const std::size_t onceBytes = LargestAllocation::requested();
+    LargestAllocation::reset();
+    const ReadResult r16 = readTree(sixteen);
+    const std::size_t sixteenBytes = LargestAllocation::requested();
+    ASSERT_TRUE(r1.ok);
+    ASSERT_TRUE(r16.ok);
+    EXPECT_EQ(r16.root.GetSubContainer(c.container)->dataNodes.size(), 5000u);
+    EXPECT_EQ(r1.root.GetSubContainer(c.container)->dataNodes.size(), 5000u);
+    EXPECT_LT(sixteenBytes, 4 * onceBytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RereadTable,
+                         ::testing::Values(RereadCase{"exif", 34665, "EXIF"}, RereadCase{"gps", 34853, "GPS"}),
+                         [](const ::testing::TestParamInfo<RereadCase>& info) { return std::string(info.param.name); });
+
 TEST(HostileIptc, resource_size_near_four_gigabytes_is_refused_without_allocating)
 {
     QByteArray payload("8BIM\x04\x04\x00\x00\xFF\xFF\xFF\xFE", 12);

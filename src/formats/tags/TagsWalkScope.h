@@ -4,6 +4,8 @@
 
 #include "formats/tags/TagsFileStruct.h"
 
+#include <algorithm>
+
 namespace Tavno::Document::FileFormat {
 
 // Nesting deeper than any real file uses (IFD0, EXIF, Interoperability is three).
@@ -17,10 +19,12 @@ constexpr int kMaxReadsPerDirectory = 16;
 // one): this many plus half the stream's size, so what a walk builds stays in proportion to
 // the file.
 constexpr unsigned long long kWalkUnitsBase = 1ull << 22;
-// Bytes of entries and values one walk may read out of the stream beyond its size: entries of
-// a file whose directories and blocks are its own cover each byte once, while many entries
-// pointing at one block, or many pointers at one directory, would otherwise build far more
-// nodes and values than the file holds.
+// Bytes of entries and values one walk may read out of the stream beyond its size, and no more
+// than its size again: entries of a file whose directories and blocks are its own cover each
+// byte once, while many entries pointing at one block, or many pointers at one directory, would
+// otherwise build far more nodes and values than the file holds. A small block (an EXIF segment
+// or resource) gets no fixed allowance, which would let each of many such blocks build a
+// megabyte's worth of entries.
 constexpr unsigned long long kWalkValueBytesSlack = 1ull << 20;
 
 // One reader call: the outermost one starts a fresh walk; each nests one level deeper.
@@ -33,7 +37,7 @@ public:
             w.units = 0;
             w.unitLimit = kWalkUnitsBase + tags_.Size() / 2;
             w.valueBytes = 0;
-            w.valueByteLimit = tags_.Size() + kWalkValueBytesSlack;
+            w.valueByteLimit = tags_.Size() + std::min<unsigned long long>(tags_.Size(), kWalkValueBytesSlack);
             w.directories = 0;
             w.open.clear();
             w.reads.clear();

@@ -6,6 +6,7 @@
 #include "PsdTestSupport.h"
 #include "../LargestAllocation.h"
 #include "../MutateBytes.h"
+#include "../TiffBytes.h"
 #include "PsdDocumentBuilder.h"
 #include "PsdLayerBuilder.h"
 
@@ -855,4 +856,46 @@ TEST_F(PsdHostile, a_tiny_layer_costs_the_same_on_a_document_of_any_size)
     const std::size_t small = cost(1000);
     const std::size_t large = cost(30000);
     EXPECT_LT(large, small + small / 2) << small << " bytes for 1000 x 1000, " << large << " for 10000 x 10000";
+}
+
+namespace {
+
+// An EXIF block whose IFD0 lists one directory of 5,000 entries `listings` times; the tags
+// start at first, so that the blocks of one file do not replace each other's entries.
+QByteArray exifListingADirectory(int listings, std::uint16_t first)
+{
+    TagsTest::TiffBytes t(true);
+    std::vector<TagsTest::TiffEntry> entries;
+    for (int i = 0; i < 5000; ++i)
+        entries.push_back(t.shorts(std::uint16_t(first + i), {std::uint16_t(i)}));
+    const auto d = t.dir(entries);
+    t.setFirst(t.dir({t.longsOf(0x014A, std::vector<std::uint32_t>(std::size_t(listings), d))}));
+    return t.data;
+}
+
+std::size_t bytesRequestedReading(int listings)
+{
+    PsdBuilder b;
+    for (int k = 0; k < 12; ++k)
+        b.resources += resourceBlock(1058, exifListingADirectory(listings, std::uint16_t(1000 + 5000 * k)));
+    b.rows = rows8(3, 1, 1, [](int, int, int) { return 0x80; });
+    const QByteArray bytes = b.build();
+    LargestAllocation::reset();
+    OpenedPsd opened(bytes);
+    const std::size_t requested = LargestAllocation::requested();
+    EXPECT_FALSE(opened.root.FindContainer("/TMP/IFD0").IsEmpty());
+    return requested;
+}
+
+} // namespace
+
+// Each EXIF resource is a walk of its own; a fixed allowance of a megabyte for each let twelve
+// resources of 60 KB, each listing its directory sixteen times, build some 590 MB.
+TEST_F(PsdHostile, many_exif_resources_each_build_in_proportion_to_their_size)
+{
+    if (!LargestAllocation::tracking())
+        GTEST_SKIP() << "the allocator is not interposed";
+    const std::size_t once = bytesRequestedReading(1);
+    const std::size_t sixteen = bytesRequestedReading(16);
+    EXPECT_LT(sixteen, 4 * once);
 }

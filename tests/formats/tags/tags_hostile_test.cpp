@@ -290,6 +290,41 @@ INSTANTIATE_TEST_SUITE_P(Cases, RereadTable,
                          ::testing::Values(RereadCase{"exif", 34665, "EXIF"}, RereadCase{"gps", 34853, "GPS"}),
                          [](const ::testing::TestParamInfo<RereadCase>& info) { return std::string(info.param.name); });
 
+// A block of 60 KB, an EXIF segment's size, whose IFD0 lists one directory of 5,000 entries
+// `listings` times as sub-directories, each built as a container of its own.
+QByteArray directoryListedAsSubdirectories(int listings)
+{
+    TiffBytes t(false);
+    std::vector<TiffEntry> entries;
+    for (int i = 0; i < 5000; ++i)
+        entries.push_back(t.shorts(std::uint16_t(1000 + i), {std::uint16_t(i)}));
+    const auto d = t.dir(entries);
+    t.setFirst(t.dir({t.longsOf(0x014A, std::vector<std::uint32_t>(std::size_t(listings), d))}));
+    return t.data;
+}
+
+// A fixed allowance of a megabyte for each walk let such a block build its directory sixteen
+// times over, some 80,000 nodes for 60 KB; a small block may read at most its size again.
+TEST(HostileSmallBlock, a_directory_listed_sixteen_times_builds_a_few_copies)
+{
+    if (!LargestAllocation::tracking())
+        GTEST_SKIP() << "the allocator is not interposed";
+    const QByteArray once = directoryListedAsSubdirectories(1);
+    const QByteArray sixteen = directoryListedAsSubdirectories(16);
+    LargestAllocation::reset();
+    const ReadResult r1 = readTree(once);
+    const std::size_t onceBytes = LargestAllocation::requested();
+    LargestAllocation::reset();
+    const ReadResult r16 = readTree(sixteen);
+    const std::size_t sixteenBytes = LargestAllocation::requested();
+    ASSERT_TRUE(r1.ok);
+    ASSERT_TRUE(r16.ok);
+    const FF::PContainerNode ifd0 = r16.root.FindContainer("/TMP/IFD0");
+    ASSERT_FALSE(ifd0->containers.empty());
+    EXPECT_EQ(ifd0->containers.front()->dataNodes.size(), 5000u);
+    EXPECT_LT(sixteenBytes, 4 * onceBytes);
+}
+
 TEST(HostileIptc, resource_size_near_four_gigabytes_is_refused_without_allocating)
 {
     QByteArray payload("8BIM\x04\x04\x00\x00\xFF\xFF\xFF\xFE", 12);

@@ -9,6 +9,7 @@
 #include "formats/tags/TagsWalkScope.h"
 
 #include <QBuffer>
+#include <QHash>
 #include <QDate>
 #include <QTime>
 
@@ -239,8 +240,19 @@ bool TagsFileStruct::parseIPTC(PContainerNode node, unsigned long long offset, u
     } restore{*this, order, start};
     SetByteOrder(0x4D4D);
     WalkScope scope(*this);
+    // The container's entries by dataset id, the first of an id as the container's own look-up
+    // finds it: a block of many short records would otherwise compare each record with every
+    // entry before it.
+    QHash<unsigned int, PDataNode> byId;
+    for (auto it = iptc->dataNodes.rbegin(); it != iptc->dataNodes.rend(); ++it) {
+        const QVariant id = it->GetAttribute(QByteArrayLiteral("Id"));
+        if (id.isValid())
+            byId.insert(id.toUInt(), *it);
+    }
     try {
         seekWithin(offset);
+        // Asked once: a file answers each time with a system call.
+        const unsigned long long size = Size();
         bool utf8 = false;
         unsigned long long r = length;
         while (r > 4) {
@@ -261,7 +273,7 @@ bool TagsFileStruct::parseIPTC(PContainerNode node, unsigned long long offset, u
             }
             const unsigned long long m = std::min(N, r);
             const unsigned long long here = Position();
-            const unsigned long long left = here <= Size() ? Size() - here : 0;
+            const unsigned long long left = here <= size ? size - here : 0;
             if (m > left)
                 ThrowFormatError("Read error!"); // the stream ends inside the block
             chargeWalk(1 + m / 4);
@@ -272,12 +284,14 @@ bool TagsFileStruct::parseIPTC(PContainerNode node, unsigned long long offset, u
             }
             chargeValueBytes(m);
             const unsigned int id = (unsigned int)(w & 0xFF) << 16 | d;
-            PDataNode entry = iptc.GetDataNode(QByteArrayLiteral("Id"), QVariant(id));
+            const auto known = byId.constFind(id);
+            PDataNode entry = known != byId.constEnd() ? known.value() : PDataNode();
             if (entry.IsEmpty()) {
                 entry->name = datasetName(id) ? QByteArray(datasetName(id))
                                               : "Unknown (" + QByteArray::number(id) + ")";
                 entry.SetAttribute(QByteArrayLiteral("Id"), id);
                 iptc.AddNode(entry);
+                byId.insert(id, entry);
             }
             if (d == 0) {
                 // The version number: the first two bytes of the data, the rest skipped.

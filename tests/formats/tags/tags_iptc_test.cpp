@@ -11,6 +11,8 @@
 #include <QDate>
 #include <QTime>
 
+#include <set>
+
 namespace {
 
 using namespace TagsTest;
@@ -84,6 +86,47 @@ TEST(IptcRead, repeated_keywords_are_one_node_with_values_in_order_and_a_list_in
     FF::NodeContainerToMetaData(meta, p.root);
     EXPECT_EQ(meta->GetSection("/IPTC")->GetValue("Keywords"),
               QVariant(QVariantList({QString("red"), QString("car"), QString("night")})));
+}
+
+// Records are found by their dataset id as they are read: a block of many short records over
+// all the datasets of both records must cost in proportion to its length, and still gather
+// each dataset's values on one node, in the order read, also across blocks read into one root.
+TEST(IptcRead, many_records_over_every_dataset_keep_one_node_each_in_first_read_order)
+{
+    QByteArray first, second;
+    for (int round = 0; round < 40; ++round)
+        for (int d = 1; d < 256; ++d) {
+            first += ds(2, d, QByteArray::number(round));
+            second += ds(2, 255 - d + 1, QByteArray::number(100 + round));
+        }
+    FF::PContainerNode root;
+    for (QByteArray block : {first, second}) {
+        QBuffer buffer(&block);
+        buffer.open(QIODevice::ReadOnly);
+        FF::TagsFileStruct tags(&buffer, 0x4949);
+        ASSERT_TRUE(tags.ParseIPTC(root, 0, unsigned(block.size())));
+    }
+    const FF::PContainerNode iptc = root.GetSubContainer("IPTC");
+    ASSERT_EQ(iptc->dataNodes.size(), 255u);
+    std::vector<unsigned> ids;
+    for (const FF::PDataNode& n : iptc->dataNodes)
+        ids.push_back(n.GetAttribute("Id").toUInt());
+    // Dates and times keep the first occurrence alone.
+    const std::set<unsigned> oneValue = {30, 35, 37, 38, 55, 60, 62, 63};
+    for (unsigned d = 1; d < 256; ++d) {
+        SCOPED_TRACE(d);
+        EXPECT_EQ(ids[d - 1], (2u << 16) | d);
+        const FF::PDataNode n = iptc.GetDataNode("Id", QVariant((2u << 16) | d));
+        if (oneValue.count(d)) {
+            EXPECT_EQ(n->values.size(), 1);
+            continue;
+        }
+        ASSERT_EQ(n->values.size(), 80);
+        EXPECT_EQ(n.GetStringValue(0), "0");
+        EXPECT_EQ(n.GetStringValue(39), "39");
+        EXPECT_EQ(n.GetStringValue(40), "100");
+        EXPECT_EQ(n.GetStringValue(79), "139");
+    }
 }
 
 TEST(IptcRead, dates_and_times_convert_and_other_layouts_are_invalid)

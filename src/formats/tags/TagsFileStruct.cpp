@@ -264,7 +264,7 @@ void TagsFileStruct::GetTiffTag(PDataNode node, int base)
     if (type >= 14)
         ThrowFormatError("Bad TIFF tag!");
     const unsigned int count = ReadLong();
-    chargeWalk(1);
+    chargeWalk(kEntryUnits);
     // The entry's own twelve bytes count as read: a directory listed again and again would
     // otherwise build its nodes anew each time from bytes the file holds once.
     chargeValueBytes(12);

@@ -15,10 +15,12 @@ constexpr unsigned int kMaxWalkDirectories = 65536;
 // A directory listed again and again (each level pointing twice at the next) is read at most
 // this often in one walk.
 constexpr int kMaxReadsPerDirectory = 16;
-// Work units of one walk (an entry, a numeric value or four bytes of a byte block each cost
-// one): this many plus half the stream's size, so what a walk builds stays in proportion to
-// the file.
-constexpr unsigned long long kWalkUnitsBase = 1ull << 22;
+// Work units of one walk (a numeric value or four bytes of a byte block each cost one): this
+// many plus half the stream's size, so what a walk builds stays in proportion to the file.
+constexpr unsigned long long kWalkUnitsBase = 1ull << 20;
+// An entry's node with its name and attributes weighs about as much as ten values: charged as
+// one, a file of directories alone built forty times its size.
+constexpr unsigned long long kEntryUnits = 10;
 // Bytes of entries and values one walk may read out of the stream beyond its size, and no more
 // than its size again: entries of a file whose directories and blocks are its own cover each
 // byte once, while many entries pointing at one block, or many pointers at one directory, would

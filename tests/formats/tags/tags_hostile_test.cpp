@@ -325,6 +325,41 @@ TEST(HostileSmallBlock, a_directory_listed_sixteen_times_builds_a_few_copies)
     EXPECT_LT(sixteenBytes, 4 * onceBytes);
 }
 
+// A file of 19 MB made of nothing but directories: 400 of 4,000 one-SHORT entries each. An
+// entry charged as a single value let it build its 1.6 million nodes, some forty times the
+// file; what it builds stays within thirty times.
+TEST(HostileDirectories, a_file_of_directories_alone_builds_in_proportion_to_its_size)
+{
+    if (!LargestAllocation::tracking())
+        GTEST_SKIP() << "the sanitizers' allocator holds far more than the nodes";
+    const int directories = 400;
+    const int entries = 4000;
+    const std::uint32_t size = 2 + 12 * entries + 4;
+    QByteArray bytes(int(8 + std::uint64_t(size) * directories), '\0');
+    TiffBytes header(false);
+    bytes.replace(0, header.data.size(), header.data);
+    bytes.replace(4, 4, header.enc32(8));
+    for (int d = 0; d < directories; ++d) {
+        const std::uint32_t at = 8 + std::uint32_t(d) * size;
+        bytes.replace(int(at), 2, header.enc16(std::uint16_t(entries)));
+        for (int e = 0; e < entries; ++e) {
+            const int entry = int(at) + 2 + 12 * e;
+            bytes.replace(entry, 2, header.enc16(std::uint16_t(1000 + e)));
+            bytes.replace(entry + 2, 2, header.enc16(3));
+            bytes.replace(entry + 4, 4, header.enc32(1));
+            bytes.replace(entry + 8, 4, header.enc32(std::uint32_t(e)));
+        }
+        bytes.replace(int(at + size - 4), 4, header.enc32(d + 1 < directories ? at + size : 0));
+    }
+    ReadResult r;
+    const LargestAllocation::Cost cost = LargestAllocation::costOf([&] { r = readTree(bytes); });
+    ASSERT_TRUE(r.ok);
+    const FF::PContainerNode tmp = r.root.GetSubContainer("TMP");
+    ASSERT_FALSE(tmp->containers.empty());
+    EXPECT_EQ(tmp->containers.front()->dataNodes.size(), std::size_t(entries));
+    EXPECT_LT(cost.peakGrowthKilobytes, 30 * long(bytes.size() / 1024));
+}
+
 TEST(HostileIptc, resource_size_near_four_gigabytes_is_refused_without_allocating)
 {
     QByteArray payload("8BIM\x04\x04\x00\x00\xFF\xFF\xFF\xFE", 12);

@@ -94,4 +94,11 @@ std::size_t ContainerIndex::AddDataNode(const PDataNode& node)
     return moved;
 }
 
+bool ContainerIndex::HasDataNode(const QByteArray& name)
+{
+    // Another reader replacing a node keeps its name: at the same count, the names are the same.
+    indexDataNodes();
+    return dataNodes_.contains(name);
+}
+
 } // namespace Tavno::Document::FileFormat

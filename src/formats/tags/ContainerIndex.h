@@ -28,6 +28,8 @@ public:
     // twice, or one read again into the same container) is removed and the node appended.
     // The number of nodes that moved up a place, for the caller to charge.
     std::size_t AddDataNode(const PDataNode& node);
+    // Whether the container holds a data node of that name.
+    bool HasDataNode(const QByteArray& name);
 
 private:
     void indexContainers();

@@ -128,6 +128,10 @@ public:
     std::list<Tavno::Detail::SizeT<int>> GetSizesOfImages(PContainerNode root, unsigned int mask);
     std::list<QByteArray> GetListOfImages(PContainerNode root, unsigned int mask);
 
+protected:
+    // Charges a walk's budget; throws once it is spent.
+    void chargeWalk(unsigned long long units);
+
 private:
     class WalkScope;
     class OpenDirectory;
@@ -135,8 +139,6 @@ private:
     bool parseIPTC(PContainerNode node, unsigned long long offset, unsigned long long length);
     // Seeks within the stream; throws "Seek error!" for a position past its end.
     void seekWithin(unsigned long long position);
-    // Charges a walk's budget; throws once it is spent.
-    void chargeWalk(unsigned long long units);
     // Charges the bytes of a value block read out of the stream; throws once they pass the
     // stream's size by more than a small slack.
     void chargeValueBytes(unsigned long long bytes);

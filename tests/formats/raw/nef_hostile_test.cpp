@@ -171,3 +171,77 @@ TEST(NefHostile, a_pixel_aspect_needs_data_for_the_rows_it_makes)
 }
 
 } // namespace
+
+namespace {
+
+void putBig(QByteArray& b, int bytes, std::uint32_t v)
+{
+    for (int i = bytes - 1; i >= 0; --i)
+        b.append(char((v >> (8 * i)) & 0xFF));
+}
+
+// A Nikon file whose maker note is one directory of `entries` one-SHORT entries, tags from
+// 0x2000 with the first one listed again at the end.
+QByteArray nikonWithLongNote(int entries)
+{
+    QByteArray note("Nikon\0\x02\x10\0\0MM\0\x2A\0\0\0\x08", 18);
+    putBig(note, 2, std::uint32_t(entries + 1));
+    for (int i = 0; i <= entries; ++i) {
+        putBig(note, 2, 0x2000u + std::uint32_t(i == entries ? 0 : i));
+        putBig(note, 2, 3);
+        putBig(note, 4, 1);
+        putBig(note, 2, std::uint32_t(i == entries ? 7 : i));
+        putBig(note, 2, 0);
+    }
+    putBig(note, 4, 0);
+    QByteArray f("MM\0\x2A", 4);
+    putBig(f, 4, 8);
+    const std::uint32_t noteAt = 8;
+    f.append(note);
+    const std::uint32_t exif = std::uint32_t(f.size());
+    putBig(f, 2, 1);
+    putBig(f, 2, 37500);
+    putBig(f, 2, 7);
+    putBig(f, 4, std::uint32_t(note.size()));
+    putBig(f, 4, noteAt);
+    putBig(f, 4, 0);
+    const std::uint32_t make = std::uint32_t(f.size());
+    f.append("NIKON CORPORATION\0", 18);
+    const std::uint32_t ifd0 = std::uint32_t(f.size());
+    putBig(f, 2, 2);
+    putBig(f, 2, 271);
+    putBig(f, 2, 2);
+    putBig(f, 4, 18);
+    putBig(f, 4, make);
+    putBig(f, 2, 34665);
+    putBig(f, 2, 4);
+    putBig(f, 4, 1);
+    putBig(f, 4, exif);
+    putBig(f, 4, 0);
+    f.replace(4, 4, QByteArray("\0\0\0\0", 4));
+    for (int i = 0; i < 4; ++i)
+        f[4 + i] = char((ifd0 >> (8 * (3 - i))) & 0xFF);
+    return f;
+}
+
+} // namespace
+
+// The note's entries are found by name as they are added: a note of many entries must cost in
+// proportion to its length, every entry kept in order, the first of a repeated tag kept.
+TEST(NefHostile, a_maker_note_of_many_entries_keeps_them_in_order_and_the_first_of_a_tag)
+{
+    // Tags 0x2000 to 0x6E1F: none of them is read as an offset alone.
+    const int n = 20000;
+    QByteArray bytes = nikonWithLongNote(n);
+    QBuffer b(&bytes);
+    b.open(QIODevice::ReadOnly);
+    FF::NefFileStruct file(&b);
+    FF::PContainerNode root;
+    file.ReadMetaData(root);
+    const FF::PContainerNode note = root.FindContainer("/TMP/MakerNote");
+    ASSERT_EQ(note->dataNodes.size(), std::size_t(n));
+    for (int i = 0; i < n; ++i) {
+        ASSERT_EQ(note->dataNodes[std::size_t(i)].GetAttribute("Id").toUInt(), 0x2000u + unsigned(i)) << i;
+        ASSERT_EQ(note->dataNodes[std::size_t(i)].GetUIntValue(0), unsigned(i)) << i;
+    }
+}

@@ -4,11 +4,13 @@
 #include "formats/FileFormatError.h"
 #include "formats/raw/RawMetaNodes.h"
 #include "formats/raw/ScopeExit.h"
+#include "formats/tags/ContainerIndex.h"
 
 #include <QBuffer>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -179,6 +181,9 @@ void NefFileStruct::ReadMakerNote(PContainerNode root, unsigned int offset, unsi
         const bool big = IsBigEndian();
         std::set<unsigned int> walked;
         PContainerNode maker;
+        // The note's entries by name: a note of many entries would otherwise look each one up
+        // among all those before it.
+        std::unique_ptr<ContainerIndex> entries;
         bool attached = false;
         for (int d = 0; d < kMaxDirectories && current >= 8 && walked.insert(current).second; ++d) {
             if (!Seek(current))
@@ -186,6 +191,7 @@ void NefFileStruct::ReadMakerNote(PContainerNode root, unsigned int offset, unsi
             const unsigned int count = ReadWord();
             if (count != 0 && !attached) {
                 maker = AttachedContainer(AttachedContainer(root, QByteArrayLiteral("TMP")), QByteArrayLiteral("MakerNote"));
+                entries = std::make_unique<ContainerIndex>(maker);
                 attached = true;
             }
             for (unsigned int e = 0; e < count; ++e) {
@@ -205,7 +211,7 @@ void NefFileStruct::ReadMakerNote(PContainerNode root, unsigned int offset, unsi
                     for (char c : node.GetByteArrayValue(0))
                         v = v * 10u + (static_cast<unsigned char>(c) & 15u);
                     version.SetValue(v);
-                    maker.AddNode(version);
+                    chargeWalk(entries->AddDataNode(version));
                 } else if (id == 0x0011) {
                     const unsigned long long here = Position();
                     ReadIFD(root, maker, node.GetUIntValue(0), QByteArrayLiteral("PreviewImage"), int(base));
@@ -214,7 +220,7 @@ void NefFileStruct::ReadMakerNote(PContainerNode root, unsigned int offset, unsi
                     if (bytes) {
                         const PDataNode balance = colorBalanceA(first.toByteArray(), big);
                         if (!balance.IsEmpty())
-                            maker.AddNode(balance);
+                            chargeWalk(entries->AddDataNode(balance));
                     }
                 } else if (id == 0x0E01) {
                     const QVariant o = node.GetAttribute(QByteArrayLiteral("Offset"));
@@ -242,8 +248,8 @@ void NefFileStruct::ReadMakerNote(PContainerNode root, unsigned int offset, unsi
                         node.SetAttribute(QByteArrayLiteral("Type"), 3);
                         node.SetAttribute(QByteArrayLiteral("Length"), unsigned(n));
                     }
-                    if (maker.GetDataNode(node->name).IsEmpty())
-                        maker.AddNode(node);
+                    if (!entries->HasDataNode(node->name))
+                        entries->AddDataNode(node);
                 }
             }
             const unsigned int next = ReadLong();

@@ -23,6 +23,12 @@
 #include "formats/raw/codecs/SamsungHuffmanCodec.h"
 #include "formats/raw/codecs/SonyHuffmanCodec.h"
 
+#include "formats/raw/readers/arw/ArwFileStruct.h"
+#include "formats/raw/readers/kdc/KdcFileStruct.h"
+#include "formats/raw/readers/orf/OrfFileStruct.h"
+#include "formats/raw/readers/pef/PefFileStruct.h"
+#include "formats/raw/readers/srw/SrwFileStruct.h"
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -378,4 +384,82 @@ TEST(RawHostile, a_decoders_block_refused_by_the_allocator_fails_its_call_and_is
             EXPECT_EQ(result, sound);
     }
     EXPECT_GE(refused, 10);
+}
+
+namespace {
+
+void putBigEndian(QByteArray& b, int bytes, std::uint32_t v)
+{
+    for (int i = bytes - 1; i >= 0; --i)
+        b.append(char((v >> (8 * i)) & 0xFF));
+}
+
+// A big-endian structure whose EXIF directory holds one maker note: header, then one
+// directory of `entries` one-SHORT entries, tags from 0x3001 (past the Olympus sub-directories,
+// below the tags read as an offset alone).
+QByteArray withMakerNote(const QByteArray& header, int entries, std::uint32_t& exif)
+{
+    QByteArray f("MM\0\x2A\0\0\0\0", 8);
+    const std::uint32_t noteAt = std::uint32_t(f.size());
+    QByteArray note = header;
+    putBigEndian(note, 2, std::uint32_t(entries));
+    for (int i = 0; i < entries; ++i) {
+        putBigEndian(note, 2, 0x3001u + std::uint32_t(i));
+        putBigEndian(note, 2, 3);
+        putBigEndian(note, 4, 1);
+        putBigEndian(note, 2, std::uint32_t(i));
+        putBigEndian(note, 2, 0);
+    }
+    putBigEndian(note, 4, 0);
+    f.append(note);
+    exif = std::uint32_t(f.size());
+    putBigEndian(f, 2, 1);
+    putBigEndian(f, 2, 37500);
+    putBigEndian(f, 2, 7);
+    putBigEndian(f, 4, std::uint32_t(note.size()));
+    putBigEndian(f, 4, noteAt);
+    putBigEndian(f, 4, 0);
+    return f;
+}
+
+template <class Struct>
+FF::PContainerNode makerNoteRead(const QByteArray& header, int entries)
+{
+    std::uint32_t exif = 0;
+    QByteArray bytes = withMakerNote(header, entries, exif);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    Struct file(&buffer);
+    file.ReadFormat();
+    FF::PContainerNode root;
+    file.ReadEXIF(root, exif);
+    return root.FindContainer("/TMP/MakerNote");
+}
+
+} // namespace
+
+// The notes' entries are found by name as they are added: a note of many entries must cost in
+// proportion to its length, with every entry kept in the order read.
+TEST(RawMakerNotes, a_note_of_many_entries_keeps_them_all_in_order)
+{
+    const int n = 16000;
+    const struct {
+        const char* name;
+        std::function<FF::PContainerNode()> read;
+    } cases[] = {
+        {"pef", [] { return makerNoteRead<FF::PefFileStruct>(QByteArray("AOC\0MM", 6), n); }},
+        {"srw", [] { return makerNoteRead<FF::SrwFileStruct>(QByteArray(), n); }},
+        {"arw", [] { return makerNoteRead<FF::ArwFileStruct>(QByteArray("SONY DSC \0\0\0", 12), n); }},
+        {"orf", [] { return makerNoteRead<FF::OrfFileStruct>(QByteArray("OLYMPUS\0MM\x03\0", 12), n); }},
+        {"kdc", [] { return makerNoteRead<FF::KdcFileStruct>(QByteArray("MM", 2), n); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FF::PContainerNode note = c.read();
+        ASSERT_EQ(note->dataNodes.size(), std::size_t(n));
+        for (int i = 0; i < n; ++i) {
+            ASSERT_EQ(note->dataNodes[std::size_t(i)].GetAttribute("Id").toUInt(), 0x3001u + unsigned(i)) << i;
+            ASSERT_EQ(note->dataNodes[std::size_t(i)].GetUIntValue(0), unsigned(i)) << i;
+        }
+    }
 }

@@ -4,6 +4,7 @@
 #include "formats/FileFormatError.h"
 #include "formats/raw/RawMetaNodes.h"
 #include "formats/raw/StreamState.h"
+#include "formats/tags/ContainerIndex.h"
 
 #include <initializer_list>
 #include <utility>
@@ -89,6 +90,8 @@ void ArwFileStruct::ReadMakerNote(PContainerNode root, unsigned int offset, unsi
         if (count == 0)
             return;
         PContainerNode maker = AttachedContainer(AttachedContainer(root, QByteArrayLiteral("TMP")), QByteArrayLiteral("MakerNote"));
+        // Found by name as they are added: a note of many entries costs in proportion to its length.
+        ContainerIndex entries(maker);
         for (unsigned int e = 0; e < count; ++e) {
             PDataNode node(new DataNode);
             GetTiffTag(node, 0);
@@ -96,7 +99,7 @@ void ArwFileStruct::ReadMakerNote(PContainerNode root, unsigned int offset, unsi
             if (node.GetAttribute(QByteArrayLiteral("Id")).toUInt() == 0xB028)
                 ReadMinoltaTags(maker, node.GetUIntValue(0));
             else
-                maker.AddNode(node);
+                chargeWalk(entries.AddDataNode(node));
         }
     } catch (const FileFormatError&) {
         // A damaged maker note keeps the entries read before the fault.

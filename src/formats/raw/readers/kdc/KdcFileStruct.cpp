@@ -4,6 +4,7 @@
 #include "formats/FileFormatError.h"
 #include "formats/raw/RawMetaNodes.h"
 #include "formats/raw/ScopeExit.h"
+#include "formats/tags/ContainerIndex.h"
 
 #include <QIODevice>
 
@@ -271,6 +272,8 @@ void KdcFileStruct::ReadMakerNote(PContainerNode root, unsigned int offset, unsi
         if (count == 0)
             return;
         PContainerNode maker = AttachedContainer(AttachedContainer(root, QByteArrayLiteral("TMP")), QByteArrayLiteral("MakerNote"));
+        // Found by name as they are added: a note of many entries costs in proportion to its length.
+        ContainerIndex entries(maker);
         for (unsigned int e = 0; e < count; ++e) {
             PDataNode node(new DataNode);
             GetTiffTag(node, 0);
@@ -280,7 +283,7 @@ void KdcFileStruct::ReadMakerNote(PContainerNode root, unsigned int offset, unsi
                 ReadCameraInfo(maker, node.GetUIntValue(0));
                 Seek(here);
             } else {
-                maker.AddNode(node);
+                chargeWalk(entries.AddDataNode(node));
             }
         }
     } catch (const FileFormatError&) {

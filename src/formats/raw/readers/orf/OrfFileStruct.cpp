@@ -4,6 +4,7 @@
 #include "formats/FileFormatError.h"
 #include "formats/raw/RawMetaNodes.h"
 #include "formats/raw/StreamState.h"
+#include "formats/tags/ContainerIndex.h"
 
 #include <QIODevice>
 
@@ -98,6 +99,8 @@ void OrfFileStruct::ReadMakerNote(PContainerNode root, unsigned int offset, unsi
         if (count == 0)
             return;
         PContainerNode maker = AttachedContainer(AttachedContainer(root, QByteArrayLiteral("TMP")), QByteArrayLiteral("MakerNote"));
+        // Found by name as they are added: a note of many entries costs in proportion to its length.
+        ContainerIndex entries(maker);
         for (unsigned int e = 0; e < count; ++e) {
             PDataNode node(new DataNode);
             GetTiffTag(node, base);
@@ -126,7 +129,7 @@ void OrfFileStruct::ReadMakerNote(PContainerNode root, unsigned int offset, unsi
                 ReadRawInfoTags(maker, at, base);
                 break;
             default:
-                maker.AddNode(node);
+                chargeWalk(entries.AddDataNode(node));
                 break;
             }
         }

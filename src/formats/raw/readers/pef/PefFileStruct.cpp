@@ -5,6 +5,7 @@
 #include "formats/raw/RawMetaNodes.h"
 #include "formats/raw/StreamState.h"
 #include "formats/raw/RawMosaicRows.h"
+#include "formats/tags/ContainerIndex.h"
 
 #include <utility>
 
@@ -73,11 +74,13 @@ void PefFileStruct::ReadMakerNote(PContainerNode root, unsigned int offset, unsi
         if (count == 0)
             return;
         PContainerNode maker = AttachedContainer(AttachedContainer(root, QByteArrayLiteral("TMP")), QByteArrayLiteral("MakerNote"));
+        // Found by name as they are added: a note of many entries costs in proportion to its length.
+        ContainerIndex entries(maker);
         for (unsigned int e = 0; e < count; ++e) {
             PDataNode node(new DataNode);
             GetTiffTag(node, 0);
             SetMakerNoteDescription(node);
-            maker.AddNode(node);
+            chargeWalk(entries.AddDataNode(node));
         }
     } catch (const FileFormatError&) {
         // A damaged maker note keeps the entries read before the fault.

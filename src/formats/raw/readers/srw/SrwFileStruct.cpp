@@ -4,6 +4,7 @@
 #include "formats/FileFormatError.h"
 #include "formats/raw/RawMetaNodes.h"
 #include "formats/raw/RawMosaicRows.h"
+#include "formats/tags/ContainerIndex.h"
 
 #include <algorithm>
 #include <utility>
@@ -103,11 +104,13 @@ void SrwFileStruct::ReadMakerNote(PContainerNode root, unsigned int offset, unsi
             if (count != 0) {
                 PContainerNode maker =
                     AttachedContainer(AttachedContainer(root, QByteArrayLiteral("TMP")), QByteArrayLiteral("MakerNote"));
+                // Found by name as they are added: a note of many entries costs in proportion to its length.
+                ContainerIndex entries(maker);
                 for (unsigned int e = 0; e < count; ++e) {
                     PDataNode node(new DataNode);
                     GetTiffTag(node, int(offset));
                     SetMakerNoteDescription(node);
-                    maker.AddNode(node);
+                    chargeWalk(entries.AddDataNode(node));
                 }
             }
         }

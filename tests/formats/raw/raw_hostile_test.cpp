@@ -24,6 +24,7 @@
 #include "formats/raw/codecs/SonyHuffmanCodec.h"
 
 #include "formats/raw/readers/arw/ArwFileStruct.h"
+#include "formats/raw/readers/cr2/Cr2FileStruct.h"
 #include "formats/raw/readers/kdc/KdcFileStruct.h"
 #include "formats/raw/readers/orf/OrfFileStruct.h"
 #include "formats/raw/readers/pef/PefFileStruct.h"
@@ -395,8 +396,8 @@ void putBigEndian(QByteArray& b, int bytes, std::uint32_t v)
 }
 
 // A big-endian structure whose EXIF directory holds one maker note: header, then one
-// directory of `entries` one-SHORT entries, tags from 0x3001 (past the Olympus sub-directories,
-// below the tags read as an offset alone).
+// directory of `entries` one-SHORT entries, tags from 0x4002 (past the Olympus sub-directories
+// and Canon's colour data, below the tags read as an offset alone).
 QByteArray withMakerNote(const QByteArray& header, int entries, std::uint32_t& exif)
 {
     QByteArray f("MM\0\x2A\0\0\0\0", 8);
@@ -404,7 +405,7 @@ QByteArray withMakerNote(const QByteArray& header, int entries, std::uint32_t& e
     QByteArray note = header;
     putBigEndian(note, 2, std::uint32_t(entries));
     for (int i = 0; i < entries; ++i) {
-        putBigEndian(note, 2, 0x3001u + std::uint32_t(i));
+        putBigEndian(note, 2, 0x4002u + std::uint32_t(i));
         putBigEndian(note, 2, 3);
         putBigEndian(note, 4, 1);
         putBigEndian(note, 2, std::uint32_t(i));
@@ -442,7 +443,7 @@ FF::PContainerNode makerNoteRead(const QByteArray& header, int entries)
 // proportion to its length, with every entry kept in the order read.
 TEST(RawMakerNotes, a_note_of_many_entries_keeps_them_all_in_order)
 {
-    const int n = 16000;
+    const int n = 12000;
     const struct {
         const char* name;
         std::function<FF::PContainerNode()> read;
@@ -452,13 +453,14 @@ TEST(RawMakerNotes, a_note_of_many_entries_keeps_them_all_in_order)
         {"arw", [] { return makerNoteRead<FF::ArwFileStruct>(QByteArray("SONY DSC \0\0\0", 12), n); }},
         {"orf", [] { return makerNoteRead<FF::OrfFileStruct>(QByteArray("OLYMPUS\0MM\x03\0", 12), n); }},
         {"kdc", [] { return makerNoteRead<FF::KdcFileStruct>(QByteArray("MM", 2), n); }},
+        {"cr2", [] { return makerNoteRead<FF::Cr2FileStruct>(QByteArray(), n); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const FF::PContainerNode note = c.read();
         ASSERT_EQ(note->dataNodes.size(), std::size_t(n));
         for (int i = 0; i < n; ++i) {
-            ASSERT_EQ(note->dataNodes[std::size_t(i)].GetAttribute("Id").toUInt(), 0x3001u + unsigned(i)) << i;
+            ASSERT_EQ(note->dataNodes[std::size_t(i)].GetAttribute("Id").toUInt(), 0x4002u + unsigned(i)) << i;
             ASSERT_EQ(note->dataNodes[std::size_t(i)].GetUIntValue(0), unsigned(i)) << i;
         }
     }

@@ -3,6 +3,7 @@
 
 #include "formats/FileFormatError.h"
 #include "formats/raw/RawMetaNodes.h"
+#include "formats/tags/ContainerIndex.h"
 
 #include <utility>
 
@@ -155,6 +156,8 @@ void Cr2FileStruct::ReadMakerNote(PContainerNode root, unsigned int offset, unsi
         const unsigned short count = ReadWord();
         if (count != 0) {
             PContainerNode maker = AttachedContainer(AttachedContainer(root, QByteArrayLiteral("TMP")), QByteArrayLiteral("MakerNote"));
+            // Found by name as they are added: a note of many entries costs in proportion to its length.
+            ContainerIndex entries(maker);
             const bool big = GetByteOrder() != 0x4949;
             for (unsigned int e = 0; e < count; ++e) {
                 PDataNode node(new DataNode);
@@ -172,14 +175,14 @@ void Cr2FileStruct::ReadMakerNote(PContainerNode root, unsigned int offset, unsi
                 }
                 case 0x0007:
                     firmware = node;
-                    maker.AddNode(node);
+                    chargeWalk(entries.AddDataNode(node));
                     break;
                 case 0x000D:
                     cameraInfo = node;
                     break;
                 case 0x0010:
                     model = element(node, 0);
-                    maker.AddNode(node);
+                    chargeWalk(entries.AddDataNode(node));
                     break;
                 case 0x0029: {
                     const QByteArray b = entryBytes(node);
@@ -195,7 +198,7 @@ void Cr2FileStruct::ReadMakerNote(PContainerNode root, unsigned int offset, unsi
                                                    : (unsigned(p[3]) << 24 | unsigned(p[2]) << 16 | unsigned(p[1]) << 8 | p[0]);
                         rebuilt.AddValue(QVariant(v));
                     }
-                    maker.AddNode(rebuilt);
+                    chargeWalk(entries.AddDataNode(rebuilt));
                     break;
                 }
                 case 0x00E0: {
@@ -222,13 +225,13 @@ void Cr2FileStruct::ReadMakerNote(PContainerNode root, unsigned int offset, unsi
                             const auto* p = reinterpret_cast<const unsigned char*>(b.constData()) + 2 * i;
                             rebuilt.AddValue(QVariant(int(big ? (p[0] << 8 | p[1]) : (p[1] << 8 | p[0]))));
                         }
-                        maker.AddNode(rebuilt);
+                        chargeWalk(entries.AddDataNode(rebuilt));
                     } else {
-                        maker.AddNode(node);
+                        chargeWalk(entries.AddDataNode(node));
                     }
                     break;
                 default:
-                    maker.AddNode(node);
+                    chargeWalk(entries.AddDataNode(node));
                     break;
                 }
             }

@@ -256,6 +256,20 @@ QByteArray directoryPointedAtAgainAndAgain(std::uint16_t pointerTag, int pointer
     return t.data;
 }
 
+// A tree read with the largest allocation requested on the way.
+struct MeasuredRead {
+    ReadResult result;
+    std::size_t requested = 0;
+};
+
+MeasuredRead measuredRead(const QByteArray& bytes)
+{
+    LargestAllocation::reset();
+    MeasuredRead m{readTree(bytes)};
+    m.requested = LargestAllocation::requested();
+    return m;
+}
+
 struct RereadCase {
     const char* name;
     std::uint16_t pointerTag;
@@ -271,19 +285,13 @@ TEST_P(RereadTable, reading_a_directory_again_into_its_container_costs_a_few_rea
     if (!LargestAllocation::tracking())
         GTEST_SKIP() << "the allocator is not interposed";
     const RereadCase& c = GetParam();
-    const QByteArray once = directoryPointedAtAgainAndAgain(c.pointerTag, 1);
-    const QByteArray sixteen = directoryPointedAtAgainAndAgain(c.pointerTag, 16);
-    LargestAllocation::reset();
-    const ReadResult r1 = readTree(once);
-    const std::size_t onceBytes = LargestAllocation::requested();
-    LargestAllocation::reset();
-    const ReadResult r16 = readTree(sixteen);
-    const std::size_t sixteenBytes = LargestAllocation::requested();
-    ASSERT_TRUE(r1.ok);
-    ASSERT_TRUE(r16.ok);
-    EXPECT_EQ(r16.root.GetSubContainer(c.container)->dataNodes.size(), 5000u);
-    EXPECT_EQ(r1.root.GetSubContainer(c.container)->dataNodes.size(), 5000u);
-    EXPECT_LT(sixteenBytes, 4 * onceBytes);
+    const MeasuredRead once = measuredRead(directoryPointedAtAgainAndAgain(c.pointerTag, 1));
+    const MeasuredRead sixteen = measuredRead(directoryPointedAtAgainAndAgain(c.pointerTag, 16));
+    ASSERT_TRUE(once.result.ok);
+    ASSERT_TRUE(sixteen.result.ok);
+    EXPECT_EQ(sixteen.result.root.GetSubContainer(c.container)->dataNodes.size(), 5000u);
+    EXPECT_EQ(once.result.root.GetSubContainer(c.container)->dataNodes.size(), 5000u);
+    EXPECT_LT(sixteen.requested, 4 * once.requested);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RereadTable,
@@ -309,20 +317,14 @@ TEST(HostileSmallBlock, a_directory_listed_sixteen_times_builds_a_few_copies)
 {
     if (!LargestAllocation::tracking())
         GTEST_SKIP() << "the allocator is not interposed";
-    const QByteArray once = directoryListedAsSubdirectories(1);
-    const QByteArray sixteen = directoryListedAsSubdirectories(16);
-    LargestAllocation::reset();
-    const ReadResult r1 = readTree(once);
-    const std::size_t onceBytes = LargestAllocation::requested();
-    LargestAllocation::reset();
-    const ReadResult r16 = readTree(sixteen);
-    const std::size_t sixteenBytes = LargestAllocation::requested();
-    ASSERT_TRUE(r1.ok);
-    ASSERT_TRUE(r16.ok);
-    const FF::PContainerNode ifd0 = r16.root.FindContainer("/TMP/IFD0");
+    const MeasuredRead once = measuredRead(directoryListedAsSubdirectories(1));
+    const MeasuredRead sixteen = measuredRead(directoryListedAsSubdirectories(16));
+    ASSERT_TRUE(once.result.ok);
+    ASSERT_TRUE(sixteen.result.ok);
+    const FF::PContainerNode ifd0 = sixteen.result.root.FindContainer("/TMP/IFD0");
     ASSERT_FALSE(ifd0->containers.empty());
     EXPECT_EQ(ifd0->containers.front()->dataNodes.size(), 5000u);
-    EXPECT_LT(sixteenBytes, 4 * onceBytes);
+    EXPECT_LT(sixteen.requested, 4 * once.requested);
 }
 
 // A file of 19 MB made of nothing but directories: 400 of 4,000 one-SHORT entries each. An

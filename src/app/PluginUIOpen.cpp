@@ -123,6 +123,13 @@ bool PluginUI::loadImage(const QString& requested, bool isProject)
     thread->labReady = false;
     m_LabBeforeLoad = dataUtils.srcLab;
     thread->start(QThread::InheritPriority);
+    // The system may refuse the thread (no room left for its stack): it would never finish
+    // and the window would stay disabled, so its end is handled here with the reason.
+    if (!thread->isRunning() && !thread->isFinished()) {
+        thread->labReady = false;
+        thread->errorText = QCoreApplication::translate("FileFormat", "Not enough memory");
+        loadFinishEvent();
+    }
     return true;
 }
 

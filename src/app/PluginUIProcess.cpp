@@ -5,6 +5,7 @@
 #include "core/datachannel/DataChannel.h"
 #include "document/jobs/EvalProgressBar.h"
 #include "engine/CalcThread.h"
+#include "engine/RunMemory.h"
 #include "engine/step1/MattecoreStep1.h"
 #include "engine/step2/MattecoreStep2.h"
 #include "tools/ShapeSelectionTool.h"
@@ -97,6 +98,16 @@ void PluginUI::run()
     calcThread->mode = 1;
     calcThread->progress.reset();
     calcThread->start(QThread::InheritPriority);
+    // A thread the system refuses never finishes: the run ends here, and the user learns why.
+    if (!calcThread->isRunning() && !calcThread->isFinished()) {
+        calcThread->result.store(false, std::memory_order_release);
+        MattecoreStep1::Cleanup();
+        MattecoreStep2::Cleanup();
+        runFinishEvent();
+        QMessageBox::critical(this, QCoreApplication::translate("PluginUI", "Error"),
+                              Tavno::RunMemory::outOfMemoryText(), QMessageBox::Ok);
+        return;
+    }
     calcProgressBar->setButtonRole(Tavno::Document::EvalProgressBar::RoleCancel);
     mainView->SetProgressWidget(calcProgressBar, 0);
 }

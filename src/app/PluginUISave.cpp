@@ -9,6 +9,7 @@
 #include "app/progressObject.h"
 #include "app/SettingsStore.h"
 #include "core/base/Locking.h"
+#include "core/files/FileErrorText.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/progress/ProgressData.h"
 #include "document/jobs/EvalProgressBar.h"
@@ -90,6 +91,12 @@ void PluginUI::saveImage(bool isProject)
     thread->progress = fileProgress;
     thread->saved = false;
     thread->start(QThread::InheritPriority);
+    // A thread the system refuses never finishes: the save ends here as failed, with the reason.
+    if (!thread->isRunning() && !thread->isFinished()) {
+        formats->lastError = Tavno::Files::SaveFailureText(
+            options->fileName, QCoreApplication::translate("FileFormat", "Not enough memory"));
+        saveFinishEvent();
+    }
 }
 
 void PluginUI::saveFinishEvent()

@@ -1,6 +1,7 @@
 // Opening files in the main window: images become the three working layers, saved projects
 // open as they are, the open dialog's start and choice, and the resolution read from metadata.
 #include "WindowFixture.h"
+#include "RefusedThreadStart.h"
 #include "ScriptedOpenDialog.h"
 #include "app/PluginUI.h"
 #include "app/FileSaveThread.h"
@@ -373,4 +374,29 @@ TEST_F(WindowOpen, a_long_file_name_is_wrapped_inside_the_message_box)
         EXPECT_LE(widths.front().first, widths.front().second) << c.opens;
         EXPECT_EQ(w().currentFileName == QFileInfo(c.file).fileName(), c.opens);
     }
+}
+
+// A load thread the system will not start (no address space left for its stack) ends the open
+// at once: the window is usable again, the reason is given, and a later open works.
+TEST_F(WindowOpen, a_load_whose_thread_cannot_start_says_so_and_leaves_the_window_usable)
+{
+    const QString file = path(QStringLiteral("refused.png"));
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(qRgb(30, 140, 220));
+    ASSERT_TRUE(picture.save(file, "PNG"));
+    QStringList shown;
+    {
+        ShellTest::RefusedThreadStart refused(*w().loadThread);
+        ASSERT_TRUE(refused.active());
+        shown = boxesDuring([&] { w().loadImage(file, false); });
+    }
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.front().contains(QStringLiteral("Not enough memory"))) << shown.front().toStdString();
+    EXPECT_TRUE(shown.front().contains(QStringLiteral("refused.png"))) << shown.front().toStdString();
+    EXPECT_FALSE(w().loadThread->isRunning());
+    EXPECT_TRUE(w().serviceTopPanel->isEnabled());
+    EXPECT_TRUE(w().currentFileName.isEmpty());
+    // Nothing of the refused start is left holding the document.
+    EXPECT_TRUE(open(file));
+    EXPECT_EQ(w().currentFileName, QStringLiteral("refused.png"));
 }

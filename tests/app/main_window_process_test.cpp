@@ -2,6 +2,7 @@
 // replies the waiting thread gets.
 #include "WindowFixture.h"
 #include "DiscScene.h"
+#include "RefusedThreadStart.h"
 #include "app/PluginUI.h"
 #include "app/shell/TActionSet.h"
 #include "app/shell/TActionWrapper.h"
@@ -137,6 +138,41 @@ TEST_F(WindowProcess, a_cancelled_run_unlocks_the_window_and_keeps_document_tab_
     EXPECT_EQ(w().workSpace.GetDocument().get(), document);
     EXPECT_EQ(historyLength(w().workSpace), steps);
     EXPECT_EQ(w().btnUndo->isEnabled(), undoOn);
+}
+
+// A calculation thread the system will not start ends the run at once, with the reason: the
+// window is not left locked behind a bar of a run that never began.
+TEST_F(WindowProcess, a_run_whose_thread_cannot_start_says_so_and_unlocks_the_window)
+{
+    const RunTest::DiscScene scene(240, 180);
+    ASSERT_TRUE(openDisc(scene, true));
+    ASSERT_TRUE(TestSupport::waitForQueued());
+    const int steps = historyLength(w().workSpace);
+    QStringList texts;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            texts << box->text();
+            box->accept();
+        }
+    });
+    watcher.start(20);
+    {
+        ShellTest::RefusedThreadStart refused(*w().calcThread);
+        ASSERT_TRUE(refused.active());
+        w().btnRun->click();
+    }
+    ASSERT_TRUE(runEnded());
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts.front().startsWith(QStringLiteral("There was not enough memory"))) << texts.front().toStdString();
+    EXPECT_TRUE(w().stackedParams->isEnabled());
+    EXPECT_EQ(historyLength(w().workSpace), steps);
+    // The next run starts.
+    QSignalSpy started(w().calcThread, &QThread::started);
+    w().btnRun->click();
+    w().actionSet()->stopAction()->trigger();
+    ASSERT_TRUE(runEnded());
+    EXPECT_EQ(started.count(), 1);
 }
 
 TEST_F(WindowProcess, a_run_without_drop_strokes_explains_itself_and_changes_nothing)

@@ -1,5 +1,6 @@
 // Saving from the main window: the proposed target, refusals, a save that fails part way and
 // what the blocking save reports to the commands that wait for it.
+#include "RefusedThreadStart.h"
 #include "SaveDialogWindow.h"
 #include "ScriptedSaveDialog.h"
 #include "app/PluginUI.h"
@@ -149,6 +150,37 @@ TEST_F(WindowSave, a_failing_save_keeps_what_was_there_warns_naming_the_file_and
     EXPECT_EQ(QDir(m_Dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               (QStringList{QStringLiteral("open.png"), QStringLiteral("out.png")}));
     EXPECT_TRUE(w().workSpace.IsChangedStatus());
+}
+
+// A save thread the system will not start fails the save there and then: the blocking form
+// does not wait for it, the user is told, and nothing is written or marked saved.
+TEST_F(WindowSave, a_save_whose_thread_cannot_start_fails_with_a_message_and_the_window_stays_usable)
+{
+    ASSERT_TRUE(openPicture(path(QStringLiteral("open.png"))));
+    change();
+    const QString target = path(QStringLiteral("out.png"));
+    ShellTest::ScriptedSaveDialog::target = target;
+    QStringList texts;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            texts << box->text();
+            box->accept();
+        }
+    });
+    watcher.start(20);
+    {
+        ShellTest::RefusedThreadStart refused(*w().saveThread);
+        ASSERT_TRUE(refused.active());
+        EXPECT_FALSE(w().saveImageAndWait());
+    }
+    ASSERT_TRUE(saveEnded());
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_EQ(texts.front(), QStringLiteral("Could not save the file %1: Not enough memory").arg(target));
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_TRUE(w().workSpace.IsChangedStatus());
+    EXPECT_TRUE(w().saveImageAndWait());
+    EXPECT_TRUE(QFile::exists(target));
 }
 
 TEST_F(WindowSave, the_blocking_save_is_true_only_when_the_target_was_written)

@@ -205,9 +205,23 @@ void PluginUI::zoomFitToView()
         mainView->Reset();
 }
 
-void PluginUI::zoomIn() { mainView->SetImageZoom(Tavno::ImageScale(mainView->ImageZoom()).ZoomIn().value(), true); }
+// Beyond the ladder's ends, where a fit may leave the zoom, the next step lies the other way:
+// no step then.
+void PluginUI::zoomIn()
+{
+    const double z = mainView->ImageZoom();
+    const double zoomed = Tavno::ImageScale(z).ZoomIn().value();
+    if (zoomed >= z)
+        mainView->SetImageZoom(zoomed, true);
+}
 
-void PluginUI::zoomOut() { mainView->SetImageZoom(Tavno::ImageScale(mainView->ImageZoom()).ZoomOut().value(), true); }
+void PluginUI::zoomOut()
+{
+    const double z = mainView->ImageZoom();
+    const double zoomed = Tavno::ImageScale(z).ZoomOut().value();
+    if (zoomed <= z)
+        mainView->SetImageZoom(zoomed, true);
+}
 
 void PluginUI::zoomInit()
 {

@@ -173,9 +173,11 @@ TEST_F(ViewModes, zoom_steps_follow_the_ladder)
     const Case cases[] = {
         {0.5, true, 0.66}, {0.45, true, 0.5}, {16, true, 16},   {1, true, 1.25},
         {0.5, false, 0.33}, {0.6, false, 0.5}, {0.05, false, 0.05}, {2, false, 1.75},
+        // Beyond the ladder's ends, as a fit of a very long or a tiny image leaves it.
+        {0.02, false, 0.02}, {0.02, true, 0.05}, {40, true, 40}, {40, false, 16},
     };
     for (const Case& c : cases) {
-        w().mainView->SetImageZoom(c.from, true);
+        w().mainView->SetImageZoom(c.from, false);
         ASSERT_NEAR(w().mainView->ImageZoom(), c.from, 1e-9);
         ASSERT_TRUE(QMetaObject::invokeMethod(&w(), c.in ? "zoomIn" : "zoomOut"));
         EXPECT_NEAR(w().mainView->ImageZoom(), c.to, 1e-9) << c.from << (c.in ? " in" : " out");

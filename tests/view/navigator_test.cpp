@@ -6,6 +6,7 @@
 #include "WindowTestSupport.h"
 
 #include "app/base/ImageScale.h"
+#include "view/window/MoveTool.h"
 #include "view/window/Navigator.h"
 #include "widgets/TavnoSlider.h"
 
@@ -165,6 +166,39 @@ TEST_F(NavigatorTest, the_zoom_buttons_walk_the_ladder_and_stop_at_16_and_at_0_0
     EXPECT_DOUBLE_EQ(b.Zoom(), 0.05);
     b.navigator->ZoomButtonIn()->click();
     EXPECT_DOUBLE_EQ(b.Zoom(), Tavno::ImageScale(0.05).ZoomIn().value());
+}
+
+// A fit leaves the zoom below the ladder for a very long image and above it for a tiny one:
+// the ladder's end step then lies the other way, and a step towards it must not be taken.
+TEST_F(NavigatorTest, beyond_the_ladder_after_a_fit_no_zoom_step_goes_the_wrong_way)
+{
+    struct Case {
+        int width, height;
+        bool below; // the fit zoom lies below the ladder's smallest step
+    };
+    for (const Case c : {Case{1, 20000, true}, Case{20000, 3, true}, Case{2, 2, false}}) {
+        Bound b(false, c.width, c.height);
+        b.window->Fit2Viewport(false);
+        Rest();
+        const double fit = b.Zoom();
+        if (c.below)
+            ASSERT_LT(fit, Tavno::ImageScale::MaxZoomOut().value()) << c.width << "x" << c.height;
+        else
+            ASSERT_GT(fit, Tavno::ImageScale::MaxZoomIn().value()) << c.width << "x" << c.height;
+        const QPoint pos(b.master->width() / 2, b.master->height() / 2);
+
+        (c.below ? b.navigator->ZoomButtonOut() : b.navigator->ZoomButtonIn())->click();
+        EXPECT_EQ(b.Zoom(), fit) << c.width << "x" << c.height << " button";
+        Wheel(b.master, pos, QPoint(0, c.below ? -120 : 120), Qt::AltModifier);
+        EXPECT_EQ(b.Zoom(), fit) << c.width << "x" << c.height << " wheel";
+        EXPECT_FALSE(DV::MoveTool::ZoomStep(b.window.get(), PointT<int>(pos.x(), pos.y()), !c.below, false));
+        EXPECT_EQ(b.Zoom(), fit) << c.width << "x" << c.height << " tool";
+
+        // Towards the ladder the step is taken, to its nearest end.
+        (c.below ? b.navigator->ZoomButtonIn() : b.navigator->ZoomButtonOut())->click();
+        EXPECT_EQ(b.Zoom(), c.below ? Tavno::ImageScale::MaxZoomOut().value() : Tavno::ImageScale::MaxZoomIn().value())
+            << c.width << "x" << c.height;
+    }
 }
 
 TEST_F(NavigatorTest, the_frame_covers_the_visible_part_grown_by_one_pixel_also_with_a_half_size_navigator_image)

@@ -375,7 +375,12 @@ void Navigator::OnZoomButtonOut()
 {
     if (!SyncBaseImageExist())
         return;
-    m_SyncViewport->SetImageZoom(Tavno::ImageScale(m_SyncViewport->ImageZoom()).ZoomOut().value(), true);
+    const double z = m_SyncViewport->ImageZoom();
+    const double zoomed = Tavno::ImageScale(z).ZoomOut().value();
+    // Below the ladder, where a fit may leave the zoom, its smallest step would enlarge.
+    if (zoomed > z)
+        return;
+    m_SyncViewport->SetImageZoom(zoomed, true);
     EmitDefferedUpdate(true);
 }
 
@@ -383,7 +388,12 @@ void Navigator::OnZoomButtonIn()
 {
     if (!SyncBaseImageExist())
         return;
-    m_SyncViewport->SetImageZoom(Tavno::ImageScale(m_SyncViewport->ImageZoom()).ZoomIn().value(), true);
+    const double z = m_SyncViewport->ImageZoom();
+    const double zoomed = Tavno::ImageScale(z).ZoomIn().value();
+    // Above the ladder, where a fit may leave the zoom, its largest step would reduce.
+    if (zoomed < z)
+        return;
+    m_SyncViewport->SetImageZoom(zoomed, true);
     EmitDefferedUpdate(true);
 }
 

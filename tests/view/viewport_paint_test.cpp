@@ -100,6 +100,47 @@ TEST(ViewportPaint, a_half_transparent_image_shows_background_frame_and_checkerb
     v->Disconnect(image.get());
 }
 
+struct StripCase {
+    int width, height;
+    double zoom; // 0: fitted to the view
+};
+
+class ThinStrips : public ::testing::TestWithParam<StripCase> {};
+
+// A strip whose thin side is less than a screen pixel at the zoom (a long strip at a fit) still
+// takes one pixel across, framed on both sides, in its own colour.
+TEST_P(ThinStrips, a_strip_thinner_than_a_screen_pixel_shows_one_framed_pixel_of_its_colour)
+{
+    const StripCase c = GetParam();
+    auto v = ViewportTest::ShowViewport(400, 300);
+    auto image = ViewportTest::RgbaPyramid(c.width, c.height, [](int, int) { return Rgba{200, 30, 30, 255}; });
+    v->Connect(image.get(), kOrigin, DV::deMainPlane, 1.0f);
+    if (c.zoom > 0.0)
+        v->SetImageZoom(c.zoom, false);
+    else
+        v->Fit2Viewport(false);
+    const bool vertical = c.width < c.height;
+    ASSERT_LT((vertical ? c.width : c.height) * v->ImageZoom(), 0.5) << c.width << "x" << c.height;
+    const PointT<int> o = v->Image2Viewport(PointT<int>(0, 0));
+    const QImage f = ViewportTest::SettledFrame(*v);
+    ASSERT_EQ(f.size(), QSize(400, 300));
+    const Triple red{200, 30, 30}, black{0, 0, 0};
+    // Along the strip, away from its ends.
+    for (int along : {100, 150, 200}) {
+        const QPoint at = vertical ? QPoint(o.x, along * 300 / 400) : QPoint(along, o.y);
+        const QPoint before = vertical ? at - QPoint(1, 0) : at - QPoint(0, 1);
+        const QPoint after = vertical ? at + QPoint(1, 0) : at + QPoint(0, 1);
+        EXPECT_EQ(RGB(f, at.x(), at.y()), red) << c.width << "x" << c.height << " at " << along;
+        EXPECT_EQ(RGB(f, before.x(), before.y()), black) << c.width << "x" << c.height << " at " << along;
+        EXPECT_EQ(RGB(f, after.x(), after.y()), black) << c.width << "x" << c.height << " at " << along;
+    }
+    v->Disconnect(image.get());
+}
+
+INSTANTIATE_TEST_SUITE_P(Viewport, ThinStrips,
+                         ::testing::Values(StripCase{1, 4000, 0.2}, StripCase{4000, 1, 0.3}, StripCase{3, 4000, 0.1},
+                                           StripCase{1, 30000, 0.0}, StripCase{30000, 2, 0.0}));
+
 struct EffectCase {
     DV::DrawEffect effect;
     std::uint8_t alpha;

@@ -317,7 +317,12 @@ void FastViewport::OnPaintGPU()
     const int W = width(), H = height();
     const RectT<int> V(0, 0, W, H);
     const SizeT<int> base = BaseImageSize();
-    const RectT<int> B = Image2Viewport(RectT<int>(0, 0, base.width, base.height), nullptr);
+    RectT<int> B = Image2Viewport(RectT<int>(0, 0, base.width, base.height), nullptr);
+    // An image narrower or lower than a screen pixel (a long strip at a fit) still takes one.
+    if (base.width > 0 && base.height > 0) {
+        B.right = std::max(B.right, B.left + 1);
+        B.bottom = std::max(B.bottom, B.top + 1);
+    }
     const RectT<int> A = B.isEmpty() ? B : ViewMath::Intersect(B, V);
     m_ImagePaintList.clear();
     m_DecorationPaintList.clear();

@@ -7,6 +7,7 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Tavno::GPU {
@@ -14,7 +15,6 @@ namespace Tavno::GPU {
 using namespace Tavno::DataStorage;
 using Detail::PointT;
 using Detail::RectT;
-using ViewMath::RoundHalfAway;
 
 VirtualImage::VirtualImage(FastViewport*, DataPyramid* pyramid, const PointT<double>& offset,
                            DataView::DrawEffect effect, float opacity)
@@ -96,9 +96,12 @@ bool VirtualImage::AddDirtyBackgroundGPU(FastViewport* viewport, Detail::tRegion
     if (level != 0)
         visible = {visible.left / factor, visible.top / factor, visible.right / factor, visible.bottom / factor};
     const PyramidLevel& lv = m_Pyramid->level(level);
-    const RectT<int> rect = ViewMath::Intersect(RectT<int>(RoundHalfAway(visible.left), RoundHalfAway(visible.top),
-                                                           RoundHalfAway(visible.right), RoundHalfAway(visible.bottom)),
-                                                RectT<int>(0, 0, lv.width(), lv.height()));
+    // Outwards: a level pixel only partly in view (all there is of a strip thinner than one) is
+    // still drawn.
+    const RectT<int> rect = ViewMath::Intersect(
+        RectT<int>(int(std::floor(visible.left)), int(std::floor(visible.top)), int(std::ceil(visible.right)),
+                   int(std::ceil(visible.bottom))),
+        RectT<int>(0, 0, lv.width(), lv.height()));
     if (rect.isEmpty())
         return false;
 
@@ -123,6 +126,9 @@ bool VirtualImage::AddDirtyBackgroundGPU(FastViewport* viewport, Detail::tRegion
         viewport->Repaint(1);
 
     m_PaintedArea = Tavno::TransformRect2AABB(m, visible);
+    // A strip thinner than a screen pixel still covers the one its node is drawn into.
+    m_PaintedArea.right = std::max(m_PaintedArea.right, m_PaintedArea.left + 1);
+    m_PaintedArea.bottom = std::max(m_PaintedArea.bottom, m_PaintedArea.top + 1);
     if (!m_PaintedArea.isEmpty())
         m_PaintedArea = ViewMath::Intersect(m_PaintedArea, viewRect);
     m_Grid.AddDirtyBackground(dirty, viewRect);

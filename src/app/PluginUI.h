@@ -386,6 +386,8 @@ private slots:
 private:
     void buildTopBar();
     void buildViewModes();
+    // One zoom step in or out; none beyond the ladder's ends, where it would go the other way.
+    void zoomStep(bool in);
     void buildToolSet();
     void restoreToolParameters();
     void connectToolButtons();

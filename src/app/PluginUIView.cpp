@@ -205,21 +205,15 @@ void PluginUI::zoomFitToView()
         mainView->Reset();
 }
 
-// Beyond the ladder's ends, where a fit may leave the zoom, the next step lies the other way:
-// no step then.
-void PluginUI::zoomIn()
-{
-    const double z = mainView->ImageZoom();
-    const double zoomed = Tavno::ImageScale(z).ZoomIn().value();
-    if (zoomed >= z)
-        mainView->SetImageZoom(zoomed, true);
-}
+void PluginUI::zoomIn() { zoomStep(true); }
 
-void PluginUI::zoomOut()
+void PluginUI::zoomOut() { zoomStep(false); }
+
+void PluginUI::zoomStep(bool in)
 {
     const double z = mainView->ImageZoom();
-    const double zoomed = Tavno::ImageScale(z).ZoomOut().value();
-    if (zoomed <= z)
+    const double zoomed = Tavno::ImageScale(z).Step(in).value();
+    if (zoomed != z)
         mainView->SetImageZoom(zoomed, true);
 }
 

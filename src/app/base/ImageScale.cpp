@@ -35,6 +35,12 @@ ImageScale ImageScale::ZoomOut() const
     return MaxZoomOut();
 }
 
+ImageScale ImageScale::Step(bool in) const
+{
+    const ImageScale next = in ? ZoomIn() : ZoomOut();
+    return (in ? next.m_Scale < m_Scale : next.m_Scale > m_Scale) ? *this : next;
+}
+
 double ImageScale::AsPos() const
 {
     const double s = m_Scale;

@@ -22,6 +22,9 @@ public:
     // The next step above (below) the value; a value within 0.001 of a step counts as past it.
     ImageScale ZoomIn() const;
     ImageScale ZoomOut() const;
+    // The step the zoom commands take: ZoomIn or ZoomOut, or the value itself where that step
+    // would go the other way (beyond the ladder's ends, where a fit may leave the zoom).
+    ImageScale Step(bool in) const;
 
     // Slider position 0..1 of the value, and the value of a position. Steps sit on exact marks.
     double AsPos() const;

@@ -448,10 +448,8 @@ bool ImageWindow::OnWheel(QWheelEvent* e, unsigned long now)
     if (modifiers & Qt::AltModifier) {
         const double z = active->ImageZoom();
         const Tavno::ImageScale current(z);
-        const double zoomed = delta < 0 ? current.ZoomOut().value() : current.ZoomIn().value();
-        // Beyond the ladder's ends, where a fit may leave the zoom, the next step lies the
-        // other way: no step then.
-        if (delta < 0 ? zoomed >= z : zoomed <= z)
+        const double zoomed = current.Step(delta >= 0).value();
+        if (zoomed == z)
             return false;
         // The image point under the pointer stays in place.
         const PointT<double> p = m_MultiViewport->Viewport2Image(PointT<double>(pos.x, pos.y), true);

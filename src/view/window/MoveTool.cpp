@@ -192,10 +192,8 @@ bool MoveTool::ZoomStep(ImageWindow* window, const PointT<int>& pos, bool in, bo
         return false;
     const double z = window->ImageZoom();
     const Tavno::ImageScale current(z);
-    const double zoomed = in ? current.ZoomIn().value() : current.ZoomOut().value();
-    // Beyond the ladder's ends, where a fit may leave the zoom, the next step lies the other
-    // way: no step then.
-    if (in ? zoomed <= z : zoomed >= z)
+    const double zoomed = current.Step(in).value();
+    if (zoomed == z)
         return false;
     // The image point under the pointer stays under the pointer.
     const PointT<double> p = window->Viewport2Image(PointT<double>(pos.x, pos.y));

@@ -376,9 +376,8 @@ void Navigator::OnZoomButtonOut()
     if (!SyncBaseImageExist())
         return;
     const double z = m_SyncViewport->ImageZoom();
-    const double zoomed = Tavno::ImageScale(z).ZoomOut().value();
-    // Below the ladder, where a fit may leave the zoom, its smallest step would enlarge.
-    if (zoomed > z)
+    const double zoomed = Tavno::ImageScale(z).Step(false).value();
+    if (zoomed == z)
         return;
     m_SyncViewport->SetImageZoom(zoomed, true);
     EmitDefferedUpdate(true);
@@ -389,9 +388,8 @@ void Navigator::OnZoomButtonIn()
     if (!SyncBaseImageExist())
         return;
     const double z = m_SyncViewport->ImageZoom();
-    const double zoomed = Tavno::ImageScale(z).ZoomIn().value();
-    // Above the ladder, where a fit may leave the zoom, its largest step would reduce.
-    if (zoomed < z)
+    const double zoomed = Tavno::ImageScale(z).Step(true).value();
+    if (zoomed == z)
         return;
     m_SyncViewport->SetImageZoom(zoomed, true);
     EmitDefferedUpdate(true);

@@ -42,6 +42,21 @@ INSTANTIATE_TEST_SUITE_P(EdgeCases, ZoomSteps,
                                            StepCase{0.01, 0.05, 0.05}, StepCase{40.0, 16.0, 16.0},
                                            StepCase{0.3305, 0.5, 0.25}));
 
+// The commands' step: beyond the ladder's ends, where a fit leaves a long strip or a tiny
+// image, the ladder's next value lies the other way, and the command keeps the zoom.
+TEST(ImageScale, a_command_step_never_goes_the_other_way)
+{
+    struct Case {
+        double from, in, out;
+    };
+    for (const Case& c : {Case{0.016, 0.05, 0.016}, Case{0.0049, 0.05, 0.0049}, Case{323.0, 323.0, 16.0},
+                          Case{40.0, 40.0, 16.0}, Case{0.05, 0.1, 0.05}, Case{16.0, 16.0, 12.0},
+                          Case{1.0, 1.25, 0.66}}) {
+        EXPECT_EQ(ImageScale(c.from).Step(true).value(), c.in) << "from " << c.from;
+        EXPECT_EQ(ImageScale(c.from).Step(false).value(), c.out) << "from " << c.from;
+    }
+}
+
 TEST(ImageScale, every_step_zooms_to_its_neighbours)
 {
     for (std::size_t k = 0; k < kLadder.size(); ++k) {

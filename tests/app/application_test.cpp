@@ -7,7 +7,9 @@
 #include "app/base/TavnoLogger.h"
 #include "app/shell/TMacPasteboard.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileOpenEvent>
 #include <QImage>
 #include <QMessageBox>
@@ -55,6 +57,26 @@ TEST(Application, store_is_written_back_when_the_application_ends)
     session.end();
     EXPECT_EQ(StoredSettings(session.sandbox()).value(QStringLiteral("Shell/Probe")).toString(), QStringLiteral("kept"));
     EXPECT_EQ(StoredSettings(session.sandbox()).value(QStringLiteral("LangNo")).toString(), QStringLiteral("en"));
+}
+
+TEST(Application, settings_that_cannot_be_written_at_the_end_leave_a_note_in_the_log)
+{
+    AppSession session;
+    const QString log = TavnoLogger::logFileName();
+    const QString folder = QFileInfo(session.sandbox().settingsFile()).absolutePath();
+    session.app().settings().setValue(QStringLiteral("Shell/Probe"), QStringLiteral("lost"));
+    // The folder turned into a file: no lock or temporary file can be made there, for root too.
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    session.end();
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.contains(" N: The settings could not be written to " + QFile::encodeName(session.sandbox().settingsFile()) +
+                              "; the changes of this session are not kept\n"))
+        << text.toStdString();
 }
 
 TEST(Application, settings_of_random_bytes_give_the_defaults)

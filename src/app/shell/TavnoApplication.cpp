@@ -64,6 +64,12 @@ TavnoApplication::~TavnoApplication()
     removeTranslator(&m_LibTranslator);
     removeTranslator(&m_QtTranslator);
     m_Settings.sync();
+    // The last chance to keep this session's settings (a full disk, a folder gone): the old
+    // file stays as it was, and the log says why the changes are missing next time.
+    if (m_Settings.status() == QSettings::AccessError)
+        TavnoLogger::writeNote(QStringLiteral("The settings could not be written to %1; the changes of this session "
+                                              "are not kept")
+                                   .arg(m_Settings.fileName()));
 }
 
 QStringList TavnoApplication::startupNotices() const

@@ -199,6 +199,56 @@ INSTANTIATE_TEST_SUITE_P(ImageWindowView, ScrollRanges,
                          ::testing::Values(ScrollCase{false, 0, 150000, 0, 60000},
                                            ScrollCase{true, -25000, 175000, -20000, 80000}));
 
+struct LongCase {
+    int width, height;
+    bool outer;
+};
+
+class LongScrolls : public WindowFixture, public ::testing::WithParamInterface<LongCase> {};
+
+// An image side of 1,400,000 pixels at 1600 % is 2.24e9 hundredths of a pixel, beyond an int:
+// the bar still reaches both ends, and its steps still move the view by an image pixel.
+TEST_P(LongScrolls, a_side_too_long_for_hundredths_still_scrolls_from_end_to_end_at_the_top_zoom)
+{
+    const LongCase c = GetParam();
+    const bool previous = FastViewport::UseOuterBounds;
+    FastViewport::UseOuterBounds = c.outer;
+    {
+        Viewed v(c.width, c.height, 500, 400);
+        const bool across = c.width > c.height;
+        const double length = across ? c.width : c.height;
+        const double view = across ? 500.0 : 400.0;
+        v.window->SetImagePivotZoom(PointT<double>(c.width / 2.0, c.height / 2.0), 16.0, false);
+        ASSERT_DOUBLE_EQ(v.window->ImageZoom(), 16.0);
+        QScrollBar* bar = across ? v.window->WindowLayout()->HorzScroll() : v.window->WindowLayout()->VertScroll();
+        ASSERT_LT(bar->minimum(), bar->maximum()) << bar->minimum() << " to " << bar->maximum();
+        // The centred view sits half-way along the bar.
+        const double middle = (bar->value() - bar->minimum()) / double(bar->maximum() - bar->minimum());
+        EXPECT_NEAR(middle, 0.5, 1e-3);
+
+        auto shown = [&] {
+            const RectT<double> r = v.window->ImageViewRect(false);
+            return across ? std::pair<double, double>(r.left, r.right) : std::pair<double, double>(r.top, r.bottom);
+        };
+        const double margin = c.outer ? view / 2.0 / 16.0 : 0.0;
+        bar->triggerAction(QAbstractSlider::SliderToMaximum);
+        EXPECT_NEAR(shown().second, length + margin, 0.1) << "the far end";
+        bar->triggerAction(QAbstractSlider::SliderToMinimum);
+        EXPECT_NEAR(shown().first, -margin, 0.1) << "the near end";
+
+        bar->setValue((bar->minimum() + bar->maximum()) / 2);
+        const double before = shown().first;
+        bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        EXPECT_NEAR(shown().first - before, 1.0, 0.01) << "a step is an image pixel at 1600 %";
+    }
+    FastViewport::UseOuterBounds = previous;
+}
+
+INSTANTIATE_TEST_SUITE_P(ImageWindowView, LongScrolls,
+                         ::testing::Values(LongCase{1400000, 1, false}, LongCase{1, 1400000, false},
+                                           LongCase{1400000, 1, true}, LongCase{1, 1400000, true},
+                                           LongCase{2000000, 3, false}));
+
 TEST_F(ImageWindowView, a_dragged_slider_moves_the_view_at_once_and_asks_for_one_update_30_ms_after_its_release)
 {
     Viewed v(2000, 1000, 500, 400);

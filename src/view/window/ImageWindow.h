@@ -272,6 +272,8 @@ private:
     int m_DeferredTimerId = 0;
     int m_DeferredState = 0;
     bool m_DraggingScrolls = false;
+    // Scroll-bar units per viewport pixel on each axis: hundredths unless the image is too long.
+    Detail::PointT<double> m_ScrollUnits{100.0, 100.0};
     // The view at the last deferred update.
     GPU::FastViewport* m_LastUpdateViewport = nullptr;
     Detail::PointT<double> m_LastUpdateScale{0.0, 0.0};

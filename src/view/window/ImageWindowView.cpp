@@ -20,6 +20,7 @@
 #include <QTimerEvent>
 
 #include <algorithm>
+#include <cmath>
 
 namespace Tavno::DataView {
 
@@ -40,6 +41,14 @@ PointT<int> RoundPoint(const PointT<double>& p)
 RectT<int> RoundRect(const RectT<double>& r)
 {
     return {RoundHalfAway(r.left), RoundHalfAway(r.top), RoundHalfAway(r.right), RoundHalfAway(r.bottom)};
+}
+
+// Hundredths of a viewport pixel, or a coarser unit when an axis that long would leave the bar's
+// int range; half of it is kept free for the sums the bar makes of its range and page.
+double ScrollUnits(double longest)
+{
+    constexpr double kRoom = double(1 << 30);
+    return 100.0 * longest <= kRoom ? 100.0 : kRoom / longest;
 }
 
 // Sets a scroll bar's values without it moving the view; its former blocking state returns.
@@ -281,10 +290,13 @@ void ImageWindow::UpdateScrolls()
     const SizeT<double> virt = m_MultiViewport->VirtImageSize();
     const PointT<double> o = m_MultiViewport->Image2Viewport(PointT<double>(0.0, 0.0), false);
     const PointT<double> c = m_MultiViewport->ImageScale();
-    const int W = RoundHalfAway(100.0 * s.width), H = RoundHalfAway(100.0 * s.height);
-    const int IW = RoundHalfAway(100.0 * virt.width), IH = RoundHalfAway(100.0 * virt.height);
-    const int x = RoundHalfAway(-100.0 * o.x), y = RoundHalfAway(-100.0 * o.y);
-    const int stepX = std::max(1, RoundHalfAway(100.0 * c.x)), stepY = std::max(1, RoundHalfAway(100.0 * c.y));
+    m_ScrollUnits = {ScrollUnits(std::max(virt.width, std::fabs(o.x)) + 2.0 * s.width),
+                     ScrollUnits(std::max(virt.height, std::fabs(o.y)) + 2.0 * s.height)};
+    const double ux = m_ScrollUnits.x, uy = m_ScrollUnits.y;
+    const int W = RoundHalfAway(ux * s.width), H = RoundHalfAway(uy * s.height);
+    const int IW = RoundHalfAway(ux * virt.width), IH = RoundHalfAway(uy * virt.height);
+    const int x = RoundHalfAway(-ux * o.x), y = RoundHalfAway(-uy * o.y);
+    const int stepX = std::max(1, RoundHalfAway(ux * c.x)), stepY = std::max(1, RoundHalfAway(uy * c.y));
     int mH = 0, mV = 0;
     if (FastViewport::UseOuterBounds) {
         mH = W < IW ? W / 2 : 0;
@@ -303,7 +315,8 @@ void ImageWindow::UpdateViewport()
     const SizeT<int> s = m_MultiViewport->size();
     const PointT<double> c = m_MultiViewport->ImageScale();
     const double h = m_WindowLayout->HorzScroll()->value(), v = m_WindowLayout->VertScroll()->value();
-    const PointT<double> pivot((h / 100.0 + s.width / 2.0) / c.x, (v / 100.0 + s.height / 2.0) / c.y);
+    const PointT<double> pivot((h / m_ScrollUnits.x + s.width / 2.0) / c.x,
+                               (v / m_ScrollUnits.y + s.height / 2.0) / c.y);
     m_MultiViewport->SetImagePivot(pivot, true);
     if (!m_DraggingScrolls)
         RequestDeferredUpdate(100);

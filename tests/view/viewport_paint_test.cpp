@@ -141,6 +141,36 @@ INSTANTIATE_TEST_SUITE_P(Viewport, ThinStrips,
                          ::testing::Values(StripCase{1, 4000, 0.2}, StripCase{4000, 1, 0.3}, StripCase{3, 4000, 0.1},
                                            StripCase{1, 30000, 0.0}, StripCase{30000, 2, 0.0}));
 
+struct DotCase {
+    int side;
+    double zoom;
+};
+
+class TinyImages : public ::testing::TestWithParam<DotCase> {};
+
+// An image smaller than a screen pixel at the zoom still shows one pixel of its colour inside
+// its frame.
+TEST_P(TinyImages, an_image_smaller_than_a_screen_pixel_shows_one_pixel_of_its_colour)
+{
+    const DotCase c = GetParam();
+    auto v = ViewportTest::ShowViewport(400, 300);
+    auto image = ViewportTest::RgbaPyramid(c.side, c.side, [](int, int) { return Rgba{200, 30, 30, 255}; });
+    v->Connect(image.get(), kOrigin, DV::deMainPlane, 1.0f);
+    v->SetImageZoom(c.zoom, false);
+    ASSERT_LT(c.side * v->ImageZoom(), 0.5);
+    const PointT<int> o = v->Image2Viewport(PointT<int>(0, 0));
+    const QImage f = ViewportTest::SettledFrame(*v);
+    ASSERT_EQ(f.size(), QSize(400, 300));
+    EXPECT_EQ(RGB(f, o.x, o.y), (Triple{200, 30, 30})) << c.side << " at " << c.zoom;
+    for (const QPoint d : {QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 1)})
+        EXPECT_EQ(RGB(f, o.x + d.x(), o.y + d.y()), (Triple{0, 0, 0})) << c.side << " at " << c.zoom << " beside";
+    v->Disconnect(image.get());
+}
+
+INSTANTIATE_TEST_SUITE_P(Viewport, TinyImages,
+                         ::testing::Values(DotCase{1, 0.05}, DotCase{1, 0.1}, DotCase{1, 0.2}, DotCase{2, 0.05},
+                                           DotCase{2, 0.1}, DotCase{2, 0.2}));
+
 struct EffectCase {
     DV::DrawEffect effect;
     std::uint8_t alpha;

@@ -361,12 +361,32 @@ void cTextureGrid::UpdateScreenCoord(const Tavno::tAffineTransform<double>& tran
             node->size[1] = rect.height();
             const double xs[4] = {double(rect.left), double(rect.right), double(rect.right), double(rect.left)};
             const double ys[4] = {double(rect.top), double(rect.top), double(rect.bottom), double(rect.bottom)};
+            double exact[8];
+            for (int k = 0; k < 4; ++k) {
+                exact[2 * k] = transform.mapX(xs[k], ys[k]);
+                exact[2 * k + 1] = transform.mapY(xs[k], ys[k]);
+                node->corners[2 * k] = float(RoundHalfAway(exact[2 * k]));
+                node->corners[2 * k + 1] = float(RoundHalfAway(exact[2 * k + 1]));
+            }
+            // A node narrower than half a screen pixel would round to nothing and never be drawn
+            // (a tiny image at a low zoom): its far side takes the next pixel.
+            for (int axis = 0; axis < 2; ++axis) {
+                float lo = node->corners[axis], hi = lo;
+                double mid = 0.0;
+                for (int k = 0; k < 4; ++k) {
+                    lo = std::min(lo, node->corners[2 * k + axis]);
+                    hi = std::max(hi, node->corners[2 * k + axis]);
+                    mid += exact[2 * k + axis] / 4.0;
+                }
+                if (lo != hi)
+                    continue;
+                for (int k = 0; k < 4; ++k)
+                    if (exact[2 * k + axis] > mid)
+                        node->corners[2 * k + axis] = lo + 1.0f;
+            }
             float minX = 0, minY = 0, maxX = 0, maxY = 0;
             for (int k = 0; k < 4; ++k) {
-                const float x = float(RoundHalfAway(transform.mapX(xs[k], ys[k])));
-                const float y = float(RoundHalfAway(transform.mapY(xs[k], ys[k])));
-                node->corners[2 * k] = x;
-                node->corners[2 * k + 1] = y;
+                const float x = node->corners[2 * k], y = node->corners[2 * k + 1];
                 minX = k == 0 ? x : std::min(minX, x);
                 minY = k == 0 ? y : std::min(minY, y);
                 maxX = k == 0 ? x : std::max(maxX, x);

@@ -399,10 +399,8 @@ void BaseEmboss_PP<T>::processPoint(unsigned i)
         colourData_[std::size_t(c)][i] = values[std::size_t(c)];
     const float diff = light ? static_cast<float>(A) - static_cast<float>(B) : static_cast<float>(B) - static_cast<float>(A);
     const float alpha = diff * (light ? hlOpacity_ : shOpacity_);
-    if constexpr (std::is_floating_point_v<T>)
-        a_[i] = alpha;
-    else
-        a_[i] = toElement<T>(alpha);
+    // Opacities beyond 0..100 from a file saturate in every element type.
+    a_[i] = toElement<T>(alpha);
 }
 
 template void DoBaseEmboss<unsigned char>(const Region&, Rect&, const DS::PixelPlane&, DS::PixelPlane&,

@@ -505,3 +505,56 @@ TEST(BaseEmbossApply, a_dirty_naming_no_channel_leaves_the_output_untouched)
     const auto a = readChannel<std::uint8_t>(out, DS::Alpha);
     EXPECT_TRUE(std::all_of(a.begin(), a.end(), [](std::uint8_t v) { return v == marker; }));
 }
+
+namespace {
+
+// The bevel of relief() in a layer of the given element type, the alpha read as 0..1.
+std::vector<float> bevelAlpha(DS::ChannelType type, int highlight, int shadow)
+{
+    DS::PixelPlane layer = rgba(type, 120, 120);
+    const std::uint8_t full8 = 255;
+    const float full = 1.0f;
+    layer.channelReadWrite(DS::Alpha)->fillRect(Rect(40, 40, 80, 80),
+                                                type == DS::CT_Float ? static_cast<const void*>(&full) : &full8);
+    Bevel e;
+    e.rwParams().HlOpacity = highlight;
+    e.rwParams().ShOpacity = shadow;
+    DS::PixelPlane out = rgba(type, 120, 120);
+    Rect bounds(40, 40, 80, 80);
+    LayerEffect::BufferMgr buffers;
+    volatile bool stop = false;
+    e.Apply(whole(120, 120), layer, 1.0f, out, bounds, stop, buffers);
+    std::vector<float> a;
+    if (type == DS::CT_Float)
+        return readChannel<float>(out, DS::Alpha);
+    for (std::uint8_t v : readChannel<std::uint8_t>(out, DS::Alpha))
+        a.push_back(float(v) / 255.0f);
+    return a;
+}
+
+} // namespace
+
+TEST(BaseEmbossApply, stored_opacities_beyond_the_percent_range_keep_float_alpha_within_0_to_1_as_8_bit)
+{
+    // A file's opacities are not checked: an 8-bit layer saturates them, a float one must too.
+    const int cases[][2] = {{1000, 1000}, {-500, -500}, {2147483647, 75}, {75, -2147483647 - 1}, {100, 100}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c[0] << " " << c[1]);
+        const std::vector<float> f = bevelAlpha(DS::CT_Float, c[0], c[1]);
+        const std::vector<float> b = bevelAlpha(DS::CT_UInt8, c[0], c[1]);
+        ASSERT_EQ(f.size(), b.size());
+        int opaque = 0;
+        for (std::size_t i = 0; i < f.size(); ++i) {
+            ASSERT_TRUE(f[i] >= 0.0f && f[i] <= 1.0f) << i << ": " << f[i];
+            // Where the 8-bit layer saturates or shows nothing, so does the float one.
+            if (b[i] == 1.0f) {
+                ASSERT_EQ(f[i], 1.0f) << i;
+                ++opaque;
+            }
+            if (c[0] < 0 && c[1] < 0)
+                ASSERT_EQ(f[i], 0.0f) << i;
+        }
+        if (c[0] >= 1000)
+            EXPECT_GT(opaque, 0);
+    }
+}

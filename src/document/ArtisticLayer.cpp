@@ -57,10 +57,12 @@ const Vec3& light()
     return l;
 }
 
-// Halves away from zero.
+// Halves away from zero. Stored factors can be anything: far values saturate well inside int
+// (so that a neighbour one further still fits) and NaN gives 0.
 int nearest(double v)
 {
-    return int(std::lround(v));
+    constexpr double kFar = double(1 << 30);
+    return v == v ? int(std::lround(std::clamp(v, -kFar, kFar))) : 0;
 }
 
 std::uint8_t byteOf(double v)

@@ -219,3 +219,37 @@ TEST(ArtisticLayer, transforms_move_the_rendering_or_the_paint)
         EXPECT_EQ(at8(*layer->DataHolder()->plane.channelReadOnly(DS::Alpha), 15, 15), 255);
     }
 }
+
+// A file's background opacity and transition are not checked: beyond their ranges they
+// saturate as the nearest in-range value does, whatever their size.
+TEST(ArtisticLayer, a_stored_opacity_or_transition_beyond_its_range_renders_as_the_range_end)
+{
+    auto h = holderOf(70, 40);
+    h->flags = Holder::F_Background;
+    h->color1 = DS::ColorExchange(QColor(200, 30, 60));
+    h->color2 = DS::ColorExchange(QColor(10, 240, 120));
+    h->transition = 1.0f;
+    for (float opacity : {2.0f, 1e10f, 3e38f, INFINITY}) {
+        h->opacity = opacity;
+        h->UpdateRasterPlane(h->plane.rect(), nullptr);
+        for (const Px& p : pixels(h->plane))
+            ASSERT_TRUE(p.r == 200 && p.g == 30 && p.b == 60 && p.a == 255) << opacity << ": " << p.a;
+    }
+    // Far beyond either end the mix is drawn as just beyond it.
+    h->opacity = 1.0f;
+    const auto renderedAt = [&](float t) {
+        h->transition = t;
+        h->UpdateRasterPlane(h->plane.rect(), nullptr);
+        return pixels(h->plane);
+    };
+    for (float end : {1.5f, -1.5f}) {
+        const std::vector<Px> want = renderedAt(end);
+        for (float t : {1e10f, 3e38f, INFINITY}) {
+            const std::vector<Px> got = renderedAt(end > 0 ? t : -t);
+            for (std::size_t i = 0; i < got.size(); ++i)
+                ASSERT_TRUE(got[i].r == want[i].r && got[i].g == want[i].g && got[i].b == want[i].b &&
+                            got[i].a == 255)
+                    << end * t << " at " << i;
+        }
+    }
+}

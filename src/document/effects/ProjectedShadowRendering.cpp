@@ -173,7 +173,8 @@ void DoPerspectiveShadow(const Detail::tRegion<int>&, const DS::PixelPlane& sour
         T* data = buffers.Get<T>(QStringLiteral("Data_buf"), count);
         float* proj = buffers.Get<float>(QStringLiteral("Float_buf"), count);
         float* tmp1 = buffers.Get<float>(QStringLiteral("Float_buf2"), count);
-        float* tmp2 = buffers.Get<float>(QStringLiteral("Float_buf3"), count);
+        // The blur's second scratch is a line long, not a plane.
+        float* tmp2 = buffers.Get<float>(QStringLiteral("Float_buf3"), static_cast<std::size_t>(std::max(W, H)));
         DS::getData(*srcAlpha, P, data, static_cast<unsigned>(W * sizeof(T)));
         int top = H, base = -1;
         for (int y = 0; y < H; ++y) {

@@ -163,8 +163,11 @@ void DoPerspectiveShadow(const Detail::tRegion<int>&, const DS::PixelPlane& sour
     const float A = toRadians(params.Angle), a = toRadians(params.Altitude);
     const float SA = std::sin(a) * std::sin(A), CA = std::sin(a) * std::cos(A), Ca = std::cos(a);
     // A light along the ground (Altitude 0) or across the view (Angle 90, 270) throws no
-    // shadow one could see.
-    const bool none = params.Angle == 90 || params.Angle == 270 || CA == 0.0f;
+    // shadow one could see. A stored angle a turn or half a turn away from those gives a CA
+    // of rounding noise, not 0, whose length and blur would be nonsense: it is none too. Every
+    // other whole degree of the panel's ranges has |CA| above 3e-4.
+    constexpr float kNoLight = 1e-6f;
+    const bool none = params.Angle == 90 || params.Angle == 270 || std::fabs(CA) < kNoLight;
     if (none) {
         const T zero = T(0);
         outAlpha->fillRect(P, &zero);

@@ -92,8 +92,12 @@ TEST(PerspectiveShadowApply, no_visible_shadow_gives_alpha_zero_in_the_shadow_co
         int altitude;
         bool empty;
     };
+    // A file may hold any angle: one a turn or more away from those lights throws no shadow either.
     for (Row r : {Row{"angle_90", 90, 45, false}, Row{"angle_270", 270, 45, false}, Row{"altitude_0", 135, 0, false},
-                  Row{"no_opaque_pixel", 135, 45, true}}) {
+                  Row{"no_opaque_pixel", 135, 45, true}, Row{"angle_450", 450, 45, false},
+                  Row{"angle_minus_90", -90, 45, false}, Row{"angle_minus_270", -270, 70, false},
+                  Row{"angle_630", 630, 20, false}, Row{"altitude_180", 135, 180, false},
+                  Row{"altitude_360", 135, 360, false}, Row{"altitude_minus_180", 30, -180, false}}) {
         SCOPED_TRACE(r.name);
         const DS::PixelPlane layer = layerWith(r.empty ? Rect() : kShape, 3);
         const DS::PixelPlane out = shadowOf(layer, [&](auto& p) {

@@ -2,6 +2,7 @@
 // replies the waiting thread gets.
 #include "WindowFixture.h"
 #include "DiscScene.h"
+#include "MessageBoxTexts.h"
 #include "RefusedThreadStart.h"
 #include "app/PluginUI.h"
 #include "app/shell/TActionSet.h"
@@ -148,15 +149,8 @@ TEST_F(WindowProcess, a_run_whose_thread_cannot_start_says_so_and_unlocks_the_wi
     ASSERT_TRUE(openDisc(scene, true));
     ASSERT_TRUE(TestSupport::waitForQueued());
     const int steps = historyLength(w().workSpace);
-    QStringList texts;
-    QTimer watcher;
-    QObject::connect(&watcher, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            texts << box->text();
-            box->accept();
-        }
-    });
-    watcher.start(20);
+    ShellTest::MessageBoxTexts boxes;
+    const QStringList& texts = boxes.texts;
     {
         ShellTest::RefusedThreadStart refused(*w().calcThread);
         ASSERT_TRUE(refused.active());

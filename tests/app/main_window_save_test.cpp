@@ -1,5 +1,6 @@
 // Saving from the main window: the proposed target, refusals, a save that fails part way and
 // what the blocking save reports to the commands that wait for it.
+#include "MessageBoxTexts.h"
 #include "RefusedThreadStart.h"
 #include "SaveDialogWindow.h"
 #include "ScriptedSaveDialog.h"
@@ -160,15 +161,8 @@ TEST_F(WindowSave, a_save_whose_thread_cannot_start_fails_with_a_message_and_the
     change();
     const QString target = path(QStringLiteral("out.png"));
     ShellTest::ScriptedSaveDialog::target = target;
-    QStringList texts;
-    QTimer watcher;
-    QObject::connect(&watcher, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            texts << box->text();
-            box->accept();
-        }
-    });
-    watcher.start(20);
+    ShellTest::MessageBoxTexts boxes;
+    const QStringList& texts = boxes.texts;
     {
         ShellTest::RefusedThreadStart refused(*w().saveThread);
         ASSERT_TRUE(refused.active());

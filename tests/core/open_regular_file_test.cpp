@@ -32,6 +32,34 @@ QString pathIn(const QTemporaryDir& dir, const char* name)
     return dir.filePath(QString::fromLatin1(name));
 }
 
+// An application whose file-format texts are marked as translated, and a readable five-byte
+// file in a folder of its own.
+class TranslatedFile {
+public:
+    TranslatedFile() : app_(argc_, argv_), marked_("FileFormat")
+    {
+        installed_ = QCoreApplication::installTranslator(&marked_);
+        path = pathIn(dir_, "a.png");
+        QFile write(path);
+        written_ = dir_.isValid() && write.open(QIODevice::WriteOnly) && write.write("bytes", 5) == 5;
+    }
+    ~TranslatedFile() { QCoreApplication::removeTranslator(&marked_); }
+    TranslatedFile(const TranslatedFile&) = delete;
+    TranslatedFile& operator=(const TranslatedFile&) = delete;
+    bool ready() const { return installed_ && written_; }
+    QString path;
+
+private:
+    int argc_ = 1;
+    char program_[24] = "open_regular_file_test";
+    char* argv_[2] = {program_, nullptr};
+    QCoreApplication app_;
+    TestSupport::MarkedTexts marked_;
+    QTemporaryDir dir_;
+    bool installed_ = false;
+    bool written_ = false;
+};
+
 } // namespace
 
 TEST(OpenRegularFile, a_regular_file_opens_and_reads_from_its_start_under_its_own_name)
@@ -104,20 +132,9 @@ TEST(OpenRegularFile, anything_else_is_refused_at_once_with_a_reason)
 
 TEST(OpenRegularFile, a_regular_file_that_does_not_open_gives_its_reason_in_the_language_in_force)
 {
-    int argc = 1;
-    char program[] = "open_regular_file_test";
-    char* argv[] = {program, nullptr};
-    QCoreApplication app(argc, argv);
-    TestSupport::MarkedTexts marked("FileFormat");
-    ASSERT_TRUE(QCoreApplication::installTranslator(&marked));
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString path = pathIn(dir, "a.png");
-    {
-        QFile write(path);
-        ASSERT_TRUE(write.open(QIODevice::WriteOnly));
-        ASSERT_EQ(write.write("bytes", 5), 5);
-    }
+    TranslatedFile file;
+    ASSERT_TRUE(file.ready());
+    const QString path = file.path;
 
     // Every descriptor under the limit in use: the open fails for want of one.
     {
@@ -144,7 +161,6 @@ TEST(OpenRegularFile, a_regular_file_that_does_not_open_gives_its_reason_in_the_
         EXPECT_FALSE(OpenRegularFile(file, &reason));
         EXPECT_EQ(reason, QStringLiteral("[Permission denied]"));
     }
-    QCoreApplication::removeTranslator(&marked);
 }
 
 namespace {
@@ -173,20 +189,9 @@ private:
 
 TEST(OpenRegularFile, a_file_that_opens_on_a_second_look_is_opened_or_refused_in_the_language_in_force)
 {
-    int argc = 1;
-    char program[] = "open_regular_file_test";
-    char* argv[] = {program, nullptr};
-    QCoreApplication app(argc, argv);
-    TestSupport::MarkedTexts marked("FileFormat");
-    ASSERT_TRUE(QCoreApplication::installTranslator(&marked));
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString path = pathIn(dir, "a.png");
-    {
-        QFile write(path);
-        ASSERT_TRUE(write.open(QIODevice::WriteOnly));
-        ASSERT_EQ(write.write("bytes", 5), 5);
-    }
+    TranslatedFile file;
+    ASSERT_TRUE(file.ready());
+    const QString path = file.path;
     const struct {
         const char* name;
         int refusals;
@@ -209,5 +214,4 @@ TEST(OpenRegularFile, a_file_that_opens_on_a_second_look_is_opened_or_refused_in
             EXPECT_EQ(reason, QStringLiteral("[Resource temporarily unavailable]"));
         }
     }
-    QCoreApplication::removeTranslator(&marked);
 }

@@ -38,6 +38,37 @@ std::vector<unsigned char> randomBytes(std::size_t n, unsigned seed)
     return v;
 }
 
+// While it is in force, writes past `bytes` fail as on a full disk (the size signal ignored).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        active_ = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit() { lift(); }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool active() const { return active_; }
+    void lift()
+    {
+        if (lifted_)
+            return;
+        lifted_ = true;
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, handler_);
+    }
+
+private:
+    struct rlimit old_ {};
+    void (*handler_)(int) = SIG_DFL;
+    bool active_ = false;
+    bool lifted_ = false;
+};
+
 } // namespace
 
 TEST_F(SwapFileTest, block_table_of_a_new_file)
@@ -211,16 +242,11 @@ TEST_F(SwapFileTest, failed_write_is_reported_and_the_chain_freed)
     const int kept = f.saveToSwap(small.data(), 4096);
     ASSERT_EQ(kept, 1);
     // A file-size limit makes the next writes beyond 64 KiB fail, as a full disk would.
-    struct rlimit old {};
-    ::getrlimit(RLIMIT_FSIZE, &old);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit lim = old;
-    lim.rlim_cur = 64 * 1024;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &lim), 0);
+    FileSizeLimit limit(64 * 1024);
+    ASSERT_TRUE(limit.active());
     const auto big = randomBytes(32 * 4096, 6);
     const int first = f.saveToSwap(big.data(), unsigned(big.size()));
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    limit.lift();
     EXPECT_EQ(first, 0);
     // Counted with the system's reason, for the run that met it to tell.
     EXPECT_GT(f.writeFailures(), 0);
@@ -378,19 +404,14 @@ TEST_F(SwapFileTest, failures_in_a_row_are_logged_once_and_then_counted)
         {
             SwapFile f(dir.path() + (recovers ? "/Tavno-a.swap" : "/Tavno-b.swap"));
             ASSERT_TRUE(f.isOpen());
-            struct rlimit old {};
-            ::getrlimit(RLIMIT_FSIZE, &old);
-            const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-            struct rlimit lim = old;
-            lim.rlim_cur = 64 * 1024;
-            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &lim), 0);
+            FileSizeLimit limit(64 * 1024);
+            ASSERT_TRUE(limit.active());
             const auto big = randomBytes(32 * 4096, 10);
             const int saves = 50;
             int saved = 0;
             for (int i = 0; i < saves; ++i)
                 saved += f.saveToSwap(big.data(), unsigned(big.size())) != 0;
-            ::setrlimit(RLIMIT_FSIZE, &old);
-            std::signal(SIGXFSZ, oldHandler);
+            limit.lift();
             ASSERT_EQ(saved, 0);
             failures = f.writeFailures();
             EXPECT_GE(failures, saves);

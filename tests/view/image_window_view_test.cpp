@@ -98,6 +98,26 @@ TEST_F(ImageWindowView, alt_and_the_wheel_zoom_one_step_around_the_pointer_which
     EXPECT_EQ(updates.count(), 0);
 }
 
+TEST_F(ImageWindowView, zooms_held_at_the_image_corner_keep_the_next_zoom_around_the_pointer)
+{
+    // Zooms around the corner pointer keep the translation at 0; the view's centre moves
+    // all the same, and the next zoom around another point must start from where it is.
+    Viewed v(3000, 2000, 400, 300);
+    v.window->SetImagePivotZoom(PointT<double>(0, 0), 1.0, false);
+    ASSERT_EQ(v.window->Image2Viewport(PointT<double>(0, 0)), PointT<double>(0, 0));
+    for (const QPoint at : {QPoint(0, 0), QPoint(0, 0), QPoint(0, 0), QPoint(120, 80), QPoint(300, 40)}) {
+        SCOPED_TRACE(testing::Message() << at.x() << "," << at.y() << " at zoom " << v.window->ImageZoom());
+        const PointT<double> image = v.window->Viewport2Image(PointT<double>(at.x(), at.y()));
+        Wheel(v.master, at, QPoint(0, 120), Qt::AltModifier);
+        const PointT<double> back = v.window->Image2Viewport(image);
+        EXPECT_NEAR(back.x, at.x(), 0.5);
+        EXPECT_NEAR(back.y, at.y(), 0.5);
+        const RectT<double> shown = v.master->ImageViewRect(nullptr, false);
+        EXPECT_NEAR(v.window->ImagePivot().x, (shown.left + shown.right) / 2.0, 1e-9);
+        EXPECT_NEAR(v.window->ImagePivot().y, (shown.top + shown.bottom) / 2.0, 1e-9);
+    }
+}
+
 TEST_F(ImageWindowView, two_zooms_within_100_ms_give_one_deferred_update_and_an_unchanged_view_gives_none)
 {
     Viewed v(3000, 2000, 400, 300);

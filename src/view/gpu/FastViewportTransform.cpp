@@ -284,7 +284,8 @@ void FastViewport::SetImagePivot(const PointT<double>& p, bool checkSame)
         return;
     m_ViewTranslation = {tx, ty};
     PointT<double> pivot = p;
-    if (m_SpecialPivot == 0) {
+    // Without an image nothing is shown: the pivot is kept as given.
+    if (m_SpecialPivot == 0 && base.width > 0 && base.height > 0) {
         const RectT<double> shown = ImageViewRect(nullptr, false);
         pivot = {(shown.left + shown.right) / 2.0, (shown.top + shown.bottom) / 2.0};
     }
@@ -316,7 +317,8 @@ void FastViewport::SetImagePivotScale(const PointT<double>& p, const PointT<doub
     const PointT<double> z(SnapScale(scale.x, snap), SnapScale(scale.y, snap));
     m_DeferredScale = z;
     m_ImageScale = {ApplyScale(z.x), ApplyScale(z.y)};
-    SetImagePivot(p, true);
+    // The shown centre moves with the scale even where the clamped translation stays.
+    SetImagePivot(p, false);
     if (m_BaseImageState == 1) {
         emit ImageZoomed(m_ImageScale.x);
         Repaint(1);

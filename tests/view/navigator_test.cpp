@@ -93,6 +93,35 @@ TEST_F(NavigatorTest, typed_texts_set_the_zoom_in_tenths_of_a_percent_and_texts_
     }
 }
 
+TEST_F(NavigatorTest, where_the_decimal_sign_is_a_comma_a_percentage_typed_with_either_sign_sets_the_zoom)
+{
+    const QLocale before;
+    struct Case {
+        QLocale::Language language;
+        const char* text;
+        double expected;
+    };
+    // Where the comma groups thousands it is no decimal sign, and a text that is no number
+    // in either form changes nothing.
+    const Case cases[] = {
+        {QLocale::German, "33,3%", 0.333},   {QLocale::German, "150,5", 1.505},  {QLocale::German, "33.3%", 0.333},
+        {QLocale::French, "33,3 %", 0.333},  {QLocale::French, " 87,5 ", 0.875}, {QLocale::Russian, "12,5%", 0.125},
+        {QLocale::German, "1,2,3", 1.5},     {QLocale::English, "33,3%", 1.5},
+    };
+    for (const Case& c : cases) {
+        QLocale::setDefault(QLocale(c.language));
+        {
+            // A widget takes the default locale when it is made.
+            Bound b;
+            b.window->SetImageZoom(1.5, false);
+            QCoreApplication::processEvents();
+            b.Type(QString::fromUtf8(c.text));
+            EXPECT_NEAR(b.Zoom(), c.expected, 1e-12) << c.text << " " << QLocale().name().toStdString();
+        }
+    }
+    QLocale::setDefault(before);
+}
+
 TEST_F(NavigatorTest, typing_the_current_zoom_or_a_non_finite_value_asks_for_no_deferred_update)
 {
     Bound b;

@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QSpacerItem>
@@ -349,7 +350,10 @@ void Navigator::OnZoomEdit()
     if (percent >= 0)
         text.truncate(percent);
     bool ok = false;
-    const double value = text.toDouble(&ok);
+    double value = text.toDouble(&ok);
+    // The field writes a full stop, but where the decimal sign is a comma a user types one.
+    if (!ok)
+        value = locale().toDouble(text.trimmed(), &ok);
     // toDouble reads "nan" and "inf": those are no zoom either.
     if (!ok || !std::isfinite(value))
         return;

@@ -175,6 +175,8 @@ void EffectPanel::bindOpacity(Param* slider, bool deferred)
         connect(slider, SIGNAL(defferedValueChanged(int)), this, SLOT(OnOpacityChanged(int)));
     else
         connect(slider, SIGNAL(valueChanged(int)), this, SLOT(OnOpacityChanged(int)));
+    // A value on the slider's current pixel is reported as final only; the slot skips a repeat.
+    connect(slider, SIGNAL(finalizedValue(int)), this, SLOT(OnOpacityChanged(int)));
 }
 
 void EffectPanel::bindColour(ColorWidget* widget, const DS::ColorExchange& colour, const char* slot)
@@ -190,6 +192,9 @@ void EffectPanel::bindSlider(Param* slider, int min, int max, int value, const c
     slider->setRange(min, max);
     slider->setValue(value);
     connect(slider, SIGNAL(valueChanged(int)), this, slot);
+    // Neighbouring values share a pixel where the range is wider than the slider: a step to
+    // one of them comes as the final report alone. The slots leave an unchanged value alone.
+    connect(slider, SIGNAL(finalizedValue(int)), this, slot);
 }
 
 void EffectPanel::bindPosition(QComboBox* box, const QString (&texts)[3], int value)

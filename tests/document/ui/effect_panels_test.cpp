@@ -15,7 +15,9 @@
 #include "document/ui/EffectPanels.h"
 #include "document/ui/PropertyPanels.h"
 #include "widgets/ColorWidget.h"
+#include "widgets/GeneralSlider.h"
 #include "widgets/Param.h"
+#include "widgets/TrueSpinBox.h"
 
 #include <QColor>
 #include <QComboBox>
@@ -24,6 +26,7 @@
 #include <QLabel>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTest>
 #include <QTranslator>
 
 #include <gtest/gtest.h>
@@ -201,6 +204,54 @@ TEST(EffectPanels, a_value_beyond_the_slider_is_shown_clamped_and_kept)
     h.move("slSize", 5);
     QMetaObject::invokeMethod(h.panel.get(), "accept", Q_ARG(bool, true));
     EXPECT_EQ(static_cast<const DropShadow&>(h.effect()).Params().Distance, 500);
+}
+
+TEST(EffectPanels, every_value_stepped_or_typed_in_a_field_reaches_the_effect_also_where_values_share_a_slider_pixel)
+{
+    // More values than slider pixels: neighbours share a position, and the field alone shows
+    // the step from one to the other.
+    struct Row {
+        const char* kind;
+        const char* slider;
+        std::function<int(const LayerEffect&)> field;
+    };
+    const Row rows[] = {
+        {"drop_shadow", "slSize", [](const LayerEffect& e) { return static_cast<const DropShadow&>(e).Params().Size; }},
+        {"drop_shadow", "slDistance",
+         [](const LayerEffect& e) { return static_cast<const DropShadow&>(e).Params().Distance; }},
+        {"drop_shadow", "slAngle", [](const LayerEffect& e) { return static_cast<const DropShadow&>(e).Params().Angle; }},
+        {"satin", "slSize", [](const LayerEffect& e) { return static_cast<const Satin&>(e).Params().Size; }},
+        {"inner_glow", "slSize", [](const LayerEffect& e) { return static_cast<const InnerGlow&>(e).Params().Size; }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.kind << " " << r.slider);
+        const Kind* kind = nullptr;
+        for (const Kind& k : kKinds)
+            if (std::string(k.name) == r.kind)
+                kind = &k;
+        ASSERT_TRUE(kind);
+        Host h(kind->make());
+        h.panel->resize(180, h.panel->sizeHint().height());
+        h.panel->show();
+        TestSupport::drainPostedEvents();
+        Param* p = h.find<Param>(r.slider);
+        ASSERT_TRUE(p);
+        ASSERT_LT(p->slider()->WorkingWidth(), p->maximum() - p->minimum());
+        QMetaObject::invokeMethod(h.panel.get(), "start", Q_ARG(Tavno::Document::WorkSpace*, &h.ws));
+        for (int i = 0; i < 12; ++i) {
+            QTest::keyClick(p->spinBox(), Qt::Key_Up);
+            EXPECT_EQ(r.field(h.effect()), p->value()) << "after " << i + 1 << " steps up";
+        }
+        for (const char* typed : {"101", "102", "150", "151"}) {
+            p->spinBox()->setFocus();
+            p->spinBox()->selectAll();
+            QTest::keyClicks(p->spinBox(), QString::fromLatin1(typed));
+            QTest::keyClick(p->spinBox(), Qt::Key_Return);
+            EXPECT_EQ(r.field(h.effect()), p->value()) << "typed " << typed;
+        }
+        QMetaObject::invokeMethod(h.panel.get(), "accept", Q_ARG(bool, true));
+        EXPECT_EQ(r.field(h.effect()), 151);
+    }
 }
 
 TEST(EffectPanels, a_colour_differing_only_in_alpha_is_a_change)

@@ -61,6 +61,9 @@ RefineEdgeUI::RefineEdgeUI(QWidget* parent) : QWidget(parent), ui(new Ui_RefineE
     ui->vDesaturate->setRepeatTime(200);
 
     connect(ui->vFeather, &Tavno::GUI::ParamDbl::defferedValueChanged, this, &RefineEdgeUI::paramChanged);
+    // A tenth is finer than the slider's pixels: a step that leaves the slider where it stands
+    // comes as the final report alone. An unchanged request starts no pass.
+    connect(ui->vFeather, &Tavno::GUI::ParamDbl::finalizedValue, this, &RefineEdgeUI::paramChanged);
     connect(ui->vContrast, qOverload<int>(&TavnoParam::valueChanged), this, &RefineEdgeUI::paramChanged);
     connect(ui->vShift, qOverload<int>(&TavnoParam::valueChanged), this, &RefineEdgeUI::paramChanged);
     connect(ui->vDesaturate, qOverload<int>(&TavnoParam::valueChanged), this, &RefineEdgeUI::paramChanged);

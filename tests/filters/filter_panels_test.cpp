@@ -8,6 +8,8 @@
 #include "document/Selection.h"
 #include "filters/ChromaKeyUI.h"
 #include "filters/RefineEdgeUI.h"
+#include "widgets/GeneralSlider.h"
+#include "widgets/TrueSpinBox.h"
 
 #include "ui_ChromaKeyUI.h"
 #include "ui_RefineEdgeUI.h"
@@ -16,6 +18,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -611,6 +614,39 @@ TEST(RefinePanel, FeatherIsStoredInTenthsAndShownAgain)
     EXPECT_DOUBLE_EQ(again.panel.form()->vFeather->value(), 2.5);
     ASSERT_TRUE(processUntil([&] { return again.idle(); }));
     again.disconnect(false);
+}
+
+TEST(RefinePanel, AFeatherSteppedOrTypedInItsFieldIsTheOneRefinedAndStored)
+{
+    // A tenth of a pixel is finer than the slider's pixels: most steps leave the slider still.
+    application();
+    TempSettings settings;
+    PngSession session(80, 60, DS::CT_UInt8);
+    RefineDriver d;
+    d.connectTo(*session);
+    ASSERT_TRUE(processUntil([&] { return d.idle(); }));
+    Tavno::GUI::ParamDbl* feather = d.panel.form()->vFeather;
+    ASSERT_LT(feather->slider()->WorkingWidth(), 1001);
+    auto refined = [&] {
+        Tavno::MutexLocker lock(&d.panel.worker()->paramsLock);
+        return d.panel.worker()->requestParams.feather;
+    };
+    for (int i = 1; i <= 8; ++i) {
+        QTest::keyClick(feather->spinBox(), Qt::Key_Up);
+        ASSERT_TRUE(processUntil([&] { return d.idle(); }));
+        EXPECT_EQ(refined(), int(std::lround(feather->value() * 10.0))) << "after " << i << " steps";
+        EXPECT_TRUE(d.requestedEqualsResult());
+    }
+    for (const char* typed : {"2.3", "2.4"}) {
+        feather->spinBox()->setFocus();
+        feather->spinBox()->selectAll();
+        QTest::keyClicks(feather->spinBox(), QString::fromLatin1(typed));
+        QTest::keyClick(feather->spinBox(), Qt::Key_Return);
+        ASSERT_TRUE(processUntil([&] { return d.idle(); }));
+        EXPECT_EQ(refined(), int(std::lround(feather->value() * 10.0))) << "typed " << typed;
+    }
+    d.disconnect(true);
+    EXPECT_EQ(settings.stored(QStringLiteral("RefineEdge/Feather")).toInt(), 24);
 }
 
 TEST(RefinePanel, StoredViewModeSixOpensOnWhiteAndClosingRestoresTheChannels)

@@ -120,7 +120,10 @@ void PluginUI::loadHostEnv(const Doc::shared_ptr<Doc::MetaData>& metaData)
                 const Doc::MetaDataSection& list = *state.GetSection(name);
                 values = {list.GetValue("(value)"), list.GetValue("(stats)")};
             }
-            setColorTree(names, values, keep);
+            // A list beyond the limit (a damaged file) counts as none: the list shown before
+            // belongs to another job.
+            if (!setColorTree(names, values, keep))
+                setColorTree(names, {QVariant(QString()), QVariant(QByteArray())}, keep);
         }
     }
 

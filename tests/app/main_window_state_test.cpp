@@ -7,6 +7,14 @@
 #include "app/FileSaveThread.h"
 #include "app/FileLoadThread.h"
 #include "app/SettingsStore.h"
+#include "core/pixel/PixelPlane.h"
+#include "document/DocumentData.h"
+#include "document/Layer.h"
+#include "document/MetaData.h"
+#include "document/MetaDataSection.h"
+#include "document/Snapshots.h"
+#include "formats/FileSaveOptionsBase.h"
+#include "formats/registry/FileFormatManager.h"
 #include "colour/ProcessingCMM.h"
 #include "engine/step1/MattecoreStep1.h"
 #include "engine/step1/Step1Options.h"
@@ -75,6 +83,19 @@ protected:
                    [&] { return w().saveThread && !w().saveThread->isRunning() && w().serviceTopPanel->isEnabled(); },
                    TestSupport::kWaitMs) &&
                w().lastSaveSucceeded;
+    }
+
+    // The open picture's working layers written as a project whose file metadata is `meta`
+    // (the window's own save would write its working state over it).
+    bool writeProject(const QString& target, const Tavno::Document::shared_ptr<Tavno::Document::MetaData>& meta)
+    {
+        Tavno::Document::snapshots_t states;
+        states.snapshots.emplace_back(w().workSpace.GetDocument(), QStringLiteral("job"));
+        states.fileMetaData = meta;
+        const Tavno::DataStorage::PixelPlane& composite =
+            w().workSpace.GetDocument()->GetLayer(w().dataUtils.idOriginal)->RasterPlane();
+        const auto options = w().projectFormats->GetNativeSaveOptions(target, states, composite);
+        return options && w().projectFormats->Save(options, nullptr);
     }
 
     QTemporaryDir m_Dir;
@@ -201,6 +222,53 @@ TEST_F(WindowState, a_project_reopens_with_its_lists_parameters_background_and_v
         EXPECT_EQ(w().ap_AlphaBlur->intValue(), 7);
         EXPECT_EQ(w().backgroundColor, QColor(12, 34, 56));
         EXPECT_EQ(w().currentViewMode(), c.reopenedMode);
+        ASSERT_TRUE(open(png));
+    }
+}
+
+TEST_F(WindowState, a_project_list_beyond_the_limit_opens_empty_instead_of_keeping_the_lists_shown_before)
+{
+    QImage picture(30, 20, QImage::Format_RGB32);
+    picture.fill(qRgb(120, 130, 140));
+    const QString png = m_Dir.filePath(QStringLiteral("job.png"));
+    ASSERT_TRUE(picture.save(png));
+    ASSERT_TRUE(open(png));
+
+    const auto repeated = [](int n) {
+        QString text;
+        for (int i = 0; i < n; ++i)
+            text += QStringLiteral("%1/2/3;").arg(i % 256);
+        return text;
+    };
+    struct Case {
+        const char* what;
+        bool oversizeKeep;
+        int entries;
+    };
+    const Case cases[] = {
+        {"keep list one over the limit", true, 4097},
+        {"drop list one over the limit", false, 4097},
+        {"keep list of a hundred thousand", true, 100000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Tavno::Document::shared_ptr<Tavno::Document::MetaData> meta(new Tavno::Document::MetaData);
+        const char* big = c.oversizeKeep ? "Mattecore/KeepColors" : "Mattecore/DropColors";
+        const char* small = c.oversizeKeep ? "Mattecore/DropColors" : "Mattecore/KeepColors";
+        meta->rwGetSection(big)->SetValue("(value)", repeated(c.entries));
+        meta->rwGetSection(big)->SetValue("(stats)", QByteArray(c.entries, 1));
+        meta->rwGetSection(small)->SetValue("(value)", QStringLiteral("7/8/9"));
+        meta->rwGetSection(small)->SetValue("(stats)", QByteArray(1, 1));
+        const QString project = m_Dir.filePath(QStringLiteral("lists.tavno"));
+        ASSERT_TRUE(writeProject(project, meta));
+
+        // The lists of the job before.
+        setText(true, QStringLiteral("9/9/9"), QByteArray(1, 1));
+        setText(false, QStringLiteral("8/8/8"), QByteArray(1, 1));
+        ASSERT_TRUE(open(project));
+        EXPECT_TRUE(entries(c.oversizeKeep).empty());
+        EXPECT_TRUE(active(c.oversizeKeep).empty());
+        EXPECT_EQ(entries(!c.oversizeKeep), (std::vector<Entry>{{7, 8, 9, true}}));
         ASSERT_TRUE(open(png));
     }
 }

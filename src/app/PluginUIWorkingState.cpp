@@ -2,6 +2,7 @@
 // background colour and view mode, written with every save and read back from a project.
 
 #include "app/PluginUI.h"
+#include "core/base/StoredSetting.h"
 #include "document/MetaData.h"
 #include "document/MetaDataSection.h"
 #include "engine/step1/MattecoreStep1.h"
@@ -150,9 +151,16 @@ void PluginUI::loadHostEnv(const Doc::shared_ptr<Doc::MetaData>& metaData)
                     // The maximum size belongs to the program, not to the file.
                     if (key == QLatin1String("maxSize"))
                         continue;
+                    // As the settings are read: each parameter keeps its own kind, and a stored
+                    // value that is none of it gives way to the one there is. The map goes into
+                    // the settings when the window closes.
                     const QByteArray k = key.toUtf8();
-                    if (tool.IsExistValue(k.constData()))
-                        value = tool.GetValue(k.constData());
+                    if (tool.IsExistValue(k.constData())) {
+                        QVariant taken;
+                        Tavno::StoredSetting::accepts(tool.GetValue(k.constData()),
+                                                      Tavno::StoredSetting::Rule::like(value), &taken);
+                        value = taken;
+                    }
                 }
                 if (entry.active) {
                     entry.tool->toolId = entry.type;

@@ -7,6 +7,8 @@
 #include "app/FileSaveThread.h"
 #include "app/FileLoadThread.h"
 #include "app/SettingsStore.h"
+#include "core/base/StoredSetting.h"
+#include "core/datachannel/DataChannel.h"
 #include "core/pixel/PixelPlane.h"
 #include "document/DocumentData.h"
 #include "document/Layer.h"
@@ -18,6 +20,7 @@
 #include "colour/ProcessingCMM.h"
 #include "engine/step1/MattecoreStep1.h"
 #include "engine/step1/Step1Options.h"
+#include "engine/StrokesMetaType.h"
 #include "view/window/WorkSpaceViewLink.h"
 #include "widgets/TavnoParam.h"
 
@@ -33,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
@@ -269,6 +273,76 @@ TEST_F(WindowState, a_project_list_beyond_the_limit_opens_empty_instead_of_keepi
         EXPECT_TRUE(entries(c.oversizeKeep).empty());
         EXPECT_TRUE(active(c.oversizeKeep).empty());
         EXPECT_EQ(entries(!c.oversizeKeep), (std::vector<Entry>{{7, 8, 9, true}}));
+        ASSERT_TRUE(open(png));
+    }
+}
+
+TEST_F(WindowState, tool_parameters_of_the_wrong_kind_in_a_project_keep_their_values_and_stay_out_of_the_settings)
+{
+    QImage picture(30, 20, QImage::Format_RGB32);
+    picture.fill(qRgb(120, 130, 140));
+    const QString png = m_Dir.filePath(QStringLiteral("job.png"));
+    ASSERT_TRUE(picture.save(png));
+    ASSERT_TRUE(open(png));
+
+    Tavno::StrokesMetaTypeId();
+    const Tavno::DataStorage::DataChannel::shared_ptr_t strokes(
+        new Tavno::DataStorage::DataChannel(Tavno::Detail::SizeT<int>(30, 20), -1));
+    struct Case {
+        const char* what;
+        QVariant stored;
+    };
+    const Case cases[] = {
+        {"a long text", QVariant(QString(200000, QLatin1Char('x')))},
+        {"a stroke image", QVariant::fromValue(strokes)},
+        {"a colour", QVariant(QColor(1, 2, 3))},
+        {"a number that is none", QVariant(std::nan(""))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Every parameter of every tool entry damaged alike.
+        Tavno::Document::shared_ptr<Tavno::Document::MetaData> meta(new Tavno::Document::MetaData);
+        std::map<std::pair<int, int>, std::map<QString, QVariant>> before;
+        for (int l = 0; l < 2; ++l)
+            for (int j = 0; j < w().toolLists[l].count; ++j) {
+                sToolPanelEntry& e = w().toolLists[l].entries[j];
+                if (!e.tool || e.params.empty())
+                    continue;
+                if (e.active) {
+                    e.tool->toolId = e.type;
+                    e.tool->getToolParameters(e.params);
+                }
+                before[{l, j}] = e.params;
+                const QByteArray section = "Mattecore/ToolParams/Tool_" + QByteArray::number(e.type);
+                for (const auto& [key, value] : e.params)
+                    meta->rwGetSection(section.constData())->SetValue(key.toUtf8().constData(), c.stored);
+            }
+        ASSERT_FALSE(before.empty());
+        const QString project = m_Dir.filePath(QStringLiteral("tools.tavno"));
+        ASSERT_TRUE(writeProject(project, meta));
+        ASSERT_TRUE(open(project));
+        for (const auto& [at, params] : before) {
+            sToolPanelEntry& e = w().toolLists[at.first].entries[at.second];
+            std::map<QString, QVariant> now = e.params;
+            if (e.active) {
+                e.tool->toolId = e.type;
+                e.tool->getToolParameters(now);
+            }
+            for (const auto& [key, value] : params) {
+                const QVariant& got = now[key];
+                EXPECT_TRUE(got.userType() == value.userType() && got == value)
+                    << "list " << at.first << " entry " << at.second << " " << key.toStdString() << ": "
+                    << got.typeName() << " " << got.toString().left(20).toStdString() << " instead of "
+                    << value.toString().toStdString();
+            }
+        }
+
+        // The next start finds its stored tool parameters sound.
+        m_Window.reset();
+        (void)Tavno::StoredSetting::takeReplaced();
+        ASSERT_TRUE(showWindow());
+        const Tavno::StoredSetting::Replaced replaced = Tavno::StoredSetting::takeReplaced();
+        EXPECT_EQ(replaced.count, 0) << replaced.names.join(QLatin1Char(' ')).toStdString();
         ASSERT_TRUE(open(png));
     }
 }

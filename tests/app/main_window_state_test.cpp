@@ -74,6 +74,15 @@ protected:
     {
         w().setColorTree({QStringLiteral("(value)"), QStringLiteral("(stats)")}, {QVariant(value), QVariant(stats)}, keep);
     }
+    // A flat 30 x 20 picture to open between projects.
+    QString plainPicture()
+    {
+        QImage picture(30, 20, QImage::Format_RGB32);
+        picture.fill(qRgb(120, 130, 140));
+        const QString png = m_Dir.filePath(QStringLiteral("job.png"));
+        EXPECT_TRUE(picture.save(png));
+        return png;
+    }
     bool open(const QString& file)
     {
         QSignalSpy opened(m_Window.get(), &PluginUI::fileOpened);
@@ -193,10 +202,7 @@ TEST_F(WindowState, the_settings_form_keeps_colours_and_a_missing_check_byte_mea
 
 TEST_F(WindowState, a_project_reopens_with_its_lists_parameters_background_and_view_mode)
 {
-    QImage picture(30, 20, QImage::Format_RGB32);
-    picture.fill(qRgb(120, 130, 140));
-    const QString png = m_Dir.filePath(QStringLiteral("job.png"));
-    ASSERT_TRUE(picture.save(png));
+    const QString png = plainPicture();
     ASSERT_TRUE(open(png));
 
     struct Case {
@@ -232,10 +238,7 @@ TEST_F(WindowState, a_project_reopens_with_its_lists_parameters_background_and_v
 
 TEST_F(WindowState, a_project_list_beyond_the_limit_opens_empty_instead_of_keeping_the_lists_shown_before)
 {
-    QImage picture(30, 20, QImage::Format_RGB32);
-    picture.fill(qRgb(120, 130, 140));
-    const QString png = m_Dir.filePath(QStringLiteral("job.png"));
-    ASSERT_TRUE(picture.save(png));
+    const QString png = plainPicture();
     ASSERT_TRUE(open(png));
 
     const auto repeated = [](int n) {
@@ -279,10 +282,7 @@ TEST_F(WindowState, a_project_list_beyond_the_limit_opens_empty_instead_of_keepi
 
 TEST_F(WindowState, tool_parameters_of_the_wrong_kind_in_a_project_keep_their_values_and_stay_out_of_the_settings)
 {
-    QImage picture(30, 20, QImage::Format_RGB32);
-    picture.fill(qRgb(120, 130, 140));
-    const QString png = m_Dir.filePath(QStringLiteral("job.png"));
-    ASSERT_TRUE(picture.save(png));
+    const QString png = plainPicture();
     ASSERT_TRUE(open(png));
 
     Tavno::StrokesMetaTypeId();

@@ -16,8 +16,12 @@ FileSaveOptionsBMP::FileSaveOptionsBMP(const FileFormatBase* format, ColorSpace 
     LoadOptions();
     switch (colorSpace) {
     case CS_Gray:
+        // Grey rows have no alpha: a transparency is lost, and so composited over white. The
+        // stored choice stays for the next colour document.
         bitDepth = 8;
         grayOnly = true;
+        storedAlpha_ = bool(usedOptions & eCapAlpha);
+        SetUsedAlpha(false);
         break;
     case CS_RGB:
     case CS_CMYK:
@@ -53,7 +57,8 @@ void FileSaveOptionsBMP::LoadOptions()
 void FileSaveOptionsBMP::SaveOptions() const
 {
     QSettings store;
-    store.setValue(QStringLiteral("FileOptions/BMP/UsedAlpha"), bool(usedOptions & eCapAlpha));
+    store.setValue(QStringLiteral("FileOptions/BMP/UsedAlpha"),
+                   grayOnly ? storedAlpha_ : bool(usedOptions & eCapAlpha));
     store.setValue(QStringLiteral("FileOptions/BMP/Compress"), compress);
     store.setValue(QStringLiteral("FileOptions/BMP/Flipped"), flipped);
 }

@@ -26,6 +26,10 @@ public:
     bool flipped = false;
     // True only for a grey document; the panel offers Compress only then.
     bool grayOnly = false;
+
+private:
+    // The stored transparency choice, which a grey record cannot use but writes back.
+    bool storedAlpha_ = true;
 };
 
 } // namespace Tavno::Document::FileFormat

@@ -13,6 +13,9 @@ SaveOptionsBMP::SaveOptionsBMP(FileSaveOptionsBMP* options)
     ui_->setupUi(this);
     options_->OptionsToLostFeatures();
     SetupFeatureBox(ui_->chAlpha, *options_, eCapAlpha, eLostAlpha);
+    // Grey rows have no alpha to keep it in.
+    if (options_->grayOnly)
+        ui_->chAlpha->setEnabled(false);
     ui_->chCompress->setEnabled(options_->grayOnly);
     ui_->chCompress->setChecked(options_->grayOnly && options_->compress);
     ui_->chFlip->setEnabled(true);

@@ -206,6 +206,28 @@ TEST_F(SavePanels, bmp_compression_and_flipping_exclude_each_other)
     EXPECT_EQ(child<QLabel>(*rgba, "lbColorSpace")->text(), QStringLiteral("RGB 8 (Alpha)"));
 }
 
+TEST_F(SavePanels, a_grey_bmp_offers_no_transparency_and_says_it_is_lost)
+{
+    // Grey rows have no alpha: the panel neither offers to keep it nor hides the loss, and the
+    // stored choice of colour documents survives.
+    QSettings().setValue(QStringLiteral("FileOptions/BMP/UsedAlpha"), true);
+    {
+        auto grey = withPanel<FF::FileSaveOptionsBMP>(DS::CS_Gray, DS::CT_UInt8, FF::BaseCapsFlags(FF::eCapAlpha),
+                                                      FF::LostFeaturesFlags());
+        QCheckBox* alpha = child<QCheckBox>(*grey, "chAlpha");
+        EXPECT_FALSE(alpha->isEnabled());
+        EXPECT_FALSE(alpha->isChecked());
+        EXPECT_TRUE(hasWarning(alpha));
+        EXPECT_TRUE(grey->lostFeatures & FF::eLostAlpha);
+        EXPECT_EQ(grey->bitDepth, 8);
+    }
+    EXPECT_TRUE(QSettings().value(QStringLiteral("FileOptions/BMP/UsedAlpha")).toBool());
+    auto rgba = withPanel<FF::FileSaveOptionsBMP>(DS::CS_RGB, DS::CT_UInt8, FF::BaseCapsFlags(FF::eCapAlpha),
+                                                  FF::LostFeaturesFlags());
+    EXPECT_TRUE(child<QCheckBox>(*rgba, "chAlpha")->isChecked());
+    EXPECT_FALSE(rgba->lostFeatures & FF::eLostAlpha);
+}
+
 TEST_F(SavePanels, tiff_jpeg_follows_transparency_and_brings_its_rules)
 {
     auto t = tiffPanel(DS::CT_UInt8, FF::BaseCapsFlags(FF::eCapAlpha));

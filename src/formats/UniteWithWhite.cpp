@@ -56,14 +56,41 @@ inline T overNoInk(T c, T a)
         return c * a;
 }
 
+// The neutral of a Lab a or b channel (stored with an offset of half the range): white has
+// neither, so what shows through moves the value towards the neutral, not to the top.
+template <typename T>
+constexpr T neutralValue()
+{
+    if constexpr (std::is_same_v<T, std::uint8_t>)
+        return 128;
+    else if constexpr (std::is_same_v<T, std::uint16_t>)
+        return 32768;
+    else
+        return T(32768.0 / 65535.0);
+}
+
+template <typename T>
+inline T overNeutral(T c, T a)
+{
+    if constexpr (std::is_same_v<T, std::uint8_t>)
+        return T((unsigned(c) * unsigned(a) + 128u * (255u - unsigned(a))) / 255u);
+    else if constexpr (std::is_same_v<T, std::uint16_t>)
+        return T((std::uint64_t(c) * a + std::uint64_t(32768u) * (65535u - std::uint32_t(a))) / 65535u);
+    else
+        return c * a + neutralValue<T>() * (T(1) - a);
+}
+
+// What a channel is over white paper.
+enum class Paper { White, NoInk, Neutral };
+
 // The point operation of compositing over white: reads Alpha, writes every other channel.
 // Tiles of opaque uniform alpha are skipped, tiles of other uniform alpha computed without
 // the per-pixel test, the rest with it.
 template <typename T>
 class tilePP_applyAlpha : public SimplePointProcessingT<tilePP_applyAlpha<T>, ProgressNoOp> {
 public:
-    tilePP_applyAlpha(const DataChannel* alpha, const std::vector<DataChannel*>& targets, bool inks)
-        : alpha_(alpha), inks_(inks)
+    tilePP_applyAlpha(const DataChannel* alpha, const std::vector<DataChannel*>& targets, Paper paper)
+        : alpha_(alpha), paper_(paper)
     {
         targets_.reserve(targets.size());
         for (DataChannel* c : targets)
@@ -99,9 +126,12 @@ public:
     void processPoint(unsigned i)
     {
         const T a = isUniform_ ? uniform_ : a_[i];
-        if (inks_)
+        if (paper_ == Paper::NoInk)
             for (T* d : data_)
                 d[i] = overNoInk<T>(d[i], a);
+        else if (paper_ == Paper::Neutral)
+            for (T* d : data_)
+                d[i] = overNeutral<T>(d[i], a);
         else
             for (T* d : data_)
                 d[i] = overWhite<T>(d[i], a);
@@ -114,16 +144,16 @@ private:
     const T* a_ = nullptr;
     T uniform_{};
     bool isUniform_ = false;
-    bool inks_ = false;
+    Paper paper_ = Paper::White;
 };
 
 template <typename T>
-void applyAlpha(const DataChannel& alpha, const std::vector<DataChannel*>& targets, bool inks)
+void applyAlpha(const DataChannel& alpha, const std::vector<DataChannel*>& targets, Paper paper)
 {
     const int w = alpha.width(), h = alpha.height();
     // One block per row of tiles: blocks write disjoint tiles.
     Tavno::Tasks::parallelFor(0, alpha.tilesDown(), 1, [&](std::int64_t b, std::int64_t e) {
-        tilePP_applyAlpha<T> op(&alpha, targets, inks);
+        tilePP_applyAlpha<T> op(&alpha, targets, paper);
         for (std::int64_t k = b; k < e; ++k) {
             const int top = int(k) * 64;
             op.processRectImpl(RectT<int>{0, top, w, std::min(top + 64, h)}, nullptr);
@@ -142,30 +172,38 @@ void FileFormatBase::UniteWithWhite(PixelPlane& plane)
     const DataChannel alpha(*alphaChannel);
     ChannelSet others = plane.channelSet(CF_Color | CF_AlphaMask);
     others.remove(Alpha);
-    // The inks of a CMYK plane are white at zero, every other channel at its largest value.
-    const bool cmyk = plane.channelSet(CF_Color).colorSpace() == CS_CMYK;
-    std::map<std::pair<int, bool>, std::vector<DataChannel*>> byType;
+    // The inks of a CMYK plane are white at zero, a and b of a Lab plane at their neutral,
+    // every other channel at its largest value.
+    const ColorSpace space = plane.channelSet(CF_Color).colorSpace();
+    const auto paperOf = [space](int id) {
+        if (space == CS_CMYK && id >= Cyan && id <= Black)
+            return Paper::NoInk;
+        if (space == CS_Lab && (id == A || id == B))
+            return Paper::Neutral;
+        return Paper::White;
+    };
+    std::map<std::pair<int, Paper>, std::vector<DataChannel*>> byType;
     for (int id : others)
         if (DataChannel* c = plane.channelReadWrite(id))
-            byType[{c->type(), cmyk && id >= Cyan && id <= Black}].push_back(c);
+            byType[{c->type(), paperOf(id)}].push_back(c);
     for (const auto& [key, targets] : byType) {
         const int type = key.first;
-        const bool inks = key.second;
+        const Paper paper = key.second;
         if (type < CT_Double || type > CT_UInt8)
             continue; // raw elements: only the Alpha channel goes
         const DataChannel typedAlpha = alpha.type() == type ? alpha : DataChannel(alpha, type);
         switch (type) {
         case CT_UInt8:
-            applyAlpha<std::uint8_t>(typedAlpha, targets, inks);
+            applyAlpha<std::uint8_t>(typedAlpha, targets, paper);
             break;
         case CT_UInt16:
-            applyAlpha<std::uint16_t>(typedAlpha, targets, inks);
+            applyAlpha<std::uint16_t>(typedAlpha, targets, paper);
             break;
         case CT_Float:
-            applyAlpha<float>(typedAlpha, targets, inks);
+            applyAlpha<float>(typedAlpha, targets, paper);
             break;
         case CT_Double:
-            applyAlpha<double>(typedAlpha, targets, inks);
+            applyAlpha<double>(typedAlpha, targets, paper);
             break;
         default:
             break;

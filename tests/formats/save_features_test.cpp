@@ -304,6 +304,38 @@ TEST_F(SaveFeatures, unite_with_white_leaves_transparent_cmyk_without_ink)
     EXPECT_EQ(samplesOf<std::uint8_t>(options->plane, cmyk, DS::CT_UInt8), (std::vector<std::uint8_t>{0, 0, 0, 0}));
 }
 
+TEST_F(SaveFeatures, unite_with_white_leaves_transparent_lab_neutral)
+{
+    // White has full lightness and neither a nor b: a and b, stored with an offset of half
+    // the range, go to that offset, not to their largest value.
+    const DS::ChannelSet laba = DS::ChannelSet::standardChannels(DS::CS_Lab, true);
+    const DS::ChannelSet lab = DS::ChannelSet::standardChannels(DS::CS_Lab, false);
+    {
+        DS::PixelPlane p = planeFrom<std::uint8_t>(laba, DS::CT_UInt8, 3, 1,
+                                                   {40, 200, 10, 0, 40, 200, 10, 128, 40, 200, 10, 255});
+        FF::FileFormatBase::UniteWithWhite(p);
+        EXPECT_FALSE(p.hasChannel(DS::Alpha));
+        // L: floor(40 a / 255) + 255 - a; a and b: floor((c a + 128 (255 - a)) / 255).
+        EXPECT_EQ(samplesOf<std::uint8_t>(p, lab, DS::CT_UInt8),
+                  (std::vector<std::uint8_t>{255, 128, 128, 147, 164, 68, 40, 200, 10}));
+    }
+    {
+        DS::PixelPlane p = planeFrom<std::uint16_t>(laba, DS::CT_UInt16, 2, 1,
+                                                    {10000, 60000, 1000, 0, 10000, 60000, 1000, 40000});
+        FF::FileFormatBase::UniteWithWhite(p);
+        EXPECT_EQ(samplesOf<std::uint16_t>(p, lab, DS::CT_UInt16),
+                  (std::vector<std::uint16_t>{65535, 32768, 32768, 31638, 49389, 13378}));
+    }
+    {
+        DS::PixelPlane p = planeFrom<float>(laba, DS::CT_Float, 1, 1, {0.25f, 0.75f, 0.0f, 0.0f});
+        FF::FileFormatBase::UniteWithWhite(p);
+        const std::vector<float> got = samplesOf<float>(p, lab, DS::CT_Float);
+        EXPECT_FLOAT_EQ(got[0], 1.0f);
+        EXPECT_FLOAT_EQ(got[1], float(32768.0 / 65535.0));
+        EXPECT_FLOAT_EQ(got[2], float(32768.0 / 65535.0));
+    }
+}
+
 namespace {
 
 // A plane with opaque tiles, tiles of one partial alpha, and varied tiles; the oracle works

@@ -69,7 +69,9 @@ TEST_F(SaveKeptFeatures, transparency_is_in_the_file_exactly_when_the_save_does_
                                   {"grey 16", DS::CS_Gray, DS::CT_UInt16},
                                   {"RGB 8", DS::CS_RGB, DS::CT_UInt8},
                                   {"RGB 16", DS::CS_RGB, DS::CT_UInt16},
-                                  {"CMYK 8", DS::CS_CMYK, DS::CT_UInt8}};
+                                  {"CMYK 8", DS::CS_CMYK, DS::CT_UInt8},
+                                  {"Lab 8", DS::CS_Lab, DS::CT_UInt8},
+                                  {"Lab 16", DS::CS_Lab, DS::CT_UInt16}};
     const char* const types[] = {"png", "bmp", "tif", "jpg", "tavno"};
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -101,11 +103,15 @@ TEST_F(SaveKeptFeatures, transparency_is_in_the_file_exactly_when_the_save_does_
                 if (!lost)
                     continue;
                 // Composited over white: the transparent pixel is paper, in grey and RGB
-                // white, in CMYK no ink (JPEG is near it).
+                // white, in CMYK no ink, in Lab full lightness without a or b (JPEG is near it).
                 const DS::ChannelSet colours = back.channelSet(DS::CF_Color);
                 const std::vector<std::uint8_t> px = samplesOf<std::uint8_t>(back, colours, DS::CT_UInt8);
-                const int paper = colours.colorSpace() == DS::CS_CMYK ? 0 : 255;
-                for (int c = 0; c < colours.count(); ++c)
-                    EXPECT_NEAR(int(px[std::size_t(c)]), paper, type == std::string("jpg") ? 12 : 1) << what << ", channel " << c;
+                for (int c = 0; c < colours.count(); ++c) {
+                    const int paper = colours.colorSpace() == DS::CS_CMYK ? 0
+                        : colours.colorSpace() == DS::CS_Lab && c > 0   ? 128
+                                                                         : 255;
+                    EXPECT_NEAR(int(px[std::size_t(c)]), paper, type == std::string("jpg") ? 12 : 1)
+                        << what << ", channel " << c;
+                }
             }
 }

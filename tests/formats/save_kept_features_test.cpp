@@ -115,3 +115,58 @@ TEST_F(SaveKeptFeatures, transparency_is_in_the_file_exactly_when_the_save_does_
                 }
             }
 }
+
+namespace {
+
+Tavno::CMM::cProfile::ptr_t ownGreyProfile()
+{
+    Tavno::CMM::sCIExyY white = {0.3127f, 0.3290f, 1.0f};
+    Tavno::CMM::cGammaTable curve;
+    const float gamma[Tavno::CMM::cGammaTable::kMaxParams] = {1.5f};
+    curve.Build(256, 1, gamma);
+    Tavno::CMM::cProfile::ptr_t p = Tavno::CMM::cProfile::CreateGray(&white, &curve);
+    p->SetTag(Tavno::CMM::icSigProfileDescriptionTag, QStringLiteral("Own test grey"));
+    return p;
+}
+
+} // namespace
+
+TEST_F(SaveKeptFeatures, the_documents_profile_is_in_the_file_exactly_when_the_save_does_not_call_it_lost)
+{
+    struct Case {
+        Document document;
+        Tavno::CMM::cProfile::ptr_t profile;
+    };
+    const Case cases[] = {{{"grey 16", DS::CS_Gray, DS::CT_UInt16}, ownGreyProfile()},
+                          {{"RGB 8", DS::CS_RGB, DS::CT_UInt8}, ownRgbProfile()},
+                          {{"RGB 16", DS::CS_RGB, DS::CT_UInt16}, ownRgbProfile()}};
+    const char* const types[] = {"png", "bmp", "tif", "jpg", "tavno"};
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    FF::FileFormatManager registry;
+    registry.SetSilentMode(true);
+    for (const Case& k : cases)
+        for (const char* type : types)
+            for (bool keep : {true, false}) {
+                const std::string what = k.document.name + " as " + type + (keep ? " keeping" : " dropping") + " its profile";
+                QSettings settings;
+                settings.clear();
+                for (const char* group : {"PNG", "Jpeg", "Tiff", "Tavno"})
+                    settings.setValue(QStringLiteral("FileOptions/%1/UsedProfile").arg(QLatin1String(group)), keep);
+                DS::PixelPlane plane;
+                Doc::snapshots_t states = documentOf(k.document, plane, k.profile);
+                const QString file = dir.filePath(QStringLiteral("p.") + QLatin1String(type));
+                FF::FileSaveOptionsBase::ptr_t options = registry.GetNativeSaveOptions(file, states, plane);
+                ASSERT_TRUE(options) << what;
+                ASSERT_TRUE(options->docFeatures & FF::eCapProfile) << what;
+                const bool lost = bool(options->lostFeatures & FF::eLostProfile);
+                ASSERT_TRUE(registry.Save(options, nullptr)) << what << ": " << registry.LastError().toStdString();
+
+                DS::PixelPlane back;
+                FF::MetaDataRef meta;
+                ASSERT_TRUE(registry.LoadPlane(file, back, meta, nullptr, nullptr)) << what;
+                const auto read = Tavno::CMM::cProfile::fromBase(back.profile());
+                const bool own = read && FF::ProfileDescription(read.get()) == FF::ProfileDescription(k.profile.get());
+                EXPECT_EQ(own, !lost) << what;
+            }
+}

@@ -26,6 +26,7 @@ namespace Tavno::Document::FileFormat {
 namespace {
 
 const char* const kDateTimeFormat = "yyyy:MM:dd HH:mm:ss";
+const char* const kUnknownDateTime = "    :  :     :  :  ";
 
 // A stream over a buffer of its own, in the byte order of the stream it is made for.
 class ScratchStream {
@@ -137,12 +138,17 @@ bool fillEntry(const TAG& r, const QVariant& value, const QVector<QVariant>& eac
     case 0x2000:
         setEach(13, asUInt);
         break;
-    case 0x4000:
-        // EXIF date text with its closing zero byte: 19 characters, count 20.
+    case 0x4000: {
+        // EXIF date text with its closing zero byte: 19 characters, count 20. A date that did
+        // not read (damaged in its file), or whose year has not four digits, goes as EXIF's
+        // unknown date, blanks between the colons: an empty text is no date to any reader.
+        const QDateTime dt = dateTimeOf(value);
+        const bool known = dt.isValid() && dt.date().year() >= 1 && dt.date().year() <= 9999;
         entry.SetAttribute(QByteArrayLiteral("Type"), 2);
-        entry.AddValue(ToLocal8Bit(dateTimeOf(value).toString(QLatin1String(kDateTimeFormat))));
+        entry.AddValue(known ? ToLocal8Bit(dt.toString(QLatin1String(kDateTimeFormat))) : QByteArray(kUnknownDateTime));
         entry.SetAttribute(QByteArrayLiteral("Length"), 20u);
         break;
+    }
     default:
         return false;
     }

@@ -276,4 +276,43 @@ TEST(DirectoryWriter, section_form_writes_lists_and_exif_subsection)
               std::vector<unsigned>({0x8827, 3, 2, 100 | 200u << 16}));
 }
 
+// A date-time that did not read from its file (kept as an invalid value), a text in another
+// layout, or a year of more than four digits is written as EXIF's unknown date: 19 characters,
+// blanks between the colons, and the zero byte. An empty text would be no date to any reader.
+TEST(DirectoryWriter, dates_that_are_no_exif_date_are_written_as_the_unknown_date)
+{
+    const QByteArray unknown("    :  :     :  :  \0", 20);
+    struct Case {
+        const char* what;
+        QVariant value;
+        QByteArray want;
+    };
+    const Case cases[] = {
+        {"invalid date-time", QDateTime(), unknown},
+        {"damaged date-time", QDateTime(QDate(2024, 13, 45), QTime(99, 99, 99)), unknown},
+        {"damaged text", QString("2024:13:45 99:99:99"), unknown},
+        {"blank text", QString("    :  :     :  :  "), unknown},
+        {"empty bytes", QByteArray(), unknown},
+        {"year 10000", QDateTime(QDate(10000, 1, 1), QTime(0, 0)), unknown},
+        {"year 9999", QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)), QByteArray("9999:12:31 23:59:59\0", 20)},
+        {"year 1", QDateTime(QDate(1, 1, 1), QTime(0, 0)), QByteArray("0001:01:01 00:00:00\0", 20)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Written w = writeAfterHeader(container({node("DateTimeDigitized", {c.value})}), false);
+        ASSERT_EQ(w.n, 1u);
+        const EntryBytes dt = entryWithTag(w.bytes, 8, 0x9004);
+        EXPECT_EQ(std::vector<unsigned>({dt.type, dt.count}), std::vector<unsigned>({2, 20}));
+        EXPECT_EQ(w.bytes.mid(int(dt.field), 20), c.want);
+        // The same value from a document section.
+        Doc::shared_ptr<Doc::MetaData> meta(new Doc::MetaData);
+        meta->rwGetSection("IFD0")->SetValue("DateTime", c.value);
+        const Written s = writeAfterHeader(meta->GetSection("IFD0"), false);
+        ASSERT_EQ(s.n, 1u);
+        const EntryBytes st = entryAt(s.bytes, 10);
+        EXPECT_EQ(std::vector<unsigned>({st.tag, st.type, st.count}), std::vector<unsigned>({0x0132, 2, 20}));
+        EXPECT_EQ(s.bytes.mid(int(st.field), 20), c.want);
+    }
+}
+
 } // namespace

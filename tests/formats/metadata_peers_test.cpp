@@ -232,6 +232,32 @@ void collectMessage(const char* module, const char* format, va_list ap)
 
 } // namespace
 
+// The writers give every file the time of the save as its modification time: the fraction of
+// a second the source had for its own (SubSecTime) must not be joined to it. The fractions of
+// the kept original and digitized times stay.
+TEST_F(MetadataPeers, a_saved_modification_time_carries_no_fraction_of_the_source_one)
+{
+    const ToolRun tagged = run(kExiftool, {QStringLiteral("-q"), QStringLiteral("-overwrite_original"),
+                                           QStringLiteral("-ModifyDate=2001:02:03 04:05:06"),
+                                           QStringLiteral("-SubSecTime=789"), QStringLiteral("-SubSecTimeDigitized=456"),
+                                           source});
+    ASSERT_EQ(tagged.code, 0) << tagged.err.toStdString();
+    const QJsonObject before = tagsOf(source);
+    // The check itself: the source carries the three fractions.
+    ASSERT_EQ(before.value(QStringLiteral("ExifIFD:SubSecTime")).toVariant().toString(), QStringLiteral("789"));
+    for (const char* name : {"fraction.jpg", "fraction.tif", "fraction.psd"}) {
+        SCOPED_TRACE(name);
+        const QJsonObject after = tagsOf(saved(QLatin1String(name)));
+        const QString modified = after.value(QStringLiteral("IFD0:ModifyDate")).toString();
+        EXPECT_FALSE(modified.isEmpty());
+        EXPECT_NE(modified, QStringLiteral("2001:02:03 04:05:06"));
+        EXPECT_FALSE(after.contains(QStringLiteral("ExifIFD:SubSecTime")))
+            << jsonText(after.value(QStringLiteral("ExifIFD:SubSecTime")));
+        for (const char* kept : {"ExifIFD:SubSecTimeOriginal", "ExifIFD:SubSecTimeDigitized"})
+            EXPECT_EQ(jsonText(after.value(QLatin1String(kept))), jsonText(before.value(QLatin1String(kept)))) << kept;
+    }
+}
+
 TEST_F(MetadataPeers, libtiff_reads_the_saved_tiff_and_its_exif_directory_without_a_warning)
 {
     const QString path = saved(QStringLiteral("saved.tif"));

@@ -66,6 +66,8 @@ PContainerNode firstDirectory(const FileSaveOptionsJpeg& o, const DocumentValues
     if (o.Keeps(eCapExif)) {
         PContainerNode exif(QByteArrayLiteral("EXIF"));
         MetaDataSectionToNodeContainer(exif, o.metaData->GetSection("/EXIF"));
+        // The fraction of the modification time replaced above.
+        exif.RemoveDataNode(QByteArrayLiteral("SubSecTime"));
         // The version written, and the tags it requires of every file.
         exif.AddNode(PDataNode(QByteArrayLiteral("ExifVersion"), QByteArray("0220")));
         exif.AddNode(PDataNode(QByteArrayLiteral("FlashpixVersion"), QByteArray("0100")));

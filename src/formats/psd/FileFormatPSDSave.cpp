@@ -78,6 +78,8 @@ PContainerNode exifDirectories(const MetaDataRef& meta, const DocumentValues& v,
 
     PContainerNode exif(QByteArrayLiteral("EXIF"));
     MetaDataSectionToNodeContainer(exif, meta->GetSection("/EXIF"));
+    // The fraction of the modification time replaced above.
+    exif.RemoveDataNode(QByteArrayLiteral("SubSecTime"));
     // The version written, and the tags it requires of every file.
     exif.AddNode(PDataNode(QByteArrayLiteral("ExifVersion"), QByteArray("0220")));
     exif.AddNode(PDataNode(QByteArrayLiteral("FlashpixVersion"), QByteArray("0100")));

@@ -56,11 +56,13 @@ Tavno::Document::shared_ptr<Tavno::Document::MetaDataSection>& exifCopy(FileSave
 }
 
 // The values the EXIF directory gets from the document: the version written with the tags it
-// requires of every file, and the creation date.
+// requires of every file, and the creation date. The writer sets the modification time anew,
+// so the fraction of the old one goes.
 void addExifValues(FileSaveOptionsBase& options, ColorSpace space)
 {
     const auto std = options.metaData->GetSection("/STD");
     auto& exif = exifCopy(options);
+    exif->DeleteValue("SubSecTime");
     exif->SetValue("ExifVersion", QByteArray("0220"));
     exif->SetValue("FlashpixVersion", QByteArray("0100"));
     if (std && std->IsExistValue("CreationDate"))

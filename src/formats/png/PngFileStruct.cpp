@@ -304,10 +304,11 @@ bool PngFileStruct::ReadtIME()
         ReadChunkBytes(data, 7, crc);
         if (ReadLong() != PngCrc::Value(crc))
             return false;
-        const QDateTime time(QDate(be16(data), data[2], data[3]), QTime(data[4], data[5], data[6], 0), Qt::LocalTime);
+        // In UTC, as PNG has it; the document's times are local.
+        const QDateTime time(QDate(be16(data), data[2], data[3]), QTime(data[4], data[5], data[6], 0), Qt::UTC);
         if (!time.isValid())
             return false;
-        modificationTime = time;
+        modificationTime = time.toLocalTime();
         return true;
     });
 }

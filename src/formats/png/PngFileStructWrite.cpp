@@ -171,8 +171,10 @@ void PngFileStruct::WriteHeader()
 
 void PngFileStruct::WritetIME()
 {
-    const QDate d = modificationTime.date();
-    const QTime t = modificationTime.time();
+    // PNG gives the time of the last change in UTC.
+    const QDateTime utc = modificationTime.toUTC();
+    const QDate d = utc.date();
+    const QTime t = utc.time();
     unsigned char data[7] = {(unsigned char)(d.year() >> 8), (unsigned char)d.year(), (unsigned char)d.month(),
                              (unsigned char)d.day(), (unsigned char)t.hour(), (unsigned char)t.minute(),
                              (unsigned char)t.second()};

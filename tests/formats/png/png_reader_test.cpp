@@ -4,6 +4,10 @@
 
 #include "formats/png/PngFileStruct.h"
 
+#include "TimeZone.h"
+
+#include <QDateTime>
+
 #include <sys/resource.h>
 
 #include <random>
@@ -547,7 +551,7 @@ TEST_F(PngReader, metadata_holds_resolution_size_format_and_a_valid_modification
         EXPECT_EQ(std_->GetValue("Width").toUInt(), 1u);
         EXPECT_EQ(r.meta->GetSection("/TMP/FileHints")->GetValue("FileFormat").toString(), QStringLiteral("PNG"));
         EXPECT_EQ(r.meta->GetSection("/TMP/IFD0")->GetValue("DateTime").toDateTime(),
-                  QDateTime(QDate(2021, 6, 5), QTime(14, 30, 9), Qt::LocalTime));
+                  QDateTime(QDate(2021, 6, 5), QTime(14, 30, 9), Qt::UTC));
     }
     {
         QByteArray aspect = phys;
@@ -557,6 +561,45 @@ TEST_F(PngReader, metadata_holds_resolution_size_format_and_a_valid_modification
         EXPECT_EQ(r.meta->GetSection("/STD")->GetValue("XResolution").toDouble(), 72.0);
         const auto& ifd0 = r.meta->GetSection("/TMP/IFD0");
         EXPECT_FALSE(ifd0 && ifd0->IsExistValue("DateTime"));
+    }
+}
+
+// tIME holds UTC: whatever the local zone, the modification time read is that instant, also
+// where its clock time does not exist locally or comes twice (the changes of daylight-saving
+// time in Berlin in 2024) and on both sides of the date line.
+TEST_F(PngReader, the_modification_time_is_read_as_utc_in_every_time_zone)
+{
+    struct Case {
+        const char* zone;
+        QDate date;
+        QTime time;
+    };
+    const Case cases[] = {
+        {"UTC", QDate(2021, 6, 5), QTime(14, 30, 9)},
+        {"Asia/Kolkata", QDate(2021, 6, 5), QTime(14, 30, 9)},
+        {"America/St_Johns", QDate(2021, 12, 31), QTime(23, 59, 59)},
+        {"Pacific/Kiritimati", QDate(2021, 1, 1), QTime(0, 0, 0)},
+        {"Etc/GMT+12", QDate(1969, 12, 31), QTime(23, 0, 0)},
+        {"Europe/Berlin", QDate(2024, 3, 31), QTime(2, 30, 0)},
+        {"Europe/Berlin", QDate(2024, 10, 27), QTime(2, 30, 0)},
+        {"America/New_York", QDate(2088, 3, 14), QTime(7, 0, 0)},
+    };
+    const QByteArray data = imageData({QByteArray(1, '\0')}, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + " " + c.date.toString(Qt::ISODate).toStdString());
+        TestSupport::TimeZone zone(c.zone);
+        QByteArray d;
+        put16(d, quint16(c.date.year()));
+        d.append(char(c.date.month())).append(char(c.date.day()));
+        d.append(char(c.time.hour())).append(char(c.time.minute())).append(char(c.time.second()));
+        const Loaded r = load(files.write(pngFile(ihdr(1, 1, 8, 0), chunk("tIME", d), data)));
+        ASSERT_TRUE(r.ok);
+        const auto& ifd0 = r.meta->GetSection("/TMP/IFD0");
+        ASSERT_TRUE(ifd0 && ifd0->IsExistValue("DateTime")) << "no modification time";
+        const QDateTime read = ifd0->GetValue("DateTime").toDateTime();
+        EXPECT_EQ(read.toUTC(), QDateTime(c.date, c.time, Qt::UTC)) << read.toString(Qt::ISODate).toStdString();
+        // The document's times are local.
+        EXPECT_EQ(read.timeSpec(), Qt::LocalTime);
     }
 }
 

@@ -7,6 +7,10 @@
 #include "core/progress/ProgressData.h"
 #include "core/tasks/TaskScheduler.h"
 
+#include "TimeZone.h"
+
+#include <QDateTime>
+
 #include <cmath>
 #include <random>
 #include <set>
@@ -126,6 +130,34 @@ TEST_F(PngWriter, saved_files_pass_pngcheck_and_hold_the_chunks_in_order_with_fu
         const int length = lines[i].section(QLatin1Char(' '), 1, 1).toInt();
         EXPECT_GE(length, 8192) << i;
         EXPECT_LE(length, 12287) << i;
+    }
+}
+
+// tIME holds the time of the save in UTC, whatever the local zone (those half an hour off and
+// those far off UTC on either side).
+TEST_F(PngWriter, the_modification_time_is_written_in_utc_in_every_time_zone)
+{
+    const DS::PixelPlane plane = randomPlane<std::uint8_t>(DS::CS_RGB, false, 4, 4, 5);
+    for (const char* name : {"UTC", "Asia/Kolkata", "America/St_Johns", "Pacific/Kiritimati", "Etc/GMT+12"}) {
+        SCOPED_TRACE(name);
+        TestSupport::TimeZone zone(name);
+        const QString path = files.path(QStringLiteral("time.png"));
+        // Whole seconds, as tIME holds them.
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QDateTime before = now.addMSecs(-now.time().msec());
+        ASSERT_TRUE(save(plane, path)) << lastError.toStdString();
+        const QDateTime after = QDateTime::currentDateTimeUtc();
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        const int at = bytes.indexOf("tIME");
+        ASSERT_GT(at, 0);
+        ASSERT_EQ(get32(bytes, at - 4), 7u);
+        const auto u8 = [&](int k) { return int(uchar(bytes[at + 4 + k])); };
+        const QDateTime written(QDate(u8(0) << 8 | u8(1), u8(2), u8(3)), QTime(u8(4), u8(5), u8(6)), Qt::UTC);
+        ASSERT_TRUE(written.isValid());
+        EXPECT_LE(before, written) << written.toString(Qt::ISODate).toStdString();
+        EXPECT_LE(written, after) << written.toString(Qt::ISODate).toStdString();
     }
 }
 

@@ -222,4 +222,20 @@ TEST(MemoryBudget, freed_tile_memory_goes_back_but_for_the_reserve)
     }
 }
 
+// A library registers its releaser from a static object, which may be made before the budget's
+// own: the registration must still count.
+std::atomic<int> g_startUpReleases{0};
+const bool g_startUpReleaserAdded = [] {
+    MemoryBudget::addReleaser([] { g_startUpReleases.fetch_add(1); });
+    return true;
+}();
+
+TEST(MemoryBudget, a_releaser_registered_while_the_program_starts_is_called_on_hand_back)
+{
+    ASSERT_TRUE(g_startUpReleaserAdded);
+    const int before = g_startUpReleases.load();
+    MemoryBudget::handBack(0);
+    EXPECT_EQ(g_startUpReleases.load(), before + 1);
+}
+
 } // namespace

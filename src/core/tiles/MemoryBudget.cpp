@@ -239,19 +239,30 @@ std::uint64_t MemoryBudget::nonTileBytes()
 
 namespace {
 
-std::mutex g_releasersMutex;
-std::vector<MemoryBudget::Releaser> g_releasers;
+// Made on first use: libraries register from their static objects, which may be made before
+// this file's.
+struct Releasers {
+    std::mutex mutex;
+    std::vector<MemoryBudget::Releaser> list;
+};
+
+Releasers& releasers()
+{
+    static Releasers r;
+    return r;
+}
 
 // What the registered releasers keep goes, then chunks that hold little besides free slots,
 // then the freed memory but the reserve.
 void giveBack(std::uint64_t keep)
 {
-    std::vector<MemoryBudget::Releaser> releasers;
+    std::vector<MemoryBudget::Releaser> registered;
     {
-        const std::lock_guard<std::mutex> lock(g_releasersMutex);
-        releasers = g_releasers;
+        Releasers& r = releasers();
+        const std::lock_guard<std::mutex> lock(r.mutex);
+        registered = r.list;
     }
-    for (MemoryBudget::Releaser release : releasers)
+    for (MemoryBudget::Releaser release : registered)
         release();
     BlockReserve::releaseKept();
     TileDataAllocator::compactSparse();
@@ -264,9 +275,10 @@ void giveBack(std::uint64_t keep)
 
 void MemoryBudget::addReleaser(Releaser releaser)
 {
-    const std::lock_guard<std::mutex> lock(g_releasersMutex);
-    if (std::find(g_releasers.begin(), g_releasers.end(), releaser) == g_releasers.end())
-        g_releasers.push_back(releaser);
+    Releasers& r = releasers();
+    const std::lock_guard<std::mutex> lock(r.mutex);
+    if (std::find(r.list.begin(), r.list.end(), releaser) == r.list.end())
+        r.list.push_back(releaser);
 }
 
 void MemoryBudget::handBack(std::uint64_t keep)

@@ -206,6 +206,10 @@ int DockPanelGroupLayout::insertTab(int index, DockPanel* panel)
 {
     if (!panel)
         return -1;
+    // A panel is in one group's tabs: left in another's, it would stay there after it is gone.
+    if (DockPanelGroup* old = panel->Group())
+        if (DockPanelGroupLayout* from = old->groupLayout())
+            from->removeTab(panel);
     if (QWidget* w = panel->widget()) {
         w->hide();
         if (w->parentWidget() != group())

@@ -102,6 +102,25 @@ TEST_F(PanelGroupTest, a_panel_has_a_widget_a_size_and_a_visibility)
     EXPECT_EQ(p.minimumSize(), QSize(120, 50));
 }
 
+TEST_F(PanelGroupTest, a_panel_put_into_another_groups_tabs_leaves_the_group_it_was_in)
+{
+    GUI::DockPanelGroup* group = groupOf({"a"});
+    auto* d = new GUI::DockPanel("d", host.data());
+    QPointer<GUI::DockPanelGroup> born = d->Group();
+    ASSERT_TRUE(born);
+    ASSERT_NE(born.data(), group);
+    EXPECT_EQ(group->groupLayout()->insertTab(-1, d), 1);
+    EXPECT_EQ(d->Group(), group);
+    EXPECT_EQ(born->count(), 0) << "one panel, one group";
+    EXPECT_EQ(group->count(), 2);
+    // Either one may go first: neither group keeps the other's panel.
+    delete d;
+    EXPECT_EQ(group->count(), 1);
+    delete born.data();
+    EXPECT_EQ(group->count(), 1);
+    EXPECT_EQ(group->groupLayout()->panelAt(0), panels[0]);
+}
+
 TEST_F(PanelGroupTest, pinned_title_and_the_toggle_action_follow_the_visible_flag)
 {
     GUI::DockPanelGroup* group = groupOf({"a", "b"});

@@ -92,6 +92,9 @@ TEST_F(SystemClipboard, another_program_reads_our_copy_as_png_and_its_png_pastes
     const QString xclip = QStandardPaths::findExecutable("xclip");
     ASSERT_FALSE(xclip.isEmpty()) << "xclip is a test package (scripts/setup.sh)";
     ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+#if !defined(TAVNO_SLOW_SANITIZER)
+    ASSERT_TRUE(LargestAllocation::tracking());
+#endif
     Doc::DocumentServices::setInstance(nullptr); // Qt's clipboard
     Bound b(240, 160, false, false);
     EXPECT_TRUE(WaitValid(*b.ws));
@@ -151,7 +154,9 @@ TEST_F(SystemClipboard, another_programs_image_is_measured_before_it_is_decoded_
     const QString xclip = QStandardPaths::findExecutable("xclip");
     ASSERT_FALSE(xclip.isEmpty()) << "xclip is a test package (scripts/setup.sh)";
     ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+#if !defined(TAVNO_SLOW_SANITIZER)
     ASSERT_TRUE(LargestAllocation::tracking());
+#endif
     Doc::DocumentServices::setInstance(nullptr); // Qt's clipboard
     Bound b(240, 160, false, false);
     EXPECT_TRUE(WaitValid(*b.ws));
@@ -191,7 +196,9 @@ TEST_F(SystemClipboard, another_programs_image_is_measured_before_it_is_decoded_
         const LargestAllocation::Cost cost =
             LargestAllocation::costOf([&] { UC::PasteFromClipboard(b.ws.get(), QString()); });
         EXPECT_EQ(b.ws->GetDocument()->GetRootGroup()->Children().size(), before + (c.pasted ? 1 : 0));
-        EXPECT_LT(cost.largestRequest, std::size_t(64) << 20);
+        // Under a sanitizer, which owns the allocator, only what was pasted is checked.
+        if (LargestAllocation::tracking())
+            EXPECT_LT(cost.largestRequest, std::size_t(64) << 20);
         // Taking the clipboard back ends xclip's service.
         QGuiApplication::clipboard()->setText(QStringLiteral("done"));
         ASSERT_TRUE(TestSupport::waitUntil([] { return QGuiApplication::clipboard()->ownsClipboard(); }));

@@ -86,7 +86,8 @@ protected:
     }
 };
 
-const char kSlot[] = SLOT(SignalFromThumbnailThread(int, const void*));
+// A pointer: in a debug build SLOT() names its place in the source through a call, not a literal.
+const char* const kSlot = SLOT(SignalFromThumbnailThread(int, const void*));
 
 DS::PixelPlane solid(Rgba c, SizeT<int> size = {64, 48})
 {

@@ -327,7 +327,10 @@ void cBaseNodeSG::SyncSourceData(const DS::PixelPlane& source, DS::ChannelsDirty
     dataBounds = bounds;
     mergeDirt(out, changed);
 
-    if (!bounds.isEmpty() && !sourceDirt.isEmpty()) {
+    // Copied also while the layer has no opaque pixels: the dirt is cleared below, and a later
+    // state that shares these colour tiles and only brings the alpha back dirties the alpha
+    // alone, so the copy must already hold the colours.
+    if (!sourceDirt.isEmpty()) {
         DS::ChannelsDirty area = sourceDirt;
         if (onTileGrid(l->Offset()))
             alignDirt(area, level0);

@@ -94,6 +94,49 @@ TEST(SceneGraphDirt, undo_and_redo_recompose_only_the_tiles_that_differ)
     EXPECT_EQ(pixelOf(f.sg, 145, 110), (Rgba{0, 255, 0, 255}));
 }
 
+// A layer whose alpha is empty has no bounds, and its colours stay out of the node's copy. A
+// state that makes it opaque again while sharing its colour tiles dirties only the alpha: the
+// colours shown must be the layer's all the same, not what the copy held.
+TEST(SceneGraphDirt, a_layer_made_opaque_again_shows_its_own_colours)
+{
+    const auto withAlpha = [](const shared_ptr<DocumentData>& state, std::uint8_t a) {
+        shared_ptr<DocumentData> next(new DocumentData(*state));
+        shared_ptr<Layer>& slot = next->rwRootGroup()->rwGetChild(2);
+        slot.ExclusiveData();
+        auto& layer = static_cast<RasterLayer&>(*slot);
+        layer.rwPlane().exclusiveData();
+        layer.rwPlane()->channelReadWrite(DS::Alpha)->fillRect(kPatch, &a);
+        layer.SetDirtyOpacityBounds();
+        return next;
+    };
+    JobsTest::application();
+    const shared_ptr<RasterLayer> background = rasterLayer(1, solidPlane(kSize, kAll, {0, 0, 255, 255}));
+    const shared_ptr<DocumentData> transparent =
+        document(kSize, {rasterLayer(2, solidPlane(kSize, kPatch, {255, 0, 0, 0})), background});
+    const shared_ptr<DocumentData> opaque = withAlpha(transparent, 255);
+    struct Case {
+        const char* what;
+        shared_ptr<DocumentData> composedFirst, then;
+    };
+    const Case cases[] = {
+        {"made opaque", transparent, opaque},
+        {"made transparent, then undone", withAlpha(opaque, 0), opaque},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The first composition sees the patch transparent.
+        ProbeSceneGraph sg;
+        sg.BuildTree(c.composedFirst, 0, active(2), SGBM_Rebuild);
+        sg.Validate(false);
+        ASSERT_EQ(pixelOf(sg, 150, 150), (Rgba{0, 0, 255, 255}));
+        // As the work space moves to a state: the tree built anew over the old nodes.
+        sg.BuildTree(c.then, 0, active(2), SGBM_Rebuild);
+        sg.Validate(false);
+        EXPECT_EQ(pixelOf(sg, 150, 150), (Rgba{255, 0, 0, 255}));
+        EXPECT_EQ(pixelOf(sg, 20, 20), (Rgba{0, 0, 255, 255}));
+    }
+}
+
 TEST(SceneGraphDirt, hiding_and_showing_a_layer_dirties_only_its_bounds)
 {
     Fixture f;

@@ -300,10 +300,13 @@ void MattecoreStep1::cImplSolveStep1::run()
     // The Foreground shows the source colours again under the new mask.
     Tavno::EngineStage("step1.colours");
     const Tavno::Document::shared_ptr<Tavno::Document::Layer> original = originalLayer(dataUtils);
-    if (DS::PixelPlane* colours = ws->rwRasterLayerPlane(dataUtils->idForeground, -1))
-        if (original)
-            *colours = original->RasterPlane();
     DS::ChannelSet changed(1, DS::Mask);
+    if (DS::PixelPlane* colours = ws->rwRasterLayerPlane(dataUtils->idForeground, -1))
+        if (original) {
+            *colours = original->RasterPlane();
+            // Told whatever is edited: while the mask is, the picture would keep the old colours.
+            changed |= colours->channelSet(DS::CF_Color | DS::CF_AlphaMask | DS::CF_User);
+        }
     changed |= ws->WorkingChannels();
     ws->InvalidateLayer(dataUtils->idForeground, changed, true);
 }

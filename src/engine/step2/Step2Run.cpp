@@ -291,6 +291,9 @@ bool MattecoreStep2::Run(Tavno::DataUtils* dataUtils, Tavno::ICalcThread* thread
     if (cancelled())
         return false;
     DS::ChannelSet changed(1, DS::Mask);
+    // The colours were written too: told whatever is edited, or the picture keeps the old ones
+    // while the mask is.
+    changed |= P.channelSet(DS::CF_Color | DS::CF_AlphaMask | DS::CF_User);
     changed |= ws->WorkingChannels();
     ws->InvalidateLayer(dataUtils->idForeground, changed, true);
     Tavno::Tasks::releaseLater(std::move(working));

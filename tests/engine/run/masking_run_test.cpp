@@ -12,6 +12,7 @@
 #include "core/tasks/TaskScheduler.h"
 #include "core/tiles/TileDataAllocator.h"
 #include "core/tiles/MemoryBudget.h"
+#include "document/LayerCombiner.h"
 #include "engine/RunMemory.h"
 
 #include "engine/common/EngineStages.h"
@@ -145,6 +146,50 @@ TEST(MaskingRun, cuts_the_disc_out_in_one_history_step)
 
     f.session.ws.Undo();
     EXPECT_EQ(maskOf(f.session), maskBefore);
+}
+
+// The run gives the Foreground the source colours again and, at the edge, estimated ones. The
+// shown picture (the one an image save writes) must take them up also when the mask was the
+// channel being edited, as in the mask view modes, not keep the colours the layer had before.
+TEST(MaskingRun, the_shown_picture_takes_the_runs_colours_whichever_channels_are_edited)
+{
+    Watchdog watchdog("masking run");
+    const DiscScene scene(W, H);
+    struct Case {
+        const char* what;
+        bool maskEdited;
+    };
+    const Case cases[] = {{"colours edited", false}, {"mask edited", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f(discPlane(scene), scene);
+        prepareSteps(f.session);
+        Doc::WorkSpace& ws = f.session.ws;
+        const unsigned fg = f.session.layers.foregroundId;
+        const DS::ChannelSet colours = ws.GetDocument()->GetChannelSet();
+        // A combiner as a reader gives the layer, and colours of an earlier edit.
+        ws.BeginTransaction(QStringLiteral("Recolour"), QString(), Doc::bmEdit);
+        ws.SetLayerCombiner(fg, Doc::shared_ptr<Doc::LayerCombiner>(new Doc::LayerCombiner));
+        DS::PixelPlane* plane = ws.rwRasterLayerPlane(fg, -1);
+        const std::uint8_t grey = 7;
+        for (int ch : plane->channelSet(DS::CF_Color))
+            plane->channelReadWrite(ch)->fillRect(plane->rect(), &grey);
+        ws.InvalidateLayer(fg, plane->channelSet(DS::CF_Color), true);
+        ws.Commit();
+        if (c.maskEdited)
+            ws.SetWorkingChannels(DS::ChannelSet(1, DS::Mask));
+
+        ASSERT_TRUE(runAndWait(f.thread));
+        ws.SetWorkingChannels(colours);
+        // Inside the disc, where the mask is opaque: the picture is the Foreground's colours.
+        const RectT<int> centre(int(scene.cx), int(scene.cy), int(scene.cx) + 1, int(scene.cy) + 1);
+        const DS::PixelFormat rgb8(DS::ChannelSet::standardChannels(DS::CS_RGB, false), DS::CT_UInt8);
+        std::uint8_t layer[3] = {}, shown[3] = {};
+        DS::getData(f.session.foreground().RasterPlane(), centre, layer, 3, rgb8);
+        DS::getData(DS::PixelPlane(ws.SG_DataPyramid()), centre, shown, 3, rgb8);
+        ASSERT_NE(int(layer[0]), int(grey)) << "the run gave the layer no colours of its own";
+        EXPECT_EQ(std::vector<int>(shown, shown + 3), std::vector<int>(layer, layer + 3));
+    }
 }
 
 // The views keep drawing the strokes on the GUI thread while a run goes on: their reads of the

@@ -80,9 +80,9 @@ inline void layerInto(StateParts& parts, const Doc::Layer& layer, const std::str
     h.value(layer.Offset());
     parts.emplace_back(at + "properties", h.h);
     StateDigest c;
-    // No combiner blends as the default one.
-    c.value(layer.Combiner() ? int(layer.Combiner()->Mode()) : int(Doc::LayerCombiner::Normal));
-    c.value(layer.Combiner() ? layer.Combiner()->OpacityCoeff() : 1.0f);
+    // A layer without a combiner draws nothing of its own.
+    c.value(layer.Combiner() ? int(layer.Combiner()->Mode()) : 0);
+    c.value(layer.Combiner() ? layer.Combiner()->OpacityCoeff() : 0.0f);
     parts.emplace_back(at + "combiner", c.h);
     StateDigest m;
     m.value(layer.MaskOffset());

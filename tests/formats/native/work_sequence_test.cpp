@@ -75,11 +75,21 @@ public:
     }
 };
 
+constexpr int kWalk = 99;
+
 struct Runner {
     Runner(unsigned seed, DS::ChannelType type, bool layered) : rng(seed), session(photoPlane(W, H, seed, type))
     {
         this->layered = layered;
         ws().SetGenerateThumbnail(false);
+        // A reader gives every layer a combiner; the fixture's loaded layer has none, and would
+        // draw nothing. The state is taken anew, as an opened one.
+        Doc::Layer& loaded = const_cast<Doc::Layer&>(session.foreground());
+        loaded.SetCombiner(Doc::shared_ptr<Doc::LayerCombiner>(new Doc::LayerCombiner));
+        Doc::snapshots_t list;
+        list.snapshots.emplace_back(ws().GetDocument(), QString());
+        ws().SetDocuments(list, QStringLiteral("photo"), true);
+        session.du.RestoreStrokesFromMeta();
         saved = record();
     }
     Doc::WorkSpace& ws() { return session.ws; }
@@ -127,12 +137,22 @@ struct Runner {
     }
 
     // One random step; its name goes to the log.
-    std::string step()
+    // The kind of a random step (the document without added layers takes fewer kinds).
+    static int kindOf(std::mt19937& chooser, bool layered)
     {
-        findWorkingLayers();
-        int k = pick(layered ? 32 : 20);
+        int k = std::uniform_int_distribution<int>(0, (layered ? 32 : 20) - 1)(chooser);
         if (!layered && k >= 16)
             k = k == 16 ? 21 : k + 6;
+        return k;
+    }
+
+    // One step of the kind, its details drawn from the step's own seed.
+    std::string step(int k, unsigned seed)
+    {
+        rng.seed(seed);
+        findWorkingLayers();
+        if (k == kWalk)
+            return "walk";
         const unsigned fg = session.layers.foregroundId;
         switch (k) {
         case 0:
@@ -172,7 +192,8 @@ struct Runner {
                     const std::uint16_t v = std::uint16_t(pick(65536));
                     plane->channelReadWrite(c)->fillRect(r & plane->rect(), &v);
                 }
-                ws().InvalidateLayer(id, true);
+                // The channels written, whichever are edited.
+                ws().InvalidateLayer(id, plane->channelSet(DS::CF_Color), true);
             }
             ws().Commit();
             return "fill";
@@ -354,6 +375,9 @@ struct Runner {
         lastFile = file;
         lastSaved = pictureOf(*ws().GetDocument());
         lastSavedParts = partsOf(*ws().GetDocument());
+        savedStates.clear();
+        for (const auto& snapshot : list.snapshots)
+            savedStates.emplace_back(snapshot.name, pictureOf(*snapshot.document));
         return true;
     }
     bool reopen()
@@ -366,6 +390,14 @@ struct Runner {
             failures << "load: " << error.toStdString() << "; ";
             return false;
         }
+        // Every state of the file, checkpoints too, as it was saved.
+        if (loaded.snapshots.size() != savedStates.size())
+            failures << "the project holds " << loaded.snapshots.size() << " states of " << savedStates.size() << "; ";
+        else
+            for (std::size_t i = 0; i < savedStates.size(); ++i)
+                if (loaded.snapshots[i].name != savedStates[i].first ||
+                    pictureOf(*loaded.snapshots[i].document) != savedStates[i].second)
+                    failures << "state " << i << " (" << savedStates[i].first.toStdString() << ") of the project differs; ";
         ws().SetDocuments(loaded, lastFile, true);
         findWorkingLayers();
         session.du.srcPyramid = ws().GetDocument()->GetLayer(session.layers.originalId)->RasterPlane();
@@ -379,6 +411,58 @@ struct Runner {
         saved = record();
         return true;
     }
+    // The two pictures compared in 8 bits (colours where the first is opaque); a failure when
+    // they differ by more than the tolerance.
+    void compare(const DS::PixelPlane& first, const DS::PixelPlane& second, const char* what, int tolerance)
+    {
+        DS::PixelPlane want(first), got(second);
+        want.setDataType(DS::CT_UInt8, true);
+        got.setDataType(DS::CT_UInt8, true);
+        if (got.size() != want.size()) {
+            failures << what << " size; ";
+            return;
+        }
+        const RectT<int> whole(0, 0, W, H);
+        std::vector<std::uint8_t> aw(W * H, 255), ag(W * H, 255);
+        if (want.channelReadOnly(DS::Alpha))
+            DS::getData(*want.channelReadOnly(DS::Alpha), whole, aw.data(), W);
+        if (got.channelReadOnly(DS::Alpha))
+            DS::getData(*got.channelReadOnly(DS::Alpha), whole, ag.data(), W);
+        int worst = 0;
+        std::string where;
+        for (int c : want.channelSet(DS::CF_Color)) {
+            std::vector<std::uint8_t> cw(W * H), cg(W * H);
+            DS::getData(*want.channelReadOnly(c), whole, cw.data(), W);
+            DS::getData(*got.channelReadOnly(c), whole, cg.data(), W);
+            for (int i = 0; i < W * H; ++i)
+                if (aw[std::size_t(i)] == 255 && std::abs(int(cw[std::size_t(i)]) - int(cg[std::size_t(i)])) > worst) {
+                    worst = std::abs(int(cw[std::size_t(i)]) - int(cg[std::size_t(i)]));
+                    where = "channel " + std::to_string(c) + " at " + std::to_string(i % W) + "," + std::to_string(i / W) +
+                            " " + std::to_string(cw[std::size_t(i)]) + " read as " + std::to_string(cg[std::size_t(i)]);
+                }
+        }
+        for (int i = 0; i < W * H; ++i)
+            if (std::abs(int(aw[std::size_t(i)]) - int(ag[std::size_t(i)])) > worst) {
+                worst = std::abs(int(aw[std::size_t(i)]) - int(ag[std::size_t(i)]));
+                where = "alpha at " + std::to_string(i % W) + "," + std::to_string(i / W) + " " +
+                        std::to_string(aw[std::size_t(i)]) + " read as " + std::to_string(ag[std::size_t(i)]);
+            }
+        if (worst > tolerance)
+            failures << what << " differs by " << worst << " (" << where << "); ";
+    }
+
+    // The picture the compositor shows is that of the current state, composed anew.
+    void checkShown(const DS::PixelPlane& composite)
+    {
+        Doc::snapshots_t one;
+        one.snapshots.emplace_back(ws().GetDocument(), QString());
+        Doc::WorkSpace fresh;
+        fresh.SetGenerateThumbnail(false);
+        fresh.SetDocuments(one, QStringLiteral("fresh"), true);
+        fresh.SceneGraph().Validate(false);
+        compare(DS::PixelPlane(fresh.SG_DataPyramid()), composite, "the shown picture", 0);
+    }
+
     // The composed picture to PNG or TIFF (kind 0, 1), or the states to PSD (2), read back.
     std::string saveImage(int kind)
     {
@@ -390,6 +474,7 @@ struct Runner {
         const DS::PixelPlane composite(ws().SG_DataPyramid());
         Doc::snapshots_t list;
         ws().GetSnapshots(list, false);
+        checkShown(composite);
         FF::FileSaveOptionsBase::ptr_t options =
             kind == 2 ? registry.GetNativeSaveOptions(file, list, composite)
                       : registry.GetNativeSaveOptions(file, composite, ws().GetDocument()->GetMetaData());
@@ -424,34 +509,16 @@ struct Runner {
                     failures << "PSD layer " << i << " blend " << ma << "/" << oa << " read as " << mb << "/" << ob
                              << "; ";
             }
+            // The layers read back compose to the same picture, within the rounding of the stored
+            // opacities.
+            Doc::WorkSpace other;
+            other.SetGenerateThumbnail(false);
+            other.SetDocuments(loaded, QStringLiteral("i.psd"), true);
+            other.SceneGraph().Validate(false);
+            compare(composite, DS::PixelPlane(other.SG_DataPyramid()), "PSD", 2);
             return "psd";
         }
-        // Compared in 8 bits, where the picture is opaque.
-        DS::PixelPlane want(composite), got(back.GetRootGroup()->Children().front()->RasterPlane());
-        want.setDataType(DS::CT_UInt8, true);
-        got.setDataType(DS::CT_UInt8, true);
-        if (got.size() != want.size()) {
-            failures << names[kind] << " size; ";
-            return "image";
-        }
-        const RectT<int> whole(0, 0, W, H);
-        std::vector<std::uint8_t> aw(W * H), ag(W * H, 255);
-        DS::getData(*want.channelReadOnly(DS::Alpha), whole, aw.data(), W);
-        if (got.channelReadOnly(DS::Alpha))
-            DS::getData(*got.channelReadOnly(DS::Alpha), whole, ag.data(), W);
-        int worst = 0;
-        for (int c : want.channelSet(DS::CF_Color)) {
-            std::vector<std::uint8_t> cw(W * H), cg(W * H);
-            DS::getData(*want.channelReadOnly(c), whole, cw.data(), W);
-            DS::getData(*got.channelReadOnly(c), whole, cg.data(), W);
-            for (int i = 0; i < W * H; ++i)
-                if (aw[std::size_t(i)] == 255)
-                    worst = std::max(worst, std::abs(int(cw[std::size_t(i)]) - int(cg[std::size_t(i)])));
-        }
-        for (int i = 0; i < W * H; ++i)
-            worst = std::max(worst, std::abs(int(aw[std::size_t(i)]) - int(ag[std::size_t(i)])));
-        if (worst > 1)
-            failures << names[kind] << " differs by " << worst << "; ";
+        compare(composite, back.GetRootGroup()->Children().front()->RasterPlane(), names[kind], 1);
         return names[kind];
     }
 
@@ -504,6 +571,11 @@ struct Runner {
                 out << what << " with nothing to do changed the state; ";
         } else if (d == before && now != pictureBefore) {
             out << what << " changed the current state in place; ";
+        }
+        // Now and then (each costs a work space of its own), and at every image save.
+        if (++checks % 5 == 0) {
+            ws().SceneGraph().Validate(false);
+            checkShown(DS::PixelPlane(ws().SG_DataPyramid()));
         }
         const int serial = record();
         if (ws().IsChangedStatus() != (serial != saved))
@@ -568,16 +640,75 @@ struct Runner {
     std::map<const Doc::DocumentData*, Known> known;
     int nextSerial = 0;
     int saved = 0;
+    int checks = 0;
     int saves = 0;
     QString lastFile;
     std::uint64_t lastSaved = 0;
     Parts lastSavedParts;
+    std::vector<std::pair<QString, std::uint64_t>> savedStates;
     std::ostringstream failures;
 
     QTemporaryDir dir;
 };
 
 class WorkSequence : public FormatsTestBase {};
+
+using Steps = std::vector<std::pair<int, unsigned>>;
+
+// Runs the steps on a new session; the first problem, with the step it came at, or empty.
+std::string replay(unsigned seed, const Steps& steps, std::vector<std::string>* log = nullptr,
+                   std::map<std::string, int>* counts = nullptr)
+{
+    const DS::ChannelType type = seed % 2 ? DS::CT_UInt8 : DS::CT_UInt16;
+    Runner r(seed, type, seed % 3 != 0);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const Doc::DocumentData* before = r.ws().GetDocument().get();
+        const std::uint64_t pictureBefore = pictureOf(*before);
+        const int positionBefore = historyPosition(r.ws());
+        const bool couldUndo = r.ws().CanUndo(), couldRedo = r.ws().CanRedo();
+        const std::string what = r.step(steps[i].first, steps[i].second);
+        if (log)
+            log->push_back(what);
+        if (counts)
+            ++(*counts)[what];
+        std::string problem = what == "walk" ? r.walk()
+                                             : r.check(what, before, pictureBefore, positionBefore, couldUndo, couldRedo);
+        if (!problem.empty())
+            return "step " + std::to_string(i) + " (" + what + "): " + problem;
+    }
+    return std::string();
+}
+
+// The seed's steps: their kinds and their own seeds, with a walk through the history now and then.
+Steps stepsOf(unsigned seed, int count)
+{
+    std::mt19937 chooser(seed);
+    Steps steps;
+    for (int i = 0; i < count; ++i) {
+        const int k = i % 25 == 24 ? kWalk : Runner::kindOf(chooser, seed % 3 != 0);
+        steps.emplace_back(k, unsigned(chooser()));
+    }
+    return steps;
+}
+
+// Drops steps while the problem (its text from the first fault on) still comes.
+Steps shrink(unsigned seed, Steps steps, const std::string& fault)
+{
+    const auto fails = [&](const Steps& candidate) {
+        return replay(seed, candidate).find(fault) != std::string::npos;
+    };
+    for (std::size_t chunk = steps.size() / 2; chunk >= 1; chunk /= 2) {
+        for (std::size_t at = 0; at + chunk <= steps.size();) {
+            Steps candidate = steps;
+            candidate.erase(candidate.begin() + long(at), candidate.begin() + long(at + chunk));
+            if (fails(candidate))
+                steps = candidate;
+            else
+                at += chunk;
+        }
+    }
+    return steps;
+}
 
 TEST_F(WorkSequence, random_sequences_keep_every_history_state_and_the_saved_flag)
 {
@@ -589,31 +720,23 @@ TEST_F(WorkSequence, random_sequences_keep_every_history_state_and_the_saved_fla
     const int first = firstEnv ? std::atoi(firstEnv) : 1;
     std::map<std::string, int> counts;
     for (int seed = first; seed < first + seeds; ++seed) {
-        const DS::ChannelType type = seed % 2 ? DS::CT_UInt8 : DS::CT_UInt16;
         const std::uint32_t tilesBefore = tilesInUse();
-        {
-        Runner r(unsigned(seed), type, seed % 3 != 0);
+        const Steps all = stepsOf(unsigned(seed), steps);
         std::vector<std::string> log;
-        for (int i = 0; i < steps; ++i) {
-            const Doc::DocumentData* before = r.ws().GetDocument().get();
-            const std::uint64_t pictureBefore = pictureOf(*before);
-            const int positionBefore = historyPosition(r.ws());
-            const bool couldUndo = r.ws().CanUndo(), couldRedo = r.ws().CanRedo();
-            const std::string what = r.step();
-            log.push_back(what);
-            ++counts[what];
-            std::string problem = r.check(what, before, pictureBefore, positionBefore, couldUndo, couldRedo);
-            if (problem.empty() && i % 25 == 24)
-                problem = r.walk();
-            if (!problem.empty()) {
-                std::ostringstream trail;
-                for (std::size_t j = 0; j < log.size(); ++j)
-                    trail << j << ":" << log[j] << " ";
-                ADD_FAILURE() << "seed " << seed << " step " << i << " (" << what << "): " << problem << "\n"
-                              << trail.str();
-                break;
+        const std::string problem = replay(unsigned(seed), all, &log, &counts);
+        if (!problem.empty()) {
+            std::ostringstream trail;
+            for (std::size_t j = 0; j < log.size(); ++j)
+                trail << j << ":" << log[j] << " ";
+            ADD_FAILURE() << "seed " << seed << " " << problem << "\n" << trail.str();
+            if (const char* fault = std::getenv("SEQ_SHRINK")) {
+                const Steps few = shrink(unsigned(seed), Steps(all.begin(), all.begin() + long(log.size())), fault);
+                std::vector<std::string> names;
+                const std::string again = replay(unsigned(seed), few, &names);
+                std::printf("seed %d shrunk to %zu steps: %s\n", seed, few.size(), again.c_str());
+                for (std::size_t j = 0; j < few.size(); ++j)
+                    std::printf("  {%d, %uu}, // %s\n", few[j].first, few[j].second, j < names.size() ? names[j].c_str() : "");
             }
-        }
         }
         QCoreApplication::processEvents();
         // The whole session's tiles go with it.

@@ -3,6 +3,7 @@
 // step against a model of the history: each position keeps the picture it had, a cancelled
 // panel leaves everything as it was, and the unsaved flag follows the saved state.
 #include "FilterTestSupport.h"
+#include "SequenceRuns.h"
 #include "StateDigest.h"
 
 #include "document/commands/SelectionCommands.h"
@@ -256,12 +257,8 @@ struct Sequence {
 TEST(FilterSequence, panels_strokes_runs_and_history_moves_keep_every_state_and_the_saved_flag)
 {
     application();
-    const char* seedsEnv = std::getenv("SEQ_SEEDS");
-    const char* stepsEnv = std::getenv("SEQ_STEPS");
-    const char* firstEnv = std::getenv("SEQ_FIRST");
-    const int seeds = seedsEnv ? std::atoi(seedsEnv) : 2;
-    const int steps = stepsEnv ? std::atoi(stepsEnv) : 60;
-    const int first = firstEnv ? std::atoi(firstEnv) : 1;
+    const TestSupport::SequenceRuns runs = TestSupport::SequenceRuns::fromEnvironment(60);
+    const int seeds = runs.seeds, steps = runs.steps, first = runs.first;
     std::map<std::string, int> counts;
     for (int seed = first; seed < first + seeds; ++seed) {
         Sequence q(unsigned(seed), seed % 2 ? DS::CT_UInt8 : DS::CT_UInt16);
@@ -273,18 +270,13 @@ TEST(FilterSequence, panels_strokes_runs_and_history_moves_keep_every_state_and_
             ++counts[what];
             const std::string problem = q.check(what, before);
             if (!problem.empty()) {
-                std::ostringstream trail;
-                for (std::size_t j = 0; j < log.size(); ++j)
-                    trail << j << ":" << log[j] << " ";
                 ADD_FAILURE() << "seed " << seed << " step " << i << " (" << what << "): " << problem << "\n"
-                              << trail.str();
+                              << TestSupport::sequenceTrail(log);
                 break;
             }
         }
     }
-    if (std::getenv("SEQ_STATS"))
-        for (const auto& [k, v] : counts)
-            std::printf("%s: %d\n", k.c_str(), v);
+    TestSupport::printSequenceCounts(counts);
 }
 
 } // namespace

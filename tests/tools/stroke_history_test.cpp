@@ -2,6 +2,7 @@
 // step named after the pencil, shown in the stroke pyramid and stored in the document; undo and
 // redo bring the stored strokes back; a stroke that changes nothing leaves no step. Expected
 // pixels come from the disc and capsule rules on a flat array.
+#include "TestPencil.h"
 #include "ToolTestSupport.h"
 
 #include "core/base/Locking.h"
@@ -18,51 +19,10 @@ namespace {
 
 using RunTest::DocumentPicture;
 using RunTest::Session;
+using ToolTest::Pencil;
 using Tavno::StrokeTool;
 using Tavno::Detail::PointT;
 using Tavno::Detail::RectT;
-
-class Pencil : public StrokeTool {
-public:
-    explicit Pencil(Session& s) : StrokeTool(nullptr)
-    {
-        setName(1, "PluginUIClass", "Drop Area Pencil");
-        setIconName(1, ":/png/Resources/red_pen");
-        setName(3, "PluginUIClass", "Keep Area Pencil");
-        setIconName(3, ":/png/Resources/blue_pen");
-        setName(4, "PluginUIClass", "Stroke Eraser");
-        setIconName(4, "tools/erase");
-        setDataProv(&s.du);
-        InitJobContext(this, SLOT(SignalFromWorkThread(int,const void*)), false, QThread::LowPriority);
-    }
-    void UpdateCursor(Tavno::DataView::eCursorUpdateMode) override {}
-
-    void post(int kind, double x, double y)
-    {
-        NodeInfo n;
-        n.toolId = toolId;
-        n.kind = kind;
-        n.pos = {x, y};
-        FillJobData(&n);
-    }
-    // A press, moves and a release, then the wait until the job has reported everything.
-    void stroke(const std::vector<PointT<double>>& points)
-    {
-        post(1, points.front().x, points.front().y);
-        for (std::size_t i = 1; i < points.size(); ++i)
-            post(2, points[i].x, points[i].y);
-        post(3, points.back().x, points.back().y);
-        WaitForPostedNodes();
-    }
-    // A stroke whose release never came (the window went away in the middle).
-    void beginOnly(double x, double y)
-    {
-        post(1, x, y);
-        currentPos = anchorPos = {x, y};
-        drawing = true;
-        WaitForPostedNodes();
-    }
-};
 
 std::vector<std::uint8_t> strokesOf(const Session& s)
 {

@@ -3,6 +3,7 @@
 // state (or none when it changes nothing), undo and redo come to states made before, no state
 // of the history changes its picture, the shown strokes are those the current state stores,
 // and the unsaved flag follows the saved state.
+#include "TestPencil.h"
 #include "ToolTestSupport.h"
 #include "StateDigest.h"
 
@@ -29,6 +30,7 @@ namespace {
 namespace DS = Tavno::DataStorage;
 namespace Doc = Tavno::Document;
 using RunTest::Session;
+using ToolTest::Pencil;
 using Tavno::Detail::PointT;
 using Tavno::Detail::RectT;
 
@@ -49,25 +51,6 @@ void strokeWith(Tool& tool, const std::vector<PointT<double>>& points)
     post(3, points.back());
     tool.WaitForPostedNodes();
 }
-
-class Pencil : public Tavno::StrokeTool {
-public:
-    explicit Pencil(Session& s) : StrokeTool(nullptr)
-    {
-        setName(1, "PluginUIClass", "Drop Area Pencil");
-        setIconName(1, ":/png/Resources/red_pen");
-        setName(3, "PluginUIClass", "Keep Area Pencil");
-        setIconName(3, ":/png/Resources/blue_pen");
-        setName(4, "PluginUIClass", "Stroke Eraser");
-        setIconName(4, "tools/erase");
-        setDataProv(&s.du);
-        InitJobContext(this, SLOT(SignalFromWorkThread(int,const void*)), false, QThread::LowPriority);
-    }
-    void UpdateCursor(Tavno::DataView::eCursorUpdateMode) override {}
-    using StrokeTool::FillJobData;
-    using StrokeTool::NodeInfo;
-    using StrokeTool::WaitForPostedNodes;
-};
 
 class Brush : public Tavno::BrushTool {
 public:

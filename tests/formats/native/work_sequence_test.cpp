@@ -4,6 +4,7 @@
 #include "TavnoTestSupport.h"
 
 #include "MaskingSession.h"
+#include "SequenceRuns.h"
 #include "StateDigest.h"
 
 #include "core/pixel/PixelPlane.h"
@@ -712,12 +713,8 @@ Steps shrink(unsigned seed, Steps steps, const std::string& fault)
 
 TEST_F(WorkSequence, random_sequences_keep_every_history_state_and_the_saved_flag)
 {
-    const char* seedsEnv = std::getenv("SEQ_SEEDS");
-    const char* stepsEnv = std::getenv("SEQ_STEPS");
-    const char* firstEnv = std::getenv("SEQ_FIRST");
-    const int seeds = seedsEnv ? std::atoi(seedsEnv) : 2;
-    const int steps = stepsEnv ? std::atoi(stepsEnv) : 200;
-    const int first = firstEnv ? std::atoi(firstEnv) : 1;
+    const TestSupport::SequenceRuns runs = TestSupport::SequenceRuns::fromEnvironment(200);
+    const int seeds = runs.seeds, steps = runs.steps, first = runs.first;
     std::map<std::string, int> counts;
     for (int seed = first; seed < first + seeds; ++seed) {
         const std::uint32_t tilesBefore = tilesInUse();
@@ -725,10 +722,7 @@ TEST_F(WorkSequence, random_sequences_keep_every_history_state_and_the_saved_fla
         std::vector<std::string> log;
         const std::string problem = replay(unsigned(seed), all, &log, &counts);
         if (!problem.empty()) {
-            std::ostringstream trail;
-            for (std::size_t j = 0; j < log.size(); ++j)
-                trail << j << ":" << log[j] << " ";
-            ADD_FAILURE() << "seed " << seed << " " << problem << "\n" << trail.str();
+            ADD_FAILURE() << "seed " << seed << " " << problem << "\n" << TestSupport::sequenceTrail(log);
             if (const char* fault = std::getenv("SEQ_SHRINK")) {
                 const Steps few = shrink(unsigned(seed), Steps(all.begin(), all.begin() + long(log.size())), fault);
                 std::vector<std::string> names;
@@ -742,9 +736,7 @@ TEST_F(WorkSequence, random_sequences_keep_every_history_state_and_the_saved_fla
         // The whole session's tiles go with it.
         EXPECT_EQ(tilesInUse(), tilesBefore) << "seed " << seed;
     }
-    if (std::getenv("SEQ_STATS"))
-        for (const auto& [k, v] : counts)
-            std::printf("%s: %d\n", k.c_str(), v);
+    TestSupport::printSequenceCounts(counts);
 }
 
 } // namespace

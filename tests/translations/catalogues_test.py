@@ -97,6 +97,41 @@ class EachTranslation(unittest.TestCase):
                 self.assertFalse(wrong, '\n'.join(wrong))
 
 
+# Texts shown side by side, each group in one menu or one dialog: (catalogue, context, sources).
+# Qt gives a doubled mark to the first of its holders only, the other is out of reach.
+SHOWN_TOGETHER = (
+    ('tavnolib', 'FileFormat', ('&Rename', '&Delete', 'Show &hidden files', '&New Folder')),
+    ('tavnolib', 'QuitDialog', ("&Don't save", '&Save', 'Cancel')),
+    ('mattecore', 'MacMenu', ('&Run', '&Help')),
+    ('mattecore', 'MacMenu', ('&Open...', '&Save...', '&Print...', 'Preferences...', 'Quit %1')),
+    ('mattecore', 'MacMenu', ('%1 &help...', 'TAVNO web-site', '%1 home page...', 'About %1...')),
+)
+
+
+def marked_letters(text):
+    text = text.replace('&&', '')
+    return [m.group(1).lower() for m in re.finditer(r'&([^&\s])', text)]
+
+
+class ShownTogether(unittest.TestCase):
+    def test_texts_of_one_menu_or_dialog_have_different_shortcut_letters_in_every_language(self):
+        for path in catalogue_files(ROOT):
+            name = os.path.basename(path)
+            found = messages(path)
+            for bundle, context, sources in SHOWN_TOGETHER:
+                if not name.startswith(bundle + '_'):
+                    continue
+                with self.subTest(catalogue=name, context=context, texts=sources[0]):
+                    letters = {}
+                    for source in sources:
+                        key = (context, source, '')
+                        self.assertIn(key, found, 'no entry for "%s"' % source)
+                        for letter in marked_letters(found[key][1][0]):
+                            letters.setdefault(letter, []).append(found[key][1][0])
+                    doubled = {k: v for k, v in letters.items() if len(v) > 1}
+                    self.assertFalse(doubled, 'one shortcut letter for several texts: %s' % doubled)
+
+
 if __name__ == '__main__':
     ROOT = sys.argv.pop(1)
     unittest.main()

@@ -239,7 +239,7 @@
     </message>
     <message>
         <source>&amp;Print...</source>
-        <translation>&amp;Stampa...</translation>
+        <translation>S&amp;tampa...</translation>
     </message>
     <message>
         <source>&amp;Run</source>

@@ -798,7 +798,7 @@
     </message>
     <message>
         <source>Show &amp;hidden files</source>
-        <translation>Mostra file &amp;nascosti</translation>
+        <translation>Mostra &amp;file nascosti</translation>
     </message>
     <message>
         <source>&amp;New Folder</source>

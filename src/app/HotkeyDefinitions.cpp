@@ -16,9 +16,32 @@ int g_context = -1;
 // spared: a key the editor changes meanwhile waits for the others' return.
 bool g_resting = false;
 QStringList g_spared;
+// Keys of the window's own actions that no definition carries (the quit key).
+QList<QKeySequence> g_windowKeys;
 
 QToolButton* asToolButton(QObject* object) { return qobject_cast<QToolButton*>(object); }
 QAction* asAction(QObject* object) { return qobject_cast<QAction*>(object); }
+
+bool scopesMeet(int a, int b) { return a == -1 || b == -1 || a == b; }
+
+// Two window actions on one key both stay silent (Qt calls the key ambiguous): a stored key
+// that the window keeps, or that a definition earlier in the list holds in a mode this one
+// is active in, is dropped here.
+void dropTakenKeys()
+{
+    for (auto d = hotKeyList.begin(); d != hotKeyList.end(); ++d) {
+        QList<QKeySequence> kept;
+        for (const QKeySequence& key : d->shortcuts) {
+            bool taken = key.isEmpty() || g_windowKeys.contains(key) || kept.contains(key);
+            for (auto earlier = hotKeyList.begin(); !taken && earlier != d; ++earlier)
+                taken = scopesMeet(earlier->context, d->context) && earlier->shortcuts.contains(key);
+            if (!taken)
+                kept.append(key);
+        }
+        if (kept.size() != d->shortcuts.size())
+            d->shortcuts = kept;
+    }
+}
 
 } // namespace
 
@@ -77,10 +100,29 @@ void resetHotkeys()
     g_context = -1;
     g_resting = false;
     g_spared.clear();
+    g_windowKeys.clear();
 }
+
+bool isWindowOwnKey(const QKeySequence& key) { return !key.isEmpty() && g_windowKeys.contains(key); }
 
 void initApplicationHotkeys(QWidget* window)
 {
+    g_windowKeys.clear();
+    const auto carried = [](const QAction* action) {
+        for (const s_actionDef& d : hotKeyList)
+            if (d.action == action || d.object == action)
+                return true;
+        return false;
+    };
+    if (window) {
+        for (const QAction* action : window->findChildren<QAction*>()) {
+            const Qt::ShortcutContext reach = action->shortcutContext();
+            if (reach == Qt::WindowShortcut || reach == Qt::ApplicationShortcut)
+                if (!carried(action))
+                    g_windowKeys += action->shortcuts();
+        }
+    }
+    dropTakenKeys();
     for (s_actionDef& d : hotKeyList) {
         if (d.action) {
             // A menu action carries the keys: the button (or action) it stands for keeps none.

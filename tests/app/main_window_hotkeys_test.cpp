@@ -287,3 +287,66 @@ TEST_F(WindowHotkeys, at_the_start_stored_keys_replace_the_defaults_on_the_windo
 }
 
 } // namespace
+
+struct StoredClash {
+    const char* what;
+    Stored stored;
+    // Each command's keys after the start: the first holder in the list keeps a key.
+    std::vector<std::pair<const char*, QList<QKeySequence>>> after;
+};
+
+const QKeySequence kZ(Qt::Key_Z), kI(Qt::Key_I), kCtrlZ(Qt::CTRL | Qt::Key_Z);
+
+const StoredClash kStoredClashes[] = {
+    {"z_on_the_hand_tool", {{QStringLiteral("Hotkeys/Context-1/Hand Tool/key0"), QStringLiteral("Z")}},
+     {{"Hand Tool", {kZ}}, {"Zoom Tool", {}}}},
+    // The run command is of the auto mode: the auto mode's pen loses I, the manual mode's
+    // eyedropper keeps it.
+    {"i_on_run", {{QStringLiteral("Hotkeys/Context0/Run/key0"), QStringLiteral("I")}},
+     {{"Run", {kI}}, {"BluePen", {}}, {"Switch Eyedropper", {kI}}}},
+    {"ctrl_z_twice_on_undo",
+     {{QStringLiteral("Hotkeys/Context-1/Undo/key0"), QStringLiteral("Ctrl+Z")},
+      {QStringLiteral("Hotkeys/Context-1/Undo/key1"), QStringLiteral("Ctrl+Z")}},
+     {{"Undo", {kCtrlZ}}}},
+    {"ctrl_q_on_show_stroke", {{QStringLiteral("Hotkeys/Context-1/Show Stroke/key0"), QStringLiteral("Ctrl+Q")}},
+     {{"Show Stroke", {}}}},
+};
+
+class StoredClashes : public HotkeyWindow, public ::testing::WithParamInterface<StoredClash> {};
+
+TEST_P(StoredClashes, a_stored_key_already_held_in_its_scope_stays_with_its_first_holder_only)
+{
+    start(GetParam().stored);
+    for (const auto& [name, keys] : GetParam().after) {
+        EXPECT_EQ(keysOf(name), keys) << name;
+        EXPECT_EQ(findHotkey(name)->shortcuts(), keys) << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, StoredClashes, ::testing::ValuesIn(kStoredClashes),
+                         [](const ::testing::TestParamInfo<StoredClash>& info) { return std::string(info.param.what); });
+
+TEST_F(WindowHotkeys, a_stored_key_that_two_tools_held_switches_to_the_first_one)
+{
+    start({{QStringLiteral("Hotkeys/Context-1/Hand Tool/key0"), QStringLiteral("Z")}});
+    ASSERT_TRUE(activate());
+    w().btnAuto->click();
+    QSignalSpy hand(findHotkey("Hand Tool"), &QAction::triggered);
+    QSignalSpy zoom(findHotkey("Zoom Tool"), &QAction::triggered);
+    press(Qt::Key_Z);
+    EXPECT_EQ(hand.count(), 1);
+    EXPECT_EQ(zoom.count(), 0);
+    EXPECT_TRUE(w().btnHandTool->isChecked());
+}
+
+TEST_F(WindowHotkeys, a_stored_quit_key_on_a_command_leaves_ctrl_q_quitting)
+{
+    start({{QStringLiteral("Hotkeys/Context-1/Show Stroke/key0"), QStringLiteral("Ctrl+Q")}});
+    ASSERT_TRUE(activate());
+    w().btnAuto->click();
+    EXPECT_TRUE(keysOf("Show Stroke").isEmpty());
+    QSignalSpy stroke(findHotkey("Show Stroke"), &QAction::triggered);
+    press(Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(stroke.count(), 0);
+    EXPECT_FALSE(w().isVisible());
+}

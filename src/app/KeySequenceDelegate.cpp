@@ -1,5 +1,7 @@
 #include "app/KeySequenceDelegate.h"
 
+#include "app/HotkeyDefinitions.h"
+
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
@@ -45,7 +47,17 @@ void KeySequenceEditor::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    keySequence_ = isModifierKey(key) ? QKeySequence(modifiers) : QKeySequence(modifiers | key);
+    const QKeySequence pressed = isModifierKey(key) ? QKeySequence(modifiers) : QKeySequence(modifiers | key);
+    // The window's own key (quit) stays its own: on a command too, neither would act. The
+    // cell keeps what it held, not the modifiers captured on the way.
+    if (isWindowOwnKey(pressed)) {
+        keySequence_ = loaded_;
+        changed_ = false;
+        update();
+        event->accept();
+        return;
+    }
+    keySequence_ = pressed;
     changed_ = true;
     update();
 }
@@ -96,6 +108,7 @@ void KeySequenceDelegate::setEditorData(QWidget* editor, const QModelIndex& inde
     if (!keys || !isKeyCell(index))
         return;
     keys->keySequence_ = index.data(Qt::EditRole).value<QKeySequence>();
+    keys->loaded_ = keys->keySequence_;
     keys->changed_ = false;
     keys->group_ = index.data(Qt::UserRole).toInt();
     keys->cell_ = QPoint(index.column(), index.row());

@@ -19,6 +19,7 @@ public:
 
     Qt::Alignment alignment_ = Qt::AlignCenter;
     QKeySequence keySequence_;
+    QKeySequence loaded_;  // the cell's sequence when the editor was loaded
     bool changed_ = false; // a key press was captured since the editor was loaded
     int group_ = 0;        // the edited cell's group
     QPoint cell_{-1, -1};  // the edited cell: x column, y row

@@ -12,10 +12,13 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+#include <QSignalSpy>
 
 #include <functional>
 
@@ -176,6 +179,25 @@ TEST_F(HotkeysEditor, a_typed_key_leaves_the_other_mode_and_is_taken_from_everyt
         }
         m_Dialog.reset();
     }
+}
+
+// The window's quit key belongs to its menu: on a command as well, neither would act.
+TEST_F(HotkeysEditor, the_quit_key_is_not_taken_and_ctrl_q_still_quits_after_ok)
+{
+    const QKeySequence kCtrlZ(Qt::CTRL | Qt::Key_Z);
+    open();
+    ASSERT_TRUE(type(1, "Undo", 0, Qt::Key_Q, Qt::ControlModifier));
+    EXPECT_EQ(cell(1, "Undo", 0), kCtrlZ);
+    ASSERT_TRUE(type(1, "Show Stroke", 0, Qt::Key_Q, Qt::ControlModifier));
+    EXPECT_TRUE(cell(1, "Show Stroke", 0).isEmpty());
+    ok();
+    EXPECT_EQ(keysOf("Undo"), QList<QKeySequence>{kCtrlZ});
+    EXPECT_TRUE(keysOf("Show Stroke").isEmpty());
+    m_Dialog.reset();
+    QSignalSpy stroke(findHotkey("Show Stroke"), &QAction::triggered);
+    press(Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(stroke.count(), 0);
+    EXPECT_FALSE(w().isVisible());
 }
 
 // A key changed while a page holds the window (the menu's preferences stay reachable there)

@@ -22,6 +22,13 @@ QList<QKeySequence> g_windowKeys;
 QToolButton* asToolButton(QObject* object) { return qobject_cast<QToolButton*>(object); }
 QAction* asAction(QObject* object) { return qobject_cast<QAction*>(object); }
 
+// True for the native text of a key sequence, as makeHotkeyText writes it.
+bool isKeyText(const QString& text)
+{
+    const QKeySequence key = QKeySequence::fromString(text, QKeySequence::NativeText);
+    return !key.isEmpty() && key.toString(QKeySequence::NativeText) == text;
+}
+
 bool scopesMeet(int a, int b) { return a == -1 || b == -1 || a == b; }
 
 // Two window actions on one key both stay silent (Qt calls the key ambiguous): a stored key
@@ -207,6 +214,10 @@ QString makeHotkeyText(const QString& text, const QList<QKeySequence>& keys)
         const int plus = result.lastIndexOf(QLatin1Char('+'));
         // An earlier key suffix: short, or holding a modifier's "+".
         if (close > open && (close - open < 7 || (plus > open && plus < close)))
+            result.truncate(open);
+        // or the name of a key without modifiers (Space, PgDown, Media Play), which the two
+        // tests miss: the tip would grow by one suffix at each refresh.
+        else if (close == result.size() - 1 && isKeyText(result.mid(open + 2, close - open - 2)))
             result.truncate(open);
     }
     if (keys.isEmpty())

@@ -249,4 +249,21 @@ TEST_F(HotkeyRecords, the_tooltip_text_drops_an_earlier_key_suffix_and_appends_t
     }
 }
 
+// A key without a modifier's "+" and longer than four letters: its suffix goes as well, so a
+// refreshed tip shows only the current key.
+TEST_F(HotkeyRecords, a_suffix_of_a_long_key_name_is_replaced_not_kept)
+{
+    const QKeySequence h(Qt::Key_H);
+    for (int key : {int(Qt::Key_Space), int(Qt::Key_PageDown), int(Qt::Key_Backspace), int(Qt::Key_MediaPlay),
+                    int(Qt::Key_Pause), int(Qt::Key_Enter), int(Qt::Key_Escape), int(Qt::Key_F13)}) {
+        const QKeySequence k(key);
+        SCOPED_TRACE(k.toString().toStdString());
+        const QString tip = makeHotkeyText(QStringLiteral("Hand Tool"), {k});
+        ASSERT_TRUE(tip.endsWith(k.toString(QKeySequence::NativeText) + QLatin1Char(')'))) << tip.toStdString();
+        EXPECT_EQ(makeHotkeyText(tip, {k}), tip);
+        EXPECT_EQ(makeHotkeyText(tip, {h}), makeHotkeyText(QStringLiteral("Hand Tool"), {h}));
+        EXPECT_EQ(makeHotkeyText(tip, {}), QStringLiteral("Hand Tool"));
+    }
+}
+
 } // namespace

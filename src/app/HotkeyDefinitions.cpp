@@ -31,17 +31,33 @@ bool isKeyText(const QString& text)
 
 bool scopesMeet(int a, int b) { return a == -1 || b == -1 || a == b; }
 
+// Equal, or one begins with the other: Qt acts on the shorter at once and the longer is never
+// reached.
+bool keysMeet(const QKeySequence& a, const QKeySequence& b)
+{
+    return a.matches(b) != QKeySequence::NoMatch || b.matches(a) != QKeySequence::NoMatch;
+}
+
+bool heldIn(const QList<QKeySequence>& keys, const QKeySequence& key)
+{
+    // An empty sequence begins every other one: it holds nothing.
+    for (const QKeySequence& held : keys)
+        if (!held.isEmpty() && keysMeet(held, key))
+            return true;
+    return false;
+}
+
 // Two window actions on one key both stay silent (Qt calls the key ambiguous): a stored key
-// that the window keeps, or that a definition earlier in the list holds in a mode this one
-// is active in, is dropped here.
+// that meets one the window keeps, or one that a definition earlier in the list holds in a
+// mode this one is active in, is dropped here.
 void dropTakenKeys()
 {
     for (auto d = hotKeyList.begin(); d != hotKeyList.end(); ++d) {
         QList<QKeySequence> kept;
         for (const QKeySequence& key : d->shortcuts) {
-            bool taken = key.isEmpty() || g_windowKeys.contains(key) || kept.contains(key);
+            bool taken = key.isEmpty() || heldIn(g_windowKeys, key) || heldIn(kept, key);
             for (auto earlier = hotKeyList.begin(); !taken && earlier != d; ++earlier)
-                taken = scopesMeet(earlier->context, d->context) && earlier->shortcuts.contains(key);
+                taken = scopesMeet(earlier->context, d->context) && heldIn(earlier->shortcuts, key);
             if (!taken)
                 kept.append(key);
         }
@@ -110,7 +126,7 @@ void resetHotkeys()
     g_windowKeys.clear();
 }
 
-bool isWindowOwnKey(const QKeySequence& key) { return !key.isEmpty() && g_windowKeys.contains(key); }
+bool isWindowOwnKey(const QKeySequence& key) { return !key.isEmpty() && heldIn(g_windowKeys, key); }
 
 void initApplicationHotkeys(QWidget* window)
 {

@@ -308,6 +308,11 @@ const StoredClash kStoredClashes[] = {
      {{QStringLiteral("Hotkeys/Context-1/Undo/key0"), QStringLiteral("Ctrl+Z")},
       {QStringLiteral("Hotkeys/Context-1/Undo/key1"), QStringLiteral("Ctrl+Z")}},
      {{"Undo", {kCtrlZ}}}},
+    // A sequence that begins with another command's key: Qt would act on the shorter one at
+    // its first chord and never reach the longer.
+    {"a_chord_beginning_with_ctrl_d_on_redo",
+     {{QStringLiteral("Hotkeys/Context-1/Redo/key0"), QStringLiteral("Ctrl+D, Ctrl+L")}},
+     {{"Redo", {QKeySequence(Qt::CTRL | Qt::Key_D, Qt::CTRL | Qt::Key_L)}}, {"Deselect", {}}}},
     {"ctrl_q_on_show_stroke", {{QStringLiteral("Hotkeys/Context-1/Show Stroke/key0"), QStringLiteral("Ctrl+Q")}},
      {{"Show Stroke", {}}}},
 };
@@ -350,3 +355,4 @@ TEST_F(WindowHotkeys, a_stored_quit_key_on_a_command_leaves_ctrl_q_quitting)
     EXPECT_EQ(stroke.count(), 0);
     EXPECT_FALSE(w().isVisible());
 }
+

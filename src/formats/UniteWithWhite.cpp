@@ -31,36 +31,17 @@ constexpr T opaqueValue()
         return T(1);
 }
 
-// c over white by alpha a: floor(c a / max) + (max - a) for integers (the 16-bit product needs
-// all 32 unsigned bits), c a + (1 - a) for floats.
-template <typename T>
-inline T overWhite(T c, T a)
-{
-    if constexpr (std::is_same_v<T, std::uint8_t>)
-        return T(unsigned(c) * unsigned(a) / 255u + (255u - unsigned(a)));
-    else if constexpr (std::is_same_v<T, std::uint16_t>)
-        return T(std::uint32_t(c) * std::uint32_t(a) / 65535u + (65535u - std::uint32_t(a)));
-    else
-        return c * a + (T(1) - a);
-}
+// What a channel is over white paper: at its largest value, at zero (an ink), or at the
+// neutral of a Lab a or b channel (stored with an offset of half the range).
+enum class Paper { White, NoInk, Neutral };
 
-// An ink over paper by alpha a: white is no ink, so what shows through adds nothing.
 template <typename T>
-inline T overNoInk(T c, T a)
+constexpr T paperValue(Paper paper)
 {
-    if constexpr (std::is_same_v<T, std::uint8_t>)
-        return T(unsigned(c) * unsigned(a) / 255u);
-    else if constexpr (std::is_same_v<T, std::uint16_t>)
-        return T(std::uint32_t(c) * std::uint32_t(a) / 65535u);
-    else
-        return c * a;
-}
-
-// The neutral of a Lab a or b channel (stored with an offset of half the range): white has
-// neither, so what shows through moves the value towards the neutral, not to the top.
-template <typename T>
-constexpr T neutralValue()
-{
+    if (paper == Paper::White)
+        return opaqueValue<T>();
+    if (paper == Paper::NoInk)
+        return T(0);
     if constexpr (std::is_same_v<T, std::uint8_t>)
         return 128;
     else if constexpr (std::is_same_v<T, std::uint16_t>)
@@ -69,19 +50,18 @@ constexpr T neutralValue()
         return T(32768.0 / 65535.0);
 }
 
+// c over paper p by alpha a: floor((c a + p (max - a)) / max) for integers (at most max
+// squared, within 32 unsigned bits), c a + p (1 - a) for floats, c a alone where p is 0.
 template <typename T>
-inline T overNeutral(T c, T a)
+inline T overPaper(T c, T a, T p)
 {
     if constexpr (std::is_same_v<T, std::uint8_t>)
-        return T((unsigned(c) * unsigned(a) + 128u * (255u - unsigned(a))) / 255u);
+        return T((unsigned(c) * unsigned(a) + unsigned(p) * (255u - unsigned(a))) / 255u);
     else if constexpr (std::is_same_v<T, std::uint16_t>)
-        return T((std::uint64_t(c) * a + std::uint64_t(32768u) * (65535u - std::uint32_t(a))) / 65535u);
+        return T((std::uint32_t(c) * a + std::uint32_t(p) * (65535u - std::uint32_t(a))) / 65535u);
     else
-        return c * a + neutralValue<T>() * (T(1) - a);
+        return p == T(0) ? c * a : c * a + p * (T(1) - a);
 }
-
-// What a channel is over white paper.
-enum class Paper { White, NoInk, Neutral };
 
 // The point operation of compositing over white: reads Alpha, writes every other channel.
 // Tiles of opaque uniform alpha are skipped, tiles of other uniform alpha computed without
@@ -90,7 +70,7 @@ template <typename T>
 class tilePP_applyAlpha : public SimplePointProcessingT<tilePP_applyAlpha<T>, ProgressNoOp> {
 public:
     tilePP_applyAlpha(const DataChannel* alpha, const std::vector<DataChannel*>& targets, Paper paper)
-        : alpha_(alpha), paper_(paper)
+        : alpha_(alpha), paper_(paperValue<T>(paper))
     {
         targets_.reserve(targets.size());
         for (DataChannel* c : targets)
@@ -126,15 +106,8 @@ public:
     void processPoint(unsigned i)
     {
         const T a = isUniform_ ? uniform_ : a_[i];
-        if (paper_ == Paper::NoInk)
-            for (T* d : data_)
-                d[i] = overNoInk<T>(d[i], a);
-        else if (paper_ == Paper::Neutral)
-            for (T* d : data_)
-                d[i] = overNeutral<T>(d[i], a);
-        else
-            for (T* d : data_)
-                d[i] = overWhite<T>(d[i], a);
+        for (T* d : data_)
+            d[i] = overPaper<T>(d[i], a, paper_);
     }
 
 private:
@@ -144,7 +117,7 @@ private:
     const T* a_ = nullptr;
     T uniform_{};
     bool isUniform_ = false;
-    Paper paper_ = Paper::White;
+    T paper_;
 };
 
 template <typename T>

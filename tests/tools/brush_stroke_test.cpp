@@ -3,6 +3,7 @@
 // changes nothing or opens no edit, the busy mode of the open edit, cancellation restoring the
 // document, the magic and sampling brushes against their colour rules, the blur brush against
 // a brute-force Gaussian of the starting mask, and the dab spacing along segments.
+#include "TestBrush.h"
 #include "ToolTestSupport.h"
 
 #include "core/base/Locking.h"
@@ -24,65 +25,9 @@ namespace DS = Tavno::DataStorage;
 using RunTest::DocumentPicture;
 using RunTest::Session;
 using Tavno::BrushTool;
+using ToolTest::Brush;
 using Tavno::Detail::PointT;
 using Tavno::Detail::RectT;
-
-class Brush : public BrushTool {
-public:
-    Brush(Session& s, int id) : BrushTool(nullptr)
-    {
-        setName(6, "PluginUIClass", "Magic Brush");
-        setIconName(6, "tools/magic_brush");
-        setName(7, "PluginUIClass", "Restore Brush");
-        setIconName(7, "tools/history_brush");
-        setName(8, "PluginUIClass", "Erase opacity Brush");
-        setIconName(8, "tools/erase");
-        setName(9, "PluginUIClass", "Blur Brush");
-        setIconName(9, "tools/blur");
-        setDataProv(&s.du);
-        toolId = id;
-        InitJobContext(this, SLOT(SignalFromWorkThread(int,const void*)), false, QThread::LowPriority);
-    }
-    void UpdateCursor(Tavno::DataView::eCursorUpdateMode) override {}
-    using BrushTool::WaitForPostedNodes;
-
-    void post(int kind, double x, double y)
-    {
-        NodeInfo n;
-        n.toolId = toolId;
-        n.kind = kind;
-        n.pos = {x, y};
-        FillJobData(&n);
-    }
-    void stroke(const std::vector<PointT<double>>& points)
-    {
-        post(1, points.front().x, points.front().y);
-        WaitForPostedNodes();
-        for (std::size_t i = 1; i < points.size(); ++i) {
-            post(2, points[i].x, points[i].y);
-            WaitForPostedNodes();
-        }
-        post(3, points.back().x, points.back().y);
-        WaitForPostedNodes();
-    }
-    void beginOnly(double x, double y)
-    {
-        post(1, x, y);
-        currentPos = anchorPos = {x, y};
-        drawing = true;
-        WaitForPostedNodes();
-    }
-    // Disables the job context in the middle of the next segment (as the tool does on a cancel).
-    void DrawPair(const NodeInfo& a, const NodeInfo& b) override
-    {
-        BrushTool::DrawPair(a, b);
-        if (cancelNext) {
-            cancelNext = false;
-            SetEnableJobContext(false);
-        }
-    }
-    bool cancelNext = false;
-};
 
 std::vector<std::uint8_t> maskOf(const Session& s)
 {

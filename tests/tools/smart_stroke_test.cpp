@@ -2,6 +2,7 @@
 // thread: each stroke is one history step that edits the document's selection; expected
 // selections come from the flood and merge rules and the coverage rule on flat arrays.
 #include "SmartTestSupport.h"
+#include "PostedStrokes.h"
 #include "ToolTestSupport.h"
 
 #include "core/qimage/QImageBridge.h"
@@ -23,9 +24,9 @@ using namespace SmartTest;
 using RunTest::Session;
 namespace Doc = Tavno::Document;
 
-class Quick : public SmartTool {
+class Quick : public ToolTest::PostedStrokes<SmartTool> {
 public:
-    explicit Quick(Session& s) : SmartTool(nullptr)
+    explicit Quick(Session& s) : PostedStrokes(nullptr)
     {
         setName(5, "PluginUIClass", "Quick Selection");
         setIconName(5, "tools/smart_brush");
@@ -35,30 +36,7 @@ public:
     }
     void UpdateCursor(Tavno::DataView::eCursorUpdateMode) override {}
 
-    void post(int kind, double x, double y)
-    {
-        NodeInfo n;
-        n.toolId = toolId;
-        n.kind = kind;
-        n.pos = {x, y};
-        FillJobData(&n);
-    }
-    void stroke(const std::vector<PointT<double>>& points)
-    {
-        post(1, points.front().x, points.front().y);
-        for (std::size_t i = 1; i < points.size(); ++i)
-            post(2, points[i].x, points[i].y);
-        post(3, points.back().x, points.back().y);
-        WaitForPostedNodes();
-    }
     void waitForJob() { WaitForPostedNodes(); }
-    void beginOnly(double x, double y)
-    {
-        post(1, x, y);
-        currentPos = anchorPos = {x, y};
-        drawing = true;
-        WaitForPostedNodes();
-    }
 };
 
 // The picture saved as a PNG file and read back through the Qt image bridge.

@@ -3,6 +3,8 @@
 // state (or none when it changes nothing), undo and redo come to states made before, no state
 // of the history changes its picture, the shown strokes are those the current state stores,
 // and the unsaved flag follows the saved state.
+#include "SequenceRuns.h"
+#include "TestBrush.h"
 #include "TestPencil.h"
 #include "ToolTestSupport.h"
 #include "StateDigest.h"
@@ -30,6 +32,7 @@ namespace {
 namespace DS = Tavno::DataStorage;
 namespace Doc = Tavno::Document;
 using RunTest::Session;
+using ToolTest::Brush;
 using ToolTest::Pencil;
 using Tavno::Detail::PointT;
 using Tavno::Detail::RectT;
@@ -52,25 +55,6 @@ void strokeWith(Tool& tool, const std::vector<PointT<double>>& points)
     tool.WaitForPostedNodes();
 }
 
-class Brush : public Tavno::BrushTool {
-public:
-    explicit Brush(Session& s) : BrushTool(nullptr)
-    {
-        setName(7, "PluginUIClass", "Restore Brush");
-        setIconName(7, "tools/history_brush");
-        setName(8, "PluginUIClass", "Erase opacity Brush");
-        setIconName(8, "tools/erase");
-        setName(9, "PluginUIClass", "Blur Brush");
-        setIconName(9, "tools/blur");
-        setDataProv(&s.du);
-        InitJobContext(this, SLOT(SignalFromWorkThread(int,const void*)), false, QThread::LowPriority);
-    }
-    void UpdateCursor(Tavno::DataView::eCursorUpdateMode) override {}
-    using BrushTool::FillJobData;
-    using BrushTool::NodeInfo;
-    using BrushTool::WaitForPostedNodes;
-};
-
 int historyPosition(const Doc::WorkSpace& ws)
 {
     const Doc::UndoRedo* g = ws.History().ActiveGroup(ws.History().CurrentState());
@@ -90,7 +74,7 @@ RunTest::Image scene(int w, int h)
 
 struct Sequence {
     Sequence(unsigned seed, DS::ChannelType type)
-        : rng(seed), s(RunTest::planeOf(scene(96, 64), type)), pencil(s), brush(s)
+        : rng(seed), s(RunTest::planeOf(scene(96, 64), type)), pencil(s), brush(s, 7)
     {
         s.ws.SetGenerateThumbnail(false);
         saved = record();
@@ -234,12 +218,8 @@ struct Sequence {
 TEST(ToolSequence, strokes_brushes_runs_and_history_moves_keep_every_state_and_the_shown_strokes)
 {
     ToolTest::application();
-    const char* seedsEnv = std::getenv("SEQ_SEEDS");
-    const char* stepsEnv = std::getenv("SEQ_STEPS");
-    const char* firstEnv = std::getenv("SEQ_FIRST");
-    const int seeds = seedsEnv ? std::atoi(seedsEnv) : 2;
-    const int steps = stepsEnv ? std::atoi(stepsEnv) : 80;
-    const int first = firstEnv ? std::atoi(firstEnv) : 1;
+    const TestSupport::SequenceRuns runs = TestSupport::SequenceRuns::fromEnvironment(80);
+    const int seeds = runs.seeds, steps = runs.steps, first = runs.first;
     std::map<std::string, int> counts;
     for (int seed = first; seed < first + seeds; ++seed) {
         Sequence q(unsigned(seed), seed % 3 == 0 ? DS::CT_Float : seed % 2 ? DS::CT_UInt8 : DS::CT_UInt16);
@@ -255,18 +235,13 @@ TEST(ToolSequence, strokes_brushes_runs_and_history_moves_keep_every_state_and_t
             ++counts[what];
             const std::string problem = q.check(what, before, pictureBefore, positionBefore, couldUndo, couldRedo);
             if (!problem.empty()) {
-                std::ostringstream trail;
-                for (std::size_t j = 0; j < log.size(); ++j)
-                    trail << j << ":" << log[j] << " ";
                 ADD_FAILURE() << "seed " << seed << " step " << i << " (" << what << "): " << problem << "\n"
-                              << trail.str();
+                              << TestSupport::sequenceTrail(log);
                 break;
             }
         }
     }
-    if (std::getenv("SEQ_STATS"))
-        for (const auto& [k, v] : counts)
-            std::printf("%s: %d\n", k.c_str(), v);
+    TestSupport::printSequenceCounts(counts);
 }
 
 } // namespace

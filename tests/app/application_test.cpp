@@ -8,6 +8,7 @@
 #include "app/shell/TMacPasteboard.h"
 
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileOpenEvent>
@@ -17,6 +18,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -294,6 +296,23 @@ TEST(Application, message_box_reports_the_button_that_closed_it)
     ASSERT_TRUE(probe.seen);
     EXPECT_EQ(probe.icon, QMessageBox::Question);
     EXPECT_EQ(result, int(QMessageBox::No));
+}
+
+// The print page's measures and the panels' number boxes follow the interface language.
+TEST(Application, a_number_typed_with_a_full_stop_keeps_its_value_in_every_language)
+{
+    AppSession session;
+    for (const char* code : {"en", "de", "fr", "es", "it", "pt", "ru", "jp"}) {
+        session.app().switchLanguage(QLatin1String(code));
+        QDoubleSpinBox box;
+        box.setRange(0.0, 1000.0);
+        box.setDecimals(2);
+        box.show();
+        box.selectAll();
+        QTest::keyClicks(&box, QStringLiteral("12.5"));
+        box.interpretText();
+        EXPECT_DOUBLE_EQ(box.value(), 12.5) << code << ": " << box.text().toStdString();
+    }
 }
 
 TEST(Application, registers_the_shell_seam_for_its_lifetime)

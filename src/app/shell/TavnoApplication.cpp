@@ -7,6 +7,7 @@
 #include "app/SettingsCheck.h"
 #include "app/shell/TMacPasteboard.h"
 #include "core/base/StoredSetting.h"
+#include "widgets/DecimalKeyFilter.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -103,6 +104,8 @@ void TavnoApplication::init(int argc, char** argv)
     installTranslator(&m_LibTranslator);
     installTranslator(&m_AppTranslator);
     initEnabledLanguages();
+    // Numbers typed with a full stop in a language that writes a decimal comma.
+    installEventFilter(new Tavno::GUI::DecimalKeyFilter(this));
     switchLanguage(
         Tavno::StoredSetting::text(m_Settings, QStringLiteral("LangNo"), QStringLiteral("en"), kMaxLanguageChars).toLower());
 

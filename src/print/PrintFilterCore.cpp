@@ -176,6 +176,11 @@ QWidget* PrintFilterCore::MakePropertyUI(bool withCancel) const
         ui.spinVert->setRange(1, 20);
         ui.spinPageCopies->setRange(1, 50);
         ui.spinBoxPosterPages->setRange(1, 100);
+        // Every change rewrites the panel's controls, which would reformat a box under the
+        // user's keys: "12" became "12.00", and the ".5" typed next was lost. A typed number
+        // counts once it is entered (Return, leaving the box, an arrow step).
+        for (QDoubleSpinBox* box : panel->findChildren<QDoubleSpinBox*>())
+            box->setKeyboardTracking(false);
 
         if (!withCancel) {
             ui.btnCancel->hide();

@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -313,6 +314,44 @@ TEST_F(PrintPanel, the_scale_box_reaches_ten_times_the_filling_scale_and_never_m
         Ui_PrintFilterCore& ui = open(c, *image, 100);
         EXPECT_DOUBLE_EQ(ui.spinBoxScale->maximum(), k.maximum);
         EXPECT_EQ(ui.spinBoxScale->decimals(), 1);
+    }
+}
+
+// Each change rewrites the panel's controls; a number typed key by key still arrives whole, in
+// a language that writes a decimal comma too.
+TEST_F(PrintPanel, numbers_typed_into_the_length_and_scale_boxes_arrive_whole)
+{
+    struct Case {
+        const char* box;
+        const char* typed;
+        double shown;
+    };
+    const Case cases[] = {{"spinBoxWidth", "12.5", 12.5},  {"spinBoxHeight", "3.25", 3.25},
+                          {"spinBoxScale", "75.5", 75.5},  {"spinFrame", "0.35", 0.35},
+                          {"spinSpace", "1.45", 1.45},     {"spinBoxGlue", "0.65", 0.65}};
+    for (const char* language : {"en_US", "de_DE"}) {
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLatin1String(language)));
+        RecordingController c;
+        auto image = plainImage(400, 200); // 4 x 2 inches
+        Ui_PrintFilterCore& ui = open(c, *image, 100);
+        ui.checkFit->setChecked(false);
+        ui.checkFrame->setChecked(true);
+        ui.checkGlue->setChecked(true);
+        for (const Case& k : cases) {
+            auto* box = c.Form()->tabPrintMode->window()->findChild<QDoubleSpinBox*>(QLatin1String(k.box));
+            ASSERT_NE(box, nullptr) << k.box;
+            ASSERT_TRUE(box->isEnabled()) << k.box;
+            box->selectAll();
+            QTest::keyClicks(box, QString::fromLatin1(k.typed).replace(QLatin1Char('.'), box->locale().decimalPoint()));
+            QTest::keyClick(box, Qt::Key_Return);
+            EXPECT_DOUBLE_EQ(box->value(), k.shown) << language << " " << k.box << ": " << box->text().toStdString();
+        }
+        EXPECT_NEAR(c.Params().scale, 0.755, 1e-12) << language;
+        EXPECT_NEAR(c.Params().frameSize, 0.35 / 2.54, 1e-12) << language;
+        EXPECT_NEAR(c.Params().space, 1.45 / 2.54, 1e-12) << language;
+        EXPECT_NEAR(c.Params().glueSize, 0.65 / 2.54, 1e-12) << language;
+        QLocale::setDefault(before);
     }
 }
 

@@ -96,7 +96,12 @@ void PsdLayerVisitor::VisitLayer(PSDLayerStruct& record, const Tavno::Document::
     if (record.lockFlags & 22)
         record.flags |= 1;
     if (const auto& mask = layer.Mask()) {
-        const RectT<int> bounds = opacityBounds(*mask, RectT<int>(0, 0, mask->width(), mask->height()));
+        RectT<int> bounds = opacityBounds(*mask, RectT<int>(0, 0, mask->width(), mask->height()));
+        // A mask without a pixel above 0 hides the whole layer. An empty rectangle would say no
+        // mask to psd-tools and to our reader, and ImageMagick refuses such a file: one hidden
+        // pixel on the default colour 0 stands for it.
+        if (bounds.isEmpty() && mask->width() > 0 && mask->height() > 0)
+            bounds = RectT<int>(0, 0, 1, 1);
         ChannelStruct entry;
         entry.id = -2;
         entry.channel = Mask;

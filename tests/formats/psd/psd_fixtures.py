@@ -90,6 +90,12 @@ def main():
         if image.mode != sys.argv[3]:
             image = image.convert(sys.argv[3])
         sys.stdout.buffer.write(image.tobytes())
+    elif sys.argv[1] == "layers":
+        # The layers composed anew, masks applied, not the file's merged image.
+        image = PSDImage.open(sys.argv[2]).composite(force=True)
+        if image.mode != sys.argv[3]:
+            image = image.convert(sys.argv[3])
+        sys.stdout.buffer.write(image.tobytes())
     elif sys.argv[1] == "records":
         from psd_tools.psd import PSD
         with open(sys.argv[2], "rb") as f:

@@ -993,6 +993,69 @@ TEST_F(PsdSave, transparent_rgb_saves_read_in_psd_tools_and_imagemagick_as_the_s
         }
 }
 
+// A mask without a pixel above 0 hides its whole layer; saved, it hides it still for psd-tools,
+// ImageMagick and our loader (it once went as an empty rectangle, which reads as no mask).
+TEST_F(PsdSave, a_mask_that_hides_its_whole_layer_hides_it_in_every_reader)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    FF::FileFormatManager registry(false, true, false, false, false);
+    for (int type : {DS::CT_UInt8, DS::CT_UInt16}) {
+        SCOPED_TRACE(testing::Message() << "type " << type);
+        Doc::shared_ptr<Doc::DocumentData> d(new Doc::DocumentData);
+        d->SetChannelSet(DS::ChannelSet::standardChannels(DS::CS_RGB, true));
+        d->SetChannelType(type);
+        d->SetSize(SizeT<int>(kW, kH));
+        Doc::shared_ptr<Doc::Layer> lower =
+            spaceLayer(QStringLiteral("Below"), DS::CS_RGB, type, kW, kH, RectT<int>(0, 0, kW, kH), 0);
+        d->internalAddLayer(lower, 0, 0, Doc::IM_Above);
+        Doc::shared_ptr<Doc::Layer> hidden =
+            spaceLayer(QStringLiteral("Hidden"), DS::CS_RGB, type, kW, kH, RectT<int>(0, 0, kW, kH), 3);
+        DS::DataChannel::shared_ptr_t mask(new DS::DataChannel(SizeT<int>(kW, kH), DS::CT_UInt8));
+        const std::uint8_t off = 0;
+        mask->fillRect(RectT<int>(0, 0, kW, kH), &off);
+        hidden->SetMask(mask);
+        DS::ChannelSet withMask = DS::ChannelSet::standardChannels(DS::CS_RGB, true);
+        withMask.add(DS::Mask);
+        hidden->SetBlendChannels(withMask);
+        d->internalAddLayer(hidden, 0, 0, Doc::IM_Above);
+        Doc::snapshots_t states;
+        states.snapshots.emplace_back(d, QString());
+        // What shows is the layer below.
+        const DS::PixelPlane& below = lower->RasterPlane();
+        const QString path = dir.filePath(QStringLiteral("hidden.psd"));
+        FF::FileSaveOptionsBase::ptr_t options = registry.GetNativeSaveOptions(path, states, below);
+        ASSERT_TRUE(options);
+        ASSERT_TRUE(registry.Save(options, nullptr)) << registry.LastError().toStdString();
+
+        const ToolRun tools = run(python(), {QStringLiteral(PSD_FIXTURES_SCRIPT), QStringLiteral("layers"), path,
+                                             QStringLiteral("RGBA")});
+        ASSERT_EQ(tools.code, 0) << tools.err.toStdString();
+        expectSameWhereVisible(tools.out, below, type == DS::CT_UInt8 ? 0.5 : 1.0, "psd-tools");
+        // ImageMagick: the file's second layer (after the merged image and the first layer)
+        // has its mask in its alpha.
+        const ToolRun magick = run(QStringLiteral("/usr/bin/convert"),
+                                   {path + QStringLiteral("[2]"), QStringLiteral("-format"),
+                                    QStringLiteral("%[fx:maxima.a]"), QStringLiteral("info:")});
+        ASSERT_EQ(magick.code, 0) << magick.err.toStdString();
+        EXPECT_EQ(magick.out.trimmed(), QByteArray("0"));
+
+        Doc::snapshots_t back;
+        ASSERT_TRUE(registry.LoadData(path, back, nullptr)) << registry.LastError().toStdString();
+        const Doc::Layer& top = *back.snapshots.front().document->GetRootGroup()->Children().front();
+        EXPECT_EQ(top.Name(), QStringLiteral("Hidden"));
+        ASSERT_TRUE(top.Mask());
+        const DS::DataChannel& read = *top.Mask();
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                std::uint8_t v = 1;
+                const int mx = x - top.MaskOffset().x, my = y - top.MaskOffset().y;
+                DS::getData(read, RectT<int>(mx, my, mx + 1, my + 1), &v, 1);
+                EXPECT_EQ(v, 0) << x << "," << y;
+            }
+    }
+}
+
 // A layer without pixels (as a file keeps a new, empty layer: no rectangle, channels without
 // data) is saved as such a record, in its place, with its name, visibility and mask; psd-tools
 // and our loader read the same tree back.

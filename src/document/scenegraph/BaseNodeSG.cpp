@@ -548,6 +548,9 @@ void cBaseNodeSG::ApplyLocalDirty(DS::PyramidPP& result, bool parentVisible, boo
         visible = nowVisible;
         dirt.Include(all, dataBounds);
         if (!visible) {
+            // The bounds are already this validation's: where a change made in the same one
+            // (a clear before the hiding) shrank them, the area left is the cache's dirt.
+            result.InvalidateData(nodeCache);
             result.InvalidateData(dirt);
             return;
         }

@@ -183,3 +183,46 @@ TEST(SceneGraphDirt, a_moved_layer_redraws_the_whole_document_once)
     EXPECT_EQ(f.recompose(swapped, SGBM_Rebuild), (long long)kSize.width * kSize.height);
     EXPECT_EQ(pixelOf(f.sg, 150, 150), (Rgba{0, 0, 255, 255}));
 }
+
+// A change and the hiding of the same layer composed in one validation (no picture shown in
+// between, as when the view waits): nothing of the layer stays on the screen.
+TEST(SceneGraphDirt, a_layer_changed_and_hidden_before_the_next_composition_leaves_nothing_behind)
+{
+    const auto derive = [](const shared_ptr<DocumentData>& state, const std::function<void(RasterLayer&)>& edit) {
+        shared_ptr<DocumentData> next(new DocumentData(*state));
+        shared_ptr<Layer>& slot = next->rwRootGroup()->rwGetChild(2);
+        slot.ExclusiveData();
+        edit(static_cast<RasterLayer&>(*slot));
+        return next;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(RasterLayer&)> change;
+    };
+    const Case cases[] = {
+        {"cleared", [](RasterLayer& l) {
+             l.rwPlane().exclusiveData();
+             const std::uint8_t zero = 0;
+             l.rwPlane()->channelReadWrite(DS::Alpha)->fillRect(kPatch, &zero);
+             l.SetDirtyOpacityBounds();
+         }},
+        {"half cleared", [](RasterLayer& l) {
+             l.rwPlane().exclusiveData();
+             const std::uint8_t zero = 0;
+             l.rwPlane()->channelReadWrite(DS::Alpha)->fillRect(RectT<int>(100, 100, 300, 180), &zero);
+             l.SetDirtyOpacityBounds();
+         }},
+        {"moved", [](RasterLayer& l) { l.SetOffset(Tavno::Detail::PointT<int>(150, 90)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f;
+        const shared_ptr<DocumentData> changed = derive(f.doc, c.change);
+        const shared_ptr<DocumentData> hidden = derive(changed, [](RasterLayer& l) { l.SetCommonVisible(false); });
+        f.sg.BuildTree(changed, 0, active(2), SGBM_Rebuild);
+        f.sg.BuildTree(hidden, 0, active(2), SGBM_Rebuild);
+        f.sg.Validate(false);
+        for (const PointT<int>& p : {PointT<int>(150, 150), PointT<int>(150, 240), PointT<int>(290, 250)})
+            EXPECT_EQ(pixelOf(f.sg, p.x, p.y), (Rgba{0, 0, 255, 255})) << p.x << "," << p.y;
+    }
+}

@@ -30,6 +30,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -110,6 +111,44 @@ Tavno::Detail::tRegion<int> unknownTiles(const DS::DataChannel& tags)
         }
     }
     return region;
+}
+
+// A float source of the working space (a Lab document) is copied without a conversion, which
+// would take NaN as 0 and infinities as the ends of the range: its non-finite samples are
+// brought there here, or the solve spreads them over the edge. Finite samples stay.
+void finiteSamples(DS::PixelPlane& image)
+{
+    auto finite = [](float v) { return std::isfinite(v) ? v : v > 0.0f ? 1.0f : 0.0f; };
+    std::vector<float> values(std::size_t(64) * 64);
+    for (int c : image.channelSet(DS::CF_Color)) {
+        DS::DataChannel* channel = image.channelReadWrite(c);
+        if (!channel || channel->type() != DS::CT_Float)
+            continue;
+        for (int n = 0; n < channel->tileCount(); ++n) {
+            const RectT<int> r = channel->tileRect(n) & channel->rect();
+            if (r.isEmpty())
+                continue;
+            if (channel->isTileMonotone(n)) {
+                float u = 0;
+                channel->getTileMonotoneValue(n, &u);
+                if (!std::isfinite(u)) {
+                    const float w = finite(u);
+                    channel->tileFill(n, &w);
+                }
+                continue;
+            }
+            const unsigned stride = unsigned(r.width()) * unsigned(sizeof(float));
+            DS::getData(*channel, r, values.data(), stride);
+            bool changed = false;
+            for (std::size_t i = 0; i < std::size_t(r.width()) * std::size_t(r.height()); ++i)
+                if (!std::isfinite(values[i])) {
+                    values[i] = finite(values[i]);
+                    changed = true;
+                }
+            if (changed)
+                DS::setData(*channel, r, values.data(), stride);
+        }
+    }
 }
 
 } // namespace
@@ -209,6 +248,9 @@ bool MattecoreStep2::Run(Tavno::DataUtils* dataUtils, Tavno::ICalcThread* thread
     const DS::ChannelSet lab(3, DS::L, DS::A, DS::B);
     DS::PixelPlane& image = working->image.emplace(lab, DS::CT_Float, SizeT<int>{W, H});
     DS::copy(image, P, P.rect(), PointT<int>(0, 0));
+    // Only a float Lab source is copied as it stands; every other one went through a conversion.
+    if (P.colorChannelType() == DS::CT_Float && P.channelSet(DS::CF_Color).colorSpace() == DS::CS_Lab)
+        finiteSamples(image);
     if (cancelled())
         return false;
     DS::PixelPlane& foreground = working->foreground.emplace(image);

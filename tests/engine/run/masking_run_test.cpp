@@ -27,6 +27,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <limits>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -295,6 +297,93 @@ INSTANTIATE_TEST_SUITE_P(
         std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
         return name;
     });
+
+// The disc scene as float samples of a colour space (with an opaque Alpha), converted from its
+// 8-bit RGB pixels as an open would.
+DS::PixelPlane floatPlane(const DiscScene& scene, DS::ColorSpace space)
+{
+    const DS::PixelPlane rgb = discPlane(scene);
+    DS::PixelPlane plane(DS::ChannelSet::standardChannels(space, true), DS::CT_Float, rgb.size());
+    DS::copy(plane, rgb, rgb.rect(), PointT<int>(0, 0));
+    const float opaque = 1.0f;
+    plane.channelReadWrite(DS::Alpha)->fillRect(plane.rect(), &opaque);
+    return plane;
+}
+
+// Writes value v into the colour channels (all, or only the first) of a pixel.
+void putSample(DS::PixelPlane& plane, int x, int y, float v, bool firstOnly)
+{
+    for (int c : plane.channelSet(DS::CF_Color)) {
+        DS::setData(*plane.channelReadWrite(c), RectT<int>(x, y, x + 1, y + 1), &v, 4);
+        if (firstOnly)
+            break;
+    }
+}
+
+class NonFiniteSamples : public ::testing::TestWithParam<DS::ColorSpace> {};
+
+// A float file may hold NaN and infinities. On the disc's soft edge, where step 2 estimates,
+// they must count as the ends of the range (NaN and minus infinity 0, plus infinity 1), as the
+// colour conversions take them, instead of spreading through the solve.
+TEST_P(NonFiniteSamples, on_the_edge_give_the_run_of_the_range_ends_they_stand_for)
+{
+    Watchdog watchdog("non-finite samples");
+    application(); // the conversions of floatPlane need colour management
+    const DiscScene scene(W, H);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Special {
+        int x, y;
+        float value, standsFor;
+        bool firstOnly;
+    };
+    const int cx = int(scene.cx), cy = int(scene.cy), r = int(scene.radius);
+    const Special specials[] = {{cx + r, cy, nan, 0.0f, false},
+                                {cx, cy - r, inf, 1.0f, false},
+                                {cx - r, cy, -inf, 0.0f, false},
+                                {cx, cy + r, nan, 0.0f, true}};
+    std::vector<std::uint8_t> masks[2];
+    std::vector<std::vector<float>> colours[2];
+    for (int k = 0; k < 2; ++k) {
+        DS::PixelPlane plane = floatPlane(scene, GetParam());
+        for (const Special& p : specials)
+            putSample(plane, p.x, p.y, k == 0 ? p.value : p.standsFor, p.firstOnly);
+        Fixture f(plane, scene);
+        prepareSteps(f.session);
+        ASSERT_TRUE(runAndWait(f.thread));
+        masks[k] = maskOf(f.session);
+        const DS::PixelPlane& fg = f.session.foreground().RasterPlane();
+        for (int c : fg.channelSet(DS::CF_Color)) {
+            std::vector<float> v(std::size_t(W) * H);
+            DS::getData(*fg.channelReadOnly(c), RectT<int>(0, 0, W, H), v.data(), W * 4);
+            for (const Special& p : specials)
+                v[std::size_t(p.y) * W + p.x] = 0.0f; // a source sample the run may keep as it is
+            colours[k].push_back(std::move(v));
+        }
+    }
+    EXPECT_GE(scene.hardIoU(masks[1]), 0.98);
+    long long maskDiffering = 0;
+    for (std::size_t i = 0; i < masks[0].size(); ++i)
+        maskDiffering += masks[0][i] != masks[1][i];
+    EXPECT_EQ(maskDiffering, 0);
+    long long colourDiffering = 0, nonFinite = 0;
+    for (std::size_t c = 0; c < colours[0].size(); ++c)
+        for (std::size_t i = 0; i < colours[0][c].size(); ++i) {
+            nonFinite += !std::isfinite(colours[0][c][i]);
+            colourDiffering += !(colours[0][c][i] == colours[1][c][i]);
+        }
+    EXPECT_EQ(nonFinite, 0);
+    EXPECT_EQ(colourDiffering, 0);
+}
+
+std::string spaceName(const ::testing::TestParamInfo<DS::ColorSpace>& info)
+{
+    static const char* const names[] = {"none", "Gray", "RGB", "CMYK", "Lab"};
+    return names[int(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Spaces, NonFiniteSamples, ::testing::Values(DS::CS_RGB, DS::CS_Lab, DS::CS_CMYK, DS::CS_Gray),
+                         spaceName);
 
 // Every stage boundary of the run, the commit included.
 const char* const kStages[] = {

@@ -117,7 +117,9 @@ float normalised(T v)
     else if constexpr (std::is_same_v<T, unsigned short>)
         return float(v) / 65535.0f;
     else
-        return float(v);
+        // A float sample that is no number counts as 0, as in the colour conversions; it would
+        // make every average that holds it no number.
+        return std::isnan(v) ? 0.0f : float(v);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -107,6 +108,33 @@ TEST(EyeDropper, TransparentPixelGivesNoColourAndAGreyQuarter)
         EXPECT_TRUE(near(shown(tool.AverageColor(i)), QColor(10, 200, 30))) << i;
     const QImage ring = tool.RingImage();
     EXPECT_TRUE(near(QColor::fromRgba(ring.pixel(62 + 28, 62 - 28)), QColor(136, 136, 136)));
+}
+
+// A float document may hold samples that are no numbers: one such sample beside the point counts
+// as 0, as the colour conversions take it, instead of making every square that holds it no
+// number, shown as black.
+TEST(EyeDropper, ANanSampleInAFloatDocumentCountsAsZeroInTheSquaresThatHoldIt)
+{
+    ToolTest::application();
+    DS::PixelPlane plane = RunTest::planeOf(RunTest::Image(80, 80, RunTest::rgba(10, 200, 30)), DS::CT_Float);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    DS::setData(*plane.channelReadWrite(DS::Green), Tavno::Detail::RectT<int>(41, 40, 42, 41), &nan, 4);
+    Session s(plane);
+    EyeDropperTool tool(nullptr);
+    tool.setDataProv(&s.du);
+    tool.MakeCursor({40, 40});
+    EXPECT_TRUE(near(shown(tool.PointColor()), QColor(10, 200, 30)));
+    // Squares of 3, 5, 11, 31, 51 and 101 pixels (clipped to the image), each holding the sample.
+    const int pixels[6] = {9, 25, 121, 961, 2601, 80 * 80};
+    for (int i = 0; i < 6; ++i) {
+        const double green = 200.0 * (pixels[i] - 1) / pixels[i];
+        const float* v = tool.AverageColor(i).values();
+        for (int c = 0; c < 3; ++c)
+            EXPECT_FALSE(std::isnan(v[c])) << i << " " << c;
+        EXPECT_TRUE(near(shown(tool.AverageColor(i)), QColor(10, int(std::lround(green)), 30))) << i;
+    }
+    // The neighbour right of the point is the sample itself: no green.
+    EXPECT_TRUE(near(shown(tool.NeighbourColor(2)), QColor(10, 0, 30)));
 }
 
 TEST(EyeDropper, RingCoversRadii34To60WithoutTheLowerLeftQuarter)

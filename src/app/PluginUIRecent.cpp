@@ -136,8 +136,10 @@ QMenu* PluginUI::recentFilesMenu(bool projectsOnly)
         const QString& path = files.at(i);
         if (projectsOnly && !isProjectPath(path))
             continue;
-        // An "&" in a name is shown as it is, not taken for a shortcut's mark.
-        QAction* action = recent.menu->addAction(QString(path).replace(QLatin1Char('&'), QLatin1String("&&")));
+        // An "&" in a name is shown as it is, not taken for a shortcut's mark; a tab would put
+        // the rest of the name in the shortcut column, so it shows as a space, like a line break.
+        QAction* action = recent.menu->addAction(
+            QString(path).replace(QLatin1Char('&'), QLatin1String("&&")).replace(QLatin1Char('\t'), QLatin1Char(' ')));
         action->setData(path);
         connect(action, &QAction::triggered, this, &PluginUI::OnOpenRecentTriggered);
     }

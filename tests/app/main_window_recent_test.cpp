@@ -215,6 +215,38 @@ TEST_F(WindowRecent, the_menus_show_the_newest_entries_up_to_the_count_projects_
     }
 }
 
+// The menu style draws what follows a tab in an entry's text in the shortcut column: a name
+// with a tab in it must still show whole in the name column, and open the file it names.
+TEST_F(WindowRecent, a_name_with_tabs_shows_whole_in_the_name_column)
+{
+    struct Case {
+        QString stored;
+        QString shown; // the name column, mnemonic marks undone
+    };
+    const Case cases[] = {
+        {QStringLiteral("/photos/a\tb.png"), QStringLiteral("/photos/a b.png")},
+        {QStringLiteral("/photos/\tlead.png"), QStringLiteral("/photos/ lead.png")},
+        {QStringLiteral("/photos/two\t\ttabs.jpg"), QStringLiteral("/photos/two  tabs.jpg")},
+        {QStringLiteral("/photos/R&D\tplan.tavno"), QStringLiteral("/photos/R&D plan.tavno")},
+        {QStringLiteral("/pho\ttos/end\t"), QStringLiteral("/pho tos/end ")},
+    };
+    QStringList stored;
+    for (const Case& c : cases)
+        stored.append(c.stored);
+    storeRecent(stored);
+    SettingsStore()->setValue(QStringLiteral("recentCount"), int(stored.size()));
+    const QList<QAction*> actions = w().recentFilesMenu(false)->actions();
+    ASSERT_EQ(actions.size(), stored.size());
+    for (int i = 0; i < stored.size(); ++i) {
+        const Case& c = cases[stored.size() - 1 - i]; // newest first
+        SCOPED_TRACE(c.stored.toStdString());
+        const QString text = actions.at(i)->text();
+        const QString column = text.left(text.indexOf(QLatin1Char('\t'))).replace(QLatin1String("&&"), QLatin1String("&"));
+        EXPECT_EQ(column.toStdString(), c.shown.toStdString());
+        EXPECT_EQ(actions.at(i)->data().toString().toStdString(), c.stored.toStdString());
+    }
+}
+
 TEST_F(WindowRecent, a_menu_is_kept_until_the_list_or_the_count_changes)
 {
     storeRecent({QStringLiteral("/x/1.png"), QStringLiteral("/x/2.png"), QStringLiteral("/x/3.png")});

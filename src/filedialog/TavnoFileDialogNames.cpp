@@ -138,8 +138,12 @@ QStringList TavnoFileDialog::typedFiles() const
 {
     const QString editText = ui_->fileNameEdit->text();
     QStringList names;
-    if (!editText.contains(QLatin1Char('"'))) {
-        names << editText.trimmed();
+    const QString whole = editText.trimmed();
+    // Quotes set names apart only where several may be meant: a save names one file, and a
+    // name that stands in the folder as typed is that file, its quotes with it.
+    if (!editText.contains(QLatin1Char('"')) || acceptMode_ == QFileDialog::AcceptSave ||
+        QFileInfo(QDir(model_->rootPath()), whole).exists()) {
+        names << whole;
     } else {
         const QStringList parts = editText.split(QLatin1Char('"'));
         for (int i = 1; i < parts.size(); i += 2)

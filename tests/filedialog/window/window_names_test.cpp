@@ -130,6 +130,44 @@ TEST_F(WindowNames, typed_text_gives_quoted_names_default_suffixes_and_absolute_
     EXPECT_EQ(dialog_->typedFiles(), QStringList{"/elsewhere/abs.png"});
 }
 
+// Quotes set several names apart in an open; a save writes one file, whose name may hold them,
+// and a file that stands in the folder under the typed name is opened, quotes and all.
+TEST_F(WindowNames, quotes_in_a_name_to_save_or_of_a_file_that_exists_stay_in_the_name)
+{
+    writeBytes(path("say \"hi\".png"), "q");
+    struct Case {
+        const char* what;
+        QFileDialog::AcceptMode mode;
+        const char* typed;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {"a save, quotes inside", QFileDialog::AcceptSave, "He said \"no\".png", {"He said \"no\".png"}},
+        {"a save, quoted whole", QFileDialog::AcceptSave, "\"quoted.png\"", {"\"quoted.png\""}},
+        {"a save, one quote", QFileDialog::AcceptSave, "5\" print.png", {"5\" print.png"}},
+        {"a save over a file that exists", QFileDialog::AcceptSave, "say \"hi\".png", {"say \"hi\".png"}},
+        {"an open of a file that exists", QFileDialog::AcceptOpen, "say \"hi\".png", {"say \"hi\".png"}},
+        {"an open of two quoted names", QFileDialog::AcceptOpen, "\"a.png\" \"b.png\"", {"a.png", "b.png"}},
+    };
+    for (const Case& c : cases) {
+        dialog_->setAcceptMode(c.mode);
+        edit()->setText(QString::fromUtf8(c.typed));
+        QStringList expected;
+        for (const QString& n : c.names)
+            expected << path(n);
+        EXPECT_EQ(dialog_->typedFiles(), expected) << c.what;
+    }
+
+    // What the save window hands on is the file the name asks for.
+    dialog_->setAcceptMode(QFileDialog::AcceptSave);
+    dialog_->show();
+    QSignalSpy chosen(dialog_.get(), &FF::TavnoFileDialog::fileSelected);
+    edit()->setText(QStringLiteral("He said \"no\".png"));
+    dialog_->accept();
+    ASSERT_EQ(chosen.count(), 1);
+    EXPECT_EQ(chosen.front().front().toString(), path("He said \"no\".png"));
+}
+
 TEST_F(WindowNames, selected_files_show_quoted_in_the_edit)
 {
     writeBytes(path("a.png"), "a");

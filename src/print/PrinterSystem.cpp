@@ -163,6 +163,9 @@ QString PrinterSystem::pdfFileName(QWidget* parent, const QString& suggestion) c
     QFileDialog dialog(parent, QCoreApplication::translate("PrintFilter", "Print to File (PDF)"),
                        QFileInfo(suggestion).absolutePath(), QCoreApplication::translate("PrintFilter", "PDF files (*.pdf)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // A name typed without an extension gets it in the dialog, which asks about replacing the
+    // file so named: added afterwards, it would write over an existing PDF unasked.
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
     // Qt's own dialog, whatever the platform offers: its texts are translated with the window's.
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setProxyModel(new InterfaceLanguageFacts(&dialog));

@@ -9,7 +9,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -104,6 +108,82 @@ TEST(PdfLeftovers, what_killed_saves_left_on_a_disk_without_attributes_goes_with
 {
     PdfWriter pdf;
     AwkwardTargets::leftoversWithoutAttributes(pdf.writer(), QStringLiteral(SAFE_SAVE_CHILD));
+}
+
+// Qt's file dialog of a print to PDF, as the user fills it in: the name is typed and the dialog
+// accepted; a question whether to replace a file is answered, and a "No" is followed by a cancel.
+class PdfDialogUser : public QObject {
+public:
+    PdfDialogUser(QString typed, QMessageBox::StandardButton answer) : typed_(std::move(typed)), answer_(answer)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~PdfDialogUser() override { QCoreApplication::instance()->removeEventFilter(this); }
+    QStringList questions;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show)
+            return false;
+        if (auto* dialog = qobject_cast<QFileDialog*>(watched)) {
+            dialog_ = dialog;
+            QMetaObject::invokeMethod(
+                dialog,
+                [this, dialog] {
+                    if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                        edit->setText(typed_);
+                    static_cast<QDialog*>(dialog)->accept(); // QFileDialog's own, as its Save button
+                },
+                Qt::QueuedConnection);
+        } else if (auto* box = qobject_cast<QMessageBox*>(watched)) {
+            questions << box->text();
+            QMetaObject::invokeMethod(
+                box,
+                [this, box] {
+                    box->button(answer_)->click();
+                    if (answer_ == QMessageBox::No && dialog_)
+                        QMetaObject::invokeMethod(dialog_, [d = dialog_] { d->reject(); }, Qt::QueuedConnection);
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QString typed_;
+    QMessageBox::StandardButton answer_;
+    QPointer<QFileDialog> dialog_;
+};
+
+TEST(PdfFileName, a_name_typed_without_extension_is_asked_about_as_the_pdf_it_becomes)
+{
+    PrintTest::application();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString existing = dir.filePath(QStringLiteral("page.pdf"));
+    struct Case {
+        const char* typed;
+        QMessageBox::StandardButton answer;
+        bool asked;
+        const char* chosen; // empty: cancelled
+    };
+    const Case cases[] = {
+        {"page", QMessageBox::No, true, ""},
+        {"page", QMessageBox::Yes, true, "page.pdf"},
+        {"page.pdf", QMessageBox::No, true, ""},
+        {"fresh", QMessageBox::No, false, "fresh.pdf"},
+        {"Fresh.PDF", QMessageBox::No, false, "Fresh.PDF"},
+    };
+    Tavno::PrinterSystem qtPrinters;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_TRUE(FileTest::writeBytes(existing, "old"));
+        PdfDialogUser user(QString::fromUtf8(c.typed), c.answer);
+        const QString chosen = qtPrinters.pdfFileName(nullptr, dir.filePath(QStringLiteral("suggested.pdf")));
+        EXPECT_EQ(!user.questions.isEmpty(), c.asked) << user.questions.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(chosen.toStdString(), *c.chosen ? dir.filePath(QString::fromUtf8(c.chosen)).toStdString() : std::string());
+    }
 }
 
 } // namespace

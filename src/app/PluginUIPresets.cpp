@@ -22,7 +22,13 @@ const char kLastUsedFolder[] = "LastUsedFolder";
 
 QString standardSaveDialog(QWidget* parent, const QString& caption, const QString& start, const QString& filter)
 {
-    return QFileDialog::getSaveFileName(parent, caption, start, filter);
+    QFileDialog dialog(parent, caption, QFileInfo(start).absolutePath(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // A name typed without an extension gets ".xml" in the dialog, which asks about replacing
+    // the file so named: added afterwards, it would write over an existing preset unasked.
+    dialog.setDefaultSuffix(QStringLiteral("xml"));
+    dialog.selectFile(start);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
 QString standardOpenDialog(QWidget* parent, const QString& caption, const QString& start, const QString& filter)

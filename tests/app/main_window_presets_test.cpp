@@ -1,5 +1,6 @@
 // Colour-list presets from the main window: where the dialogs start, the file the save command
 // writes, what loading replaces, and the warnings of failed loads and saves.
+#include "QtFileDialogUser.h"
 #include "WindowFixture.h"
 #include "app/PluginUI.h"
 #include "app/PluginUIPresets.h"
@@ -219,6 +220,39 @@ TEST_F(WindowPresets, chosen_path_is_trimmed_of_blanks_and_dots_and_gets_one_xml
         save(path(QString::fromLatin1(c.chosen)));
         EXPECT_EQ(QDir(m_Dir.path()).entryList(QDir::Files), QStringList{QString::fromLatin1(c.written)})
             << c.chosen;
+    }
+    expectIdle();
+}
+
+// In the standard save dialog, a name typed without extension is asked about as the preset file
+// it becomes before that file is replaced.
+TEST_F(WindowPresets, a_name_typed_without_extension_is_asked_about_as_the_xml_file_it_becomes)
+{
+    setPresetFileDialogs(nullptr, nullptr);
+    SettingsStore()->setValue(QStringLiteral("LastUsedFolder"), m_Dir.path());
+    const QString existing = path(QStringLiteral("colours.xml"));
+    const struct {
+        const char* typed;
+        QMessageBox::StandardButton answer;
+        bool asked;
+        bool replaced;
+        QStringList files;
+    } cases[] = {
+        {"colours", QMessageBox::No, true, false, {"colours.xml"}},
+        {"colours", QMessageBox::Yes, true, true, {"colours.xml"}},
+        {"colours.xml", QMessageBox::No, true, false, {"colours.xml"}},
+        {"fresh", QMessageBox::No, false, false, {"colours.xml", "fresh.xml"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QDir(m_Dir.path()).removeRecursively();
+        QDir().mkpath(m_Dir.path());
+        writeText(QStringLiteral("colours.xml"), "old");
+        QtFileDialogUser user(QString::fromLatin1(c.typed), c.answer);
+        w().btnSaveColors->click();
+        EXPECT_EQ(!user.questions.isEmpty(), c.asked);
+        EXPECT_EQ(readAll(existing) != "old", c.replaced);
+        EXPECT_EQ(QDir(m_Dir.path()).entryList(QDir::Files), c.files);
     }
     expectIdle();
 }

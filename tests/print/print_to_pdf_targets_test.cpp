@@ -3,17 +3,14 @@
 // the PDF put in place or refused with a message box), a full disk of a run's own, and what
 // killed saves left on a disk that keeps no extended attributes.
 #include "AwkwardTargets.h"
+#include "QtFileDialogUser.h"
 #include "WaitFor.h"
 #include "PrintTestSupport.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
-#include <QFileDialog>
-#include <QLineEdit>
 #include <QMessageBox>
-#include <QPointer>
-#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -110,52 +107,6 @@ TEST(PdfLeftovers, what_killed_saves_left_on_a_disk_without_attributes_goes_with
     AwkwardTargets::leftoversWithoutAttributes(pdf.writer(), QStringLiteral(SAFE_SAVE_CHILD));
 }
 
-// Qt's file dialog of a print to PDF, as the user fills it in: the name is typed and the dialog
-// accepted; a question whether to replace a file is answered, and a "No" is followed by a cancel.
-class PdfDialogUser : public QObject {
-public:
-    PdfDialogUser(QString typed, QMessageBox::StandardButton answer) : typed_(std::move(typed)), answer_(answer)
-    {
-        QCoreApplication::instance()->installEventFilter(this);
-    }
-    ~PdfDialogUser() override { QCoreApplication::instance()->removeEventFilter(this); }
-    QStringList questions;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::Show)
-            return false;
-        if (auto* dialog = qobject_cast<QFileDialog*>(watched)) {
-            dialog_ = dialog;
-            QMetaObject::invokeMethod(
-                dialog,
-                [this, dialog] {
-                    if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                        edit->setText(typed_);
-                    static_cast<QDialog*>(dialog)->accept(); // QFileDialog's own, as its Save button
-                },
-                Qt::QueuedConnection);
-        } else if (auto* box = qobject_cast<QMessageBox*>(watched)) {
-            questions << box->text();
-            QMetaObject::invokeMethod(
-                box,
-                [this, box] {
-                    box->button(answer_)->click();
-                    if (answer_ == QMessageBox::No && dialog_)
-                        QMetaObject::invokeMethod(dialog_, [d = dialog_] { d->reject(); }, Qt::QueuedConnection);
-                },
-                Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    QString typed_;
-    QMessageBox::StandardButton answer_;
-    QPointer<QFileDialog> dialog_;
-};
-
 TEST(PdfFileName, a_name_typed_without_extension_is_asked_about_as_the_pdf_it_becomes)
 {
     PrintTest::application();
@@ -179,7 +130,7 @@ TEST(PdfFileName, a_name_typed_without_extension_is_asked_about_as_the_pdf_it_be
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         ASSERT_TRUE(FileTest::writeBytes(existing, "old"));
-        PdfDialogUser user(QString::fromUtf8(c.typed), c.answer);
+        QtFileDialogUser user(QString::fromUtf8(c.typed), c.answer);
         const QString chosen = qtPrinters.pdfFileName(nullptr, dir.filePath(QStringLiteral("suggested.pdf")));
         EXPECT_EQ(!user.questions.isEmpty(), c.asked) << user.questions.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(chosen.toStdString(), *c.chosen ? dir.filePath(QString::fromUtf8(c.chosen)).toStdString() : std::string());

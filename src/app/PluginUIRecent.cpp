@@ -17,8 +17,11 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
+#include <QScreen>
 #include <QUrl>
 
 #include <algorithm>
@@ -132,14 +135,20 @@ QMenu* PluginUI::recentFilesMenu(bool projectsOnly)
     // The newest `count` entries, newest first; in the projects menu the other entries still
     // take their place in the count.
     const int oldest = std::max(0, int(files.size()) - std::max(count, 0));
+    // A menu is never narrowed to its screen: a long path loses its middle, not the file name at
+    // its end beyond the screen's edge.
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const int widest = screen ? screen->availableGeometry().width() / 2 : 640;
+    const QFontMetrics metrics(recent.menu->font());
     for (int i = files.size() - 1; i >= oldest; --i) {
         const QString& path = files.at(i);
         if (projectsOnly && !isProjectPath(path))
             continue;
-        // An "&" in a name is shown as it is, not taken for a shortcut's mark; a tab would put
-        // the rest of the name in the shortcut column, so it shows as a space, like a line break.
-        QAction* action = recent.menu->addAction(
-            QString(path).replace(QLatin1Char('&'), QLatin1String("&&")).replace(QLatin1Char('\t'), QLatin1Char(' ')));
+        // A tab would put the rest of the name in the shortcut column, so it shows as a space,
+        // like a line break; an "&" is shown as it is, not taken for a shortcut's mark.
+        const QString shown =
+            metrics.elidedText(QString(path).replace(QLatin1Char('\t'), QLatin1Char(' ')), Qt::ElideMiddle, widest);
+        QAction* action = recent.menu->addAction(QString(shown).replace(QLatin1Char('&'), QLatin1String("&&")));
         action->setData(path);
         connect(action, &QAction::triggered, this, &PluginUI::OnOpenRecentTriggered);
     }

@@ -28,6 +28,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QMimeData>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -244,6 +245,42 @@ TEST_F(WindowRecent, a_name_with_tabs_shows_whole_in_the_name_column)
         const QString column = text.left(text.indexOf(QLatin1Char('\t'))).replace(QLatin1String("&&"), QLatin1String("&"));
         EXPECT_EQ(column.toStdString(), c.shown.toStdString());
         EXPECT_EQ(actions.at(i)->data().toString().toStdString(), c.stored.toStdString());
+    }
+}
+
+// Paths near the system's limit: the menu stays within its screen and still shows where each
+// path begins and the file name it ends in; choosing the entry opens the whole path.
+TEST_F(WindowRecent, a_long_path_keeps_its_file_name_in_a_menu_within_the_screen)
+{
+    const QString folder = QStringLiteral("/photos/") + QString(200, QLatin1Char('d')) + QLatin1Char('/');
+    struct Case {
+        const char* what;
+        QString stored;
+        QString end;
+    };
+    const Case cases[] = {
+        {"4000 characters", folder.repeated(19) + QStringLiteral("end-of-name.png"), QStringLiteral("/end-of-name.png")},
+        {"a name of 255 bytes", folder + QString(251, QLatin1Char('n')) + QStringLiteral(".png"), QStringLiteral(".png")},
+        {"an & near the end", folder.repeated(19) + QStringLiteral("R&D.png"), QStringLiteral("/R&&D.png")},
+        {"a tab near the end", folder.repeated(19) + QStringLiteral("a\tb.png"), QStringLiteral("/a b.png")},
+    };
+    QStringList stored;
+    for (const Case& c : cases)
+        stored.append(c.stored);
+    storeRecent(stored);
+    SettingsStore()->setValue(QStringLiteral("recentCount"), int(stored.size()));
+    QMenu* menu = w().recentFilesMenu(false);
+    const QList<QAction*> actions = menu->actions();
+    ASSERT_EQ(actions.size(), stored.size());
+    const QRect screen = w().screen()->availableGeometry();
+    EXPECT_LE(menu->sizeHint().width(), screen.width());
+    for (int i = 0; i < stored.size(); ++i) {
+        const Case& c = cases[stored.size() - 1 - i]; // newest first
+        SCOPED_TRACE(c.what);
+        const QString text = actions.at(i)->text();
+        EXPECT_TRUE(text.startsWith(QStringLiteral("/photos/ddd"))) << text.left(40).toStdString();
+        EXPECT_TRUE(text.endsWith(c.end)) << text.right(40).toStdString();
+        EXPECT_EQ(actions.at(i)->data().toString(), c.stored);
     }
 }
 

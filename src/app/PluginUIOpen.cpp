@@ -28,6 +28,7 @@
 #include "view/window/ImageWindow.h"
 #include "widgets/AskSaveChanges.h"
 #include "widgets/BreakableText.h"
+#include "widgets/PlainMessageBox.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -235,19 +236,19 @@ void PluginUI::loadFinishEvent()
     const bool incomplete = opened && thread->incomplete;
     // 5. The reason of a failure.
     if (!message.isEmpty())
-        QMessageBox::warning(this,
-                                 QStringLiteral("%1 %2 v.%3")
-                                     .arg(Tavno::AppVars::companyName(), Tavno::AppVars::applicationName(),
-                                          Tavno::AppVars::applicationVersion()),
-                                 Tavno::Files::OpenFailureText(Tavno::GUI::breakableText(thread->fileName), message),
-                                 QMessageBox::Ok);
+        Tavno::GUI::plainMessageBox(this, QMessageBox::Warning,
+                                    QStringLiteral("%1 %2 v.%3")
+                                        .arg(Tavno::AppVars::companyName(), Tavno::AppVars::applicationName(),
+                                             Tavno::AppVars::applicationVersion()),
+                                    Tavno::Files::OpenFailureText(Tavno::GUI::breakableText(thread->fileName), message),
+                                    QMessageBox::Ok);
     // The partial image stays open; the user learns that it is not the whole picture.
     if (incomplete)
-        QMessageBox::warning(this,
-                             QStringLiteral("%1 %2 v.%3")
-                                 .arg(Tavno::AppVars::companyName(), Tavno::AppVars::applicationName(),
-                                      Tavno::AppVars::applicationVersion()),
-                             incompleteFileText(m_CurrentFile), QMessageBox::Ok);
+        Tavno::GUI::plainMessageBox(this, QMessageBox::Warning,
+                                    QStringLiteral("%1 %2 v.%3")
+                                        .arg(Tavno::AppVars::companyName(), Tavno::AppVars::applicationName(),
+                                             Tavno::AppVars::applicationVersion()),
+                                    incompleteFileText(m_CurrentFile), QMessageBox::Ok);
 }
 
 void PluginUI::my_btnFileLoad_clicked()

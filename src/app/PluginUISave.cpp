@@ -17,6 +17,7 @@
 #include "formats/registry/FileFormatManager.h"
 #include "formats/FileSaveOptionsBase.h"
 #include "view/window/ImageWindow.h"
+#include "widgets/PlainMessageBox.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -137,11 +138,11 @@ void PluginUI::saveFinishEvent()
     m_ToolBeforeSave = nullptr;
     // The registry's text names the file and the reason.
     if (!lastSaveSucceeded && !cancelled)
-        QMessageBox::warning(this,
-                                 QStringLiteral("%1 %2 v.%3")
-                                     .arg(Tavno::AppVars::companyName(), Tavno::AppVars::applicationName(),
-                                          Tavno::AppVars::applicationVersion()),
-                                 message, QMessageBox::Ok);
+        Tavno::GUI::plainMessageBox(this, QMessageBox::Warning,
+                                    QStringLiteral("%1 %2 v.%3")
+                                        .arg(Tavno::AppVars::companyName(), Tavno::AppVars::applicationName(),
+                                             Tavno::AppVars::applicationVersion()),
+                                    message, QMessageBox::Ok);
 }
 
 bool PluginUI::saveImageAndWait()

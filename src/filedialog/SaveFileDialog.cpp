@@ -11,6 +11,7 @@
 #include "formats/registry/FormatFilterText.h"
 #include "formats/FileSaveOptionsBase.h"
 #include "widgets/WindowHelpers.h"
+#include "widgets/PlainMessageBox.h"
 
 #include "ui_TavnoFileDialog.h"
 
@@ -321,10 +322,10 @@ bool SaveFileDialog::exec()
         name = targetFor(chosen);
         // The platform's dialog asked about the name it was given, not about the corrected one.
         if (name != chosen && confirmOverwrite_ && QFileInfo::exists(name) &&
-            QMessageBox::warning(parent_, FormatText("Save as"),
-                                 FormatText("%1 already exists.\nDo you want to replace it?")
-                                     .arg(QFileInfo(name).fileName()),
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+            Tavno::GUI::plainMessageBox(parent_, QMessageBox::Warning, FormatText("Save as"),
+                                        FormatText("%1 already exists.\nDo you want to replace it?")
+                                            .arg(QFileInfo(name).fileName()),
+                                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
             name.clear();
     }
     if (name.isEmpty())

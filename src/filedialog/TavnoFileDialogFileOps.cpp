@@ -10,6 +10,7 @@
 #include "filedialog/FileDialogTreeView.h"
 #include "filedialog/TavnoFileSystemModel.h"
 #include "widgets/BreakableText.h"
+#include "widgets/PlainMessageBox.h"
 
 #include "ui_TavnoFileDialog.h"
 
@@ -107,9 +108,9 @@ void TavnoFileDialog::_q_createDirectory()
         name = base + QString::number(i);
     const QModelIndex index = model_->mkdir(ui_->listView->rootIndex(), name);
     if (!index.isValid()) {
-        QMessageBox::warning(this, windowTitle(),
-                             FormatText("Could not create the folder \"%1\": %2")
-                                 .arg(name, Tavno::Files::SystemErrorText(model_->lastError())));
+        Tavno::GUI::plainMessageBox(this, QMessageBox::Warning, windowTitle(),
+                                    FormatText("Could not create the folder \"%1\": %2")
+                                        .arg(name, Tavno::Files::SystemErrorText(model_->lastError())));
         return;
     }
     QItemSelectionModel* selection = ui_->listView->selectionModel();
@@ -129,10 +130,10 @@ void TavnoFileDialog::_q_renameCurrent()
 void TavnoFileDialog::_q_renameFailed(const QString& path, const QString& oldName, const QString& newName, int error)
 {
     Q_UNUSED(path);
-    QMessageBox::warning(this, windowTitle(),
-                         FormatText("Could not rename \"%1\" to \"%2\": %3")
-                             .arg(Tavno::GUI::breakableText(oldName), Tavno::GUI::breakableText(newName),
-                                  Tavno::Files::SystemErrorText(error)));
+    Tavno::GUI::plainMessageBox(this, QMessageBox::Warning, windowTitle(),
+                                FormatText("Could not rename \"%1\" to \"%2\": %3")
+                                    .arg(Tavno::GUI::breakableText(oldName), Tavno::GUI::breakableText(newName),
+                                         Tavno::Files::SystemErrorText(error)));
 }
 
 bool TavnoFileDialog::removeDirectory(const QString& path)
@@ -152,8 +153,8 @@ bool TavnoFileDialog::confirmRemoval(const QStringList& paths)
                                  QLatin1Char('\n') + nameList(paths);
     if (folders)
         question += QLatin1Char('\n') + FormatText("A folder goes with everything in it.");
-    return QMessageBox::question(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No) == QMessageBox::Yes;
+    return Tavno::GUI::plainMessageBox(this, QMessageBox::Question, windowTitle(), question,
+                                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 void TavnoFileDialog::reportLeftovers(const QStringList& paths, int error)
@@ -168,7 +169,8 @@ void TavnoFileDialog::reportLeftovers(const QStringList& paths, int error)
         return;
     const QString heading = error ? FormatText("These could not be deleted (%1):").arg(Tavno::Files::SystemErrorText(error))
                                   : FormatText("These could not be deleted:");
-    QMessageBox::warning(this, windowTitle(), heading + QLatin1Char('\n') + nameList(left));
+    Tavno::GUI::plainMessageBox(this, QMessageBox::Warning, windowTitle(),
+                                heading + QLatin1Char('\n') + nameList(left));
 }
 
 void TavnoFileDialog::_q_deleteCurrent()

@@ -10,6 +10,7 @@
 #include "filedialog/SaveFileDialog.h"
 #include "filedialog/TavnoFileSystemModel.h"
 #include "formats/registry/FormatFilterText.h"
+#include "widgets/PlainMessageBox.h"
 
 #include "ui_TavnoFileDialog.h"
 
@@ -424,8 +425,10 @@ void TavnoFileDialog::accept()
             return;
         }
         const QMessageBox::StandardButton answer =
-            QMessageBox::warning(this, windowTitle(), FormatText("%1 already exists.\nDo you want to replace it?").arg(info.fileName()),
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+            Tavno::GUI::plainMessageBox(this, QMessageBox::Warning, windowTitle(),
+                                        FormatText("%1 already exists.\nDo you want to replace it?")
+                                            .arg(info.fileName()),
+                                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
         if (answer == QMessageBox::Yes) {
             emitFilesSelected(QStringList(fn));
             QDialog::accept();
@@ -447,8 +450,8 @@ void TavnoFileDialog::accept()
             if (!info.exists())
                 info = QFileInfo(getEnvironmentVariable(file));
             if (!info.exists()) {
-                QMessageBox::warning(
-                    this, windowTitle(),
+                Tavno::GUI::plainMessageBox(
+                    this, QMessageBox::Warning, windowTitle(),
                     FormatText("%1\nFile not found.\nPlease verify the correct file name was given.").arg(info.fileName()));
                 return;
             }

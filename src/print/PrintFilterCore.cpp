@@ -13,6 +13,7 @@
 #include "view/gpu/FastViewport.h"
 #include "view/window/ImageWindow.h"
 #include "view/window/Navigator.h"
+#include "widgets/PlainMessageBox.h"
 #include "widgets/colorButton.h"
 
 #include "ui_PrintFilterCore.h"
@@ -644,10 +645,10 @@ void PrintFilterCore::OnPrintClicked()
         auto target = std::make_unique<PdfTarget>();
         QString error;
         if (!target->open(file, error)) {
-            QMessageBox::warning(panel, QCoreApplication::translate("PrintFilter", "Warning"),
-                                 QCoreApplication::translate("PrintFilter", "The PDF file \"%1\" could not be written: %2")
-                                     .arg(QDir::toNativeSeparators(file), error),
-                                 QMessageBox::Ok);
+            Tavno::GUI::plainMessageBox(
+                panel, QMessageBox::Warning, QCoreApplication::translate("PrintFilter", "Warning"),
+                QCoreApplication::translate("PrintFilter", "The PDF file \"%1\" could not be written: %2")
+                    .arg(QDir::toNativeSeparators(file), error));
             return;
         }
         lastPdfFile = file;
@@ -706,10 +707,10 @@ void PrintFilterCore::FinishPdf(bool printed, bool failed)
                     ? QCoreApplication::translate("PrintFilter", "each copy of the picture would be smaller than one printer dot")
                     : QCoreApplication::translate("PrintFilter", "nothing was written");
     }
-    QMessageBox::warning(panel, QCoreApplication::translate("PrintFilter", "Warning"),
-                         QCoreApplication::translate("PrintFilter", "The PDF file \"%1\" could not be written: %2")
-                             .arg(QDir::toNativeSeparators(target->targetPath()), error),
-                         QMessageBox::Ok);
+    Tavno::GUI::plainMessageBox(
+        panel, QMessageBox::Warning, QCoreApplication::translate("PrintFilter", "Warning"),
+        QCoreApplication::translate("PrintFilter", "The PDF file \"%1\" could not be written: %2")
+            .arg(QDir::toNativeSeparators(target->targetPath()), error));
 }
 
 void PrintFilterCore::OnSpinPageCopiesChanged(int copies)

@@ -61,6 +61,8 @@ int askSaveChanges(QWidget* parent, const QString& name)
     const QString text = name.isEmpty() ? quitText(QT_TRANSLATE_NOOP("QuitDialog", "Do you want to save the changes?"))
                                         : quitText(QT_TRANSLATE_NOOP("QuitDialog", "Do you want to save the changes to %1?")).arg(name);
     auto* label = new QLabel(text, dialog);
+    // A file name that looks like markup is shown as it is.
+    label->setTextFormat(Qt::PlainText);
     auto* layout = new QVBoxLayout(dialog);
     layout->setSpacing(9);
     layout->addWidget(label);

@@ -28,6 +28,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QMessageBox>
+#include <QTextDocument>
 #include <QTimer>
 #include <QFileOpenEvent>
 #include <QImage>
@@ -373,6 +374,60 @@ TEST_F(WindowOpen, a_long_file_name_is_wrapped_inside_the_message_box)
         ASSERT_EQ(widths.size(), 1);
         EXPECT_LE(widths.front().first, widths.front().second) << c.opens;
         EXPECT_EQ(w().currentFileName == QFileInfo(c.file).fileName(), c.opens);
+    }
+}
+
+// A file name is shown as it is in the load's messages, also when it looks like markup: not
+// rendered (a bold "draft.png" without its "<b>", an image fetched for an <img> tag).
+TEST_F(WindowOpen, a_file_name_that_looks_like_markup_shows_as_it_is_in_the_messages)
+{
+    QImage picture(300, 240, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb((x * 5) & 255, (y * 9) & 255, (x + y) & 255));
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(picture.save(&buffer, "JPEG", 90));
+    }
+    const struct {
+        QString name;
+        QByteArray bytes;
+        bool opens; // the partial image with its notice; else the failure
+    } cases[] = {{QStringLiteral("<b>draft.png"), QByteArray("\x89PNG\r\n\x1a\n-damaged-"), false},
+                 {QStringLiteral("a&lt;b&gt;.png"), QByteArray(), false},
+                 {QStringLiteral("<img src=x.png>.png"), QByteArray("not a picture"), false},
+                 {QStringLiteral("<h1>big.jpg"), jpeg.left(jpeg.size() / 3), true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const QString file = path(c.name);
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        QStringList texts;
+        QList<bool> plain;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            texts << box->text().remove(QChar(0x200B));
+            if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+                plain << (label->textFormat() == Qt::PlainText ||
+                          (label->textFormat() == Qt::AutoText && !Qt::mightBeRichText(label->text())));
+            box->accept();
+        });
+        poll.start(20);
+        QSignalSpy finished(w().loadThread, &QThread::finished);
+        ASSERT_TRUE(w().loadImage(file, false));
+        ASSERT_TRUE(finished.wait(TestSupport::kWaitMs));
+        ASSERT_TRUE(TestSupport::waitForQueued());
+        ASSERT_EQ(texts.size(), 1);
+        EXPECT_TRUE(texts.front().contains(file)) << texts.front().toStdString();
+        EXPECT_EQ(plain, QList<bool>{true}) << texts.front().toStdString();
+        EXPECT_EQ(w().currentFileName == c.name, c.opens);
     }
 }
 

@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -73,6 +74,27 @@ TEST(AskSaveChanges, question_names_the_document_and_escape_cancels)
         EXPECT_EQ(seen.buttons, (QStringList{QStringLiteral("&Don't save"), QStringLiteral("&Save"), QStringLiteral("Cancel")}));
         EXPECT_TRUE(seen.saveIsDefault);
         EXPECT_TRUE(seen.flags & Qt::FramelessWindowHint);
+    }
+}
+
+// The document's name is shown as it is, also when it looks like markup.
+TEST(AskSaveChanges, a_name_that_looks_like_markup_shows_as_it_is)
+{
+    application();
+    TestSupport::Watchdog watchdog("save-changes question, markup name");
+    for (const QString& name : {QStringLiteral("<b>draft.png"), QStringLiteral("a&lt;b&gt;.png"),
+                                QStringLiteral("<img src=x.png>.jpg")}) {
+        QStringList plain;
+        whenModal([&](QWidget* modal) {
+            for (QLabel* label : modal->findChildren<QLabel*>())
+                if (label->textFormat() == Qt::PlainText ||
+                    (label->textFormat() == Qt::AutoText && !Qt::mightBeRichText(label->text())))
+                    plain.append(label->text());
+            QTest::keyClick(modal, Qt::Key_Escape);
+        });
+        EXPECT_EQ(askSaveChanges(nullptr, name), int(QMessageBox::Cancel));
+        EXPECT_EQ(plain.join(QLatin1Char('|')).toStdString(),
+                  QStringLiteral("Do you want to save the changes to %1?").arg(name).toStdString());
     }
 }
 

@@ -9,8 +9,10 @@
 #include "WindowTestSupport.h"
 
 #include <QComboBox>
+#include <QMessageBox>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QTextDocument>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -166,6 +168,59 @@ TEST_F(WindowNames, quotes_in_a_name_to_save_or_of_a_file_that_exists_stay_in_th
     dialog_->accept();
     ASSERT_EQ(chosen.count(), 1);
     EXPECT_EQ(chosen.front().front().toString(), path("He said \"no\".png"));
+}
+
+// Answers each message box shown with No, noting whether its text showed as plain text.
+class PlainBoxes : public QObject {
+public:
+    PlainBoxes() { QCoreApplication::instance()->installEventFilter(this); }
+    ~PlainBoxes() override { QCoreApplication::instance()->removeEventFilter(this); }
+    QStringList texts;
+    QList<bool> plain;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto* box = qobject_cast<QMessageBox*>(watched)) {
+                texts << box->text();
+                const QLabel* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+                plain << (label && (label->textFormat() == Qt::PlainText ||
+                                    (label->textFormat() == Qt::AutoText && !Qt::mightBeRichText(label->text()))));
+                QMetaObject::invokeMethod(box, [box] { box->done(QMessageBox::No); }, Qt::QueuedConnection);
+            }
+        return false;
+    }
+};
+
+// The question whether to replace a file, and the one that a typed name is not there, show the
+// name as it is, also when it looks like markup.
+TEST_F(WindowNames, a_name_that_looks_like_markup_shows_as_it_is_in_the_questions)
+{
+    const struct {
+        QFileDialog::AcceptMode mode;
+        const char* name;
+        bool exists;
+    } cases[] = {{QFileDialog::AcceptSave, "<b>draft.png", true},
+                 {QFileDialog::AcceptSave, "a&lt;b&gt;.png", true},
+                 {QFileDialog::AcceptOpen, "<i>gone.png", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.exists)
+            writeBytes(path(c.name), "x");
+        dialog_->setAcceptMode(c.mode);
+        dialog_->setFileMode(c.mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        dialog_->show();
+        QSignalSpy chosen(dialog_.get(), &FF::TavnoFileDialog::fileSelected);
+        PlainBoxes boxes;
+        dialog_->form()->listView->selectionModel()->clear(); // the row of the case before
+        edit()->setText(QString::fromUtf8(c.name));
+        dialog_->accept();
+        EXPECT_EQ(chosen.count(), 0);
+        ASSERT_EQ(boxes.texts.size(), 1);
+        EXPECT_TRUE(boxes.texts.front().contains(QString::fromUtf8(c.name))) << boxes.texts.front().toStdString();
+        EXPECT_EQ(boxes.plain, QList<bool>{true}) << boxes.texts.front().toStdString();
+    }
 }
 
 TEST_F(WindowNames, selected_files_show_quoted_in_the_edit)

@@ -11,8 +11,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -61,6 +63,9 @@ public:
                     return;
                 titles << box->windowTitle();
                 texts << box->text();
+                const QLabel* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+                plain << (label && (label->textFormat() == Qt::PlainText ||
+                                    (label->textFormat() == Qt::AutoText && !Qt::mightBeRichText(label->text()))));
                 box->accept();
             }
         });
@@ -68,6 +73,7 @@ public:
     }
     QStringList titles;
     QStringList texts;
+    QList<bool> plain; // the text showed as plain text
 
 private:
     QTimer m_Timer;
@@ -371,16 +377,22 @@ TEST_F(WindowPresets, unreadable_preset_warns_once_and_keeps_both_lists)
     }
 }
 
-// The command's message boxes have all come and gone when its click returns.
+// The command's message boxes have all come and gone when its click returns; the file's name
+// shows as it is, also when it looks like markup.
 TEST_F(WindowPresets, preset_that_cannot_be_opened_gives_one_message_with_the_reason)
 {
-    MessageLog messages;
-    load(path(QStringLiteral("missing.xml")));
-    ASSERT_TRUE(TestSupport::waitForQueued());
-    ASSERT_EQ(messages.titles, QStringList{QStringLiteral("Mattecore")}) << messages.texts.join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(messages.texts[0].startsWith(QStringLiteral("Could not open the file %1: ").arg(path(QStringLiteral("missing.xml")))))
-        << messages.texts[0].toStdString();
-    EXPECT_EQ(lastUsedFolder(), m_Dir.path()) << "the chosen folder is kept even so";
+    for (const QString& name : {QStringLiteral("missing.xml"), QStringLiteral("<b>missing.xml"),
+                                QStringLiteral("a&lt;b&gt;.xml")}) {
+        SCOPED_TRACE(name.toStdString());
+        MessageLog messages;
+        load(path(name));
+        ASSERT_TRUE(TestSupport::waitForQueued());
+        ASSERT_EQ(messages.titles, QStringList{QStringLiteral("Mattecore")}) << messages.texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(messages.texts[0].startsWith(QStringLiteral("Could not open the file %1: ").arg(path(name))))
+            << messages.texts[0].toStdString();
+        EXPECT_EQ(messages.plain, QList<bool>{true}) << messages.texts[0].toStdString();
+        EXPECT_EQ(lastUsedFolder(), m_Dir.path()) << "the chosen folder is kept even so";
+    }
 }
 
 TEST_F(WindowPresets, failing_write_warns_once_with_the_reason_and_keeps_the_old_preset)

@@ -18,7 +18,10 @@ constexpr qint64 kMaxPresetFile = qint64(64) << 20;
 
 void report(const QString& message, bool* reported)
 {
-    QMessageBox::warning(nullptr, Tavno::AppVars::applicationName(), message, QMessageBox::Ok);
+    // The message names the file: a name that looks like markup is shown as it is.
+    QMessageBox box(QMessageBox::Warning, Tavno::AppVars::applicationName(), message, QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
     if (reported)
         *reported = true;
 }

@@ -1,4 +1,5 @@
 #include "widgets/AskSaveChanges.h"
+#include "widgets/BreakableText.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -8,6 +9,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -58,11 +60,21 @@ int askSaveChanges(QWidget* parent, const QString& name)
     auto* dialog = new QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
     dialog->setWindowTitle(quitText(QT_TRANSLATE_NOOP("QuitDialog", "Attention")));
     QHBoxLayout* row = answerRow(dialog);
+    const QString question = quitText(QT_TRANSLATE_NOOP("QuitDialog", "Do you want to save the changes to %1?"));
     const QString text = name.isEmpty() ? quitText(QT_TRANSLATE_NOOP("QuitDialog", "Do you want to save the changes?"))
-                                        : quitText(QT_TRANSLATE_NOOP("QuitDialog", "Do you want to save the changes to %1?")).arg(name);
+                                        : question.arg(name);
     auto* label = new QLabel(text, dialog);
     // A file name that looks like markup is shown as it is.
     label->setTextFormat(Qt::PlainText);
+    // A name too long for one line goes on more lines rather than push the answers off the
+    // screen; a name without blanks is given places to break.
+    const QScreen* screen = dialog->screen();
+    const int widest = screen ? screen->availableGeometry().width() * 2 / 3 : 600;
+    if (label->sizeHint().width() > widest) {
+        label->setText(question.arg(breakableText(name)));
+        label->setWordWrap(true);
+        label->setMinimumWidth(widest);
+    }
     auto* layout = new QVBoxLayout(dialog);
     layout->setSpacing(9);
     layout->addWidget(label);

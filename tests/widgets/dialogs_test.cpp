@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextDocument>
 #include <QToolButton>
 
@@ -95,6 +96,49 @@ TEST(AskSaveChanges, a_name_that_looks_like_markup_shows_as_it_is)
         EXPECT_EQ(askSaveChanges(nullptr, name), int(QMessageBox::Cancel));
         EXPECT_EQ(plain.join(QLatin1Char('|')).toStdString(),
                   QStringLiteral("Do you want to save the changes to %1?").arg(name).toStdString());
+    }
+}
+
+// What a label puts on the screen: its text itself, or what the text means as markup where the
+// label takes it for rich text.
+QString shownText(const QLabel* label)
+{
+    const bool rich = label->textFormat() == Qt::RichText ||
+                      (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+    if (!rich)
+        return label->text();
+    QTextDocument document;
+    document.setHtml(label->text());
+    return document.toPlainText();
+}
+
+// The longest name a file system takes fits within the screen, whole: the answers at the
+// question's right end stay where they can be clicked.
+TEST(AskSaveChanges, a_long_name_is_wrapped_inside_the_screen_and_shown_whole)
+{
+    application();
+    TestSupport::Watchdog watchdog("save-changes question with a long name");
+    const QString spaced = QStringLiteral("holiday photos from the summer of the year ").repeated(5) + QStringLiteral(".jpg");
+    for (const QString& name : {QString(QStringLiteral("x").repeated(251) + QStringLiteral(".png")), spaced}) {
+        QRect frame, screen;
+        QString shown;
+        int height = 0, needed = -1;
+        whenModal([&](QWidget* modal) {
+            frame = modal->frameGeometry();
+            screen = modal->screen()->availableGeometry();
+            const QList<QLabel*> labels = modal->findChildren<QLabel*>();
+            if (labels.size() == 1) {
+                shown = shownText(labels.front()).remove(QChar(0x200B));
+                height = labels.front()->height();
+                needed = labels.front()->heightForWidth(labels.front()->width());
+            }
+            QTest::keyClick(modal, Qt::Key_Escape);
+        });
+        EXPECT_EQ(askSaveChanges(nullptr, name), int(QMessageBox::Cancel));
+        EXPECT_LE(frame.width(), screen.width()) << name.size();
+        // No line is cut off below.
+        EXPECT_GE(height, needed);
+        EXPECT_EQ(shown.toStdString(), QStringLiteral("Do you want to save the changes to %1?").arg(name).toStdString());
     }
 }
 

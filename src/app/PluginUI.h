@@ -415,6 +415,8 @@ private:
     int m_ViewMode = 0;
     // The image window's tool while a save runs without one.
     Tavno::DataView::AbstractTool* m_ToolBeforeSave = nullptr;
+    // A close is asking or waiting (closeQuest): a second request meanwhile is that close.
+    bool m_CloseUnderWay = false;
     bool m_SplitsMade = false;
     // The image window's tab before a load showed the original (eSplitIndex).
     int m_TabBeforeLoad = 0;

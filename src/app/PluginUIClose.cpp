@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QScopedValueRollback>
 #include <QThread>
 
 namespace {
@@ -28,6 +29,12 @@ void waitServing(QThread* thread)
 
 bool PluginUI::closeQuest()
 {
+    // The waits below serve the window's events: a close requested again meanwhile (the quit
+    // key or the close button pressed twice) is this one, and neither asks nor closes on its
+    // own; the first request's answer decides.
+    if (m_CloseUnderWay)
+        return false;
+    const QScopedValueRollback<bool> underWay(m_CloseUnderWay, true);
     if (calcThread && calcThread->isRunning())
         calcThread->cancelAndWait();
     if (loadThread && loadThread->isRunning()) {

@@ -3,6 +3,7 @@
 #include "SaveDialogWindow.h"
 #include "DialogAnswer.h"
 #include "DiscScene.h"
+#include "StageGate.h"
 #include "ScriptedSaveDialog.h"
 #include "app/PluginUI.h"
 #include "colour/ProcessingCMM.h"
@@ -18,6 +19,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -122,6 +124,56 @@ TEST_F(WindowClose, a_running_process_is_cancelled_before_closing)
     EXPECT_TRUE(w().closeQuest());
     EXPECT_FALSE(w().calcThread->isRunning());
     EXPECT_TRUE(w().calcThread->isCancel());
+}
+
+// Closing waits for a running process while it serves the window's events; a second close
+// requested meanwhile (Ctrl+Q or the window's close button pressed again) is the same close:
+// the question comes once, and its answer is the one that counts.
+TEST_F(WindowClose, a_close_requested_again_while_the_first_waits_asks_once)
+{
+    struct Case {
+        const char* what;
+        QString answer;
+        bool mayClose;
+    };
+    const Case cases[] = {
+        {"cancel", QStringLiteral("Cancel"), false},
+        {"don't save", QStringLiteral("&Don't save"), true},
+    };
+    const RunTest::DiscScene scene(600, 450);
+    QImage picture(scene.width, scene.height, QImage::Format_ARGB32);
+    for (int y = 0; y < scene.height; ++y)
+        for (int x = 0; x < scene.width; ++x)
+            picture.setPixel(x, y, scene.pixels[std::size_t(y) * scene.width + x]);
+    const QString file = m_Dir.filePath(QStringLiteral("disc.png"));
+    ASSERT_TRUE(picture.save(file));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QSignalSpy opened(m_Window.get(), &PluginUI::fileOpened);
+        ASSERT_TRUE(w().loadImage(file, false) && opened.wait(TestSupport::kWaitMs));
+        const Tavno::Detail::RectT<int> rect(0, 0, scene.width, scene.height);
+        {
+            namespace DS = Tavno::DataStorage;
+            DS::setData(*w().dataUtils.strokesPyramid.channelReadWrite(DS::Indexed), rect, scene.strokes.data(),
+                        unsigned(scene.width));
+        }
+        change();
+        ASSERT_TRUE(w().workSpace.IsChangedStatus());
+        StageGate gate("step1.copy");
+        w().btnRun->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return gate.reached(); }, TestSupport::kWaitMs));
+        // The second request arrives while the first waits for the process, which goes on
+        // only after it.
+        QTimer::singleShot(0, m_Window.get(), [this] { w().close(); });
+        QTimer::singleShot(0, m_Window.get(), [&gate] { gate.open(); });
+        ShellTest::DialogAnswer answer(c.answer);
+        EXPECT_EQ(w().closeQuest(), c.mayClose);
+        EXPECT_FALSE(w().calcThread->isRunning());
+        EXPECT_EQ(answer.titles.size(), 1) << answer.titles.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(w().isVisible());
+        answer.answerWith(QStringLiteral("&Don't save"));
+        w().workSpace.ClearChangedStatus(w().currentFileName);
+    }
 }
 
 } // namespace

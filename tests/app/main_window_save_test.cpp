@@ -25,6 +25,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTextDocument>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -151,6 +152,38 @@ TEST_F(WindowSave, a_failing_save_keeps_what_was_there_warns_naming_the_file_and
     EXPECT_EQ(QDir(m_Dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               (QStringList{QStringLiteral("open.png"), QStringLiteral("out.png")}));
     EXPECT_TRUE(w().workSpace.IsChangedStatus());
+}
+
+// The failure names the target as written, also where its name reads like markup: the user
+// is told which file was not saved.
+TEST_F(WindowSave, a_failed_save_names_a_target_that_looks_like_markup_as_written)
+{
+    ASSERT_TRUE(openPicture(path(QStringLiteral("open.png"))));
+    change();
+    for (const QString& name : {QStringLiteral("<b>out.png"), QStringLiteral("x<br>y.png"), QStringLiteral("a &lt;b&gt;.png")}) {
+        // A folder in the target's place refuses the save.
+        const QString target = path(name);
+        ASSERT_TRUE(QDir().mkpath(target));
+        ShellTest::ScriptedSaveDialog::target = target;
+        QString shown;
+        QTimer watcher;
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                const bool rich = box->textFormat() == Qt::RichText ||
+                                  (box->textFormat() == Qt::AutoText && Qt::mightBeRichText(box->text()));
+                QTextDocument document;
+                document.setHtml(box->text());
+                shown = rich ? document.toPlainText() : box->text();
+                box->accept();
+            }
+        });
+        watcher.start(20);
+        EXPECT_FALSE(w().saveImageAndWait());
+        ASSERT_TRUE(saveEnded());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, TestSupport::kWaitMs));
+        EXPECT_EQ(shown.toStdString(), QStringLiteral("Could not save the file %1: Is a directory").arg(target).toStdString());
+        EXPECT_TRUE(w().workSpace.IsChangedStatus());
+    }
 }
 
 // A save thread the system will not start fails the save there and then: the blocking form

@@ -447,9 +447,15 @@ private:
             ThrowFormatError("The file is too short for the size of its image.");
         // The plane keeps whole tiles of 64 rows, so a short and wide image takes the memory of 64
         // rows however few it has: those rows must come from the data too, with room for the
-        // rounding of images of 32 rows and more.
+        // rounding of images of 32 rows and more. Uncompressed data holds its rows in full and
+        // can never hold the padding, so there each pixel of the padded plane needs only its
+        // share of a byte of data, as a tile's rows share one stored row.
         const std::uint64_t tiledRows = TiledRows(h_);
-        if (std::uint64_t(w_) * tiledRows > kFreeTiledPixels && needed / double(h_) * double(tiledRows) > 2.0 * held)
+        const double tiledPixels = double(w_) * double(tiledRows);
+        const bool paddingUnbacked = compression == COMPRESSION_NONE
+                                         ? tiledPixels > double(kTile) * held
+                                         : needed / double(h_) * double(tiledRows) > 2.0 * held;
+        if (tiledPixels > double(kFreeTiledPixels) && paddingUnbacked)
             ThrowFormatError("The file is too short for the size of its image.");
         if (!tiled_)
             wholeStrips_ = wholeStripsFit(compression, deviceSize);

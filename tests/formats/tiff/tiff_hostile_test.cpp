@@ -307,6 +307,7 @@ TEST_F(TiffHostile, short_wide_images_need_data_for_whole_tile_rows)
         std::uint16_t bits;
         bool noisy;
         bool loads;
+        std::uint16_t compression = COMPRESSION_ADOBE_DEFLATE;
     };
     const Case cases[] = {
         {"8 bits, one row of 8 million in stripes", 8000000, 1, 8, false, false},
@@ -315,6 +316,11 @@ TEST_F(TiffHostile, short_wide_images_need_data_for_whole_tile_rows)
         {"8 bits, one row of 300000 of noise", 300000, 1, 8, true, true},
         {"8 bits, 32 rows of 200000 in stripes", 200000, 32, 8, false, true},
         {"8 bits, one row of 60000 in stripes", 60000, 1, 8, false, true},
+        // Uncompressed rows are all there: the padding cannot come from the data.
+        {"uncompressed 8 bits, one row of 70000", 70000, 1, 8, false, true, COMPRESSION_NONE},
+        {"uncompressed 8 bits, 20 rows of 300000", 300000, 20, 8, false, true, COMPRESSION_NONE},
+        {"uncompressed 1 bit, one row of 8 million", 8000000, 1, 1, false, false, COMPRESSION_NONE},
+        {"uncompressed 1 bit, 2 rows of 4 million", 4000000, 2, 1, false, false, COMPRESSION_NONE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -322,7 +328,7 @@ TEST_F(TiffHostile, short_wide_images_need_data_for_whole_tile_rows)
         spec.width = c.w;
         spec.height = c.h;
         spec.bits = c.bits;
-        spec.compression = COMPRESSION_ADOBE_DEFLATE;
+        spec.compression = c.compression;
         spec.rowsPerStrip = c.h;
         const QString path = file("wide.tif");
         if (c.noisy)

@@ -479,7 +479,7 @@ std::uint64_t PngFileStruct::CheckImageDataSize()
     // rows however few it has: those rows must come from these bytes too, with room for the
     // rounding of images of 32 rows and more.
     const std::uint64_t tiledRows = TiledRows(height);
-    if (std::uint64_t(width) * tiledRows > kFreeTiledPixels && (RowBytes(width) + 1) * tiledRows > present * 1032 * 2)
+    if (std::uint64_t(width) * tiledRows > kFreePaddedPixels && (RowBytes(width) + 1) * tiledRows > present * 1032 * 2)
         ThrowFormatError("Damaged file!");
     return present;
 }

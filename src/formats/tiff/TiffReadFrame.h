@@ -455,7 +455,7 @@ private:
         const bool paddingUnbacked = compression == COMPRESSION_NONE
                                          ? tiledPixels > double(kTile) * held
                                          : needed / double(h_) * double(tiledRows) > 2.0 * held;
-        if (tiledPixels > double(kFreeTiledPixels) && paddingUnbacked)
+        if (tiledPixels > double(kFreePaddedPixels) && paddingUnbacked)
             ThrowFormatError("The file is too short for the size of its image.");
         if (!tiled_)
             wholeStrips_ = wholeStripsFit(compression, deviceSize);

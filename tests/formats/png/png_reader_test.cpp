@@ -751,6 +751,18 @@ TEST_F(PngReader, short_wide_images_their_data_can_fill_still_load)
     cases.push_back({"noise 300000 x 2 RGB", 300000, 2, 2, 3, {noiseRow(900000), noiseRow(900000)}});
     cases.push_back({"flat 60000 x 1 gray", 60000, 1, 0, 1, {QByteArray(60000, '\x55')}});
     cases.push_back({"flat 200000 x 32 gray", 200000, 32, 0, 1, std::vector<QByteArray>(32, QByteArray(200000, '\x33'))});
+    // Rows a deflater shrinks hundreds of times, as the program saves a wide gradient.
+    auto gradientRow = [](int w) {
+        QByteArray row(w * 3, '\0');
+        for (int x = 0; x < w; ++x) {
+            row[3 * x] = char(255 - x * 255 / (w - 1));
+            row[3 * x + 2] = char(x * 255 / (w - 1));
+        }
+        return row;
+    };
+    cases.push_back({"gradient 70000 x 1 RGB", 70000, 1, 2, 3, {gradientRow(70000)}});
+    cases.push_back({"gradient 250000 x 1 RGB", 250000, 1, 2, 3, {gradientRow(250000)}});
+    cases.push_back({"gradient 100000 x 3 RGB", 100000, 3, 2, 3, std::vector<QByteArray>(3, gradientRow(100000))});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Loaded r = load(files.write(pngFile(ihdr(std::uint32_t(c.w), std::uint32_t(c.h), 8, c.colorType), {},

@@ -316,6 +316,7 @@ TEST_F(TiffHostile, short_wide_images_need_data_for_whole_tile_rows)
         {"8 bits, one row of 300000 of noise", 300000, 1, 8, true, true},
         {"8 bits, 32 rows of 200000 in stripes", 200000, 32, 8, false, true},
         {"8 bits, one row of 60000 in stripes", 60000, 1, 8, false, true},
+        {"8 bits, one row of 200000 in stripes", 200000, 1, 8, false, true},
         // Uncompressed rows are all there: the padding cannot come from the data.
         {"uncompressed 8 bits, one row of 70000", 70000, 1, 8, false, true, COMPRESSION_NONE},
         {"uncompressed 8 bits, 20 rows of 300000", 300000, 20, 8, false, true, COMPRESSION_NONE},

@@ -26,4 +26,11 @@ constexpr std::uint64_t TiledRows(std::uint64_t rows)
     return (rows + side - 1) / side * side;
 }
 
+// The pixels an image of width x height takes in a plane: whole tiles across as well as down, so
+// a narrow, tall image takes 64 columns however few it has.
+constexpr std::uint64_t TiledPixels(std::uint64_t width, std::uint64_t height)
+{
+    return TiledRows(width) * TiledRows(height);
+}
+
 } // namespace Tavno::Document::FileFormat

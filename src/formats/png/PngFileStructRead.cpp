@@ -475,11 +475,12 @@ std::uint64_t PngFileStruct::CheckImageDataSize()
     // A row and its filter byte must fit the codec's count.
     if (RowBytes(width) + 1 >= std::uint64_t(INT_MAX))
         ThrowFormatError("Damaged file!");
-    // The plane keeps whole tiles of 64 rows, so a short and wide image takes the memory of 64
-    // rows however few it has: those rows must come from these bytes too, with room for the
-    // rounding of images of 32 rows and more.
-    const std::uint64_t tiledRows = TiledRows(height);
-    if (std::uint64_t(width) * tiledRows > kFreePaddedPixels && (RowBytes(width) + 1) * tiledRows > present * 1032 * 2)
+    // The plane keeps whole tiles of 64 x 64, so a short and wide or a narrow and tall image
+    // takes the memory of 64 rows or columns however few it has: those must come from these
+    // bytes too, with room for the rounding of images of 32 rows or columns and more.
+    const std::uint64_t tiledPixels = TiledPixels(width, height);
+    const double tiledBytes = double(FilteredBytes()) * double(tiledPixels) / (double(width) * double(height));
+    if (tiledPixels > kFreePaddedPixels && tiledBytes > double(present) * 1032.0 * 2.0)
         ThrowFormatError("Damaged file!");
     return present;
 }

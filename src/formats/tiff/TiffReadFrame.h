@@ -445,16 +445,16 @@ private:
         const double held = presentBytes(tif_, deviceSize) * expansionLimit(compression, rowBytes_) + 4096.0;
         if (needed > held)
             ThrowFormatError("The file is too short for the size of its image.");
-        // The plane keeps whole tiles of 64 rows, so a short and wide image takes the memory of 64
-        // rows however few it has: those rows must come from the data too, with room for the
-        // rounding of images of 32 rows and more. Uncompressed data holds its rows in full and
-        // can never hold the padding, so there each pixel of the padded plane needs only its
-        // share of a byte of data, as a tile's rows share one stored row.
-        const std::uint64_t tiledRows = TiledRows(h_);
-        const double tiledPixels = double(w_) * double(tiledRows);
+        // The plane keeps whole tiles of 64 x 64, so a short and wide or a narrow and tall image
+        // takes the memory of 64 rows or columns however few it has: those must come from the
+        // data too, with room for the rounding of images of 32 rows or columns and more.
+        // Uncompressed data holds its pixels in full and can never hold the padding, so there
+        // each pixel of the padded plane needs only its share of a byte of data, as a tile's
+        // rows share one stored row.
+        const double tiledPixels = double(TiledPixels(w_, h_));
         const bool paddingUnbacked = compression == COMPRESSION_NONE
                                          ? tiledPixels > double(kTile) * held
-                                         : needed / double(h_) * double(tiledRows) > 2.0 * held;
+                                         : needed * tiledPixels / (double(w_) * double(h_)) > 2.0 * held;
         if (tiledPixels > double(kFreePaddedPixels) && paddingUnbacked)
             ThrowFormatError("The file is too short for the size of its image.");
         if (!tiled_)

@@ -706,6 +706,11 @@ TEST_F(PngReader, sizes_the_file_cannot_hold_fail_at_once_without_large_allocati
     QByteArray stripes;
     for (int x = 0; x < 4000000; ++x)
         stripes.append(x % 64 == 63 ? "\x90\x90\x90" : "\x10\x20\x30", 3);
+    // Its column: 4 million rows of one RGB pixel and their filter bytes, while the tiles keep 64
+    // columns of it.
+    QByteArray column;
+    for (int y = 0; y < 4000000; ++y)
+        column.append(y % 64 == 63 ? "\0\x90\x90\x90" : "\0\x10\x20\x30", 4);
     struct Case {
         const char* name;
         QByteArray file;
@@ -713,6 +718,8 @@ TEST_F(PngReader, sizes_the_file_cannot_hold_fail_at_once_without_large_allocati
     } cases[] = {
         {"4000000 x 1 RGB in whole tiles over a small stream",
          pngFile(ihdr(4000000, 1, 8, 2), {}, imageData({stripes}, 3)), "Damaged file!"},
+        {"1 x 4000000 RGB in whole tiles over a small stream", pngFile(ihdr(1, 4000000, 8, 2), {}, deflateBytes(column)),
+         "Damaged file!"},
         {"1 x (2^31 - 1) over 100 bytes of image data",
          pngFile(ihdr(1, 0x7FFFFFFFu, 8, 0), {}, QByteArray(100, '\x01')), "Damaged file!"},
         {"(2^31 - 1) x 1 RGBA16 over a small stream", pngFile(ihdr(0x7FFFFFFFu, 1, 16, 6), {}, small), "Damaged file!"},
@@ -761,6 +768,13 @@ TEST_F(PngReader, short_wide_images_their_data_can_fill_still_load)
         return row;
     };
     cases.push_back({"gradient 70000 x 1 RGB", 70000, 1, 2, 3, {gradientRow(70000)}});
+    {
+        const QByteArray row = gradientRow(70000);
+        std::vector<QByteArray> pixels;
+        for (int y = 0; y < 70000; ++y)
+            pixels.push_back(row.mid(3 * y, 3));
+        cases.push_back({"gradient 1 x 70000 RGB", 1, 70000, 2, 3, pixels});
+    }
     cases.push_back({"gradient 250000 x 1 RGB", 250000, 1, 2, 3, {gradientRow(250000)}});
     cases.push_back({"gradient 100000 x 3 RGB", 100000, 3, 2, 3, std::vector<QByteArray>(3, gradientRow(100000))});
     for (const Case& c : cases) {
@@ -773,7 +787,7 @@ TEST_F(PngReader, short_wide_images_their_data_can_fill_still_load)
         const std::vector<int> got = pixelsOf(r.plane);
         const int n = c.bpp + 1;
         for (int y = 0; y < c.h; y += std::max(1, c.h - 1))
-            for (int x : {0, 1, c.w / 2, c.w - 1})
+            for (int x : {0, std::min(1, c.w - 1), c.w / 2, c.w - 1})
                 for (int k = 0; k < c.bpp; ++k)
                     EXPECT_EQ(got[(std::size_t(y) * c.w + x) * n + k], std::uint8_t(c.rows[y][x * c.bpp + k]))
                         << x << "," << y;

@@ -317,11 +317,13 @@ TEST_F(TiffHostile, short_wide_images_need_data_for_whole_tile_rows)
         {"8 bits, 32 rows of 200000 in stripes", 200000, 32, 8, false, true},
         {"8 bits, one row of 60000 in stripes", 60000, 1, 8, false, true},
         {"8 bits, one row of 200000 in stripes", 200000, 1, 8, false, true},
+        {"8 bits, one column of 8 million", 1, 8000000, 8, false, false},
         // Uncompressed rows are all there: the padding cannot come from the data.
         {"uncompressed 8 bits, one row of 70000", 70000, 1, 8, false, true, COMPRESSION_NONE},
         {"uncompressed 8 bits, 20 rows of 300000", 300000, 20, 8, false, true, COMPRESSION_NONE},
         {"uncompressed 1 bit, one row of 8 million", 8000000, 1, 1, false, false, COMPRESSION_NONE},
         {"uncompressed 1 bit, 2 rows of 4 million", 4000000, 2, 1, false, false, COMPRESSION_NONE},
+        {"uncompressed 8 bits, one column of 300000", 1, 300000, 8, false, true, COMPRESSION_NONE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -359,7 +361,7 @@ TEST_F(TiffHostile, short_wide_images_need_data_for_whole_tile_rows)
         const QByteArray gray = planeSamples(plane, false);
         ASSERT_EQ(gray.size(), qint64(c.w) * c.h);
         for (std::uint32_t y : {0u, c.h - 1})
-            for (std::uint32_t x : {0u, 63u, c.w / 2, c.w - 1})
+            for (std::uint32_t x : {0u, std::min(63u, c.w - 1), c.w / 2, c.w - 1})
                 EXPECT_EQ(std::uint8_t(gray[int(std::size_t(y) * c.w + x)]),
                           std::uint8_t(c.noisy ? noise(x, y, 0) : stripes(x, y, 0)))
                     << x << "," << y;

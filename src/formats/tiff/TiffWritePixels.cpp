@@ -261,6 +261,11 @@ void TiffFileStruct::SaveProcessing(const PixelPlane& plane, bool alpha, int div
     const std::uint32_t chunk = std::uint32_t(std::max<std::uint64_t>(1, std::min<std::uint64_t>(across, kBandBytes / perTile)));
     std::vector<T> band(std::size_t(chunk) * tw * th * n);
     std::vector<T> tile(std::size_t(tw) * th * n);
+    // JPEG's blocks and halved chroma blend a tile's padding into the pixels beside it, so there
+    // the image's last column and row are repeated into it, as libjpeg does at an image's edge.
+    std::uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tiff_, TIFFTAG_COMPRESSION, &compression);
+    const bool repeatEdges = compression == COMPRESSION_JPEG;
     for (std::uint32_t ty = 0; ty < down; ++ty) {
         const int y0 = int(ty * th), y1 = std::min(H, int(ty * th + th));
         for (std::uint32_t t0 = 0; t0 < across; t0 += chunk) {
@@ -270,6 +275,16 @@ void TiffFileStruct::SaveProcessing(const PixelPlane& plane, bool alpha, int div
             // Beyond the image the tiles hold zeros.
             std::fill(band.begin(), band.end(), T(0));
             fetch<T, Writer>(plane, format, 0, x0, x1, y0, y1, band.data(), stride);
+            if (repeatEdges) {
+                const std::size_t filled = std::size_t(x1 - x0) * n;
+                for (int r = 0; r < y1 - y0; ++r) {
+                    T* row = band.data() + std::size_t(r) * stride;
+                    for (std::size_t e = filled; e < stride; ++e)
+                        row[e] = row[e - n];
+                }
+                for (int r = y1 - y0; r < int(th); ++r)
+                    std::copy_n(band.data() + std::size_t(r - 1) * stride, stride, band.data() + std::size_t(r) * stride);
+            }
             for (std::uint32_t t = t0; t < t1; ++t) {
                 const T* origin = band.data() + std::size_t(t - t0) * tw * n;
                 for (unsigned k = 0; k < (separate ? n : 1u); ++k) {

@@ -522,6 +522,41 @@ TEST_F(TiffWriter, jpeg_strips_take_whole_blocks_of_sixteen_rows)
     }
 }
 
+TEST_F(TiffWriter, jpeg_tiles_keep_the_colours_of_the_last_row_and_column)
+{
+    // A smooth picture, its last tile column and row partly outside it: what the tiles hold
+    // beyond the picture must not bleed into its pixels through the blocks and halved chroma.
+    struct Shape {
+        int w, h;
+    };
+    for (const Shape& shape : {Shape{1, 1}, Shape{2, 1}, Shape{1, 2}, Shape{65, 1}, Shape{1, 65}, Shape{17, 33},
+                               Shape{65, 65}}) {
+        SCOPED_TRACE(std::to_string(shape.w) + "x" + std::to_string(shape.h));
+        const DS::PixelPlane plane = makePlane(DS::CS_RGB, DS::CT_UInt8, shape.w, shape.h, 1, true);
+        int worst[2] = {0, 0};
+        for (int division : {1, 2}) {
+            Layout l;
+            l.compression = 7;
+            l.division = division;
+            l.tile = 16;
+            l.rows = 16;
+            l.alpha = false;
+            const QString path = file(QStringLiteral("edge.tif"));
+            ASSERT_TRUE(save(path, plane, l).ok);
+            const Loaded r = load(path, false);
+            ASSERT_TRUE(r.ok) << r.error.toStdString();
+            const QByteArray got = written(r.plane, false), want = written(plane, false);
+            ASSERT_EQ(got.size(), want.size());
+            for (int i = 0; i < got.size(); ++i)
+                worst[division - 1] = std::max(worst[division - 1], std::abs(int(std::uint8_t(got[i])) - int(std::uint8_t(want[i]))));
+        }
+        // Strips end where the picture does; tiles must do about as well (a colour lost to the
+        // padding is off by tens of levels).
+        EXPECT_LE(worst[0], 12);
+        EXPECT_LE(worst[1], 12);
+    }
+}
+
 // A device that takes the first limit bytes and refuses the rest.
 class FailingDevice : public QBuffer {
 public:

@@ -424,6 +424,10 @@ private:
     // replaces the provider's once its copy is complete, and a load that then opens nothing
     // gives it back.
     Tavno::DataStorage::PixelPlane m_LabBeforeLoad;
+    // Open requests are dropped while set: the close settles the running work and asks about
+    // the unsaved work, serving events meanwhile, and a load begun from a file-open event then
+    // would be left running by the closing window.
+    bool m_OpensHeld = false;
     QString m_CurrentFile;
     struct RecentMenu {
         QMenu* menu = nullptr;

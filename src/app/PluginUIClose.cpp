@@ -35,6 +35,8 @@ bool PluginUI::closeQuest()
     if (m_CloseUnderWay)
         return false;
     const QScopedValueRollback<bool> underWay(m_CloseUnderWay, true);
+    // Until the window has closed or stayed, open requests are dropped.
+    const QScopedValueRollback<bool> opensHeld(m_OpensHeld, true);
     if (calcThread && calcThread->isRunning())
         calcThread->cancelAndWait();
     if (loadThread && loadThread->isRunning()) {

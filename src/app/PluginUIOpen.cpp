@@ -61,6 +61,9 @@ QString incompleteFileText(const QString& path)
 
 bool PluginUI::loadImage(const QString& requested, bool isProject)
 {
+    // A closing window opens nothing: the close would not wait for the load.
+    if (m_OpensHeld)
+        return false;
     // A request while a job owns the document is refused: the threads' inputs, the shared
     // progress object and the document belong to that job until its end has been handled.
     if (!admitCommand(DocumentJobState::OpenFile))

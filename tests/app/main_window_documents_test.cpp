@@ -1,0 +1,138 @@
+// A second document asked for while the window is busy with the first one's close: a file-open
+// request served by the close question's own event loop must not start a load that the closing
+// window then leaves running.
+#include "WindowFixture.h"
+#include "DiscScene.h"
+#include "app/FileLoadThread.h"
+#include "app/PluginUI.h"
+#include "core/pixel/DataExchange.h"
+#include "document/DocumentData.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QFileOpenEvent>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+namespace DS = Tavno::DataStorage;
+namespace Doc = Tavno::Document;
+
+// Answers each modal dialog of the window with the button of that text; before the first
+// answer, `first` runs while the dialog is shown.
+class AnswerAfter {
+public:
+    AnswerAfter(std::function<void()> first, const QString& button) : m_First(std::move(first)), m_Button(button)
+    {
+        QObject::connect(&m_Timer, &QTimer::timeout, [this] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            if (m_First) {
+                // Runs once; the dialog is answered at a later look, after what it posted.
+                const std::function<void()> first = std::move(m_First);
+                m_First = nullptr;
+                first();
+                return;
+            }
+            ++questions;
+            for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+                if (b->text() == m_Button) {
+                    b->click();
+                    return;
+                }
+            dialog->reject();
+        });
+        m_Timer.start(20);
+    }
+    void answerWith(const QString& button, std::function<void()> first = nullptr)
+    {
+        m_Button = button;
+        m_First = std::move(first);
+    }
+    int questions = 0;
+
+private:
+    std::function<void()> m_First;
+    QString m_Button;
+    QTimer m_Timer;
+};
+
+class WindowDocuments : public ShellTest::WindowFixture {
+protected:
+    QString writeDisc(const QString& name, int width, int height, QImage::Format format)
+    {
+        const RunTest::DiscScene scene(width, height);
+        QImage rgb(width, height, QImage::Format_ARGB32);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                rgb.setPixel(x, y, scene.pixels[std::size_t(y) * width + x]);
+        const QString file = m_Dir.filePath(name);
+        return rgb.convertToFormat(format).save(file) ? file : QString();
+    }
+    bool open(const QString& file)
+    {
+        QSignalSpy opened(m_Window.get(), &PluginUI::fileOpened);
+        return w().loadImage(file, false) && opened.wait(TestSupport::kWaitMs);
+    }
+    // A stroke step, so that the document has unsaved work.
+    void paintStrokes()
+    {
+        const Tavno::Detail::SizeT<int> size = w().workSpace.GetDocument()->GetSize();
+        const RunTest::DiscScene scene(size.width, size.height);
+        const Tavno::Detail::RectT<int> rect(0, 0, size.width, size.height);
+        DS::setData(*w().dataUtils.strokesPyramid.channelReadWrite(DS::Indexed), rect, scene.strokes.data(),
+                    unsigned(size.width));
+        w().workSpace.BeginTransaction(QStringLiteral("Stroke"), QString(), Doc::bmToolEdit);
+        w().dataUtils.SaveStrokesToMeta(Tavno::Detail::tRegion<int>(rect));
+        w().workSpace.Commit();
+    }
+
+    QTemporaryDir m_Dir;
+};
+
+TEST_F(WindowDocuments, a_file_open_request_while_the_close_question_is_shown_starts_no_load)
+{
+    const QString first = writeDisc(QStringLiteral("first.png"), 200, 150, QImage::Format_ARGB32);
+    // Large enough that its load would still run when the close has ended.
+    const QString second = writeDisc(QStringLiteral("second.png"), 2600, 2000, QImage::Format_RGBA64);
+    ASSERT_FALSE(second.isEmpty());
+    ASSERT_TRUE(open(first));
+    paintStrokes();
+    const auto requestSecond = [&] { QCoreApplication::postEvent(&w(), new QFileOpenEvent(second)); };
+
+    // Cancelled: the window stays with its document, and nothing loads behind the question.
+    AnswerAfter answer(requestSecond, QStringLiteral("Cancel"));
+    w().close();
+    EXPECT_TRUE(w().isVisible());
+    EXPECT_EQ(answer.questions, 1);
+    ASSERT_TRUE(TestSupport::waitForQueued());
+    EXPECT_FALSE(w().loadThread->isRunning());
+    EXPECT_TRUE(w().jobState.idle());
+    EXPECT_EQ(w().currentFileName, QStringLiteral("first.png"));
+    EXPECT_EQ(w().workSpace.GetDocument()->GetSize().width, 200);
+    // The window that stayed opens files again.
+    answer.answerWith(QStringLiteral("&Don't save"));
+    ASSERT_TRUE(open(first));
+    paintStrokes();
+
+    // Closed: the one question about the first document, and no load left running.
+    answer.answerWith(QStringLiteral("&Don't save"), requestSecond);
+    answer.questions = 0;
+    w().close();
+    EXPECT_FALSE(w().isVisible());
+    EXPECT_EQ(answer.questions, 1);
+    EXPECT_FALSE(w().loadThread->isRunning());
+    EXPECT_TRUE(w().jobState.idle());
+    EXPECT_EQ(w().mainView->ProgressWidget(), nullptr);
+}
+
+} // namespace

@@ -425,8 +425,9 @@ private:
     // gives it back.
     Tavno::DataStorage::PixelPlane m_LabBeforeLoad;
     // Open requests are dropped while set: the close settles the running work and asks about
-    // the unsaved work, serving events meanwhile, and a load begun from a file-open event then
-    // would be left running by the closing window.
+    // the unsaved work, and the save asks for its target, both serving events meanwhile; a
+    // load begun from a file-open event then would be left running by the closing window, or
+    // run beside the save that follows the dialog.
     bool m_OpensHeld = false;
     QString m_CurrentFile;
     struct RecentMenu {

@@ -61,7 +61,7 @@ QString incompleteFileText(const QString& path)
 
 bool PluginUI::loadImage(const QString& requested, bool isProject)
 {
-    // A closing window opens nothing: the close would not wait for the load.
+    // Nothing opens while a close or a save waits for its answer.
     if (m_OpensHeld)
         return false;
     // A request while a job owns the document is refused: the threads' inputs, the shared

@@ -22,6 +22,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QScopedValueRollback>
 #include <QThread>
 
 namespace FF = Tavno::Document::FileFormat;
@@ -71,7 +72,12 @@ void PluginUI::saveImage(bool isProject)
     // (or from the close question) would lose its picture, strokes and layers.
     workSpace.GetSnapshots(states, false);
     saveHostEnv(states.fileMetaData);
-    const Tavno::SmartPtr<FF::FileSaveOptionsBase> options = formats->GetSaveOptions(this, target, states, composite);
+    Tavno::SmartPtr<FF::FileSaveOptionsBase> options;
+    {
+        // The dialog serves events: a load begun there would run beside this save.
+        const QScopedValueRollback<bool> opensHeld(m_OpensHeld, true);
+        options = formats->GetSaveOptions(this, target, states, composite);
+    }
     activateWindow();
     if (!options) {
         fileProgress->cancel();

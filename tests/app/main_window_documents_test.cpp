@@ -1,16 +1,21 @@
-// A second document asked for while the window is busy with the first one's close: a file-open
-// request served by the close question's own event loop must not start a load that the closing
-// window then leaves running.
+// A second document asked for while the window waits for an answer about the first one: a
+// file-open request served by the close question's or the save dialog's own event loop must not
+// start a load that the closing window leaves running, or that runs beside the save.
 #include "WindowFixture.h"
 #include "DiscScene.h"
 #include "app/FileLoadThread.h"
+#include "app/FileSaveThread.h"
 #include "app/PluginUI.h"
 #include "core/pixel/DataExchange.h"
 #include "document/DocumentData.h"
+#include "formats/FileSaveOptionsBase.h"
+#include "formats/FormatUiHooks.h"
+#include "formats/registry/FileFormatManager.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QFileInfo>
 #include <QFileOpenEvent>
 #include <QImage>
 #include <QSignalSpy>
@@ -19,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -64,6 +70,43 @@ private:
     std::function<void()> m_First;
     QString m_Button;
     QTimer m_Timer;
+};
+
+// The save dialog of these tests: `whileShown` runs while it is shown (as a dialog's own event
+// loop would serve what is posted meanwhile); then it answers with `target`, its format chosen
+// by the extension.
+class ServingSaveDialog : public Tavno::Document::FileFormat::ISaveFileDialog {
+public:
+    static inline QString target;
+    static inline std::function<void()> whileShown;
+    static void install() { Tavno::Document::FileFormat::SetFileDialogFactories(nullptr, &make); }
+    static void uninstall() { Tavno::Document::FileFormat::SetFileDialogFactories(nullptr, nullptr); }
+
+    explicit ServingSaveDialog(const Tavno::Document::FileFormat::SaveDialogRequest& request) : request_(request) {}
+    bool exec() override
+    {
+        namespace FF = Tavno::Document::FileFormat;
+        if (whileShown)
+            whileShown();
+        const int side = std::max(request_.plane->width(), request_.plane->height());
+        const FF::FileFormatBase* format =
+            request_.manager->GetCodec(QFileInfo(target).suffix(), FF::FileFormatManager::eSave, unsigned(side), true);
+        if (!format)
+            return false;
+        options_ = request_.manager->MakeSaveOptions(format, request_.states, *request_.plane, request_.metaData, false);
+        if (options_)
+            options_->fileName = target;
+        return bool(options_);
+    }
+    Tavno::SmartPtr<Tavno::Document::FileFormat::FileSaveOptionsBase> options() const override { return options_; }
+
+private:
+    static Tavno::Document::FileFormat::ISaveFileDialog* make(const Tavno::Document::FileFormat::SaveDialogRequest& r)
+    {
+        return new ServingSaveDialog(r);
+    }
+    Tavno::Document::FileFormat::SaveDialogRequest request_;
+    Tavno::SmartPtr<Tavno::Document::FileFormat::FileSaveOptionsBase> options_;
 };
 
 class WindowDocuments : public ShellTest::WindowFixture {
@@ -133,6 +176,41 @@ TEST_F(WindowDocuments, a_file_open_request_while_the_close_question_is_shown_st
     EXPECT_FALSE(w().loadThread->isRunning());
     EXPECT_TRUE(w().jobState.idle());
     EXPECT_EQ(w().mainView->ProgressWidget(), nullptr);
+}
+
+TEST_F(WindowDocuments, a_file_open_request_while_the_save_dialog_is_shown_starts_no_load_beside_the_save)
+{
+    const QString first = writeDisc(QStringLiteral("first.png"), 1200, 900, QImage::Format_RGBA64);
+    const QString second = writeDisc(QStringLiteral("second.png"), 120, 90, QImage::Format_ARGB32);
+    ASSERT_FALSE(second.isEmpty());
+    ASSERT_TRUE(open(first));
+    paintStrokes();
+    // A question the request would ask about the unsaved work is answered "Don't save".
+    AnswerAfter answer(nullptr, QStringLiteral("&Don't save"));
+    bool loadedWhileShown = false;
+    ServingSaveDialog::install();
+    ServingSaveDialog::target = m_Dir.filePath(QStringLiteral("first.tavno"));
+    ServingSaveDialog::whileShown = [&] {
+        QCoreApplication::postEvent(&w(), new QFileOpenEvent(second));
+        ASSERT_TRUE(TestSupport::waitForQueued());
+        loadedWhileShown = w().loadThread->isRunning() || !w().jobState.idle() ||
+                           w().currentFileName == QStringLiteral("second.png");
+    };
+    w().btnTavnoSave->click();
+    ServingSaveDialog::whileShown = nullptr;
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        return !w().loadThread->isRunning() && !w().saveThread->isRunning() && w().jobState.idle();
+    }));
+    ASSERT_TRUE(TestSupport::waitForQueued());
+    ServingSaveDialog::uninstall();
+    EXPECT_FALSE(loadedWhileShown);
+    EXPECT_EQ(answer.questions, 0);
+    // The save went on as asked, and the window names what it shows.
+    EXPECT_TRUE(w().lastSaveSucceeded);
+    EXPECT_TRUE(QFileInfo::exists(ServingSaveDialog::target));
+    EXPECT_EQ(w().workSpace.GetDocument()->GetSize().width, 1200);
+    EXPECT_EQ(w().currentFileName, QStringLiteral("first.tavno"));
+    EXPECT_FALSE(w().workSpace.IsChangedStatus());
 }
 
 } // namespace

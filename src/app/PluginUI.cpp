@@ -665,6 +665,10 @@ PluginUI::~PluginUI()
             thread->wait();
         }
     }
+    // Their ends are dropped below: the bar they placed over the image window is taken off here,
+    // or the image window's children would hand it back to the image window as it goes.
+    if (mainView->ProgressWidget() == fileProgressBar)
+        mainView->SetProgressWidget(nullptr, 0);
     // 4. The print page, when it is shown.
     if (printPanel && printFilter && stackedParams->currentWidget() == printPanel)
         printFilter->OnDisconnect();

@@ -1,16 +1,20 @@
-// A second document asked for while the window waits for an answer about the first one: a
-// file-open request served by the close question's or the save dialog's own event loop must not
-// start a load that the closing window leaves running, or that runs beside the save.
+// A second document asked for while the window is busy with the first one: a file-open request
+// served by the close question's or the save dialog's own event loop must not start a load that
+// the closing window leaves running, or that runs beside the save; and a window that goes while
+// the second one loads goes whole.
 #include "WindowFixture.h"
 #include "DiscScene.h"
+#include "StageGate.h"
 #include "app/FileLoadThread.h"
 #include "app/FileSaveThread.h"
 #include "app/PluginUI.h"
 #include "core/pixel/DataExchange.h"
 #include "document/DocumentData.h"
+#include "document/jobs/EvalProgressBar.h"
 #include "formats/FileSaveOptionsBase.h"
 #include "formats/FormatUiHooks.h"
 #include "formats/registry/FileFormatManager.h"
+#include "view/window/ImageWindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -18,6 +22,7 @@
 #include <QFileInfo>
 #include <QFileOpenEvent>
 #include <QImage>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -211,6 +216,25 @@ TEST_F(WindowDocuments, a_file_open_request_while_the_save_dialog_is_shown_start
     EXPECT_EQ(w().workSpace.GetDocument()->GetSize().width, 1200);
     EXPECT_EQ(w().currentFileName, QStringLiteral("first.tavno"));
     EXPECT_FALSE(w().workSpace.IsChangedStatus());
+}
+
+TEST_F(WindowDocuments, a_window_that_goes_while_a_second_picture_loads_stops_the_load_and_goes_whole)
+{
+    const QString first = writeDisc(QStringLiteral("first.png"), 200, 150, QImage::Format_ARGB32);
+    const QString second = writeDisc(QStringLiteral("second.png"), 300, 200, QImage::Format_RGBA64);
+    ASSERT_FALSE(second.isEmpty());
+    ASSERT_TRUE(open(first));
+    // The second load held where its working copy begins: under way, whatever the machine.
+    StageGate gate("lab.rgb");
+    ASSERT_TRUE(w().loadImage(second, false));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return gate.reached(); }));
+    ASSERT_EQ(w().mainView->ProgressWidget(), static_cast<QWidget*>(w().fileProgressBar));
+    const QPointer<QWidget> bar(w().fileProgressBar);
+    const QPointer<QThread> thread(w().loadThread);
+    gate.open();
+    m_Window.reset();
+    EXPECT_TRUE(bar.isNull());
+    EXPECT_TRUE(thread.isNull());
 }
 
 } // namespace

@@ -383,8 +383,9 @@ bool pasteNewLayer(WorkSpace* workspace, const DataCursor& cursor, const Clipboa
     layer->SetCombiner(shared_ptr<LayerCombiner>(new LayerCombiner));
     DS::PixelPlane::ptr_t plane(new DS::PixelPlane(doc.GetChannelSet(), doc.GetChannelType(), p.size(), doc.GetProfile()));
     CopyIntoDocumentFormat(*plane, p, p.rect(), PointT<int>(0, 0));
-    // A gray block in a colour document goes into every colour channel.
-    if (p.hasChannel(DS::Gray) && !plane->hasChannel(DS::Gray))
+    // A gray block of channel data (a single channel, a mask or a selection: no profile) goes
+    // into every colour channel as it is; the colours of a gray document were converted above.
+    if (p.hasChannel(DS::Gray) && !plane->hasChannel(DS::Gray) && !p.profile())
         for (int id : plane->channelSet(DS::CF_Color))
             if (DS::DataChannel* to = plane->channelReadWrite(id))
                 to->copy(*p.channelReadOnly(DS::Gray), p.rect(), PointT<int>(0, 0));

@@ -1,5 +1,7 @@
 #include "workspace_support.h"
 
+#include "colour/ProcessingCMM.h"
+#include "core/pixel/DataExchange.h"
 #include "core/pixel/PixelPlane.h"
 #include "document/AdjustLayer.h"
 #include "document/commands/PasteCommands.h"
@@ -18,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <vector>
 
 using namespace WSTest;
 using namespace Tavno::Document;
@@ -338,6 +342,67 @@ TEST(Paste, copied_layers_are_duplicated_without_a_selection_and_composed_with_o
             EXPECT_EQ(docPixel(pasted, 44 + 2, 38 + 2), (Rgba{250, 0, 0, 255}));
             EXPECT_EQ(docPixel(pasted, 44 + 30, 38 + 2), (Rgba{0, 0, 250, 255}));
         }
+    }
+}
+
+// A gray document's pixels pasted into an RGB document of another depth: by its layer or by a
+// selection, alone or composed with another layer, they come through the profiles alike, as the
+// pixel bridge converts the gray plane.
+TEST(Paste, a_gray_document_pasted_into_an_rgb_one_keeps_its_colours_by_every_route)
+{
+    JobsTest::application();
+    Tavno::CMM::initPixelColourManagement();
+    TestServices services;
+    DS::ChannelSet grayAlpha(1, DS::Gray);
+    grayAlpha.add(DS::Alpha);
+    const auto grayLayer = [&](unsigned id, std::uint16_t value) {
+        DS::PixelPlane::ptr_t plane(new DS::PixelPlane(grayAlpha, DS::CT_UInt16, kSize,
+                                                       DefaultDocumentProfile(DS::CS_Gray)));
+        const std::uint16_t full = 65535;
+        plane->channelReadWrite(DS::Gray)->fillRect(kWhole, &value);
+        plane->channelReadWrite(DS::Alpha)->fillRect(kWhole, &full);
+        shared_ptr<RasterLayer> layer = rasterLayer(id, plane);
+        layer->SetBlendChannels(grayAlpha);
+        layer->SetName(QStringLiteral("Layer %1").arg(id));
+        return layer;
+    };
+    constexpr std::uint16_t kGray = 19661; // 0.3 of full scale
+    // What the pixel bridge makes of that gray in the RGB document's format.
+    Rgba expected;
+    {
+        DS::PixelPlane gray(grayAlpha, DS::CT_UInt16, SizeT<int>(1, 1), DefaultDocumentProfile(DS::CS_Gray));
+        const std::uint16_t v[2] = {kGray, 65535};
+        DS::setData(gray, gray.rect(), v, 4, DS::PixelFormat(grayAlpha, DS::CT_UInt16));
+        DS::PixelPlane rgb(rgba(), DS::CT_UInt8, SizeT<int>(1, 1), DefaultDocumentProfile(DS::CS_RGB));
+        DS::copy(rgb, gray, gray.rect(), PointT<int>(0, 0));
+        expected = pixelOf(rgb, 0, 0);
+    }
+    ASSERT_NE(expected.r, std::round(kGray * 255.0 / 65535.0)) << "the profiles must tell the routes apart";
+    struct Route {
+        const char* name;
+        unsigned selection;
+        std::vector<unsigned> active;
+    };
+    const Route routes[] = {{"layer", 0, {1}}, {"selection of the layer", 1, {1}}, {"selection of the composite", 1, {}}};
+    for (const Route& route : routes) {
+        SCOPED_TRACE(route.name);
+        Doc source = document(kSize, {grayLayer(1, kGray), grayLayer(2, kGray)});
+        source->SetChannelSet(grayAlpha);
+        source->SetChannelType(DS::CT_UInt16);
+        source->SetProfile(DefaultDocumentProfile(DS::CS_Gray));
+        source->SetMetaData(shared_ptr<MetaData>(new MetaData));
+        addSelection(source, boxSelection(1, kSize, RectT<int>(10, 10, 50, 40)));
+        ActiveLayers active;
+        active.layers = route.active;
+        WorkSpace ws;
+        open(ws, documentOf({solid(7, "Base", {5, 5, 5, 255})}));
+        services.SetClipboardMimeData(new ClipboardMimeData(nullptr, source, route.selection, grayAlpha, active));
+        UserCommands::PasteFromClipboard(&ws, QString());
+        const auto& root = ws.GetDocument()->GetRootGroup()->Children();
+        ASSERT_EQ(root.size(), 2u);
+        const Layer& pasted = *root[0];
+        EXPECT_EQ(pasted.RasterPlane().dataType(), DS::CT_UInt8);
+        EXPECT_EQ(docPixel(pasted, 64, 48), expected);
     }
 }
 

@@ -187,8 +187,9 @@ void ArtisticLayer::sDataHolder::UpdateRasterPlane(const RectT<int>& wanted, DS:
         return;
     const bool noPaint = paintEmpty(paint.get(), rect);
     const bool background = flags & F_Background;
-    // A layer with nothing to show is cleared without rendering.
-    if (noPaint && (flags == 0 || (background && std::fabs(opacity) <= 0.000001f))) {
+    // A layer with nothing to show is cleared without rendering. The texture only embosses paint
+    // or background: without either it shows nothing, however large the layer.
+    if (noPaint && (!background || std::fabs(opacity) <= 0.000001f)) {
         const std::uint64_t zero[2] = {};
         for (int id : plane.channelSet(DS::CF_Color | DS::CF_AlphaMask | DS::CF_User))
             plane.channelReadWrite(id)->fillRect(rect, zero);

@@ -21,6 +21,7 @@
 #include <QImage>
 #include <QThread>
 
+#include <algorithm>
 #include <cmath>
 #include <future>
 #include <limits>
@@ -563,5 +564,55 @@ TEST_F(TavnoHostile, artistic_paint_past_the_budget_and_huge_textures_are_refuse
         EXPECT_LT(cost.peakGrowthKilobytes, LargestAllocation::kLoadKilobytes);
         if (LargestAllocation::tracking())
             EXPECT_LT(cost.largestRequest, std::size_t(LargestAllocation::kLoadKilobytes) * 1024);
+    }
+}
+
+TEST_F(TavnoHostile, paintless_layers_with_nothing_to_show_load_without_rendering_the_document)
+{
+    using Holder = Doc::ArtisticLayer::sDataHolder;
+    // 64 x 1,048,576 pixels: a few bytes of file, and a render of every pixel asks for 268 MB at
+    // once. Without paint and without a background nothing shows, whatever the other settings.
+    const std::uint32_t width = 64, height = 1u << 20;
+    const QByteArray colour = QByteArray(1, char(14)) + QByteArray(1, char(DS::CS_RGB)) + f32(1) + f32(1) + f32(1);
+    const auto header = [&](std::uint32_t flags, float opacity) {
+        return LayerHeader().bytes() + le32(flags) + f32(1) + f32(2) + f32(opacity) + f32(1) + colour + colour;
+    };
+    const Sub texture{FF::TAG_ArtisticChannel3, uniformChannel(16, 16, -1, "\x80")};
+    const struct {
+        const char* name;
+        QByteArray layer;
+    } cases[] = {
+        {"texture_alone", block(header(Holder::F_Texture, 1), {texture})},
+        {"texture_flag_without_a_texture", block(header(Holder::F_Texture, 1), {})},
+        {"a_flag_of_no_meaning", block(header(4, 1), {})},
+        {"background_at_opacity_0", block(header(Holder::F_Texture | Holder::F_Background, 0), {texture})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes =
+            nativeFile(0, {{FF::TAG_Snapshot, minimalSnapshot(width, height, {{FF::TAG_ArtisticLayer, c.layer}})}});
+        QBuffer buffer(&bytes);
+        Doc::snapshots_t states;
+        bool loaded = false;
+        const LargestAllocation::Cost cost =
+            LargestAllocation::costOf([&] { loaded = format.LoadData(&buffer, states, nullptr); });
+        ASSERT_TRUE(loaded) << format.lastError.toStdString();
+        EXPECT_LT(cost.peakGrowthKilobytes, LargestAllocation::kLoadKilobytes);
+        if (LargestAllocation::tracking())
+            EXPECT_LT(cost.largestRequest, std::size_t(LargestAllocation::kLoadKilobytes) * 1024);
+        ASSERT_EQ(states.snapshots.size(), 1u);
+        const auto& children = states.snapshots[0].document->GetRootGroup()->Children();
+        ASSERT_EQ(children.size(), 1u);
+        const auto* art = dynamic_cast<const Doc::ArtisticLayer*>(children[0].get());
+        ASSERT_TRUE(art);
+        // The layer covers the document, transparent at its first and its last tiles.
+        ASSERT_EQ(art->RasterPlane().size(), SizeT<int>(int(width), int(height)));
+        const DS::DataChannel* alpha = art->RasterPlane().channelReadOnly(DS::Alpha);
+        ASSERT_TRUE(alpha);
+        for (const int top : {0, int(height) - 64}) {
+            std::vector<std::uint8_t> tile(64 * 64, 1);
+            DS::getData(*alpha, Tavno::Detail::RectT<int>(0, top, 64, top + 64), tile.data(), 64);
+            EXPECT_EQ(std::count(tile.begin(), tile.end(), std::uint8_t(0)), 64 * 64) << "rows from " << top;
+        }
     }
 }

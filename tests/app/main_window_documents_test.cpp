@@ -4,6 +4,7 @@
 // the second one loads goes whole.
 #include "WindowFixture.h"
 #include "DiscScene.h"
+#include "ScriptedSaveDialog.h"
 #include "StageGate.h"
 #include "app/FileLoadThread.h"
 #include "app/FileSaveThread.h"
@@ -75,43 +76,6 @@ private:
     std::function<void()> m_First;
     QString m_Button;
     QTimer m_Timer;
-};
-
-// The save dialog of these tests: `whileShown` runs while it is shown (as a dialog's own event
-// loop would serve what is posted meanwhile); then it answers with `target`, its format chosen
-// by the extension.
-class ServingSaveDialog : public Tavno::Document::FileFormat::ISaveFileDialog {
-public:
-    static inline QString target;
-    static inline std::function<void()> whileShown;
-    static void install() { Tavno::Document::FileFormat::SetFileDialogFactories(nullptr, &make); }
-    static void uninstall() { Tavno::Document::FileFormat::SetFileDialogFactories(nullptr, nullptr); }
-
-    explicit ServingSaveDialog(const Tavno::Document::FileFormat::SaveDialogRequest& request) : request_(request) {}
-    bool exec() override
-    {
-        namespace FF = Tavno::Document::FileFormat;
-        if (whileShown)
-            whileShown();
-        const int side = std::max(request_.plane->width(), request_.plane->height());
-        const FF::FileFormatBase* format =
-            request_.manager->GetCodec(QFileInfo(target).suffix(), FF::FileFormatManager::eSave, unsigned(side), true);
-        if (!format)
-            return false;
-        options_ = request_.manager->MakeSaveOptions(format, request_.states, *request_.plane, request_.metaData, false);
-        if (options_)
-            options_->fileName = target;
-        return bool(options_);
-    }
-    Tavno::SmartPtr<Tavno::Document::FileFormat::FileSaveOptionsBase> options() const override { return options_; }
-
-private:
-    static Tavno::Document::FileFormat::ISaveFileDialog* make(const Tavno::Document::FileFormat::SaveDialogRequest& r)
-    {
-        return new ServingSaveDialog(r);
-    }
-    Tavno::Document::FileFormat::SaveDialogRequest request_;
-    Tavno::SmartPtr<Tavno::Document::FileFormat::FileSaveOptionsBase> options_;
 };
 
 class WindowDocuments : public ShellTest::WindowFixture {
@@ -193,26 +157,26 @@ TEST_F(WindowDocuments, a_file_open_request_while_the_save_dialog_is_shown_start
     // A question the request would ask about the unsaved work is answered "Don't save".
     AnswerAfter answer(nullptr, QStringLiteral("&Don't save"));
     bool loadedWhileShown = false;
-    ServingSaveDialog::install();
-    ServingSaveDialog::target = m_Dir.filePath(QStringLiteral("first.tavno"));
-    ServingSaveDialog::whileShown = [&] {
+    ShellTest::ScriptedSaveDialog::install();
+    ShellTest::ScriptedSaveDialog::target = m_Dir.filePath(QStringLiteral("first.tavno"));
+    ShellTest::ScriptedSaveDialog::whileShown = [&] {
         QCoreApplication::postEvent(&w(), new QFileOpenEvent(second));
         ASSERT_TRUE(TestSupport::waitForQueued());
         loadedWhileShown = w().loadThread->isRunning() || !w().jobState.idle() ||
                            w().currentFileName == QStringLiteral("second.png");
     };
     w().btnTavnoSave->click();
-    ServingSaveDialog::whileShown = nullptr;
+    ShellTest::ScriptedSaveDialog::whileShown = nullptr;
     ASSERT_TRUE(TestSupport::waitUntil([&] {
         return !w().loadThread->isRunning() && !w().saveThread->isRunning() && w().jobState.idle();
     }));
     ASSERT_TRUE(TestSupport::waitForQueued());
-    ServingSaveDialog::uninstall();
+    ShellTest::ScriptedSaveDialog::uninstall();
     EXPECT_FALSE(loadedWhileShown);
     EXPECT_EQ(answer.questions, 0);
     // The save went on as asked, and the window names what it shows.
     EXPECT_TRUE(w().lastSaveSucceeded);
-    EXPECT_TRUE(QFileInfo::exists(ServingSaveDialog::target));
+    EXPECT_TRUE(QFileInfo::exists(ShellTest::ScriptedSaveDialog::target));
     EXPECT_EQ(w().workSpace.GetDocument()->GetSize().width, 1200);
     EXPECT_EQ(w().currentFileName, QStringLiteral("first.tavno"));
     EXPECT_FALSE(w().workSpace.IsChangedStatus());

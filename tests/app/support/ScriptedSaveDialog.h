@@ -2,7 +2,8 @@
 
 // The save dialog as a script for window tests: each exec records what it was offered (the
 // proposed folder and name) and answers with the scripted target, its format chosen by the
-// target's extension, or cancels when no target is scripted.
+// target's extension, or cancels when no target is scripted. `whileShown` runs first, as the
+// dialog's own event loop would serve what is posted meanwhile.
 
 #include "core/pixel/PixelPlane.h"
 #include "formats/registry/FileFormatManager.h"
@@ -13,6 +14,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <functional>
 
 namespace ShellTest {
 
@@ -23,11 +25,13 @@ public:
     // What the last dialog was offered.
     static inline QString proposed;
     static inline int shown = 0;
+    static inline std::function<void()> whileShown;
 
     static void install()
     {
         target.clear();
         proposed.clear();
+        whileShown = nullptr;
         shown = 0;
         Tavno::Document::FileFormat::SetFileDialogFactories(nullptr, &make);
     }
@@ -38,6 +42,8 @@ public:
     {
         ++shown;
         proposed = request_.folder + QLatin1Char('/') + request_.name;
+        if (whileShown)
+            whileShown();
         if (target.isEmpty())
             return false;
         namespace FF = Tavno::Document::FileFormat;

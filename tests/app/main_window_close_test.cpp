@@ -105,10 +105,7 @@ TEST_F(WindowClose, an_unchanged_project_is_still_asked_about_and_cancel_keeps_i
 TEST_F(WindowClose, a_running_process_is_cancelled_before_closing)
 {
     const RunTest::DiscScene scene(1200, 900);
-    QImage picture(scene.width, scene.height, QImage::Format_ARGB32);
-    for (int y = 0; y < scene.height; ++y)
-        for (int x = 0; x < scene.width; ++x)
-            picture.setPixel(x, y, scene.pixels[std::size_t(y) * scene.width + x]);
+    const QImage picture = scene.picture();
     const QString file = m_Dir.filePath(QStringLiteral("disc.png"));
     ASSERT_TRUE(picture.save(file));
     QSignalSpy opened(m_Window.get(), &PluginUI::fileOpened);
@@ -141,10 +138,7 @@ TEST_F(WindowClose, a_close_requested_again_while_the_first_waits_asks_once)
         {"don't save", QStringLiteral("&Don't save"), true},
     };
     const RunTest::DiscScene scene(600, 450);
-    QImage picture(scene.width, scene.height, QImage::Format_ARGB32);
-    for (int y = 0; y < scene.height; ++y)
-        for (int x = 0; x < scene.width; ++x)
-            picture.setPixel(x, y, scene.pixels[std::size_t(y) * scene.width + x]);
+    const QImage picture = scene.picture();
     const QString file = m_Dir.filePath(QStringLiteral("disc.png"));
     ASSERT_TRUE(picture.save(file));
     for (const Case& c : cases) {

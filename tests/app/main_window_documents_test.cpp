@@ -83,10 +83,7 @@ protected:
     QString writeDisc(const QString& name, int width, int height, QImage::Format format)
     {
         const RunTest::DiscScene scene(width, height);
-        QImage rgb(width, height, QImage::Format_ARGB32);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                rgb.setPixel(x, y, scene.pixels[std::size_t(y) * width + x]);
+        const QImage rgb = scene.picture();
         const QString file = m_Dir.filePath(name);
         return rgb.convertToFormat(format).save(file) ? file : QString();
     }

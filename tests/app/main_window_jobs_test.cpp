@@ -173,10 +173,7 @@ protected:
         ShellTest::ScriptedSaveDialog::install();
         // A picture with strokes, saved as a project; the window then shows the project.
         const RunTest::DiscScene scene(900, 700);
-        QImage picture(scene.width, scene.height, QImage::Format_ARGB32);
-        for (int y = 0; y < scene.height; ++y)
-            for (int x = 0; x < scene.width; ++x)
-                picture.setPixel(x, y, scene.pixels[std::size_t(y) * scene.width + x]);
+        const QImage picture = scene.picture();
         m_Image = m_Dir.filePath(QStringLiteral("disc.png"));
         ASSERT_TRUE(picture.save(m_Image));
         ASSERT_TRUE(open(m_Image, false));

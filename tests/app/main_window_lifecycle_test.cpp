@@ -453,10 +453,7 @@ TEST_F(Lifecycle, open_requests_while_a_load_save_or_run_goes_on_are_ignored)
     const QString other = picture(QStringLiteral("other.png"), 20, 20);
     const RunTest::DiscScene scene(1200, 900);
     {
-        QImage disc(scene.width, scene.height, QImage::Format_ARGB32);
-        for (int y = 0; y < scene.height; ++y)
-            for (int x = 0; x < scene.width; ++x)
-                disc.setPixel(x, y, scene.pixels[std::size_t(y) * scene.width + x]);
+        const QImage disc = scene.picture();
         ASSERT_TRUE(disc.save(path(QStringLiteral("disc.png"))));
     }
     // The requests: a named file, the dialog, and the file-open event.

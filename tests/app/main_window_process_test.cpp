@@ -70,10 +70,7 @@ protected:
     // Opens the disc scene, with its strokes painted when asked.
     bool openDisc(const RunTest::DiscScene& scene, bool withStrokes)
     {
-        QImage picture(scene.width, scene.height, QImage::Format_ARGB32);
-        for (int y = 0; y < scene.height; ++y)
-            for (int x = 0; x < scene.width; ++x)
-                picture.setPixel(x, y, scene.pixels[std::size_t(y) * scene.width + x]);
+        const QImage picture = scene.picture();
         const QString file = m_Dir.filePath(QStringLiteral("disc.png"));
         if (!picture.save(file))
             return false;

@@ -230,10 +230,7 @@ protected:
     void processDisc()
     {
         const RunTest::DiscScene scene(240, 180);
-        QImage picture(scene.width, scene.height, QImage::Format_ARGB32);
-        for (int y = 0; y < scene.height; ++y)
-            for (int x = 0; x < scene.width; ++x)
-                picture.setPixel(x, y, scene.pixels[std::size_t(y) * scene.width + x]);
+        const QImage picture = scene.picture();
         const QString file = m_Folder.filePath(QStringLiteral("disc.png"));
         ASSERT_TRUE(picture.save(file));
         QSignalSpy opened(&w(), &PluginUI::fileOpened);

@@ -176,10 +176,7 @@ protected:
     void openDisc()
     {
         const RunTest::DiscScene scene(600, 450);
-        QImage picture(scene.width, scene.height, QImage::Format_ARGB32);
-        for (int y = 0; y < scene.height; ++y)
-            for (int x = 0; x < scene.width; ++x)
-                picture.setPixel(x, y, scene.pixels[std::size_t(y) * scene.width + x]);
+        const QImage picture = scene.picture();
         ASSERT_TRUE(picture.save(path("disc.png")));
         QSignalSpy opened(&w(), &PluginUI::fileOpened);
         ASSERT_TRUE(w().loadImage(path("disc.png"), false) && opened.wait(30000));

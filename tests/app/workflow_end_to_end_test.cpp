@@ -185,10 +185,7 @@ TEST(Workflow, a_disc_opened_from_the_command_line_is_cut_out_by_the_process_com
     ShellTest::ShellSandbox sandbox;
     QTemporaryDir dir;
     const RunTest::DiscScene scene(240, 160);
-    QImage picture(scene.width, scene.height, QImage::Format_ARGB32);
-    for (int y = 0; y < scene.height; ++y)
-        for (int x = 0; x < scene.width; ++x)
-            picture.setPixel(x, y, scene.pixels[std::size_t(y) * scene.width + x]);
+    const QImage picture = scene.picture();
     const QString file = dir.filePath(QStringLiteral("disc.png"));
     ASSERT_TRUE(picture.save(file));
     const std::size_t n = scene.alpha.size();

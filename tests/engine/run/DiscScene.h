@@ -4,6 +4,8 @@
 // would paint: keep strokes across the disc and in a ring inside it, drop strokes along the image
 // border and in a ring around the disc.
 
+#include <QImage>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -56,6 +58,16 @@ struct DiscScene {
                 else if (cross || inner)
                     strokes[i] = 2;
             }
+    }
+
+    // The picture as an opaque 32-bit image, as a file would hold it.
+    QImage picture() const
+    {
+        QImage image(width, height, QImage::Format_ARGB32);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                image.setPixel(x, y, pixels[std::size_t(y) * width + x]);
+        return image;
     }
 
     // Intersection over union of the hard parts: among the pixels whose known alpha is exactly

@@ -475,7 +475,7 @@ TEST(Paste, new_layer_by_cut_keeps_the_old_pixels_in_the_new_layer)
     addSelection(d, boxSelection(1, kSize, RectT<int>(10, 10, 30, 20)));
     d->SetActiveSelection(1);
     d->rwActiveLayers().SetSingleActiveLayer(1);
-    d->rwRootGroup()->rwGetChild(1)->SetLayerLocks(LayerLocks(0));
+    d->rwRootGroup()->rwGetChild(1)->SetLayerLocks(LayerLocks());
     WorkSpace ws;
     open(ws, d);
     UserCommands::NewLayerByCut(&ws);

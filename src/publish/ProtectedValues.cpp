@@ -43,8 +43,7 @@ ValueMap readFile(const QString& path)
     }
     if (file.size() > kMaxFileBytes) {
         qCritical("%s", qPrintable(QStringLiteral("The protected values file %1 is not read: it is larger than %2 bytes\n")
-                                       .arg(path)
-                                       .arg(kMaxFileBytes)));
+                                       .arg(path, QString::number(kMaxFileBytes))));
         return values;
     }
     QDataStream in(&file);

@@ -48,9 +48,7 @@ bool acceptableSize(QImageReader& reader, const QString& path)
         qint64(size.width()) * size.height() <= kMostPixels)
         return true;
     const QString refusal = QStringLiteral("Theme file %1 not read: its %2 x %3 pixels are more than a theme's picture has\n")
-                                .arg(path)
-                                .arg(size.width())
-                                .arg(size.height());
+                                .arg(path, QString::number(size.width()), QString::number(size.height()));
     if (firstRefusal(refusal))
         qCritical("%s", qPrintable(refusal));
     return false;

@@ -171,6 +171,8 @@ TEST(ThemePictures, a_picture_larger_than_a_theme_needs_is_not_read_and_said_onc
         resources.addFolderTheme(QStringLiteral("Large"), {{name, png}});
         entries.push_back({name, png});
     }
+    // A name that holds a place marker of the note itself is named as it is.
+    resources.addFolderTheme(QStringLiteral("Large"), {{QStringLiteral("skin/100%2 wide.png"), pngOf(Qt::cyan, QSize(8193, 2))}});
     ASSERT_TRUE(resources.addZipTheme(QStringLiteral("Large.zip"), entries));
     const std::unique_ptr<QStyle> zipTheme(ZipStyle::create(QStringLiteral("Large")));
     ASSERT_NE(zipTheme, nullptr);
@@ -192,6 +194,14 @@ TEST(ThemePictures, a_picture_larger_than_a_theme_needs_is_not_read_and_said_onc
             }
         }
     }
+    const QString marked = resources.styles() + QStringLiteral("/Large/skin/100%2 wide.png");
+    StyleTest::MessageCatcher messages;
+    EXPECT_TRUE(readThemeImage(marked).isNull());
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.messages()[0].toStdString(),
+              (QStringLiteral("Theme file ") + marked +
+               QStringLiteral(" not read: its 8193 x 2 pixels are more than a theme's picture has\n"))
+                  .toStdString());
 }
 
 TEST(FolderTheme, a_missing_theme_or_themes_folder_is_no_folder_theme)

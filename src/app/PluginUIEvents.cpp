@@ -176,9 +176,11 @@ bool PluginUI::eventFilter(QObject* watched, QEvent* e)
     if (pickerButton && watched != pickerButton && pickingFilter(watched, e))
         return true;
 
-    auto* widget = watched->isWidgetType() ? static_cast<QWidget*>(watched) : nullptr;
     switch (e->type()) {
-    case QEvent::Enter:
+    case QEvent::Enter: {
+        // Only here is the object looked at: other events come also for objects still being
+        // made (a child added to a parent under construction), whose type is not yet theirs.
+        QWidget* widget = watched->isWidgetType() ? static_cast<QWidget*>(watched) : nullptr;
         if (!widget)
             break;
         if (widget == viewModeButtons[1]) {
@@ -198,6 +200,7 @@ bool PluginUI::eventFilter(QObject* watched, QEvent* e)
             hideBackColorPopup();
         }
         break;
+    }
     case QEvent::ShortcutOverride:
         // Once per key, when it has come up to the window: no widget inside took it for itself.
         if (watched == this)

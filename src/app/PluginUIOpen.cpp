@@ -34,6 +34,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QToolButton>
 
@@ -61,7 +62,7 @@ QString incompleteFileText(const QString& path)
 
 bool PluginUI::loadImage(const QString& requested, bool isProject)
 {
-    // Nothing opens while a close or a save waits for its answer.
+    // Nothing opens while a close, a save or another open waits for its answer.
     if (m_OpensHeld)
         return false;
     // A request while a job owns the document is refused: the threads' inputs, the shared
@@ -72,38 +73,41 @@ bool PluginUI::loadImage(const QString& requested, bool isProject)
         (calcThread && calcThread->isRunning()))
         return false;
     FileLoadThread* thread = loadThread;
-
-    // 1. Unsaved work.
-    if (workSpace.GetDocument() && workSpace.IsChangedStatus()) {
-        const int answer = Tavno::GUI::askSaveChanges(this, currentFileName);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        if (answer == QMessageBox::Cancel)
-            return false;
-        if (answer == QMessageBox::Save && !saveImageAndWait())
-            return false;
-    }
     // 2. The registry.
     Tavno::Document::FileFormat::FileFormatManager* formats = isProject ? projectFormats : imageFormats;
-
     QString path = requested;
-    if (path.isEmpty() || !QFileInfo::exists(path)) {
-        // 4. Where the dialog starts.
-        const QString stored = StoredAppSettings::currentLoadPath(*SettingsStore());
-        QString start;
-        if (isProject) {
-            const QString base = QFileInfo(currentFileName.isEmpty() ? stored : currentFileName).completeBaseName();
-            start = QStringLiteral("%1/%2.tavno").arg(QFileInfo(stored).absolutePath(), base);
-        } else if (stored.isEmpty()) {
-            start = path;
-        } else if (path.isEmpty()) {
-            start = stored;
-        } else {
-            start = QFileInfo(stored).absolutePath() + QLatin1Char('/') + QFileInfo(path).fileName();
+    {
+        // The question and the dialog serve events: another open request let through there would
+        // ask its own question and load beside this one, which then refuses the user's answer.
+        const QScopedValueRollback<bool> opensHeld(m_OpensHeld, true);
+        // 1. Unsaved work.
+        if (workSpace.GetDocument() && workSpace.IsChangedStatus()) {
+            const int answer = Tavno::GUI::askSaveChanges(this, currentFileName);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            if (answer == QMessageBox::Cancel)
+                return false;
+            if (answer == QMessageBox::Save && !saveImageAndWait())
+                return false;
         }
-        // 5. The dialog; more than one name opens nothing.
-        const QStringList names = formats->GetOpenFileNames(this, start, true);
-        path = names.size() == 1 ? names.front() : QString();
-        activateWindow();
+        if (path.isEmpty() || !QFileInfo::exists(path)) {
+            // 4. Where the dialog starts.
+            const QString stored = StoredAppSettings::currentLoadPath(*SettingsStore());
+            QString start;
+            if (isProject) {
+                const QString base = QFileInfo(currentFileName.isEmpty() ? stored : currentFileName).completeBaseName();
+                start = QStringLiteral("%1/%2.tavno").arg(QFileInfo(stored).absolutePath(), base);
+            } else if (stored.isEmpty()) {
+                start = path;
+            } else if (path.isEmpty()) {
+                start = stored;
+            } else {
+                start = QFileInfo(stored).absolutePath() + QLatin1Char('/') + QFileInfo(path).fileName();
+            }
+            // 5. The dialog; more than one name opens nothing.
+            const QStringList names = formats->GetOpenFileNames(this, start, true);
+            path = names.size() == 1 ? names.front() : QString();
+            activateWindow();
+        }
     }
     // 6. The load.
     // A job may have begun while the dialog or the save question was open.

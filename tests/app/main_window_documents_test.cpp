@@ -1,9 +1,11 @@
 // A second document asked for while the window is busy with the first one: a file-open request
 // served by the close question's or the save dialog's own event loop must not start a load that
 // the closing window leaves running, or that runs beside the save; and a window that goes while
-// the second one loads goes whole.
+// the second one loads goes whole. Nor may a request served by an open's own save question or
+// open dialog ask again or take the document from the open that asked.
 #include "WindowFixture.h"
 #include "DiscScene.h"
+#include "ScriptedOpenDialog.h"
 #include "ScriptedSaveDialog.h"
 #include "StageGate.h"
 #include "app/FileLoadThread.h"
@@ -23,10 +25,12 @@
 #include <QFileInfo>
 #include <QFileOpenEvent>
 #include <QImage>
+#include <QMimeData>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -196,6 +200,82 @@ TEST_F(WindowDocuments, a_window_that_goes_while_a_second_picture_loads_stops_th
     m_Window.reset();
     EXPECT_TRUE(bar.isNull());
     EXPECT_TRUE(thread.isNull());
+}
+
+TEST_F(WindowDocuments, an_open_request_served_while_an_open_asks_neither_asks_again_nor_replaces_its_answer)
+{
+    const QString first = writeDisc(QStringLiteral("first.png"), 200, 150, QImage::Format_ARGB32);
+    const QString chosen = writeDisc(QStringLiteral("chosen.png"), 160, 120, QImage::Format_ARGB32);
+    const QString other = writeDisc(QStringLiteral("other.png"), 300, 220, QImage::Format_ARGB32);
+    ASSERT_FALSE(other.isEmpty());
+    // Where the open waits for the user, serving the window's events meanwhile.
+    enum class Wait { SaveQuestion, OpenDialog };
+    // What arrives there, posted as the system or a drop would deliver it.
+    enum class Request { FileOpenEvent, Drop };
+    const auto post = [&](Request request) {
+        if (request == Request::FileOpenEvent) {
+            QCoreApplication::postEvent(&w(), new QFileOpenEvent(other));
+            return;
+        }
+        QMetaObject::invokeMethod(
+            &w(),
+            [&] {
+                QMimeData dropped;
+                dropped.setUrls({QUrl::fromLocalFile(other)});
+                w().processURLS(&dropped);
+            },
+            Qt::QueuedConnection);
+    };
+    const struct {
+        const char* name;
+        Wait wait;
+        Request request;
+    } cases[] = {
+        {"file-open request during the save question", Wait::SaveQuestion, Request::FileOpenEvent},
+        {"drop during the save question", Wait::SaveQuestion, Request::Drop},
+        {"file-open request during the open dialog", Wait::OpenDialog, Request::FileOpenEvent},
+        {"drop during the open dialog", Wait::OpenDialog, Request::Drop},
+    };
+    AnswerAfter answer(nullptr, QStringLiteral("&Don't save"));
+    ShellTest::ScriptedOpenDialog::reset();
+    Doc::FileFormat::SetFileDialogFactories(&ShellTest::ScriptedOpenDialog::make, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(open(first));
+        QSignalSpy opened(m_Window.get(), &PluginUI::fileOpened);
+        bool started = false;
+        if (c.wait == Wait::SaveQuestion) {
+            paintStrokes();
+            answer.answerWith(QStringLiteral("&Don't save"), [&] { post(c.request); });
+            answer.questions = 0;
+            started = w().loadImage(chosen, false);
+        } else {
+            answer.questions = 0;
+            ShellTest::ScriptedOpenDialog::names = QStringList{chosen};
+            ShellTest::ScriptedOpenDialog::whileShown = [&] {
+                post(c.request);
+                ASSERT_TRUE(TestSupport::waitForQueued());
+            };
+            started = w().loadImage(QString(), false);
+            ShellTest::ScriptedOpenDialog::whileShown = nullptr;
+        }
+        ASSERT_TRUE(opened.count() > 0 || opened.wait(TestSupport::kWaitMs));
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return !w().loadThread->isRunning() && w().jobState.idle(); }));
+        ASSERT_TRUE(TestSupport::waitForQueued());
+        EXPECT_TRUE(started);
+        // One question, about the first picture; the picture the user chose is the one shown.
+        EXPECT_EQ(answer.questions, c.wait == Wait::SaveQuestion ? 1 : 0);
+        EXPECT_EQ(opened.count(), 1);
+        EXPECT_EQ(w().currentFileName, QStringLiteral("chosen.png"));
+        EXPECT_EQ(w().workSpace.GetDocument()->GetSize().width, 160);
+        EXPECT_TRUE(w().windowTitle().contains(QStringLiteral("chosen.png"))) << w().windowTitle().toStdString();
+    }
+    Doc::FileFormat::SetFileDialogFactories(nullptr, nullptr);
+    // Once the open has its answer, requests are served again.
+    QSignalSpy opened(m_Window.get(), &PluginUI::fileOpened);
+    QCoreApplication::postEvent(&w(), new QFileOpenEvent(other));
+    ASSERT_TRUE(opened.wait(TestSupport::kWaitMs));
+    EXPECT_EQ(w().currentFileName, QStringLiteral("other.png"));
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include <QFont>
 #include <QHeaderView>
 #include <QMessageBox>
+#include <QScopedValueRollback>
 #include <QSettings>
 #include <QTreeWidget>
 
@@ -224,7 +225,13 @@ void PluginUI::my_ListColor(QTreeWidgetItem* item, int column)
         return;
     const QColor display = item->data(column, Qt::DecorationRole).value<QColor>();
     const QColor old = item->data(column, Qt::UserRole).value<QColor>();
-    const QColor chosen = QColorDialog::getColor(display, this);
+    QColor chosen;
+    {
+        // The dialog serves events: a project opened there would rebuild the lists, this entry
+        // with them.
+        const QScopedValueRollback<bool> opensHeld(m_OpensHeld, true);
+        chosen = QColorDialog::getColor(display, this);
+    }
     if (!chosen.isValid())
         return;
     const QColor stored = QColor::fromRgb(getProfileColor(chosen.rgba(), true) | 0xFF000000u);

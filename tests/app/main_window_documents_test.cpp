@@ -21,6 +21,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QColorDialog>
 #include <QDialog>
 #include <QFileInfo>
 #include <QFileOpenEvent>
@@ -30,6 +31,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -276,6 +278,56 @@ TEST_F(WindowDocuments, an_open_request_served_while_an_open_asks_neither_asks_a
     QCoreApplication::postEvent(&w(), new QFileOpenEvent(other));
     ASSERT_TRUE(opened.wait(TestSupport::kWaitMs));
     EXPECT_EQ(w().currentFileName, QStringLiteral("other.png"));
+}
+
+TEST_F(WindowDocuments, a_project_asked_for_while_a_list_colour_is_being_chosen_does_not_pull_the_entry_away)
+{
+    const QString first = writeDisc(QStringLiteral("first.png"), 200, 150, QImage::Format_ARGB32);
+    ASSERT_TRUE(open(first));
+    // A project whose keep list holds one colour: opening it rebuilds the list.
+    const QColor kept(10, 200, 30);
+    w().ListAdd(true, kept);
+    const QString project = m_Dir.filePath(QStringLiteral("lists.tavno"));
+    ShellTest::ScriptedSaveDialog::install();
+    ShellTest::ScriptedSaveDialog::target = project;
+    w().btnTavnoSave->click();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !w().saveThread->isRunning() && w().jobState.idle(); }));
+    ASSERT_TRUE(TestSupport::waitForQueued());
+    ShellTest::ScriptedSaveDialog::uninstall();
+    ASSERT_TRUE(QFileInfo::exists(project));
+    ASSERT_TRUE(open(first));
+    ASSERT_EQ(w().treeKeep->topLevelItemCount(), 1);
+
+    // While the colour dialog of the entry is shown the project is asked for; then a colour is
+    // chosen.
+    const QColor chosen(200, 20, 40);
+    bool loadedWhileShown = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        look.stop();
+        QSignalSpy opened(m_Window.get(), &PluginUI::fileOpened);
+        QCoreApplication::postEvent(&w(), new QFileOpenEvent(project));
+        ASSERT_TRUE(TestSupport::waitForQueued());
+        loadedWhileShown = !w().jobState.idle() || w().loadThread->isRunning() ||
+                           (opened.count() > 0 || opened.wait(TestSupport::kWaitMs / 4));
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return !w().loadThread->isRunning() && w().jobState.idle(); }));
+        dialog->setCurrentColor(chosen);
+        dialog->accept();
+    });
+    look.start(20);
+    QTreeWidgetItem* entry = w().treeKeep->topLevelItem(0);
+    emit w().treeKeep->itemDoubleClicked(entry, 0);
+    ASSERT_TRUE(TestSupport::waitForQueued());
+    EXPECT_FALSE(loadedWhileShown);
+    EXPECT_EQ(w().currentFileName, QStringLiteral("first.png"));
+    // The entry shows the chosen colour, and the run uses it in place of the old one.
+    ASSERT_EQ(w().treeKeep->topLevelItemCount(), 1);
+    EXPECT_EQ(w().treeKeep->topLevelItem(0)->data(0, Qt::DecorationRole).value<QColor>(), chosen);
+    EXPECT_EQ(w().dataUtils.keepColors.size(), 1);
+    EXPECT_FALSE(w().dataUtils.keepColors.contains(kept));
 }
 
 } // namespace

@@ -34,6 +34,10 @@ bool PluginUI::closeQuest()
     // own; the first request's answer decides.
     if (m_CloseUnderWay)
         return false;
+    // Likewise while an open waits for the save its question asked for: the open goes on once
+    // the save has ended, and would load into the closed window.
+    if (m_OpensHeld)
+        return false;
     const QScopedValueRollback<bool> underWay(m_CloseUnderWay, true);
     // Until the window has closed or stayed, open requests are dropped.
     const QScopedValueRollback<bool> opensHeld(m_OpensHeld, true);

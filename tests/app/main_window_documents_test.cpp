@@ -330,4 +330,38 @@ TEST_F(WindowDocuments, a_project_asked_for_while_a_list_colour_is_being_chosen_
     EXPECT_FALSE(w().dataUtils.keepColors.contains(kept));
 }
 
+TEST_F(WindowDocuments, a_close_requested_while_an_open_waits_for_its_save_leaves_no_load_in_a_closed_window)
+{
+    const QString first = writeDisc(QStringLiteral("first.png"), 600, 450, QImage::Format_RGBA64);
+    const QString chosen = writeDisc(QStringLiteral("chosen.png"), 160, 120, QImage::Format_ARGB32);
+    ASSERT_FALSE(chosen.isEmpty());
+    ASSERT_TRUE(open(first));
+    paintStrokes();
+    // The open's question is answered "Save"; the close comes while that save runs, as the
+    // window's close button delivers it to the wait that serves the window's events.
+    AnswerAfter answer(nullptr, QStringLiteral("&Save"));
+    ShellTest::ScriptedSaveDialog::install();
+    ShellTest::ScriptedSaveDialog::target = m_Dir.filePath(QStringLiteral("first.tiff"));
+    ShellTest::ScriptedSaveDialog::whileShown = [&] {
+        QMetaObject::invokeMethod(&w(), [&] { w().close(); }, Qt::QueuedConnection);
+    };
+    QSignalSpy opened(m_Window.get(), &PluginUI::fileOpened);
+    const bool started = w().loadImage(chosen, false);
+    ShellTest::ScriptedSaveDialog::whileShown = nullptr;
+    ShellTest::ScriptedSaveDialog::uninstall();
+    const bool closedWithLoad = !w().isVisible() && (w().loadThread->isRunning() || !w().jobState.idle());
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        return !w().loadThread->isRunning() && !w().saveThread->isRunning() && w().jobState.idle();
+    }));
+    ASSERT_TRUE(TestSupport::waitForQueued());
+    EXPECT_FALSE(closedWithLoad);
+    EXPECT_EQ(answer.questions, 1);
+    EXPECT_TRUE(QFileInfo::exists(ShellTest::ScriptedSaveDialog::target));
+    // The open the user answered goes on in the window that stayed.
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(w().isVisible());
+    EXPECT_EQ(opened.count(), 1);
+    EXPECT_EQ(w().currentFileName, QStringLiteral("chosen.png"));
+}
+
 } // namespace

@@ -426,10 +426,10 @@ private:
     Tavno::DataStorage::PixelPlane m_LabBeforeLoad;
     // Open requests are dropped while set: the close settles the running work and asks about
     // the unsaved work, the save asks for its target, an open asks about the unsaved work and
-    // for its file, and a colour entry's dialog asks for its colour, all serving events
-    // meanwhile; a load begun from a file-open event then would be left running by the closing
-    // window, run beside the save that follows the dialog, take the document from the open
-    // that asked, or rebuild the colour lists under the entry being edited.
+    // for its file, a colour entry's dialog asks for its colour and the preset's for its file,
+    // all serving events meanwhile; a load begun from a file-open event then would be left
+    // running by the closing window, run beside the save that follows the dialog, take the
+    // document from the open that asked, or replace the colour lists being edited or saved.
     bool m_OpensHeld = false;
     QString m_CurrentFile;
     struct RecentMenu {

@@ -15,6 +15,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -111,8 +112,13 @@ QString defaultPresetFolder()
 
 void PluginUI::my_btnSaveColors_clicked()
 {
-    const QString chosen = saveDialog(this, QCoreApplication::translate("Mattecore", "Save current preset as"),
-                                      presetStartPath(currentFileName), presetFilter());
+    QString chosen;
+    {
+        // The dialog serves events: a project opened there would replace the lists to be saved.
+        const QScopedValueRollback<bool> opensHeld(m_OpensHeld, true);
+        chosen = saveDialog(this, QCoreApplication::translate("Mattecore", "Save current preset as"),
+                            presetStartPath(currentFileName), presetFilter());
+    }
     if (chosen.isEmpty())
         return;
     rememberFolder(chosen);

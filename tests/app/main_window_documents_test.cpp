@@ -11,6 +11,8 @@
 #include "app/FileLoadThread.h"
 #include "app/FileSaveThread.h"
 #include "app/PluginUI.h"
+#include "app/PluginUIPresets.h"
+#include "app/presets/PresetDocXML.h"
 #include "core/pixel/DataExchange.h"
 #include "document/DocumentData.h"
 #include "document/jobs/EvalProgressBar.h"
@@ -43,6 +45,17 @@ namespace {
 
 namespace DS = Tavno::DataStorage;
 namespace Doc = Tavno::Document;
+
+// The preset dialogs as a script: `whileShown` runs as the dialog's event loop would serve
+// what comes meanwhile; the answer is `presetTarget`.
+std::function<void()> presetWhileShown;
+QString presetTarget;
+QString scriptedPresetDialog(QWidget*, const QString&, const QString&, const QString&)
+{
+    if (presetWhileShown)
+        presetWhileShown();
+    return presetTarget;
+}
 
 // Answers each modal dialog of the window with the button of that text; before the first
 // answer, `first` runs while the dialog is shown.
@@ -362,6 +375,56 @@ TEST_F(WindowDocuments, a_close_requested_while_an_open_waits_for_its_save_leave
     EXPECT_TRUE(w().isVisible());
     EXPECT_EQ(opened.count(), 1);
     EXPECT_EQ(w().currentFileName, QStringLiteral("chosen.png"));
+}
+
+TEST_F(WindowDocuments, a_project_asked_for_while_a_preset_is_being_named_does_not_change_what_it_saves)
+{
+    const QString first = writeDisc(QStringLiteral("first.png"), 200, 150, QImage::Format_ARGB32);
+    ASSERT_TRUE(open(first));
+    // A project whose keep list holds another colour than the window's list when the preset
+    // is saved.
+    w().ListAdd(true, QColor(10, 200, 30));
+    const QString project = m_Dir.filePath(QStringLiteral("lists.tavno"));
+    ShellTest::ScriptedSaveDialog::install();
+    ShellTest::ScriptedSaveDialog::target = project;
+    w().btnTavnoSave->click();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !w().saveThread->isRunning() && w().jobState.idle(); }));
+    ASSERT_TRUE(TestSupport::waitForQueued());
+    ShellTest::ScriptedSaveDialog::uninstall();
+    ASSERT_TRUE(QFileInfo::exists(project));
+    ASSERT_TRUE(open(first));
+    w().treeKeep->setCurrentItem(w().treeKeep->topLevelItem(0));
+    w().ListDel(true);
+    w().ListAdd(true, QColor(200, 20, 40));
+    QStringList names;
+    QList<QVariant> values;
+    w().getColorTree(names, values, true);
+
+    bool loadedWhileShown = false;
+    presetTarget = m_Dir.filePath(QStringLiteral("preset.xml"));
+    presetWhileShown = [&] {
+        QSignalSpy opened(m_Window.get(), &PluginUI::fileOpened);
+        QCoreApplication::postEvent(&w(), new QFileOpenEvent(project));
+        ASSERT_TRUE(TestSupport::waitForQueued());
+        loadedWhileShown = !w().jobState.idle() || w().loadThread->isRunning() ||
+                           (opened.count() > 0 || opened.wait(TestSupport::kWaitMs / 4));
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return !w().loadThread->isRunning() && w().jobState.idle(); }));
+    };
+    setPresetFileDialogs(&scriptedPresetDialog, &scriptedPresetDialog);
+    w().btnSaveColors->click();
+    setPresetFileDialogs(nullptr, nullptr);
+    presetWhileShown = nullptr;
+    EXPECT_FALSE(loadedWhileShown);
+    EXPECT_EQ(w().currentFileName, QStringLiteral("first.png"));
+    // The preset holds the list the window showed when it was asked for.
+    QStringList groups;
+    QList<QStringList> savedNames;
+    QList<QList<QVariant>> savedValues;
+    ASSERT_TRUE(loadDocXML(presetTarget, groups, savedNames, savedValues));
+    const int keep = groups.indexOf(QStringLiteral("Keep Colors"));
+    ASSERT_GE(keep, 0);
+    EXPECT_EQ(savedNames.value(keep), names);
+    EXPECT_EQ(savedValues.value(keep), values);
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "core/pixel/PixelPlane.h"
 #include "document/scenegraph/NodeOps.h"
 
+#include <algorithm>
+
 namespace Tavno::Document::Detail {
 
 namespace DS = Tavno::DataStorage;
@@ -75,6 +77,10 @@ void cGroupLayerSG::EvalDirty(DS::PyramidPP& result, bool parentVisible, bool fi
     ReadBlendSettings(*l);
     DS::ChannelsDirty work;
     SyncSourceMask(work);
+    // What was left outside the mask is not told to the result again (this validation's own
+    // changes are, below).
+    std::vector<DS::ChannelsDirty> held;
+    HoldOutsideMask(held);
     // A group has no raster: what else its source dirt names (a changed structure, a moved
     // group) is dirt of its own level as it stands.
     mergeDirt(work, sourceDirt);
@@ -89,9 +95,11 @@ void cGroupLayerSG::EvalDirty(DS::PyramidPP& result, bool parentVisible, bool fi
     for (std::size_t i = 0; i < children.size(); ++i)
         children[i]->EvalDirty(nodeCache, visible, i == 0);
     // A hidden group draws nothing: its children's dirt waits in its cache until it is shown.
-    if (!visible)
+    if (!visible) {
+        PutBack(held);
         return;
-    if (!nodeCache.levels.empty() && !effectsDisabled) {
+    }
+    if (!nodeCache.levels.empty() && HasEnabledEffects()) {
         // The group's effects draw from what its children compose: their new dirt counts, on
         // every level (a level composed since keeps no dirt of its own), brought to level 0.
         DS::ChannelsDirty dirt;
@@ -120,7 +128,44 @@ void cGroupLayerSG::EvalDirty(DS::PyramidPP& result, bool parentVisible, bool fi
         IncludeBlocks(result, all, resultBlocks);
     }
     effectsPending.clear();
+    HoldOutsideMask(held);
     result.InvalidateData(nodeCache);
+    PutBack(held);
+}
+
+void cGroupLayerSG::HoldOutsideMask(std::vector<DS::ChannelsDirty>& held)
+{
+    if (!maskEnabled || maskBounds.isEmpty())
+        return;
+    // The group's own effects may draw beyond the mask.
+    for (const auto& list : effects)
+        if (!list.empty())
+            return;
+    const std::size_t n = std::min(nodeCache.levels.size(), maskCache.levels.size());
+    held.resize(std::max(held.size(), n));
+    for (std::size_t k = 0; k < n; ++k) {
+        DS::ChannelsDirty& dirt = nodeCache.levels[k].dirty;
+        if (dirt.isEmpty())
+            continue;
+        const Rect mb = scaledToLevel(maskBounds, int(k));
+        DS::ChannelsDirty out = dirt;
+        out.Exclude(out.channels(), mb);
+        if (out.isEmpty())
+            continue;
+        dirt.ClipTo(mb);
+        mergeDirt(held[k], out);
+    }
+}
+
+void cGroupLayerSG::PutBack(std::vector<DS::ChannelsDirty>& held)
+{
+    for (std::size_t k = 0; k < held.size() && k < nodeCache.levels.size(); ++k) {
+        if (held[k].isEmpty())
+            continue;
+        mergeDirt(nodeCache.levels[k].dirty, held[k]);
+        nodeCache.levels[k].PackDirty();
+    }
+    held.clear();
 }
 
 void cGroupLayerSG::PrepareResult(DS::PyramidLevelPP& target, const DS::ChannelsDirty& work, Rect& content,

@@ -226,3 +226,106 @@ TEST(SceneGraphDirt, a_layer_changed_and_hidden_before_the_next_composition_leav
             EXPECT_EQ(pixelOf(f.sg, p.x, p.y), (Rgba{0, 0, 255, 255})) << p.x << "," << p.y;
     }
 }
+
+// A masked group or adjustment draws nothing outside its mask's bounds, so the part of its
+// dirt lying there is never composed. That part must not come back into every later
+// composition: an unrelated change far away composes its own tile only, and the picture left
+// is byte for byte the one a fresh composition of the same state gives.
+TEST(SceneGraphDirt, dirt_outside_a_mask_is_not_composed_again_by_every_later_change)
+{
+    JobsTest::application();
+    constexpr SizeT<int> size{256, 128};
+    const RectT<int> all{0, 0, 256, 128};
+    // Inside the first tile and off its grid.
+    const RectT<int> strip{62, 34, 64, 60};
+    const RectT<int> far{192, 64, 256, 128};
+    const auto stripMask = [&](Layer& l) {
+        giveMask(l, size, 0);
+        const std::uint8_t full = 255;
+        l.rwMask()->fillRect(strip, &full);
+    };
+    const auto screened = [&] {
+        // Alpha 255 through a mask of 154 at opacity 0.3 (46.2, or 46.5 with the opacity in 8 bits),
+        // on tiles that are not uniform.
+        auto l = rasterLayer(2, solidPlane(size, all, {239, 233, 155, 255}), LayerCombiner::Screen, 0.3f);
+        giveMask(*l, size, 154);
+        fillNoise(*l->rwMask(), RectT<int>(0, 0, 256, 1), 7, 0, 255);
+        return l;
+    };
+    struct Case {
+        const char* what;
+        std::function<shared_ptr<DocumentData>()> make;
+    };
+    const Case cases[] = {
+        {"pass-through group of a transparent layer over a screened one",
+         [&] {
+             auto g = group(3, LayerCombiner::PassThrough, 1.0f, {rasterLayer(4, solidPlane(size, all, {0, 0, 0, 0}))});
+             stripMask(*g);
+             return document(size, {g, screened(), rasterLayer(1, solidPlane(size, all, {0, 0, 0, 0}))});
+         }},
+        {"pass-through group of a half-transparent layer over an opaque one",
+         [&] {
+             auto g = group(3, LayerCombiner::PassThrough, 1.0f, {rasterLayer(4, solidPlane(size, all, {255, 0, 0, 128}))});
+             stripMask(*g);
+             return document(size, {g, rasterLayer(1, solidPlane(size, all, {0, 0, 255, 255}))});
+         }},
+        {"multiply group over a screened layer",
+         [&] {
+             auto g = group(3, LayerCombiner::Multiply, 0.5f, {rasterLayer(4, solidPlane(size, all, {90, 20, 200, 255}))});
+             stripMask(*g);
+             return document(size, {g, screened(), rasterLayer(1, solidPlane(size, all, {0, 0, 0, 0}))});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const shared_ptr<DocumentData> doc = c.make();
+        ProbeSceneGraph sg;
+        sg.BuildTree(doc, 0, active(1), SGBM_Rebuild);
+        sg.Validate(false);
+        sg.forget();
+        sg.InvalidateLayer(1, rgba(), far);
+        sg.Validate(false);
+        EXPECT_EQ(sg.composedArea(), 64 * 64);
+
+        ProbeSceneGraph fresh;
+        fresh.BuildTree(doc, 0, active(1), SGBM_Rebuild);
+        fresh.Validate(false);
+        const Bytes expected = levelBytes(fresh), shown = levelBytes(sg);
+        EXPECT_TRUE(shown == expected) << firstDifference(expected, shown, size.width);
+    }
+}
+
+// What a masked group's children changed outside the mask is drawn once the mask reaches it.
+TEST(SceneGraphDirt, a_change_outside_a_mask_shows_when_the_mask_grows_over_it)
+{
+    JobsTest::application();
+    constexpr SizeT<int> size{256, 128};
+    const RectT<int> all{0, 0, 256, 128};
+    const RectT<int> strip{62, 34, 64, 60};
+    for (const LayerCombiner::eMode mode : {LayerCombiner::PassThrough, LayerCombiner::Multiply}) {
+        SCOPED_TRACE(int(mode));
+        auto child = rasterLayer(4, solidPlane(size, all, {255, 0, 0, 200}));
+        auto g = group(3, mode, 1.0f, {child});
+        giveMask(*g, size, 0);
+        const std::uint8_t full = 255;
+        g->rwMask()->fillRect(strip, &full);
+        const shared_ptr<DocumentData> doc = document(size, {g, rasterLayer(1, solidPlane(size, all, {0, 90, 255, 255}))});
+        ProbeSceneGraph sg;
+        sg.BuildTree(doc, 0, active(4), SGBM_Rebuild);
+        sg.Validate(false);
+        paint(*child->rwPlane(), RectT<int>(0, 0, 200, 100), {0, 255, 0, 120});
+        sg.InvalidateLayer(4, rgba(), RectT<int>(0, 0, 200, 100));
+        sg.Validate(false);
+        g->rwMask()->fillRect(RectT<int>(0, 0, 160, 128), &full);
+        g->SetDirtyMaskOpacityBounds();
+        sg.InvalidateLayer(3, DS::ChannelSet(1, DS::Mask), RectT<int>(0, 0, 160, 128));
+        sg.Validate(false);
+
+        ProbeSceneGraph fresh;
+        fresh.BuildTree(doc, 0, active(4), SGBM_Rebuild);
+        fresh.Validate(false);
+        const Bytes expected = levelBytes(fresh), shown = levelBytes(sg);
+        EXPECT_TRUE(shown == expected) << firstDifference(expected, shown, size.width);
+        EXPECT_EQ(pixelOf(sg, 100, 50), pixelOf(fresh, 100, 50));
+    }
+}

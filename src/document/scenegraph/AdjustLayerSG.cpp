@@ -63,11 +63,15 @@ void cAdjustLayerSG::EvalDirty(DS::PyramidPP& result, bool parentVisible, bool f
     // Whatever is redrawn beneath is to be adjusted again.
     DS::ChannelsDirty work = result.levels.empty() ? DS::ChannelsDirty() : result.levels[0].dirty;
     SyncSourceMask(work);
+    // What was left outside the mask is not told to the result again.
+    std::vector<DS::ChannelsDirty> held;
+    HoldOutsideMask(held);
     dataBounds = Level0Rect();
     mergeDirt(work, sourceDirt);
     sourceDirt.clear();
     nodeCache.InvalidateData(work);
     ApplyLocalDirty(result, parentVisible, first);
+    PutBack(held);
 }
 
 void cAdjustLayerSG::PrepareResult(DS::PyramidLevelPP& target, const DS::ChannelsDirty& work, Rect& content,

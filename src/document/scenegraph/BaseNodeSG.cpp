@@ -623,6 +623,41 @@ void cBaseNodeSG::ApplyLocalDirty(DS::PyramidPP& result, bool parentVisible, boo
     IncludeBlocks(result, all, resultBlocks);
 }
 
+void cBaseNodeSG::HoldOutsideMask(std::vector<DS::ChannelsDirty>& held)
+{
+    if (!maskEnabled || maskBounds.isEmpty())
+        return;
+    // The node's effects may draw beyond the mask.
+    for (const auto& list : effects)
+        if (!list.empty())
+            return;
+    const std::size_t n = std::min(nodeCache.levels.size(), maskCache.levels.size());
+    held.resize(std::max(held.size(), n));
+    for (std::size_t k = 0; k < n; ++k) {
+        DS::ChannelsDirty& dirt = nodeCache.levels[k].dirty;
+        if (dirt.isEmpty())
+            continue;
+        const Rect mb = scaledToLevel(maskBounds, int(k));
+        DS::ChannelsDirty out = dirt;
+        out.Exclude(out.channels(), mb);
+        if (out.isEmpty())
+            continue;
+        dirt.ClipTo(mb);
+        mergeDirt(held[k], out);
+    }
+}
+
+void cBaseNodeSG::PutBack(std::vector<DS::ChannelsDirty>& held)
+{
+    for (std::size_t k = 0; k < held.size() && k < nodeCache.levels.size(); ++k) {
+        if (held[k].isEmpty())
+            continue;
+        mergeDirt(nodeCache.levels[k].dirty, held[k]);
+        nodeCache.levels[k].PackDirty();
+    }
+    held.clear();
+}
+
 void cBaseNodeSG::BuildResult(DS::PyramidLevelPP& target, const DS::ChannelsDirty& dirty, bool, Rect& content,
                               const StopFlag& stop, BufferMgr& buffers)
 {

@@ -207,6 +207,14 @@ protected:
     static void IncludeBlocks(Tavno::DataStorage::PyramidPP& pyramid, const Tavno::DataStorage::ChannelSet& channels,
                               const tRegion<int>& area);
 
+    // A masked node without effects draws nothing outside its mask's bounds, where its level
+    // keeps dirt it never composes (and a group its children's). That dirt is moved into held,
+    // level by level, while the node tells the result what to redo, so that it does not make
+    // the result be composed there at every validation; PutBack returns it, to be composed
+    // once the mask reaches it.
+    void HoldOutsideMask(std::vector<Tavno::DataStorage::ChannelsDirty>& held);
+    void PutBack(std::vector<Tavno::DataStorage::ChannelsDirty>& held);
+
     // Combiner, blend channels and mask switch from the layer.
     void ReadBlendSettings(const Layer& l);
     // The mask (and, for source dirt of a moved or replaced layer, the content) of old and

@@ -5,8 +5,6 @@
 #include "core/pixel/PixelPlane.h"
 #include "document/scenegraph/NodeOps.h"
 
-#include <algorithm>
-
 namespace Tavno::Document::Detail {
 
 namespace DS = Tavno::DataStorage;
@@ -131,41 +129,6 @@ void cGroupLayerSG::EvalDirty(DS::PyramidPP& result, bool parentVisible, bool fi
     HoldOutsideMask(held);
     result.InvalidateData(nodeCache);
     PutBack(held);
-}
-
-void cGroupLayerSG::HoldOutsideMask(std::vector<DS::ChannelsDirty>& held)
-{
-    if (!maskEnabled || maskBounds.isEmpty())
-        return;
-    // The group's own effects may draw beyond the mask.
-    for (const auto& list : effects)
-        if (!list.empty())
-            return;
-    const std::size_t n = std::min(nodeCache.levels.size(), maskCache.levels.size());
-    held.resize(std::max(held.size(), n));
-    for (std::size_t k = 0; k < n; ++k) {
-        DS::ChannelsDirty& dirt = nodeCache.levels[k].dirty;
-        if (dirt.isEmpty())
-            continue;
-        const Rect mb = scaledToLevel(maskBounds, int(k));
-        DS::ChannelsDirty out = dirt;
-        out.Exclude(out.channels(), mb);
-        if (out.isEmpty())
-            continue;
-        dirt.ClipTo(mb);
-        mergeDirt(held[k], out);
-    }
-}
-
-void cGroupLayerSG::PutBack(std::vector<DS::ChannelsDirty>& held)
-{
-    for (std::size_t k = 0; k < held.size() && k < nodeCache.levels.size(); ++k) {
-        if (held[k].isEmpty())
-            continue;
-        mergeDirt(nodeCache.levels[k].dirty, held[k]);
-        nodeCache.levels[k].PackDirty();
-    }
-    held.clear();
 }
 
 void cGroupLayerSG::PrepareResult(DS::PyramidLevelPP& target, const DS::ChannelsDirty& work, Rect& content,

@@ -70,12 +70,6 @@ private:
     void CombineTile(const Rect& tile);
     // The composed areas leave the node's own dirt.
     void FinishOwn();
-    // A masked group draws nothing outside its mask's bounds: the dirt its level keeps there
-    // (never composed, and its children's) is moved into held, level by level, so that it
-    // does not make the result be composed there at every validation. PutBack returns it: it
-    // is composed once the mask reaches it.
-    void HoldOutsideMask(std::vector<Tavno::DataStorage::ChannelsDirty>& held);
-    void PutBack(std::vector<Tavno::DataStorage::ChannelsDirty>& held);
 
     Plan plan_;
 };

@@ -189,3 +189,38 @@ TEST(SceneGraphAdjust, edits_beneath_and_changed_ranges_are_recomposed)
     EXPECT_EQ(pixelOf(sg, 35, 35), (Rgba{0, 255, 255, 255}));
     EXPECT_EQ(pixelOf(sg, 65, 65), (Rgba{0, 255, 255, 255}));
 }
+
+// A masked adjustment adjusts only under its mask's bounds: what lies beneath it elsewhere is
+// not composed again by every later change, and the picture stays the one a fresh composition
+// gives, to the byte.
+TEST(SceneGraphAdjust, a_masked_adjustment_does_not_recompose_outside_its_mask_at_every_change)
+{
+    JobsTest::application();
+    constexpr SizeT<int> size{256, 128};
+    const RectT<int> all{0, 0, 256, 128};
+    const RectT<int> far{192, 64, 256, 128};
+    auto adjust = invertLayer(3);
+    giveMask(*adjust, size, 0);
+    const std::uint8_t full = 255;
+    // Inside the first tile and off its grid.
+    adjust->rwMask()->fillRect(RectT<int>(62, 34, 64, 60), &full);
+    // 255 x 154 / 255 at opacity 0.3, over tiles that are not uniform.
+    auto screened = rasterLayer(2, solidPlane(size, all, {239, 233, 155, 255}), LayerCombiner::Screen, 0.3f);
+    giveMask(*screened, size, 154);
+    fillNoise(*screened->rwMask(), RectT<int>(0, 0, 256, 1), 7, 0, 255);
+    const auto doc = document(size, {adjust, screened, rasterLayer(1, solidPlane(size, all, {0, 0, 0, 0}))});
+    ProbeSceneGraph sg;
+    sg.BuildTree(doc, 0, active(1), Tavno::Document::Detail::SGBM_Rebuild);
+    sg.Validate(false);
+    for (int i = 0; i < 2; ++i) {
+        sg.forget();
+        sg.InvalidateLayer(1, rgba(), far);
+        sg.Validate(false);
+        EXPECT_EQ(sg.composedArea(), 64 * 64) << "change " << i;
+    }
+    ProbeSceneGraph fresh;
+    fresh.BuildTree(doc, 0, active(1), Tavno::Document::Detail::SGBM_Rebuild);
+    fresh.Validate(false);
+    const Bytes expected = levelBytes(fresh), shown = levelBytes(sg);
+    EXPECT_TRUE(shown == expected) << firstDifference(expected, shown, size.width);
+}

@@ -206,6 +206,10 @@ void cGroupLayerSG::PrepareResult(DS::PyramidLevelPP& target, const DS::Channels
         if (!c.isEmpty()) {
             tRegion<int> region = work.TotalDirty();
             region.ClipTo(c);
+            // Outside the mask the level holds what the children drew before the mask came
+            // or shrank: the group shows nothing there.
+            if (masked)
+                region.ClipTo(mb);
             const DS::ChannelSet channels = blendChannels & work.channels();
             if (!region.isEmpty() && combiner->OpacityCoeff() > 0.0f && !channels.isEmpty()) {
                 plan_.combineArea = region;
@@ -381,6 +385,10 @@ bool cGroupLayerSG::BuildStaged(DS::PyramidLevelPP& target, const DS::ChannelsDi
         if (!c.isEmpty()) {
             tRegion<int> region = work.TotalDirty();
             region.ClipTo(c);
+            // Outside the mask the level holds what the children drew before the mask came
+            // or shrank: the group shows nothing there.
+            if (masked)
+                region.ClipTo(mb);
             const DS::ChannelSet channels = blendChannels & work.channels();
             if (!region.isEmpty() && combiner->OpacityCoeff() > 0.0f && !channels.isEmpty()) {
                 plan_.combineArea = region;

@@ -329,3 +329,51 @@ TEST(SceneGraphDirt, a_change_outside_a_mask_shows_when_the_mask_grows_over_it)
         EXPECT_EQ(pixelOf(sg, 100, 50), pixelOf(fresh, 100, 50));
     }
 }
+
+// A group with a blend mode that is given a mask, or whose mask shrinks, shows nothing of its
+// children where the mask no longer reaches: the picture is the one a fresh composition of
+// the new state gives.
+TEST(SceneGraphDirt, a_group_shows_nothing_outside_a_mask_it_is_given)
+{
+    JobsTest::application();
+    constexpr SizeT<int> size{256, 128};
+    const RectT<int> all{0, 0, 256, 128};
+    const Rgba background{0, 90, 255, 255};
+    struct Case {
+        LayerCombiner::eMode mode;
+        bool hadMask;
+    };
+    const Case cases[] = {
+        {LayerCombiner::Multiply, false},
+        {LayerCombiner::Multiply, true},
+        {LayerCombiner::Normal, false},
+        {LayerCombiner::Normal, true},
+        {LayerCombiner::PassThrough, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.mode)) + (c.hadMask ? " shrunk" : " given"));
+        auto g = group(3, c.mode, 0.8f, {rasterLayer(4, solidPlane(size, all, {255, 0, 0, 200}))});
+        if (c.hadMask)
+            giveMask(*g, size, 255);
+        const shared_ptr<DocumentData> doc = document(size, {g, rasterLayer(1, solidPlane(size, all, background))});
+        ProbeSceneGraph sg;
+        sg.BuildTree(doc, 0, active(4), SGBM_Rebuild);
+        sg.Validate(false);
+        // The next state: the group's mask opaque only over a strip off the tile grid.
+        shared_ptr<DocumentData> next(new DocumentData(*doc));
+        shared_ptr<Layer>& slot = next->rwRootGroup()->rwGetChild(3);
+        slot.ExclusiveData();
+        giveMask(*slot, size, 0);
+        const std::uint8_t full = 255;
+        slot->rwMask()->fillRect(RectT<int>(62, 34, 64, 60), &full);
+        slot->SetDirtyMaskOpacityBounds();
+        sg.BuildTree(next, 0, active(4), SGBM_Rebuild);
+        sg.Validate(false);
+        EXPECT_EQ(pixelOf(sg, 100, 50), background);
+        ProbeSceneGraph fresh;
+        fresh.BuildTree(next, 0, active(4), SGBM_Rebuild);
+        fresh.Validate(false);
+        const Bytes expected = levelBytes(fresh), shown = levelBytes(sg);
+        EXPECT_TRUE(shown == expected) << firstDifference(expected, shown, size.width);
+    }
+}

@@ -203,11 +203,14 @@ void cSceneGraph::EvalJob()
         return;
     }
     DS::PyramidLevelPP& level = resultCache_.levels[std::size_t(currentLevel_)];
-    const tRegion<int> area = level.dirty.TotalDirty();
+    tRegion<int> area = level.dirty.TotalDirty();
     if (area.isEmpty()) {
         SendSignalToGUI(0, nullptr);
         return;
     }
+    // On whole tiles: each starts cleared, as in a fresh composition. On a tile cleared in
+    // part the blend operations take other loops, which can round a step apart.
+    alignRegion(area, level.plane.rect());
     // Every channel of the level is composed over the whole dirty area.
     DS::ChannelsDirty work;
     work.Include(level.plane.channelSet(DS::CF_Color | DS::CF_AlphaMask), area);
@@ -218,7 +221,10 @@ void cSceneGraph::EvalJob()
     // the list on the scheduler's threads, each tile bottom node first (a node with layer
     // effects is drawn in stages of its own).
     const bool clear = !before.isEmpty();
-    const auto clearTile = [&](const Rect& tile) { fillZero(level.plane, clipped(work, tile)); };
+    const DS::ChannelSet cleared = work.channels();
+    const auto clearTile = [&](const Rect& tile) {
+        fillZero(level.plane, tRegion<int>(tile & level.plane.rect()), cleared);
+    };
     const Tavno::FunctionRef<void(const Rect&)> clearRef(clearTile);
     const bool drawn = !stop_.load() &&
                        cBaseNodeSG::ComposeList(nodes_, level, work, content, stop_, buffers_, clear ? &clearRef : nullptr);

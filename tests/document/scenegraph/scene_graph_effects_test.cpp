@@ -553,3 +553,31 @@ TEST(SceneGraphEffects, updates_of_a_coarse_level_equal_that_level_composed_afre
             << (inGroup ? "group: " : "layer: ") << firstDifference(updated.first, fresh.first, updated.second);
     }
 }
+
+// A masked group with effects composes its own level under its mask only; an unrelated change
+// elsewhere recomposes part of a tile there, and that part must come out as a fresh
+// composition gives it, to the byte.
+TEST(SceneGraphEffects, a_part_of_a_tile_composed_again_matches_a_fresh_composition)
+{
+    JobsTest::application();
+    constexpr SizeT<int> size{256, 128};
+    const RectT<int> all{0, 0, 256, 128};
+    auto g = group(3, LayerCombiner::Multiply, 0.5f, {rasterLayer(4, solidPlane(size, all, {90, 20, 200, 255}))});
+    g->AddEffect(effect<DropShadow>(), 0);
+    giveMask(*g, size, 0);
+    const std::uint8_t full = 255;
+    // Inside the first tile and off its grid.
+    g->rwMask()->fillRect(RectT<int>(62, 34, 64, 60), &full);
+    // 255 x 154 / 255 at opacity 0.3, over tiles that are not uniform.
+    auto screened = rasterLayer(2, solidPlane(size, all, {239, 233, 155, 255}), LayerCombiner::Screen, 0.3f);
+    giveMask(*screened, size, 154);
+    fillNoise(*screened->rwMask(), RectT<int>(0, 0, 256, 1), 7, 0, 255);
+    const auto doc = document(size, {g, screened, rasterLayer(1, solidPlane(size, all, {0, 0, 0, 0}))});
+    ProbeSceneGraph sg;
+    sg.BuildTree(doc, 0, active(1), SGBM_Rebuild);
+    sg.Validate(false);
+    sg.InvalidateLayer(1, rgba(), RectT<int>(192, 64, 256, 128));
+    sg.Validate(false);
+    const Bytes expected = composeOnce(doc), shown = levelBytes(sg);
+    EXPECT_TRUE(shown == expected) << firstDifference(expected, shown, size.width);
+}

@@ -277,8 +277,9 @@ void WorkSpace::SetLayerCombiner(unsigned layerId, const shared_ptr<LayerCombine
     if (layer->LayerType() == LT_Group &&
         ((oldMode == LayerCombiner::PassThrough) != (newMode == LayerCombiner::PassThrough)))
         flags |= wscLayerTree;
-    else
-        InvalidateLayerEffects(layerId, -1, layer->BlendChannels());
+    // Also before a new tree: a masked group keeps its node, which takes this dirt over and
+    // would find no difference itself (it already points at the edited layer).
+    InvalidateLayerEffects(layerId, -1, layer->BlendChannels());
     SendWorkSpaceChanges(flags);
 }
 

@@ -260,6 +260,51 @@ TEST(LayerProperties, hiding_a_pass_through_group_hides_its_layers_in_the_compos
     EXPECT_EQ(composed(), blue);
 }
 
+// A masked group switched between pass-through and a blend mode draws its own way at once:
+// the work space's composite is the one the new state composes to afresh.
+TEST(LayerProperties, a_masked_group_switched_to_or_from_pass_through_is_composed_anew)
+{
+    JobsTest::application();
+    struct Case {
+        LayerCombiner::eMode from, to;
+    };
+    const Case cases[] = {
+        {LayerCombiner::PassThrough, LayerCombiner::Multiply},
+        {LayerCombiner::PassThrough, LayerCombiner::Difference},
+        {LayerCombiner::Multiply, LayerCombiner::PassThrough},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.from)) + " to " + std::to_string(int(c.to)));
+        // Over a half-transparent layer a masked pass-through group lays what lies below over
+        // itself; a group with a blend mode and nothing drawn leaves it as it is.
+        shared_ptr<LayerGroup> g = groupOf(10, "Group 1", {solid(1, "Layer 1", {0, 0, 0, 0})});
+        g->SetCombiner(combiner(c.from));
+        giveMask(*g, kSize, 255);
+        WorkSpace ws;
+        open(ws, documentOf({g, solid(2, "Layer 2", {0, 0, 255, 128})}));
+        ws.SceneGraph().Validate(false);
+        const Rgba before = pixelOf(ws.SceneGraph(), 20, 20);
+        ws.BeginTransaction("blend", QString(), bmEdit);
+        ws.SetLayerCombiner(10, combiner(c.to, 0.5f));
+        ws.Commit();
+        ws.SceneGraph().Validate(false);
+        const auto freshPixel = [&] {
+            Tavno::Document::Detail::cSceneGraph fresh;
+            fresh.BuildTree(ws.GetDocument(), 0, activeOf({}), Tavno::Document::Detail::SGBM_Rebuild);
+            fresh.Validate(false);
+            return pixelOf(fresh, 20, 20);
+        };
+        EXPECT_FALSE(freshPixel() == before) << before;
+        EXPECT_EQ(pixelOf(ws.SceneGraph(), 20, 20), freshPixel());
+        ws.Undo();
+        ws.SceneGraph().Validate(false);
+        EXPECT_EQ(pixelOf(ws.SceneGraph(), 20, 20), before);
+        ws.Redo();
+        ws.SceneGraph().Validate(false);
+        EXPECT_EQ(pixelOf(ws.SceneGraph(), 20, 20), freshPixel());
+    }
+}
+
 // ---- layer state commands ---------------------------------------------------------------------
 
 TEST(LayerStateCommands, toggles_add_one_tagged_step_and_switching_back_and_forth_flips_the_history)

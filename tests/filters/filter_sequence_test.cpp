@@ -1,9 +1,12 @@
 // Long seeded sequences that mix the matte-filter panels (opened, changed, accepted or
 // cancelled) with strokes, mask brushes, masking runs and history moves, checked after every
 // step against a model of the history: each position keeps the picture it had, a cancelled
-// panel leaves everything as it was, and the unsaved flag follows the saved state.
+// panel leaves everything as it was, the shown picture is the state's composed anew, and the
+// unsaved flag follows the saved state. With SEQ_SHRINK set to a failure's text, a failed run
+// is cut down to the steps that give it.
 #include "FilterTestSupport.h"
 #include "SequenceRuns.h"
+#include "ShownPicture.h"
 #include "StateDigest.h"
 
 #include "document/commands/SelectionCommands.h"
@@ -118,8 +121,13 @@ struct Sequence {
     {
         CalcThread thread(&s().du);
         QObject receiver;
+        // The run's message names why it failed, in the trail and the counts.
+        QString message;
         QObject::connect(&thread, &CalcThread::errorMsg, &receiver,
-                         [](CalcThread* t, QString, QString, bool, bool) { t->errorReply(0x4000); });
+                         [&message](CalcThread* t, QString text, QString, bool, bool) {
+                             message = text;
+                             t->errorReply(0x4000);
+                         });
         MattecoreStep1::Preprocess(&s().du);
         MattecoreStep2::Preprocess(&s().du);
         thread.mode = 1;
@@ -140,13 +148,17 @@ struct Sequence {
                 problems << "a cancelled run left the document changed; ";
             return thread.result.load() ? "cancelled run succeeded" : "run cancelled";
         }
-        return thread.result.load() ? "run" : "run failed";
+        return thread.result.load() ? "run" : "run failed (" + message.toStdString() + ")";
     }
 
-    std::string step()
+    static constexpr int kKinds = 12;
+
+    // A step of the kind, its choices made by its own seed.
+    std::string step(int kind, unsigned seed)
     {
+        rng.seed(seed);
         const unsigned fg = s().du.idForeground;
-        switch (pick(12)) {
+        switch (kind) {
         case 11:
             return run(true);
         case 0: {
@@ -238,6 +250,7 @@ struct Sequence {
         if (ws().IsChangedStatus() != (serials[std::size_t(pos)] != saved))
             out << "unsaved flag " << ws().IsChangedStatus() << " where the model says "
                 << (serials[std::size_t(pos)] != saved) << "; ";
+        out << TestSupport::shownPictureDifference(ws());
         out << problems.str();
         problems.str(std::string());
         return out.str();
@@ -254,27 +267,41 @@ struct Sequence {
     std::ostringstream problems;
 };
 
+// Runs the steps on a new session; the first problem, with the step it came at, or empty.
+std::string replay(unsigned seed, const TestSupport::SequenceSteps& steps, std::vector<std::string>* log = nullptr,
+                   std::map<std::string, int>* counts = nullptr)
+{
+    Sequence q(seed, seed % 2 ? DS::CT_UInt8 : DS::CT_UInt16);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const int before = historyPosition(q.ws()) - q.base;
+        const std::string what = q.step(steps[i].first, steps[i].second);
+        if (log)
+            log->push_back(what);
+        if (counts)
+            ++(*counts)[what];
+        const std::string problem = q.check(what, before);
+        if (!problem.empty())
+            return "step " + std::to_string(i) + " (" + what + "): " + problem;
+    }
+    return std::string();
+}
+
 TEST(FilterSequence, panels_strokes_runs_and_history_moves_keep_every_state_and_the_saved_flag)
 {
     application();
     const TestSupport::SequenceRuns runs = TestSupport::SequenceRuns::fromEnvironment(60);
-    const int seeds = runs.seeds, steps = runs.steps, first = runs.first;
     std::map<std::string, int> counts;
-    for (int seed = first; seed < first + seeds; ++seed) {
-        Sequence q(unsigned(seed), seed % 2 ? DS::CT_UInt8 : DS::CT_UInt16);
+    for (int seed = runs.first; seed < runs.first + runs.seeds; ++seed) {
+        const TestSupport::SequenceSteps all = TestSupport::sequenceStepsOf(unsigned(seed), runs.steps, Sequence::kKinds);
         std::vector<std::string> log;
-        for (int i = 0; i < steps; ++i) {
-            const int before = historyPosition(q.ws()) - q.base;
-            const std::string what = q.step();
-            log.push_back(what);
-            ++counts[what];
-            const std::string problem = q.check(what, before);
-            if (!problem.empty()) {
-                ADD_FAILURE() << "seed " << seed << " step " << i << " (" << what << "): " << problem << "\n"
-                              << TestSupport::sequenceTrail(log);
-                break;
-            }
-        }
+        const std::string problem = replay(unsigned(seed), all, &log, &counts);
+        if (problem.empty())
+            continue;
+        ADD_FAILURE() << "seed " << seed << " " << problem << "\n" << TestSupport::sequenceTrail(log);
+        TestSupport::shrinkAndPrint(seed, TestSupport::SequenceSteps(all.begin(), all.begin() + long(log.size())),
+                                    [&](const TestSupport::SequenceSteps& steps, std::vector<std::string>* names) {
+                                        return replay(unsigned(seed), steps, names);
+                                    });
     }
     TestSupport::printSequenceCounts(counts);
 }

@@ -2,8 +2,11 @@
 // mixed with history moves and masking runs, checked after every step: a stroke is one new
 // state (or none when it changes nothing), undo and redo come to states made before, no state
 // of the history changes its picture, the shown strokes are those the current state stores,
-// and the unsaved flag follows the saved state.
+// the shown picture is the state's composed anew, and the unsaved flag follows the saved
+// state. Strokes reach past the edges now and then, and some pens are wider than the picture.
+// With SEQ_SHRINK set to a failure's text, a failed run is cut down to the steps that give it.
 #include "SequenceRuns.h"
+#include "ShownPicture.h"
 #include "TestBrush.h"
 #include "TestPencil.h"
 #include "ToolTestSupport.h"
@@ -86,9 +89,13 @@ struct Sequence {
         std::vector<PointT<double>> p;
         const int n = 1 + pick(5);
         for (int i = 0; i < n; ++i)
-            p.push_back({double(pick(96 * 4)) / 4.0, double(pick(64 * 4)) / 4.0});
+            // Now and then past the edges: what falls outside is left out.
+            p.push_back({double(pick(112 * 4)) / 4.0 - 8.0, double(pick(80 * 4)) / 4.0 - 8.0});
         return p;
     }
+
+    // Mostly small, now and then wider than the picture.
+    int penSize() { return pick(8) ? 1 + 2 * pick(8) : 1 + 2 * pick(60); }
 
     int record()
     {
@@ -104,8 +111,13 @@ struct Sequence {
     {
         CalcThread thread(&s.du);
         QObject receiver;
+        // The run's message names why it failed, in the trail and the counts.
+        QString message;
         QObject::connect(&thread, &CalcThread::errorMsg, &receiver,
-                         [](CalcThread* t, QString, QString, bool, bool) { t->errorReply(0x4000); });
+                         [&message](CalcThread* t, QString text, QString, bool, bool) {
+                             message = text;
+                             t->errorReply(0x4000);
+                         });
         MattecoreStep1::Preprocess(&s.du);
         MattecoreStep2::Preprocess(&s.du);
         thread.mode = 1;
@@ -114,25 +126,29 @@ struct Sequence {
         if (!ToolTest::processEventsUntil([&] { return thread.isFinished(); }))
             problems << "the run never ended; ";
         thread.wait();
-        return thread.result.load() ? "run" : "run failed";
+        return thread.result.load() ? "run" : "run failed (" + message.toStdString() + ")";
     }
 
-    std::string step()
+    static constexpr int kKinds = 10;
+
+    // A step of the kind, its choices made by its own seed.
+    std::string step(int kind, unsigned seed)
     {
-        switch (pick(10)) {
+        rng.seed(seed);
+        switch (kind) {
         case 0:
         case 1:
         case 2: {
             static const int ids[] = {1, 3, 4};
             pencil.toolId = ids[pick(3)];
-            pencil.setPenSize(1 + 2 * pick(8));
+            pencil.setPenSize(penSize());
             strokeWith(pencil, path());
             return "pencil " + std::to_string(pencil.toolId);
         }
         case 3:
         case 4: {
             brush.toolId = 7 + pick(3);
-            brush.setPenSize(1 + 2 * pick(8));
+            brush.setPenSize(penSize());
             strokeWith(brush, path());
             return "brush " + std::to_string(brush.toolId);
         }
@@ -185,6 +201,7 @@ struct Sequence {
                 stored = RunTest::bytesOf(*c);
         if (shown != stored)
             out << "the shown strokes are not those of the state; ";
+        out << TestSupport::shownPictureDifference(ws());
         const int serial = record();
         if (ws().IsChangedStatus() != (serial != saved))
             out << "unsaved flag " << ws().IsChangedStatus() << " where the model says " << (serial != saved) << "; ";
@@ -215,31 +232,46 @@ struct Sequence {
     std::ostringstream problems;
 };
 
+// Runs the steps on a new session; the first problem, with the step it came at, or empty.
+std::string replay(unsigned seed, const TestSupport::SequenceSteps& steps, std::vector<std::string>* log = nullptr,
+                   std::map<std::string, int>* counts = nullptr)
+{
+    Sequence q(seed, seed % 3 == 0 ? DS::CT_Float : seed % 2 ? DS::CT_UInt8 : DS::CT_UInt16);
+    if (!q.s.made)
+        return "the working layers were not made";
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const Doc::DocumentData* before = q.ws().GetDocument().get();
+        const std::uint64_t pictureBefore = TestSupport::pictureOf(*before);
+        const int positionBefore = historyPosition(q.ws());
+        const bool couldUndo = q.ws().CanUndo(), couldRedo = q.ws().CanRedo();
+        const std::string what = q.step(steps[i].first, steps[i].second);
+        if (log)
+            log->push_back(what);
+        if (counts)
+            ++(*counts)[what];
+        const std::string problem = q.check(what, before, pictureBefore, positionBefore, couldUndo, couldRedo);
+        if (!problem.empty())
+            return "step " + std::to_string(i) + " (" + what + "): " + problem;
+    }
+    return std::string();
+}
+
 TEST(ToolSequence, strokes_brushes_runs_and_history_moves_keep_every_state_and_the_shown_strokes)
 {
     ToolTest::application();
     const TestSupport::SequenceRuns runs = TestSupport::SequenceRuns::fromEnvironment(80);
-    const int seeds = runs.seeds, steps = runs.steps, first = runs.first;
     std::map<std::string, int> counts;
-    for (int seed = first; seed < first + seeds; ++seed) {
-        Sequence q(unsigned(seed), seed % 3 == 0 ? DS::CT_Float : seed % 2 ? DS::CT_UInt8 : DS::CT_UInt16);
-        ASSERT_TRUE(q.s.made);
+    for (int seed = runs.first; seed < runs.first + runs.seeds; ++seed) {
+        const TestSupport::SequenceSteps all = TestSupport::sequenceStepsOf(unsigned(seed), runs.steps, Sequence::kKinds);
         std::vector<std::string> log;
-        for (int i = 0; i < steps; ++i) {
-            const Doc::DocumentData* before = q.ws().GetDocument().get();
-            const std::uint64_t pictureBefore = TestSupport::pictureOf(*before);
-            const int positionBefore = historyPosition(q.ws());
-            const bool couldUndo = q.ws().CanUndo(), couldRedo = q.ws().CanRedo();
-            const std::string what = q.step();
-            log.push_back(what);
-            ++counts[what];
-            const std::string problem = q.check(what, before, pictureBefore, positionBefore, couldUndo, couldRedo);
-            if (!problem.empty()) {
-                ADD_FAILURE() << "seed " << seed << " step " << i << " (" << what << "): " << problem << "\n"
-                              << TestSupport::sequenceTrail(log);
-                break;
-            }
-        }
+        const std::string problem = replay(unsigned(seed), all, &log, &counts);
+        if (problem.empty())
+            continue;
+        ADD_FAILURE() << "seed " << seed << " " << problem << "\n" << TestSupport::sequenceTrail(log);
+        TestSupport::shrinkAndPrint(seed, TestSupport::SequenceSteps(all.begin(), all.begin() + long(log.size())),
+                                    [&](const TestSupport::SequenceSteps& steps, std::vector<std::string>* names) {
+                                        return replay(unsigned(seed), steps, names);
+                                    });
     }
     TestSupport::printSequenceCounts(counts);
 }

@@ -289,21 +289,9 @@ std::string replay(unsigned seed, const TestSupport::SequenceSteps& steps, std::
 TEST(FilterSequence, panels_strokes_runs_and_history_moves_keep_every_state_and_the_saved_flag)
 {
     application();
-    const TestSupport::SequenceRuns runs = TestSupport::SequenceRuns::fromEnvironment(60);
-    std::map<std::string, int> counts;
-    for (int seed = runs.first; seed < runs.first + runs.seeds; ++seed) {
-        const TestSupport::SequenceSteps all = TestSupport::sequenceStepsOf(unsigned(seed), runs.steps, Sequence::kKinds);
-        std::vector<std::string> log;
-        const std::string problem = replay(unsigned(seed), all, &log, &counts);
-        if (problem.empty())
-            continue;
-        ADD_FAILURE() << "seed " << seed << " " << problem << "\n" << TestSupport::sequenceTrail(log);
-        TestSupport::shrinkAndPrint(seed, TestSupport::SequenceSteps(all.begin(), all.begin() + long(log.size())),
-                                    [&](const TestSupport::SequenceSteps& steps, std::vector<std::string>* names) {
-                                        return replay(unsigned(seed), steps, names);
-                                    });
-    }
-    TestSupport::printSequenceCounts(counts);
+    TestSupport::runSequenceSeeds(60, Sequence::kKinds,
+                                  [](unsigned seed, const TestSupport::SequenceSteps& steps, std::vector<std::string>* log,
+                                     std::map<std::string, int>* counts) { return replay(seed, steps, log, counts); });
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 // failure reports, the count of each kind of step, printed with SEQ_STATS, and the shrinking of
 // a failed run's steps while its fault (the text in SEQ_SHRINK) still comes.
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -95,6 +97,31 @@ inline void shrinkAndPrint(int seed, const SequenceSteps& failed,
     std::printf("seed %d shrunk to %zu steps: %s\n", seed, few.size(), again.c_str());
     for (std::size_t j = 0; j < few.size(); ++j)
         std::printf("  {%d, %uu}, // %s\n", few[j].first, few[j].second, j < names.size() ? names[j].c_str() : "");
+}
+
+// The seeds the environment asks for, each seed's steps of `kinds` kinds replayed on a new
+// session by `replay` (which logs the steps' names and counts them): a failure is reported
+// with its trail and, with SEQ_SHRINK, shrunk; the counts are printed with SEQ_STATS.
+using SequenceReplay = std::function<std::string(unsigned seed, const SequenceSteps& steps,
+                                                 std::vector<std::string>* log, std::map<std::string, int>* counts)>;
+
+inline void runSequenceSeeds(int defaultSteps, int kinds, const SequenceReplay& replay)
+{
+    const SequenceRuns runs = SequenceRuns::fromEnvironment(defaultSteps);
+    std::map<std::string, int> counts;
+    for (int seed = runs.first; seed < runs.first + runs.seeds; ++seed) {
+        const SequenceSteps all = sequenceStepsOf(unsigned(seed), runs.steps, kinds);
+        std::vector<std::string> log;
+        const std::string problem = replay(unsigned(seed), all, &log, &counts);
+        if (problem.empty())
+            continue;
+        ADD_FAILURE() << "seed " << seed << " " << problem << "\n" << sequenceTrail(log);
+        shrinkAndPrint(seed, SequenceSteps(all.begin(), all.begin() + long(log.size())),
+                       [&](const SequenceSteps& steps, std::vector<std::string>* names) {
+                           return replay(unsigned(seed), steps, names, nullptr);
+                       });
+    }
+    printSequenceCounts(counts);
 }
 
 } // namespace TestSupport

@@ -695,20 +695,9 @@ Steps stepsOf(unsigned seed, int count)
 // Drops steps while the problem (its text from the first fault on) still comes.
 Steps shrink(unsigned seed, Steps steps, const std::string& fault)
 {
-    const auto fails = [&](const Steps& candidate) {
+    return TestSupport::shrinkSequence(std::move(steps), [&](const Steps& candidate) {
         return replay(seed, candidate).find(fault) != std::string::npos;
-    };
-    for (std::size_t chunk = steps.size() / 2; chunk >= 1; chunk /= 2) {
-        for (std::size_t at = 0; at + chunk <= steps.size();) {
-            Steps candidate = steps;
-            candidate.erase(candidate.begin() + long(at), candidate.begin() + long(at + chunk));
-            if (fails(candidate))
-                steps = candidate;
-            else
-                at += chunk;
-        }
-    }
-    return steps;
+    });
 }
 
 TEST_F(WorkSequence, random_sequences_keep_every_history_state_and_the_saved_flag)

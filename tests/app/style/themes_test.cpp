@@ -34,6 +34,14 @@ QByteArray pngOf(const QColor& color, const QSize& size = QSize(5, 7))
     return buffer.data();
 }
 
+// The dynamic type of the style a pointer holds.
+template <class Pointer>
+const std::type_info& typeOf(const Pointer& pointer)
+{
+    const QStyle& style = *pointer;
+    return typeid(style);
+}
+
 QPalette builtInPalette()
 {
     TavnoStyle style;
@@ -48,7 +56,7 @@ TEST(ZipTheme, an_archive_with_a_standard_palette_becomes_a_zip_style_with_its_c
         {{QStringLiteral("Standard.palette"), paletteDocument({standardElement(QStringLiteral("Window"), 10, 20, 30)})},
          {QStringLiteral("skin/palette-button-tint.png"), pngOf(QColor(0, 200, 0), QSize(3, 33))}}));
     std::unique_ptr<QStyle> style(StyleManager::createStyle(QStringLiteral("Green")));
-    ASSERT_TRUE(typeid(*style) == typeid(ZipStyle));
+    ASSERT_TRUE(typeOf(style) == typeid(ZipStyle));
     EXPECT_EQ(style->objectName(), QStringLiteral("Green"));
     EXPECT_EQ(style->property("ResourcePath").toString(), QStringLiteral("$/"));
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
@@ -71,7 +79,7 @@ TEST(ZipTheme, a_palette_only_inside_a_folder_of_the_archive_gives_the_default_s
         QStringLiteral("Nested.zip"),
         {{QStringLiteral("Nested/Standard.palette"), paletteDocument({standardElement(QStringLiteral("Window"), 10, 20, 30)})}}));
     std::unique_ptr<QStyle> style(StyleManager::createStyle(QStringLiteral("Nested")));
-    EXPECT_TRUE(typeid(*style) == typeid(TavnoStyle));
+    EXPECT_TRUE(typeOf(style) == typeid(TavnoStyle));
     EXPECT_EQ(style->objectName(), QStringLiteral("TavnoStyle"));
 }
 
@@ -85,7 +93,7 @@ TEST(ZipTheme, a_palette_naming_some_roles_keeps_the_application_palette_for_the
         QStringLiteral("Part.zip"),
         {{QStringLiteral("Standard.palette"), paletteDocument({standardElement(QStringLiteral("Window"), 10, 20, 30)})}}));
     std::unique_ptr<QStyle> style(StyleManager::createStyle(QStringLiteral("Part")));
-    ASSERT_TRUE(typeid(*style) == typeid(ZipStyle));
+    ASSERT_TRUE(typeOf(style) == typeid(ZipStyle));
     EXPECT_EQ(style->standardPalette().color(QPalette::Active, QPalette::Window), QColor(10, 20, 30));
     EXPECT_EQ(style->standardPalette().color(QPalette::Active, QPalette::Text), QColor(1, 99, 3));
     style.reset();
@@ -119,7 +127,7 @@ TEST(FolderTheme, without_palette_files_it_uses_the_built_in_palettes_and_its_ow
     StyleTest::ResourceFolder resources;
     resources.addFolderTheme(QStringLiteral("Bare"), {{QStringLiteral("skin/palette-button-tint.png"), pngOf(Qt::magenta)}});
     std::unique_ptr<QStyle> style(StyleManager::createStyle(QStringLiteral("Bare")));
-    ASSERT_TRUE(typeid(*style) == typeid(LoadableStyle));
+    ASSERT_TRUE(typeOf(style) == typeid(LoadableStyle));
     EXPECT_EQ(style->property("ResourcePath").toString(), resources.path() + QStringLiteral("/Styles/Bare/"));
     const QPalette builtIn = builtInPalette();
     for (int role = 0; role < QPalette::NColorRoles; ++role)
@@ -148,7 +156,7 @@ TEST(FolderTheme, palette_files_that_are_no_palettes_leave_the_built_in_ones)
     resources.addFolderTheme(QStringLiteral("Wrong"), {{QStringLiteral("Standard.palette"), wrongType},
                                                        {QStringLiteral("Extended.palette"), wrongTypeExt}});
     std::unique_ptr<QStyle> style(StyleManager::createStyle(QStringLiteral("Wrong")));
-    ASSERT_TRUE(typeid(*style) == typeid(LoadableStyle));
+    ASSERT_TRUE(typeOf(style) == typeid(LoadableStyle));
     EXPECT_EQ(style->standardPalette().color(QPalette::Active, QPalette::Window), QColor(224, 224, 224));
     EXPECT_EQ(static_cast<TavnoStyle*>(style.get())->extendedPalette().getColor(Skin::HintText, Qt::red),
               QColor(255, 255, 255));

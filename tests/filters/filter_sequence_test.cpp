@@ -11,6 +11,7 @@
 
 #include "document/commands/SelectionCommands.h"
 #include "document/history/UndoRedoTree.h"
+#include "RunMessages.h"
 #include "engine/CalcThread.h"
 #include "engine/step1/MattecoreStep1.h"
 #include "engine/step2/MattecoreStep2.h"
@@ -120,14 +121,8 @@ struct Sequence {
     std::string run(bool cancel = false)
     {
         CalcThread thread(&s().du);
-        QObject receiver;
         // The run's message names why it failed, in the trail and the counts.
-        QString message;
-        QObject::connect(&thread, &CalcThread::errorMsg, &receiver,
-                         [&message](CalcThread* t, QString text, QString, bool, bool) {
-                             message = text;
-                             t->errorReply(0x4000);
-                         });
+        TestSupport::RunMessages messages(thread);
         MattecoreStep1::Preprocess(&s().du);
         MattecoreStep2::Preprocess(&s().du);
         thread.mode = 1;
@@ -148,7 +143,7 @@ struct Sequence {
                 problems << "a cancelled run left the document changed; ";
             return thread.result.load() ? "cancelled run succeeded" : "run cancelled";
         }
-        return thread.result.load() ? "run" : "run failed (" + message.toStdString() + ")";
+        return thread.result.load() ? "run" : "run failed (" + messages.last.toStdString() + ")";
     }
 
     static constexpr int kKinds = 12;

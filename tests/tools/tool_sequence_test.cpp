@@ -12,6 +12,7 @@
 #include "ToolTestSupport.h"
 #include "StateDigest.h"
 
+#include "RunMessages.h"
 #include "engine/CalcThread.h"
 #include "engine/step1/MattecoreStep1.h"
 #include "engine/step2/MattecoreStep2.h"
@@ -110,14 +111,8 @@ struct Sequence {
     std::string run()
     {
         CalcThread thread(&s.du);
-        QObject receiver;
         // The run's message names why it failed, in the trail and the counts.
-        QString message;
-        QObject::connect(&thread, &CalcThread::errorMsg, &receiver,
-                         [&message](CalcThread* t, QString text, QString, bool, bool) {
-                             message = text;
-                             t->errorReply(0x4000);
-                         });
+        TestSupport::RunMessages messages(thread);
         MattecoreStep1::Preprocess(&s.du);
         MattecoreStep2::Preprocess(&s.du);
         thread.mode = 1;
@@ -126,7 +121,7 @@ struct Sequence {
         if (!ToolTest::processEventsUntil([&] { return thread.isFinished(); }))
             problems << "the run never ended; ";
         thread.wait();
-        return thread.result.load() ? "run" : "run failed (" + message.toStdString() + ")";
+        return thread.result.load() ? "run" : "run failed (" + messages.last.toStdString() + ")";
     }
 
     static constexpr int kKinds = 10;

@@ -19,6 +19,7 @@
 #include "document/commands/LayerStateCommands.h"
 #include "document/commands/LayerStructureCommands.h"
 #include "document/commands/SelectionCommands.h"
+#include "RunMessages.h"
 #include "engine/CalcThread.h"
 #include "engine/StrokesMetaType.h"
 #include "engine/step1/MattecoreStep1.h"
@@ -66,15 +67,6 @@ int historyPosition(const Doc::WorkSpace& ws)
     const Doc::UndoRedo* g = ws.History().ActiveGroup(ws.History().CurrentState());
     return g ? g->Position() : -1;
 }
-
-class Answer : public QObject {
-public:
-    explicit Answer(CalcThread& t)
-    {
-        QObject::connect(&t, &CalcThread::errorMsg, this,
-                         [](CalcThread* p, QString, QString, bool, bool) { p->errorReply(0x4000); });
-    }
-};
 
 constexpr int kWalk = 99;
 
@@ -526,7 +518,7 @@ struct Runner {
     std::string run()
     {
         CalcThread thread(&session.du);
-        Answer answer(thread);
+        TestSupport::RunMessages answer(thread);
         MattecoreStep1::Preprocess(&session.du);
         MattecoreStep2::Preprocess(&session.du);
         thread.mode = 1;

@@ -9,6 +9,9 @@
 //       prints "ready", waits for a line on its input, saves the target that many times (each
 //       time 16 KiB of this process's own bytes) and prints "failures=<n>", then the first
 //       failure's text when there was one.
+//   safe_save_child save <target> <bytes> <named|unnamed>
+//       saves that many bytes 'n' in 64 KiB writes and prints "saved", or "failed <text>"; the
+//       test that preloads the stop-point shim kills it on its way.
 
 #include "core/files/SafeSaveFile.h"
 
@@ -48,6 +51,20 @@ int main(int argc, char** argv)
         // Its input closed without a kill: as a kill would, it ends without a word to the save.
         std::fflush(stdout);
         ::_exit(0);
+    }
+    if (mode == "save" && argc >= 5) {
+        SafeSaveFile::setUnnamedTemporariesAllowed(std::strcmp(argv[4], "named") != 0);
+        SafeSaveFile file(target);
+        bool ok = file.open(QIODevice::WriteOnly);
+        const QByteArray chunk(1 << 16, 'n');
+        for (long left = std::atol(argv[3]); ok && left > 0; left -= chunk.size())
+            ok = file.write(chunk.constData(), std::min<long>(left, chunk.size())) >= 0;
+        ok = ok && file.commit();
+        if (ok)
+            std::printf("saved\n");
+        else
+            std::printf("failed %s\n", file.failureText().toUtf8().constData());
+        return ok ? 0 : 1;
     }
     if (mode == "loop" && argc >= 5) {
         SafeSaveFile::setUnnamedTemporariesAllowed(std::strcmp(argv[4], "named") != 0);

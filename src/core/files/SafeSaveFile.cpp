@@ -522,11 +522,15 @@ bool SafeSaveFile::createTemporary()
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
         const QByteArray token = newToken(stem_);
         const QByteArray name = temporaryName(folder_, stem_, token);
+        // Recorded before the file exists: a kill at any moment after leaves a file the next
+        // start finds (a record of a name taken by another stays for that start to judge).
+        recordTemporary(name);
         // Only its owner may read it while it is written; the final mode comes at the end.
         fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
         if (fd < 0) {
             if (errno != EEXIST)
                 return fail(errno);
+            recordedPath_.clear();
             continue;
         }
         // The name proves the file ours from its creation: locked before anything else, so that
@@ -537,9 +541,9 @@ bool SafeSaveFile::createTemporary()
             continue;
         }
         namedPath_ = name;
-        marked_ = ::fsetxattr(fd, kMarkName, token.constData(), size_t(token.size()), XATTR_CREATE) == 0;
-        recordedPath_ = absolutePath(name);
+        // Again now that it is locked: a start that looked before the file was made forgot it.
         SaveLedger::record(recordedPath_);
+        marked_ = ::fsetxattr(fd, kMarkName, token.constData(), size_t(token.size()), XATTR_CREATE) == 0;
     }
     if (fd < 0)
         return fail(EEXIST);
@@ -700,12 +704,16 @@ bool SafeSaveFile::linkTemporary()
         ::fremovexattr(fd_, kMarkName);
         marked_ = ::fsetxattr(fd_, kMarkName, token.constData(), size_t(token.size()), 0) == 0;
         const QByteArray name = temporaryName(folder_, stem_, token);
+        // A name of its own till the rename: recorded like a named temporary, before and after.
+        recordTemporary(name);
         if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0) {
             namedPath_ = name;
+            SaveLedger::record(recordedPath_);
             return true;
         }
         if (errno != EEXIST)
             return fail(errno);
+        recordedPath_.clear();
     }
     return fail(EEXIST);
 }
@@ -747,6 +755,14 @@ void SafeSaveFile::close()
 {
     discard();
     QIODevice::close();
+}
+
+void SafeSaveFile::recordTemporary(const QByteArray& name)
+{
+    if (!recordedPath_.isEmpty())
+        SaveLedger::forget(recordedPath_);
+    recordedPath_ = absolutePath(name);
+    SaveLedger::record(recordedPath_);
 }
 
 void SafeSaveFile::discard()

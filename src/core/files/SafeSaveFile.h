@@ -25,9 +25,10 @@ namespace Tavno::Files {
 // name's random part (an extended attribute); and it must be a regular file of one name, this
 // user's, whose lock no live save holds (a save locks its file before the name can be seen as
 // proven). A user's file of a similar name passes no check and is never touched; this holds on
-// every file system, with extended attributes or without. Named temporary files are recorded in
-// the ledger while they are written, so that removeRecordedLeftovers() finds what a killed save
-// left also where the target is never saved again.
+// every file system, with extended attributes or without. Every temporary file that bears a name
+// is recorded in the ledger from before it has the name until it is gone or the target, so that
+// removeRecordedLeftovers() finds what a killed save left also where the target is never saved
+// again.
 //
 // A random-access device for reading and writing, used by one thread at a time.
 class SafeSaveFile : public QIODevice {
@@ -94,6 +95,7 @@ private:
     void removeLeftovers() const;
     bool createTemporary();
     bool linkTemporary();
+    void recordTemporary(const QByteArray& name);
     void applyMode();
     void carryAttributes(bool accessList) const;
     void discard();

@@ -1,0 +1,216 @@
+// Saves killed at every step of their way: before the temporary file is made, at byte counts of
+// its writing (a seeded table), before its sync, before it gets a name, before it takes the
+// target's place and before the folder's sync. After each kill the target is the old file or
+// the new one, whole; the next start removes what the kill left, and nothing a user made; the
+// next save works. The saves run in processes of their own (safe_save_child) with the stop-point
+// shim preloaded, which stops them at the step and says so; then they are killed.
+
+#include "FileTestSupport.h"
+
+#include "core/files/SafeSaveFile.h"
+#include "core/files/SaveLedger.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace FileTest;
+using Tavno::Files::SafeSaveFile;
+using Tavno::Files::SaveLedger;
+
+namespace {
+
+enum class Where { Here, Ramfs, Exfat };
+enum class Form { Unnamed, Named };
+enum class Target { Existing, New, ThroughLink };
+
+constexpr int kNewSize = (3 << 20) + 777;
+
+// Where the target stands after a kill at the step: still the old file (absent for a new one),
+// or the new one.
+enum class Outcome { Old, New };
+
+struct Step {
+    std::string stopAt;
+    Outcome outcome;
+};
+
+// The steps of one save in their order. The unnamed file gets a name of its own only where a
+// target is replaced; a new target takes the file's first name.
+std::vector<Step> stepsOf(Form form, Target target)
+{
+    std::vector<Step> steps = {{"create:1", Outcome::Old}};
+    if (form == Form::Named)
+        steps.push_back({"fsetxattr:1", Outcome::Old});
+    std::mt19937 random(20270102);
+    for (int i = 0; i < 4; ++i)
+        steps.push_back({"pwrite:" + std::to_string(std::uniform_int_distribution<int>(1, kNewSize - 1)(random)),
+                         Outcome::Old});
+    steps.push_back({"fsync:1", Outcome::Old});
+    if (form == Form::Unnamed) {
+        if (target != Target::New)
+            steps.push_back({"fsetxattr:1", Outcome::Old});
+        steps.push_back({"linkat:1", Outcome::Old});
+    }
+    if (form == Form::Named || target != Target::New)
+        steps.push_back({"rename:1", Outcome::Old});
+    steps.push_back({"fsync:2", Outcome::New});
+    return steps;
+}
+
+const char* formName(Form form)
+{
+    return form == Form::Named ? "named" : "unnamed";
+}
+
+const char* targetName(Target target)
+{
+    return target == Target::Existing ? "existing" : target == Target::New ? "new" : "through a link";
+}
+
+QString workFolder(Where where, const QTemporaryDir& here)
+{
+    if (where == Where::Here)
+        return here.path();
+    return runsOnDisk(where == Where::Ramfs ? Disk::Ramfs : Disk::Exfat, 32 << 10) ? smallDiskFolder() : QString();
+}
+
+// The child's next line; empty when it ended first.
+QByteArray nextLine(QProcess& child)
+{
+    while (!child.canReadLine())
+        if (!child.waitForReadyRead(120000))
+            return QByteArray();
+    return child.readLine().trimmed();
+}
+
+class KilledSave : public ::testing::TestWithParam<Where> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(state_.isValid());
+        ASSERT_TRUE(here_.isValid());
+        previousState_ = qgetenv("XDG_STATE_HOME");
+        qputenv("XDG_STATE_HOME", QFile::encodeName(state_.path()));
+    }
+    void TearDown() override
+    {
+        if (previousState_.isEmpty())
+            qunsetenv("XDG_STATE_HOME");
+        else
+            qputenv("XDG_STATE_HOME", previousState_);
+    }
+
+    // Runs a save of the target stopped at the step, and kills it there. The child's last line.
+    static QByteArray killAt(const QString& root, const QString& target, Form form, const std::string& stopAt)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(STOP_POINT_SHIM));
+        environment.insert(QStringLiteral("MATTECORE_STOP_IN"), root);
+        environment.insert(QStringLiteral("MATTECORE_STOP_AT"), QString::fromStdString(stopAt));
+        // A sanitizer's runtime wants to be loaded first; the shim comes before it.
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           environment.value(QStringLiteral("ASAN_OPTIONS")) +
+                               QStringLiteral(":verify_asan_link_order=0"));
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.start(QStringLiteral(SAFE_SAVE_CHILD), {QStringLiteral("save"), target, QString::number(kNewSize),
+                                                      QString::fromLatin1(formName(form))});
+        const QByteArray line = child.waitForStarted(60000) ? nextLine(child) : QByteArray("not started");
+        child.kill();
+        child.waitForFinished(60000);
+        return line;
+    }
+
+    QTemporaryDir state_;
+    QTemporaryDir here_;
+    QByteArray previousState_;
+};
+
+TEST_P(KilledSave, leaves_the_old_file_or_the_new_one_and_the_next_start_removes_only_what_it_left)
+{
+    const QString root = workFolder(GetParam(), here_);
+    if (root.isEmpty())
+        return;
+    // Disks without unnamed files save in the named form whatever is asked; exFAT has no links.
+    std::vector<Form> forms = {Form::Named};
+    std::vector<Target> targets = {Target::Existing, Target::New};
+    if (GetParam() == Where::Here)
+        forms.push_back(Form::Unnamed);
+    if (GetParam() != Where::Exfat)
+        targets.push_back(Target::ThroughLink);
+    const QByteArray oldBytes(200000, 'o');
+    const QByteArray newBytes(kNewSize, 'n');
+    const QByteArray usersBytes("the user's own");
+    int run = 0;
+    for (Form form : forms) {
+        for (Target target : targets) {
+            for (const Step& step : stepsOf(form, target)) {
+                SCOPED_TRACE(std::string(formName(form)) + ", " + targetName(target) + ", stopped at " + step.stopAt);
+                // Each case in folders of its own: the link's, and the one of the file it names.
+                const QString case_ = root + QStringLiteral("/case%1").arg(++run);
+                const QString linkFolder = case_ + QStringLiteral("/links");
+                const QString folder = case_ + QStringLiteral("/files");
+                ASSERT_TRUE(QDir().mkpath(linkFolder));
+                ASSERT_TRUE(QDir().mkpath(folder));
+                const QString file = folder + QStringLiteral("/t.png");
+                QString saved = file;
+                if (target != Target::New)
+                    ASSERT_TRUE(writeBytes(file, oldBytes));
+                if (target == Target::ThroughLink) {
+                    saved = linkFolder + QStringLiteral("/t.png");
+                    ASSERT_TRUE(QFile::link(QStringLiteral("../files/t.png"), saved));
+                }
+                // A user's file of the temporaries' pattern, which no save of ours made.
+                const QString users = folder + QStringLiteral("/.t.png.mattecore-AAAAAAAAAAAA.tmp");
+                ASSERT_TRUE(writeBytes(users, usersBytes));
+
+                const QByteArray line = killAt(root, saved, form, step.stopAt);
+                ASSERT_TRUE(line.startsWith("stopped " + QByteArray(step.stopAt.c_str(), step.stopAt.find(':'))))
+                    << line.constData();
+
+                const QByteArray expected = step.outcome == Outcome::New ? newBytes
+                                            : target == Target::New     ? QByteArray("<missing>")
+                                                                        : oldBytes;
+                EXPECT_TRUE(bytesOf(file) == expected) << "the target holds " << QFileInfo(file).size() << " bytes";
+
+                // The next start.
+                SafeSaveFile::removeRecordedLeftovers();
+                QStringList left = {QStringLiteral(".t.png.mattecore-AAAAAAAAAAAA.tmp")};
+                if (expected != "<missing>")
+                    left << QStringLiteral("t.png");
+                EXPECT_EQ(entriesOf(folder), sorted(left));
+                EXPECT_EQ(bytesOf(users), usersBytes);
+                EXPECT_EQ(entriesOf(linkFolder),
+                          target == Target::ThroughLink ? QStringList{QStringLiteral("t.png")} : QStringList());
+                if (target == Target::ThroughLink)
+                    EXPECT_TRUE(QFileInfo(saved).isSymLink());
+                EXPECT_TRUE(SaveLedger::records().empty());
+
+                // The next save.
+                SafeSaveFile again(saved);
+                ASSERT_TRUE(again.open(QIODevice::WriteOnly)) << again.failureText().toStdString();
+                EXPECT_EQ(again.write("again"), 5);
+                EXPECT_TRUE(again.commit()) << again.failureText().toStdString();
+                EXPECT_EQ(bytesOf(file), QByteArray("again"));
+                EXPECT_EQ(entriesOf(folder), sorted({QStringLiteral("t.png"), QFileInfo(users).fileName()}));
+                ASSERT_TRUE(QDir(case_).removeRecursively());
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Disks, KilledSave, ::testing::Values(Where::Here, Where::Ramfs, Where::Exfat),
+                         [](const ::testing::TestParamInfo<Where>& info) {
+                             return std::string(info.param == Where::Here    ? "here"
+                                                : info.param == Where::Ramfs ? "ramfs"
+                                                                             : "exfat");
+                         });
+
+} // namespace

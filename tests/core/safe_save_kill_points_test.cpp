@@ -16,9 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <sys/time.h>
 
 using namespace FileTest;
 using Tavno::Files::SafeSaveFile;
@@ -50,7 +53,7 @@ std::vector<Step> stepsOf(Form form, Target target)
         steps.push_back({"fsetxattr:1", Outcome::Old});
     std::mt19937 random(20270102);
     for (int i = 0; i < 4; ++i)
-        steps.push_back({"pwrite:" + std::to_string(std::uniform_int_distribution<int>(1, kNewSize - 1)(random)),
+        steps.push_back({"bytes:" + std::to_string(std::uniform_int_distribution<int>(1, kNewSize - 1)(random)),
                          Outcome::Old});
     steps.push_back({"fsync:1", Outcome::Old});
     if (form == Form::Unnamed) {
@@ -110,9 +113,15 @@ protected:
     // Runs a save of the target stopped at the step, and kills it there. The child's last line.
     static QByteArray killAt(const QString& root, const QString& target, Form form, const std::string& stopAt)
     {
+        return killAtIn(root, target, form, stopAt, kNewSize);
+    }
+    // The same, stopped in the folder `watched`.
+    static QByteArray killAtIn(const QString& watched, const QString& target, Form form, const std::string& stopAt,
+                               int size = 1000)
+    {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(STOP_POINT_SHIM));
-        environment.insert(QStringLiteral("MATTECORE_STOP_IN"), root);
+        environment.insert(QStringLiteral("MATTECORE_STOP_IN"), watched);
         environment.insert(QStringLiteral("MATTECORE_STOP_AT"), QString::fromStdString(stopAt));
         // A sanitizer's runtime wants to be loaded first; the shim comes before it.
         environment.insert(QStringLiteral("ASAN_OPTIONS"),
@@ -120,7 +129,7 @@ protected:
                                QStringLiteral(":verify_asan_link_order=0"));
         QProcess child;
         child.setProcessEnvironment(environment);
-        child.start(QStringLiteral(SAFE_SAVE_CHILD), {QStringLiteral("save"), target, QString::number(kNewSize),
+        child.start(QStringLiteral(SAFE_SAVE_CHILD), {QStringLiteral("save"), target, QString::number(size),
                                                       QString::fromLatin1(formName(form))});
         const QByteArray line = child.waitForStarted(60000) ? nextLine(child) : QByteArray("not started");
         child.kill();
@@ -202,6 +211,46 @@ TEST_P(KilledSave, leaves_the_old_file_or_the_new_one_and_the_next_start_removes
                 EXPECT_EQ(entriesOf(folder), sorted({QStringLiteral("t.png"), QFileInfo(users).fileName()}));
                 ASSERT_TRUE(QDir(case_).removeRecursively());
             }
+        }
+    }
+}
+
+// A kill while the ledger writes a temporary file's record: the record before the file is made,
+// cut short, names nothing and goes once it is old; the record written again once the file has
+// its name stays whole, so that the next start finds the file by it.
+TEST_F(KilledSave, in_the_middle_of_a_record_leaves_none_that_stays_for_ever_and_none_that_is_lost)
+{
+    const QString root = here_.path();
+    const QString pending = SaveLedger::folder() + QStringLiteral("/pending");
+    const QByteArray oldBytes(1000, 'o');
+    int run = 0;
+    for (Form form : {Form::Named, Form::Unnamed}) {
+        for (bool second : {false, true}) {
+            SCOPED_TRACE(std::string(formName(form)) + (second ? ", the record again" : ", the first record"));
+            const QString folder = root + QStringLiteral("/case%1").arg(++run);
+            ASSERT_TRUE(QDir().mkpath(folder));
+            const QString target = folder + QStringLiteral("/t.png");
+            ASSERT_TRUE(writeBytes(target, oldBytes));
+            // A record holds the temporary file's path: "/.t.png.mattecore-<12>.tmp" in the folder.
+            const int length = QFile::encodeName(folder).size() + 34;
+            const int cut = (second ? length : 0) + length / 2;
+            const QByteArray line = killAtIn(pending, target, form, "bytes:" + std::to_string(cut));
+            ASSERT_TRUE(line.startsWith("stopped bytes " + QFile::encodeName(pending))) << line.constData();
+            EXPECT_EQ(bytesOf(target), oldBytes);
+
+            SafeSaveFile::removeRecordedLeftovers();
+            EXPECT_EQ(entriesOf(folder), QStringList{QStringLiteral("t.png")});
+            // What is left of a record cut short stays while it might still be being written.
+            const QStringList records = entriesOf(pending);
+            EXPECT_EQ(records.size(), second ? 0 : 1);
+            for (const QString& record : records) {
+                const QByteArray path = QFile::encodeName(pending + QLatin1Char('/') + record);
+                const struct timeval past[2] = {{::time(nullptr) - 7200, 0}, {::time(nullptr) - 7200, 0}};
+                ASSERT_EQ(::utimes(path.constData(), past), 0);
+            }
+            SafeSaveFile::removeRecordedLeftovers();
+            EXPECT_EQ(entriesOf(pending), QStringList());
+            EXPECT_EQ(entriesOf(folder), QStringList{QStringLiteral("t.png")});
         }
     }
 }

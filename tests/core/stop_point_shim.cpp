@@ -6,8 +6,8 @@
 //   MATTECORE_STOP_AT   "<call>:<n>": before the n-th call of that name on a file there, one of
 //                       create (an open that makes a file, also an unnamed one), fsetxattr,
 //                       fsync (also fdatasync), linkat, rename;
-//                       "pwrite:<n>": once n bytes of pwrite there are written (a write that
-//                       would pass the n-th byte writes up to it)
+//                       "bytes:<n>": once n bytes of write or pwrite there are written (a write
+//                       that would pass the n-th byte writes up to it)
 //
 // On stopping it prints "stopped <call> <path>" and reads its input until it ends.
 
@@ -128,6 +128,34 @@ void passOpen(int dirFd, const char* path, int flags)
         pass("create", pathAt(dirFd, path));
 }
 
+// Writes n bytes at most of a write to a file there; stops when the count is reached.
+template <typename Write>
+ssize_t countBytes(int fd, const void* data, size_t size, Write write)
+{
+    static long long written = 0;
+    const Plan& p = plan();
+    if (!p.valid || p.call != "bytes")
+        return write(data, size, 0);
+    const std::string path = pathOfFd(fd);
+    if (!isWatched(path))
+        return write(data, size, 0);
+    const long long left = p.count - written;
+    if (left > (long long)size) {
+        const ssize_t n = write(data, size, 0);
+        if (n > 0)
+            written += n;
+        return n;
+    }
+    // The write the kill cuts: its bytes up to the count reach the file, the rest never.
+    for (long long done = 0; done < left;) {
+        const ssize_t n = write(static_cast<const char*>(data) + done, size_t(left - done), done);
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    stop("bytes", path);
+}
+
 } // namespace
 
 extern "C" {
@@ -203,28 +231,17 @@ int rename(const char* from, const char* to)
 ssize_t pwrite(int fd, const void* data, size_t size, off_t offset)
 {
     static const auto real = next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
-    static long long written = 0;
-    const Plan& p = plan();
-    if (!p.valid || p.call != "pwrite")
-        return real(fd, data, size, offset);
-    const std::string path = pathOfFd(fd);
-    if (!isWatched(path))
-        return real(fd, data, size, offset);
-    const long long left = p.count - written;
-    if (left > (long long)size) {
-        const ssize_t n = real(fd, data, size, offset);
-        if (n > 0)
-            written += n;
-        return n;
-    }
-    // The write the kill cuts: its bytes up to the count reach the file, the rest never.
-    for (long long done = 0; done < left;) {
-        const ssize_t n = real(fd, static_cast<const char*>(data) + done, size_t(left - done), offset + off_t(done));
-        if (n <= 0)
-            break;
-        done += n;
-    }
-    stop("pwrite", path);
+    return countBytes(fd, data, size,
+                      [&](const void* d, size_t n, long long skip) { return real(fd, d, n, offset + off_t(skip)); });
+}
+
+ssize_t write(int fd, const void* data, size_t size)
+{
+    static const auto real = next<ssize_t (*)(int, const void*, size_t)>("write");
+    // Its own words, and whatever goes to a pipe or a terminal, are not counted.
+    if (fd <= 2)
+        return real(fd, data, size);
+    return countBytes(fd, data, size, [&](const void* d, size_t n, long long) { return real(fd, d, n); });
 }
 
 ssize_t pwrite64(int fd, const void* data, size_t size, off_t offset) __attribute__((alias("pwrite")));

@@ -28,6 +28,8 @@ constexpr char kKeyName[] = "key";
 constexpr char kPending[] = "pending";
 constexpr char kRecordSuffix[] = ".rec";
 constexpr int kRecordHexLength = 32;
+// A record is written in one call; one still incomplete after this long never will be.
+constexpr qint64 kBrokenRecordAge = 3600;
 
 // Never destroyed: a sweep on a thread of its own may still run while the process exits.
 struct State {
@@ -223,10 +225,13 @@ void SaveLedger::record(const QByteArray& path)
     if (pending.isEmpty() || !path.startsWith('/') || path.size() > PATH_MAX || !makePrivateFolder(pending))
         return;
     const QByteArray file = pending + '/' + recordName(path);
-    const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // Written over in place, never emptied first: a record's name is the hash of its path, so a
+    // record there already holds these bytes, and a kill in the middle leaves it whole.
+    const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return;
-    const bool written = ::write(fd, path.constData(), std::size_t(path.size())) == path.size();
+    const bool written = ::pwrite(fd, path.constData(), std::size_t(path.size()), 0) == path.size() &&
+                         ::ftruncate(fd, off_t(path.size())) == 0;
     ::close(fd);
     if (!written)
         ::unlink(file.constData());
@@ -258,12 +263,15 @@ std::vector<SaveLedger::Record> SaveLedger::records()
             continue;
         struct stat st { };
         // A record is a path, no longer than a path can be: anything else is not one of ours.
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_size > 1 &&
-            st.st_size <= PATH_MAX) {
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_size <= PATH_MAX) {
             QByteArray path(int(st.st_size), Qt::Uninitialized);
-            if (::pread(fd, path.data(), std::size_t(path.size()), 0) == path.size() && path.startsWith('/') &&
-                !path.contains('\0') && recordName(path) == entry->d_name)
+            if (st.st_size > 1 && ::pread(fd, path.data(), std::size_t(path.size()), 0) == path.size() &&
+                path.startsWith('/') && !path.contains('\0') && recordName(path) == entry->d_name)
                 out.push_back({path, now - qint64(st.st_mtime)});
+            // One cut short by a kill or a power loss while it was written, and not one that is
+            // being written now: nothing can be found by it.
+            else if (now - qint64(st.st_mtime) > kBrokenRecordAge)
+                ::unlinkat(dirFd, entry->d_name, 0);
         }
         ::close(fd);
     }

@@ -37,7 +37,8 @@ public:
         qint64 ageSeconds = 0;
     };
     // Every record there is now, in no order; those that are not records (of another size,
-    // another owner, not files) are left out.
+    // another owner, not files) are left out, and a file of ours of a record's name whose path
+    // was cut short an hour ago or more goes.
     static std::vector<Record> records();
 
     // The folder in use, as the environment names it now; empty when there is none.

@@ -93,7 +93,7 @@ QByteArray nextLine(QProcess& child)
     return child.readLine().trimmed();
 }
 
-class KilledSave : public ::testing::TestWithParam<Where> {
+class SaveKilledAtStep : public ::testing::TestWithParam<Where> {
 protected:
     void SetUp() override
     {
@@ -142,7 +142,7 @@ protected:
     QByteArray previousState_;
 };
 
-TEST_P(KilledSave, leaves_the_old_file_or_the_new_one_and_the_next_start_removes_only_what_it_left)
+TEST_P(SaveKilledAtStep, leaves_the_old_file_or_the_new_one_and_the_next_start_removes_only_what_it_left)
 {
     const QString root = workFolder(GetParam(), here_);
     if (root.isEmpty())
@@ -218,7 +218,7 @@ TEST_P(KilledSave, leaves_the_old_file_or_the_new_one_and_the_next_start_removes
 // A kill while the ledger writes a temporary file's record: the record before the file is made,
 // cut short, names nothing and goes once it is old; the record written again once the file has
 // its name stays whole, so that the next start finds the file by it.
-TEST_F(KilledSave, in_the_middle_of_a_record_leaves_none_that_stays_for_ever_and_none_that_is_lost)
+TEST_F(SaveKilledAtStep, in_the_middle_of_a_record_leaves_none_that_stays_for_ever_and_none_that_is_lost)
 {
     const QString root = here_.path();
     const QString pending = SaveLedger::folder() + QStringLiteral("/pending");
@@ -255,7 +255,7 @@ TEST_F(KilledSave, in_the_middle_of_a_record_leaves_none_that_stays_for_ever_and
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Disks, KilledSave, ::testing::Values(Where::Here, Where::Ramfs, Where::Exfat),
+INSTANTIATE_TEST_SUITE_P(Disks, SaveKilledAtStep, ::testing::Values(Where::Here, Where::Ramfs, Where::Exfat),
                          [](const ::testing::TestParamInfo<Where>& info) {
                              return std::string(info.param == Where::Here    ? "here"
                                                 : info.param == Where::Ramfs ? "ramfs"

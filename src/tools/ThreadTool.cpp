@@ -406,12 +406,19 @@ void ThreadTool::OnMousePress(const PointT<int>& pos, Qt::MouseButtons buttons, 
     }
 }
 
-void ThreadTool::OnMouseMove(const PointT<int>& pos, Qt::MouseButtons, Qt::KeyboardModifiers modifiers, bool& handled,
-                             unsigned long, const TabletInfo*)
+void ThreadTool::OnMouseMove(const PointT<int>& pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
+                             bool& handled, unsigned long, const TabletInfo*)
 {
     SetCursorPos(pos);
     if (!drawing)
         return;
+    if (!(buttons & Qt::LeftButton)) {
+        // The button went up where the view never heard of it (a modal window took the
+        // release): the stroke ends where it was drawn last instead of following the hover.
+        handled = true;
+        EndStroke(currentPos, modifiers);
+        return;
+    }
     const long dx = long(pos.x) - lastSample.x;
     const long dy = long(pos.y) - lastSample.y;
     if (dx * dx + dy * dy <= long(minMoveStep) * minMoveStep)
@@ -437,7 +444,11 @@ void ThreadTool::OnMouseRelease(const PointT<int>& pos, Qt::MouseButtons, Qt::Ke
     if (button != Qt::LeftButton || !drawing)
         return;
     handled = true;
-    PointT<double> q = ToImage(pos);
+    EndStroke(ToImage(pos), modifiers);
+}
+
+void ThreadTool::EndStroke(PointT<double> q, Qt::KeyboardModifiers modifiers)
+{
     if (modifiers & Qt::ShiftModifier) {
         if (axisLock == 1)
             q.y = anchorPos.y;

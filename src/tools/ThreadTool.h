@@ -170,6 +170,8 @@ protected:
 
 private:
     void init();
+    // Posts the end record at q (held to the locked axis with Shift) and leaves the stroke.
+    void EndStroke(Detail::PointT<double> q, Qt::KeyboardModifiers modifiers);
     QPointer<GPU::FastViewport> cursorViewport;
 };
 

@@ -14,6 +14,8 @@
 #include <QSignalSpy>
 #include <QTabletEvent>
 
+#include <limits>
+
 using namespace WindowTest;
 using Tavno::DataStorage::DataPyramid;
 using Tavno::GPU::FastViewport;
@@ -394,6 +396,47 @@ TEST(Tablet2MouseCache, pen_data_goes_to_the_mouse_event_within_150_ms_and_to_a_
             ASSERT_NE(last, nullptr);
             EXPECT_EQ(last->pressure, 0.7f);
             EXPECT_EQ(cache.Find(&up, c.asked + 1000), nullptr) << "the button is no longer the pen's";
+        }
+    }
+}
+
+TEST(Tablet2MouseCache, pen_values_beyond_their_range_are_held_to_it_and_no_number_becomes_zero)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double pressure, tangential, rotation;
+        float wantPressure, wantTangential, wantRotation;
+    };
+    const Case cases[] = {
+        {0.25, -0.5, 30.0, 0.25f, -0.5f, 30.0f},
+        {1.0000001, 1.5, 270.0, 1.0f, 1.0f, -90.0f},
+        {-0.5, -7.0, -190.0, 0.0f, -1.0f, 170.0f},
+        {nan, nan, nan, 0.0f, 0.0f, 0.0f},
+        {inf, inf, inf, 1.0f, 1.0f, 0.0f},
+        {-inf, -inf, -inf, 0.0f, -1.0f, 0.0f},
+        {1e300, -1e300, 720.0 + 45.0, 1.0f, -1.0f, 45.0f},
+    };
+    for (const Case& c : cases) {
+        for (QEvent::Type type : {QEvent::TabletPress, QEvent::TabletMove, QEvent::TabletRelease}) {
+            const QTabletEvent t(type, QPointF(5, 5), QPointF(5, 5), QTabletEvent::Stylus, QTabletEvent::Eraser,
+                                 c.pressure, 70, -90, c.tangential, c.rotation, 0, Qt::NoModifier, 1, Qt::LeftButton,
+                                 Qt::LeftButton);
+            DV::Tablet2MouseCache cache;
+            cache.Store(&t, 1000);
+            const QEvent::Type mouseType = type == QEvent::TabletPress     ? QEvent::MouseButtonPress
+                                           : type == QEvent::TabletRelease ? QEvent::MouseButtonRelease
+                                                                           : QEvent::MouseMove;
+            const QMouseEvent m(mouseType, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                                Qt::NoModifier);
+            const Tavno::TabletInfo* info = cache.Find(&m, 1000);
+            ASSERT_NE(info, nullptr);
+            EXPECT_EQ(info->pressure, c.wantPressure) << c.pressure;
+            EXPECT_EQ(info->tangentialPressure, c.wantTangential) << c.tangential;
+            EXPECT_EQ(info->rotation, c.wantRotation) << c.rotation;
+            EXPECT_EQ(info->xTilt, 70);
+            EXPECT_EQ(info->yTilt, -90);
+            EXPECT_EQ(info->pointerType, int(QTabletEvent::Eraser));
         }
     }
 }

@@ -3,6 +3,9 @@
 #include <QMouseEvent>
 #include <QTabletEvent>
 
+#include <algorithm>
+#include <cmath>
+
 namespace Tavno::DataView {
 
 namespace {
@@ -11,6 +14,19 @@ namespace {
 // press entry within the shorter one.
 constexpr std::uint64_t kMouseWindowMs = 150;
 constexpr std::uint64_t kDoubleClickWindowMs = 60;
+
+// Drivers report what they like: a value outside the range a tool is promised is held to it,
+// and one that is no number at all becomes 0, as in a record without pen data.
+float Bounded(double v, double low, double high)
+{
+    return std::isnan(v) ? 0.0f : float(std::min(std::max(v, low), high));
+}
+
+// An angle in degrees, brought to -180..180; none when it is no finite number.
+float Degrees(double v)
+{
+    return std::isfinite(v) ? float(std::remainder(v, 360.0)) : 0.0f;
+}
 
 } // namespace
 
@@ -34,11 +50,11 @@ void Tablet2MouseCache::Store(const QTabletEvent* event, unsigned long now)
     e.time = now;
     e.state = StateStored;
     e.info.z = event->z();
-    e.info.pressure = float(event->pressure());
-    e.info.tangentialPressure = float(event->tangentialPressure());
+    e.info.pressure = Bounded(event->pressure(), 0.0, 1.0);
+    e.info.tangentialPressure = Bounded(event->tangentialPressure(), -1.0, 1.0);
     e.info.xTilt = event->xTilt();
     e.info.yTilt = event->yTilt();
-    e.info.rotation = float(event->rotation());
+    e.info.rotation = Degrees(event->rotation());
     e.info.device = int(event->deviceType());
     e.info.pointerType = int(event->pointerType());
 }

@@ -15,11 +15,11 @@ namespace Tavno {
 // Pen-tablet data copied from the tablet event that preceded a mouse event.
 struct TabletInfo {
     int z = 0;
-    float pressure = 0.0f;
-    float tangentialPressure = 0.0f;
+    float pressure = 0.0f;           // 0 to 1
+    float tangentialPressure = 0.0f; // -1 to 1
     int xTilt = 0;
     int yTilt = 0;
-    float rotation = 0.0f;
+    float rotation = 0.0f;           // degrees, -180 to 180
     int device = 0;
     // 0 none reported, 1 pen, 2 cursor (puck), 3 eraser.
     int pointerType = 0;

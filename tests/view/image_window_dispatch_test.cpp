@@ -9,10 +9,12 @@
 #include "view/window/ImageWindowLayout.h"
 #include "view/window/Tablet2MouseCache.h"
 
+#include <QDialog>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabletEvent>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <limits>
 
@@ -571,4 +573,50 @@ TEST_F(ImageWindowDispatch, a_release_during_a_drag_outside_the_viewport_brings_
               (std::vector<std::string>{"OnMouseMove", "OnMouseRelease", "OnLeaveEvent"}));
     EXPECT_EQ(tool.Last("OnLeaveEvent")->pos, PointT<int>(-20, 30));
     s.window->SetTool(nullptr);
+}
+
+TEST_F(ImageWindowDispatch, a_drag_whose_release_a_modal_window_took_lets_the_next_leave_through)
+{
+    using Sync = QWindowSystemInterface::SynchronousDelivery;
+    for (const bool pen : {false, true}) {
+        Shown s;
+        RecordingTool tool;
+        s.window->SetTool(&tool);
+        QWindow* handle = s.window->windowHandle();
+        // Each sample as the window system delivers it: the pen's tablet event first, then
+        // the mouse event.
+        auto sample = [&](QPoint p, Qt::MouseButtons buttons, QEvent::Type type) {
+            const QPoint global = s.master->mapToGlobal(p);
+            const QPointF local(s.window->mapFromGlobal(global));
+            if (pen) {
+                QWindowSystemInterface::handleTabletEvent(handle, local, QPointF(global), int(QTabletEvent::Stylus),
+                                                          int(QTabletEvent::Pen), buttons, 0.5, 0, 0, 0.0, 0.0, 0, 1,
+                                                          Qt::NoModifier);
+                QWindowSystemInterface::flushWindowSystemEvents();
+            }
+            QWindowSystemInterface::handleMouseEvent<Sync>(handle, local, QPointF(global), buttons, Qt::LeftButton,
+                                                           type);
+        };
+        Enter(s.master, QPoint(30, 30));
+        sample(QPoint(30, 30), Qt::LeftButton, QEvent::MouseButtonPress);
+        sample(QPoint(60, 40), Qt::LeftButton, QEvent::MouseMove);
+        ASSERT_EQ(tool.Count("OnMousePress"), 1) << pen;
+        {
+            QDialog dialog(s.window.get());
+            dialog.setModal(true);
+            dialog.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, TestSupport::kLongWaitMs)) << pen;
+            sample(QPoint(60, 40), Qt::NoButton, QEvent::MouseButtonRelease);
+        }
+        TestSupport::drainPostedEvents();
+        ASSERT_EQ(tool.Count("OnMouseRelease"), 0) << pen << ": the modal window took the release";
+        ASSERT_EQ(QApplication::mouseButtons(), Qt::NoButton) << pen;
+        sample(QPoint(80, 50), Qt::NoButton, QEvent::MouseMove);
+        tool.Clear();
+        Leave(s.master);
+        ASSERT_EQ(tool.Count("OnLeaveEvent"), 1) << pen << ": no release is coming to bring it later";
+        Enter(s.master, QPoint(90, 50));
+        EXPECT_EQ(tool.Count("OnEnterEvent"), 1) << pen;
+        s.window->SetTool(nullptr);
+    }
 }

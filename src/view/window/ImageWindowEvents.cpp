@@ -393,6 +393,12 @@ bool ImageWindow::OnDoubleClick(QMouseEvent* e, unsigned long now)
 
 bool ImageWindow::OnMove(QObject* watched, QMouseEvent* e, unsigned long now)
 {
+    if (m_LeftDragInViewport && !(ToolButtons(e->buttons()) & Qt::LeftButton)) {
+        // The drag's release went elsewhere (a modal window took it): leaves reach the tool
+        // again instead of waiting for a release that will not come.
+        m_LeftDragInViewport = false;
+        m_CursorSaved = false;
+    }
     if (m_LeftDragInViewport) {
         if (auto* viewport = qobject_cast<FastViewport*>(watched)) {
             // The pointer comes back into the viewport during the drag: its cursor returns.

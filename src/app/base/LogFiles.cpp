@@ -5,6 +5,8 @@
 #include <QFile>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,6 +21,25 @@
 namespace {
 
 constexpr std::size_t kMaxLogs = 50;
+// Numbers tried past the highest when other runs take them first.
+constexpr int kMaxNumberTries = 1000;
+
+// This run's log, held open with a shared lock while the process lives: another run's rotation
+// leaves a log it cannot lock alone.
+int g_HeldLog = -1;
+
+// Deletes a log unless a live run holds it. True when it went.
+bool RemoveUnlessInUse(const QByteArray& path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return ::unlink(path.constData()) == 0; // a link or an entry that cannot be read: as before
+    bool removed = false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        removed = ::unlink(path.constData()) == 0;
+    ::close(fd);
+    return removed;
+}
 
 // The number of a log's name: "Tavno_<n>" or "TavnoRPC_<n>" and any 4 last characters (only
 // the program's own ".log" is written, but the suffix is not compared). False for other names.
@@ -50,6 +71,11 @@ bool LogNumber(const char* name, int* number)
 
 QString TavnoLogger::prepareLogFile(const QString& folder)
 {
+    // A new log of this run replaces the one it held.
+    if (g_HeldLog >= 0) {
+        ::close(g_HeldLog);
+        g_HeldLog = -1;
+    }
     QDir().mkpath(folder);
     const QByteArray localFolder = QFile::encodeName(folder);
     long long next = -1;
@@ -61,12 +87,25 @@ QString TavnoLogger::prepareLogFile(const QString& folder)
                 logs.emplace(number, entry->d_name);
         }
         ::closedir(listing);
-        while (logs.size() >= kMaxLogs) {
-            const std::string oldest = logs.begin()->second;
-            logs.erase(logs.begin());
-            ::unlink((localFolder + '/' + QByteArray(oldest.c_str())).constData());
-        }
         next = logs.empty() ? 1 : (long long)(logs.rbegin()->first) + 1;
+        // Oldest first; a log another running copy of the program still writes stays.
+        std::size_t count = logs.size();
+        for (auto it = logs.begin(); count >= kMaxLogs && it != logs.end(); ++it)
+            if (RemoveUnlessInUse(localFolder + '/' + QByteArray(it->second.c_str())))
+                --count;
+        // The file is made here, so that a run starting at the same moment, which listed the
+        // folder before it existed, takes the next number instead of writing into this log.
+        for (int tries = 0; tries < kMaxNumberTries && next <= INT_MAX; ++tries, ++next) {
+            const QByteArray path = localFolder + "/Tavno_" + QByteArray::number(next) + ".log";
+            const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            if (fd >= 0) {
+                ::flock(fd, LOCK_SH);
+                g_HeldLog = fd;
+                break;
+            }
+            if (errno != EEXIST)
+                break;
+        }
     }
     return folder + QStringLiteral("/Tavno_") + QString::number(next) + QStringLiteral(".log");
 }

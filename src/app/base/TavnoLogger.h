@@ -33,9 +33,10 @@ public:
     static void qtMessageOutput(QtMsgType type, const QMessageLogContext& context, const QString& message);
     static void installMessageHandler();
 
-    // Log set-up in `folder`: creates it, deletes the oldest logs until at most 49 remain and
-    // returns the new log's path, "Tavno_<highest number + 1>.log" ("Tavno_-1.log" when the
-    // folder cannot be listed). The file itself is made by the first kept message.
+    // Log set-up in `folder`: creates it, deletes the oldest logs until at most 49 remain (a log
+    // another running copy holds stays) and returns the new log's path, "Tavno_<highest number
+    // + 1>.log" ("Tavno_-1.log" when the folder cannot be listed). The file is made empty here
+    // and held for the rest of the run; a number another run took meanwhile is passed over.
     static QString prepareLogFile(const QString& folder);
     // prepareLogFile, then the path announced on standard error and made the log file, which
     // gets its header at once; when that fails, standard error says that no log is kept.

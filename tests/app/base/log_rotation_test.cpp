@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -32,7 +33,7 @@ TEST(LogRotation, sixty_logs_keep_the_newest_forty_nine_and_name_the_sixty_first
     for (int n = 1; n <= 60; ++n)
         Touch(dir.path(), Numbered("Tavno_", n));
     EXPECT_EQ(TavnoLogger::prepareLogFile(dir.path()), dir.path() + QStringLiteral("/Tavno_61.log"));
-    QSet<QString> expected;
+    QSet<QString> expected{Numbered("Tavno_", 61)};
     for (int n = 12; n <= 60; ++n)
         expected.insert(Numbered("Tavno_", n));
     EXPECT_EQ(FilesIn(dir.path()), expected);
@@ -52,8 +53,10 @@ TEST_P(LogNaming, new_log_follows_the_highest_counted_number)
     for (const QString& name : GetParam().present)
         Touch(dir.path(), name);
     EXPECT_EQ(TavnoLogger::prepareLogFile(dir.path()), dir.path() + QLatin1Char('/') + QLatin1String(GetParam().expected));
-    // Counting deletes nothing below 50 logs.
-    EXPECT_EQ(FilesIn(dir.path()).size(), GetParam().present.size());
+    // Counting deletes nothing below 50 logs; the new log is made.
+    QSet<QString> expected(GetParam().present.begin(), GetParam().present.end());
+    expected.insert(QLatin1String(GetParam().expected));
+    EXPECT_EQ(FilesIn(dir.path()), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -83,7 +86,8 @@ TEST(LogRotation, equal_numbers_delete_the_smaller_name_first)
     EXPECT_FALSE(left.contains(QStringLiteral("TavnoRPC_1.log")));
     EXPECT_TRUE(left.contains(QStringLiteral("Tavno_1.log")));
     EXPECT_TRUE(left.contains(QStringLiteral("keep-me.txt")));
-    EXPECT_EQ(left.size(), 50);
+    EXPECT_TRUE(left.contains(QStringLiteral("Tavno_50.log")));
+    EXPECT_EQ(left.size(), 51);
 }
 
 TEST(LogRotation, a_missing_folder_is_created)
@@ -92,8 +96,7 @@ TEST(LogRotation, a_missing_folder_is_created)
     const QString folder = dir.path() + QStringLiteral("/a/b/Logs");
     EXPECT_EQ(TavnoLogger::prepareLogFile(folder), folder + QStringLiteral("/Tavno_1.log"));
     EXPECT_TRUE(QDir(folder).exists());
-    // The file itself waits for the first kept message.
-    EXPECT_TRUE(FilesIn(folder).isEmpty());
+    EXPECT_EQ(FilesIn(folder), QSet<QString>{QStringLiteral("Tavno_1.log")});
 }
 
 TEST(LogRotation, a_folder_that_cannot_be_made_gives_minus_one)
@@ -114,6 +117,56 @@ TEST(LogRotation, set_up_announces_the_path_and_makes_it_the_log)
     EXPECT_EQ(path, dir.path() + QStringLiteral("/Tavno_4.log"));
     EXPECT_EQ(err, QByteArray("\n* * *\n") + QFile::encodeName(path) + QByteArray("\n* * *\n"));
     EXPECT_EQ(TavnoLogger::logFileName(), path);
+}
+
+QByteArray NextLine(QProcess& child)
+{
+    while (!child.canReadLine())
+        if (!child.waitForReadyRead(120000))
+            return QByteArray();
+    return child.readLine().trimmed();
+}
+
+TEST(LogRotation, two_runs_that_list_the_folder_at_once_take_different_numbers)
+{
+    // Both list the folder before either has written a message.
+    QTemporaryDir dir;
+    Touch(dir.path(), QStringLiteral("Tavno_3.log"));
+    const QString first = TavnoLogger::prepareLogFile(dir.path());
+    const QString second = TavnoLogger::prepareLogFile(dir.path());
+    EXPECT_EQ(first, dir.path() + QStringLiteral("/Tavno_4.log"));
+    EXPECT_EQ(second, dir.path() + QStringLiteral("/Tavno_5.log"));
+    EXPECT_TRUE(QFile::exists(first));
+    EXPECT_TRUE(QFile::exists(second));
+}
+
+TEST(LogRotation, the_log_of_another_run_still_going_is_not_deleted)
+{
+    QTemporaryDir dir;
+    QProcess other;
+    other.start(QStringLiteral(LOG_RUN_CHILD), {dir.path()});
+    ASSERT_TRUE(other.waitForStarted(60000));
+    const QByteArray announced = NextLine(other);
+    const QString live = dir.path() + QStringLiteral("/Tavno_1.log");
+    ASSERT_EQ(announced, QByteArray("log ") + QFile::encodeName(live));
+    // 49 later runs that have ended: the live log is the oldest of 50.
+    for (int n = 2; n <= 50; ++n)
+        Touch(dir.path(), Numbered("Tavno_", n));
+    EXPECT_EQ(TavnoLogger::prepareLogFile(dir.path()), dir.path() + QStringLiteral("/Tavno_51.log"));
+    const QSet<QString> left = FilesIn(dir.path());
+    EXPECT_TRUE(left.contains(QStringLiteral("Tavno_1.log")));
+    EXPECT_FALSE(left.contains(QStringLiteral("Tavno_2.log")));
+    EXPECT_EQ(left.size(), 50);
+
+    other.write("go\n");
+    EXPECT_EQ(NextLine(other), QByteArray("done"));
+    ASSERT_TRUE(other.waitForFinished(60000));
+    // The other run's whole log: its header and its message.
+    QFile log(live);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    EXPECT_TRUE(text.contains("APPLICATION: ")) << text.toStdString();
+    EXPECT_TRUE(text.contains(" C: the other run is still here")) << text.toStdString();
 }
 
 } // namespace

@@ -94,6 +94,9 @@ QString depthText(int elementType)
 void PluginUI::addRecentFile(const QString& fileName)
 {
     SettingsStore store;
+    // The list as it stands in the file now: another running copy may have changed it since this
+    // one read it, and the whole list written back would drop that copy's files.
+    store->sync();
     QStringList files = StoredAppSettings::recentFiles(*store);
     // Newest last; the path moves to the end, and paths that are no longer files to offer are
     // dropped (a stored list is input too: anything may stand in it).
@@ -107,14 +110,18 @@ void PluginUI::addRecentFile(const QString& fileName)
     if (files.size() > kRecentLimit)
         files.erase(files.begin(), files.end() - kRecentLimit);
     store->setValue(QLatin1String(kRecentFiles), files);
+    store->sync();
 }
 
 void PluginUI::removeRecentFile(const QString& fileName)
 {
     SettingsStore store;
+    store->sync();
     QStringList files = StoredAppSettings::recentFiles(*store);
-    if (files.removeAll(fileName) > 0)
+    if (files.removeAll(fileName) > 0) {
         store->setValue(QLatin1String(kRecentFiles), files);
+        store->sync();
+    }
 }
 
 QMenu* PluginUI::recentFilesMenu(bool projectsOnly)

@@ -28,6 +28,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QMimeData>
+#include <QProcess>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -166,6 +167,24 @@ TEST_F(WindowRecent, opening_moves_the_file_to_the_newest_end_and_keeps_the_newe
     storeRecent({a});
     ASSERT_TRUE(open(b));
     EXPECT_EQ(texts(w().recentFilesMenu(false)), (QStringList{b, a}));
+}
+
+TEST_F(WindowRecent, a_file_another_running_copy_added_stays_when_this_one_opens_another)
+{
+    const QString a = picture(QStringLiteral("a.png"));
+    const QString b = picture(QStringLiteral("b.png"));
+    const QString c = picture(QStringLiteral("c.png"));
+    storeRecent({a});
+    SettingsStore()->sync();
+    w();
+    ASSERT_EQ(storedRecent(), QStringList{a});
+    // The other copy opens c and writes its list to the shared store.
+    QProcess other;
+    other.start(QStringLiteral(SETTINGS_CHILD), {QStringLiteral("list"), QStringLiteral("recentFiles"), a, c});
+    ASSERT_TRUE(other.waitForFinished(60000));
+    ASSERT_EQ(other.readAllStandardOutput().trimmed(), QByteArray("done 0"));
+    ASSERT_TRUE(open(b));
+    EXPECT_EQ(storedRecent(), (QStringList{a, c, b}));
 }
 
 TEST_F(WindowRecent, the_menus_show_the_newest_entries_up_to_the_count_projects_only_in_their_own)

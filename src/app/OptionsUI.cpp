@@ -62,6 +62,9 @@ OptionsUI::OptionsUI(QWidget* parent)
     selectByData(themeCombo, m_InitialStyle);
 
     SettingsStore store;
+    // What the file holds now: another running copy may have stored its choices since this one
+    // last read it, and OK stores every control.
+    store->sync();
     if (StoredAppSettings::initZoom(*store))
         btnZoom100->setChecked(true);
     else

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QProcess>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -227,6 +228,25 @@ TEST_F(Preferences, ok_stores_each_control_and_applies_hints_and_lock_at_once)
     EXPECT_EQ(store().value(QStringLiteral("HintsMode")).toInt(), 0);
     EXPECT_EQ(hintPlaces(), kUnderSettings);
     EXPECT_FALSE(w().topRollup->isRollupEnabled());
+}
+
+TEST_F(Preferences, values_another_running_copy_stored_are_shown_and_kept_by_ok)
+{
+    start({{QStringLiteral("HintsMode"), 0}, {QStringLiteral("recentCount"), 10}});
+    ASSERT_EQ(store().value(QStringLiteral("HintsMode")).toInt(), 0);
+    // The other copy's preferences dialog stored its choice.
+    QProcess other;
+    other.start(QStringLiteral(SETTINGS_CHILD), {QStringLiteral("set"), QStringLiteral("HintsMode"), QStringLiteral("2"),
+                                                 QStringLiteral("recentCount"), QStringLiteral("25")});
+    ASSERT_TRUE(other.waitForFinished(60000));
+    ASSERT_EQ(other.readAllStandardOutput().trimmed(), QByteArray("done 0"));
+    ASSERT_TRUE(runOptions([](OptionsUI& dialog) {
+        EXPECT_TRUE(dialog.btnHintsNone->isChecked());
+        EXPECT_EQ(dialog.sboxRecent->value(), 25);
+        dialog.btnOk->click();
+    }));
+    EXPECT_EQ(store().value(QStringLiteral("HintsMode")).toInt(), 2);
+    EXPECT_EQ(store().value(QStringLiteral("recentCount")).toInt(), 25);
 }
 
 TEST_F(Preferences, an_unknown_stored_hint_mode_is_stored_as_zero_by_ok)

@@ -11,7 +11,12 @@
 #include <QMap>
 #include <QSettings>
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace Tavno {
 namespace Publish {
@@ -72,8 +77,33 @@ bool writeFile(const QString& path, const ValueMap& values)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
+// Taken around each read, change and write of the file: two running copies storing values at
+// once would each write back what they had read and drop the other's value. -1 where no lock
+// file can be made; the change then goes on unguarded.
+int lockFile(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QByteArray name = QFile::encodeName(path + QStringLiteral(".lock"));
+    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd >= 0)
+        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    return fd;
+}
+
+void unlockFile(int fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+}
+
 void removeFromFile(const QString& path, const QString& group, const QString& key)
 {
+    // Nothing to remove leaves no lock file behind either.
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return;
+    const int lock = lockFile(path);
     ValueMap values = readFile(path);
     const QString prefix = key.isEmpty() ? group + QLatin1Char('/') : entryName(group, key);
     bool changed = false;
@@ -89,6 +119,7 @@ void removeFromFile(const QString& path, const QString& group, const QString& ke
     }
     if (changed)
         writeFile(path, values);
+    unlockFile(lock);
 }
 } // namespace
 
@@ -111,9 +142,12 @@ void ProtectedValues::Put(QSettings& store, const QString& group, const QString&
         marker = kKeyringMarker;
         removeFromFile(path, group, key);
     } else {
+        const int lock = lockFile(path);
         ValueMap values = readFile(path);
         values.insert(entryName(group, key), value);
-        if (!writeFile(path, values))
+        const bool written = writeFile(path, values);
+        unlockFile(lock);
+        if (!written)
             return; // nothing protected could be written: store nothing rather than the value
         marker = kFileMarker;
     }

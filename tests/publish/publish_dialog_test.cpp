@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTextEdit>
@@ -73,6 +74,54 @@ TEST_F(Dialog, upload_progress_is_scaled_by_tens_above_eight_million)
         EXPECT_EQ(dialog.form()->progressBar->maximum(), c.maximum) << c.total;
         EXPECT_EQ(dialog.form()->progressBar->value(), c.value) << c.total;
     }
+}
+
+QByteArray nextLine(QProcess& child)
+{
+    while (!child.canReadLine())
+        if (!child.waitForReadyRead(120000))
+            return QByteArray();
+    return child.readLine().trimmed();
+}
+
+TEST(ProtectedValuesFile, two_running_copies_storing_at_once_keep_every_value)
+{
+    QTemporaryDir dir;
+    const QString settings = dir.filePath(QStringLiteral("Publish.conf"));
+    constexpr int kEach = 400;
+    QProcess copies[2];
+    const char* prefixes[2] = {"a", "b"};
+    for (int i = 0; i < 2; ++i) {
+        copies[i].start(QStringLiteral(PROTECTED_VALUES_CHILD),
+                        {settings, QLatin1String(prefixes[i]), QString::number(kEach)});
+        ASSERT_TRUE(copies[i].waitForStarted(60000));
+        ASSERT_EQ(nextLine(copies[i]), QByteArray("ready"));
+    }
+    // Both are let go before either is waited for.
+    for (QProcess& copy : copies)
+        copy.write("go\n");
+    for (QProcess& copy : copies)
+        ASSERT_TRUE(copy.waitForBytesWritten(60000));
+    for (QProcess& copy : copies) {
+        EXPECT_EQ(nextLine(copy), QByteArray("done"));
+        ASSERT_TRUE(copy.waitForFinished(60000));
+    }
+    QSettings store(settings, QSettings::IniFormat);
+    int kept = 0;
+    QStringList lost;
+    for (const char* prefix : prefixes) {
+        for (int n = 0; n < kEach; ++n) {
+            const QString key = QLatin1String(prefix) + QString::number(n);
+            const QString marker = store.value(QStringLiteral("Probe/") + key).toString();
+            QString value;
+            if (Tavno::Publish::ProtectedValues::Get(store, marker, QStringLiteral("Probe"), key, value) &&
+                value == QStringLiteral("value-") + key)
+                ++kept;
+            else if (lost.size() < 5)
+                lost << key;
+        }
+    }
+    EXPECT_EQ(kept, 2 * kEach) << "lost, among others: " << lost.join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_F(Dialog, protected_values_never_reach_the_settings_file)

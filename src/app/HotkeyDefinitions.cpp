@@ -126,6 +126,8 @@ void resetHotkeys()
     g_windowKeys.clear();
 }
 
+void dropTakenHotkeys() { dropTakenKeys(); }
+
 bool isWindowOwnKey(const QKeySequence& key) { return !key.isEmpty() && heldIn(g_windowKeys, key); }
 
 void initApplicationHotkeys(QWidget* window)

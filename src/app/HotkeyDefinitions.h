@@ -53,6 +53,8 @@ void resetHotkeys();
 // Puts every definition's keys on one action added to `window` (see the .cpp for the rules).
 // A key the window's own actions already use, or one held earlier in the list, is dropped.
 void initApplicationHotkeys(QWidget* window);
+// Drops the keys that initApplicationHotkeys would drop, from the records only.
+void dropTakenHotkeys();
 // True for a key the window keeps for an action no definition carries (the quit key).
 bool isWindowOwnKey(const QKeySequence& key);
 // Puts the definition's current keys live on what carries them (the editor's OK).

@@ -22,6 +22,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <vector>
+
 std::map<int, QString> HotkeysUI::groupNames_;
 
 namespace {
@@ -147,6 +149,8 @@ HotkeysUI::HotkeysUI(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::FramelessWindowHint)
 {
     setupUi(this);
+    // OK writes every command's keys back: it must not put back what another copy changed.
+    takeStoredHotkeys();
 
     // Beside the parent, shifted right and down, kept on the parent's screen.
     if (parent) {
@@ -510,6 +514,26 @@ void HotkeysUI::loadHotkeys()
         store->endGroup();
     }
     store->endGroup();
+}
+
+void HotkeysUI::takeStoredHotkeys()
+{
+    SettingsStore()->sync();
+    std::vector<QList<QKeySequence>> before;
+    for (const s_actionDef& d : hotKeyList)
+        before.push_back(d.shortcuts);
+    loadHotkeys();
+    dropTakenHotkeys();
+    bool changed = false;
+    auto was = before.cbegin();
+    for (s_actionDef& d : hotKeyList) {
+        if (d.shortcuts != *was++) {
+            applyHotkeyShortcuts(d);
+            changed = true;
+        }
+    }
+    if (changed)
+        initTooltipHotkeys();
 }
 
 void HotkeysUI::saveHotkeys()

@@ -58,6 +58,10 @@ private slots:
     void keySequenceEntered(QWidget* editor);
 
 private:
+    // The records take the keys stored now (another running copy may have stored its own since
+    // this one read them), dropped and put live as at the start.
+    static void takeStoredHotkeys();
+
     std::map<int, QTableWidget*> tables_;
     bool firstShow_ = true;
 };

@@ -10,6 +10,7 @@
 #include "widgets/RollupBox.h"
 
 #include <QKeyEvent>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -163,11 +164,12 @@ TEST_F(HotkeysEditor, a_typed_key_leaves_the_other_mode_and_is_taken_from_everyt
     start();
     for (const CollisionCase& c : cases) {
         SCOPED_TRACE(c.what);
-        // Each case starts from the defaults.
+        // Each case starts from the defaults, stored too: the editor opens on the stored keys.
         for (s_actionDef& def : hotKeyList) {
             def.shortcuts = def.defaultShortcuts;
             applyHotkeyShortcuts(def);
         }
+        HotkeysUI::saveHotkeys();
         openDialog();
         ASSERT_TRUE(type(c.group, c.target, 0, c.key));
         ok();
@@ -261,6 +263,31 @@ TEST_F(HotkeysEditor, default_restores_the_defaults_and_drops_colliding_user_key
     EXPECT_TRUE(keysOf("Open Project").isEmpty());
     // The key closes up into the first place.
     EXPECT_EQ(keysOf("Save Project"), QList<QKeySequence>{QKeySequence(Qt::Key_F7)});
+}
+
+TEST_F(HotkeysEditor, keys_another_running_copy_stored_are_shown_taken_and_kept_by_ok)
+{
+    start();
+    // The other copy's editor put F9 on the magic brush and took the hand tool's key away.
+    QProcess other;
+    other.start(QStringLiteral(SETTINGS_CHILD),
+                {QStringLiteral("set"), QStringLiteral("Hotkeys/Context1/Magic Brush/key0"), QStringLiteral("F9"),
+                 QStringLiteral("Hotkeys/Context-1/Hand Tool/keys"), QStringLiteral("no")});
+    ASSERT_TRUE(other.waitForFinished(60000));
+    ASSERT_EQ(other.readAllStandardOutput().trimmed(), QByteArray("done 0"));
+    openDialog();
+    const QKeySequence kF9(Qt::Key_F9);
+    EXPECT_EQ(cell(5, "Magic Brush", 0), kF9);
+    EXPECT_TRUE(cell(2, "Hand Tool", 0).isEmpty());
+    // This copy changes another command.
+    ASSERT_TRUE(type(1, "Open Project", 0, Qt::Key_F8));
+    ok();
+    EXPECT_EQ(store().value(QStringLiteral("Hotkeys/Context1/Magic Brush/key0")).toString(), QStringLiteral("F9"));
+    EXPECT_EQ(store().value(QStringLiteral("Hotkeys/Context-1/Hand Tool/keys")).toString(), QStringLiteral("no"));
+    EXPECT_EQ(store().value(QStringLiteral("Hotkeys/Context-1/Open Project/key0")).toString(), QStringLiteral("F8"));
+    // This copy's window acts on them too.
+    EXPECT_EQ(findHotkey("Magic Brush")->shortcuts(), QList<QKeySequence>{kF9});
+    EXPECT_TRUE(findHotkey("Hand Tool")->shortcuts().isEmpty());
 }
 
 TEST_F(HotkeysEditor, cancel_changes_neither_the_commands_nor_the_store)

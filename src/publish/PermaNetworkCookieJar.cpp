@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QNetworkCookie>
 #include <QSettings>
 #include <QStandardPaths>
@@ -52,6 +53,74 @@ QByteArray settingsFileBytes(int count, const QByteArray& data)
     QFile written(name);
     return written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
 }
+// The jar file's cookies; false when there is no jar of version 1 to read (none, another
+// version, or one that is not read: `quiet` keeps the reason out of the log).
+bool readJar(QList<QNetworkCookie>* cookies, bool quiet)
+{
+    // The jar is read through the one open that refuses what is not a regular file (a named
+    // pipe in its place would hold the settings store's own open), and taken apart from a copy
+    // in a private scratch folder, where the store's reader meets a regular file only.
+    QFile jar(cookieFilePath());
+    QString reason;
+    if (!Files::OpenRegularFile(jar, &reason)) {
+        const QFileInfo info(jar.fileName());
+        if (!quiet && (info.exists() || info.isSymLink()))
+            qCritical("%s", qPrintable(QStringLiteral("The cookie file %1 is not read: %2\n").arg(jar.fileName(), reason)));
+        return false;
+    }
+    if (jar.size() > kMaxCookieFileBytes)
+        return false;
+    const QByteArray bytes = jar.read(kMaxCookieFileBytes);
+    jar.close();
+    // The store decodes Qt's encoded values as it reads the file, before any check of ours.
+    if (!StoredVariants::isSafeText(bytes)) {
+        if (!quiet)
+            qCritical("%s", qPrintable(QStringLiteral("The cookie file %1 is not read: it holds a value that cannot be "
+                                                      "decoded safely\n")
+                                           .arg(jar.fileName())));
+        return false;
+    }
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        return false;
+    const QString copy = scratch.filePath(QStringLiteral("web.cookie"));
+    {
+        QFile out(copy);
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+            return false;
+    }
+    QSettings file(copy, QSettings::IniFormat);
+    if (StoredSetting::integer64(file, QStringLiteral("jar_ver"), 0, 0, 0xFFFFFFFFll) != 1)
+        return false;
+    const int count = StoredSetting::integer(file, QStringLiteral("count"), 0, 0, kMaxStoredCookies);
+    const QByteArray data = StoredSetting::bytes(file, QStringLiteral("data"), kMaxStoredCookieBytes);
+    QDataStream in(data);
+    cookies->clear();
+    for (int read = 0; read < count; ++read) {
+        QByteArray record;
+        in >> record;
+        *cookies += QNetworkCookie::parseCookies(record);
+        if (in.atEnd())
+            break;
+    }
+    return true;
+}
+
+// What tells two cookies apart: name, domain and path.
+QByteArray identityOf(const QNetworkCookie& cookie)
+{
+    return cookie.name() + '\0' + cookie.domain().toUtf8() + '\0' + cookie.path().toUtf8();
+}
+
+// Each persistent cookie's whole form by its identity.
+QHash<QByteArray, QByteArray> formsOf(const QList<QNetworkCookie>& cookies)
+{
+    QHash<QByteArray, QByteArray> forms;
+    for (const QNetworkCookie& cookie : cookies)
+        if (!cookie.isSessionCookie())
+            forms.insert(identityOf(cookie), cookie.toRawForm(QNetworkCookie::Full));
+    return forms;
+}
 } // namespace
 
 QString cookieFilePath()
@@ -70,51 +139,12 @@ PermaNetworkCookieJar::~PermaNetworkCookieJar() = default;
 
 void PermaNetworkCookieJar::LoadCookies()
 {
-    // The jar is read through the one open that refuses what is not a regular file (a named
-    // pipe in its place would hold the settings store's own open), and taken apart from a copy
-    // in a private scratch folder, where the store's reader meets a regular file only.
-    QFile jar(cookieFilePath());
-    QString reason;
-    if (!Files::OpenRegularFile(jar, &reason)) {
-        const QFileInfo info(jar.fileName());
-        if (info.exists() || info.isSymLink())
-            qCritical("%s", qPrintable(QStringLiteral("The cookie file %1 is not read: %2\n").arg(jar.fileName(), reason)));
-        return;
-    }
-    if (jar.size() > kMaxCookieFileBytes)
-        return;
-    const QByteArray bytes = jar.read(kMaxCookieFileBytes);
-    jar.close();
-    // The store decodes Qt's encoded values as it reads the file, before any check of ours.
-    if (!StoredVariants::isSafeText(bytes)) {
-        qCritical("%s", qPrintable(QStringLiteral("The cookie file %1 is not read: it holds a value that cannot be "
-                                                  "decoded safely\n")
-                                       .arg(jar.fileName())));
-        return;
-    }
-    QTemporaryDir scratch;
-    if (!scratch.isValid())
-        return;
-    const QString copy = scratch.filePath(QStringLiteral("web.cookie"));
-    {
-        QFile out(copy);
-        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
-            return;
-    }
-    QSettings file(copy, QSettings::IniFormat);
-    if (StoredSetting::integer64(file, QStringLiteral("jar_ver"), 0, 0, 0xFFFFFFFFll) != 1)
-        return;
-    const int count = StoredSetting::integer(file, QStringLiteral("count"), 0, 0, kMaxStoredCookies);
-    const QByteArray data = StoredSetting::bytes(file, QStringLiteral("data"), kMaxStoredCookieBytes);
-    QDataStream in(data);
     QList<QNetworkCookie> cookies;
-    for (int read = 0; read < count; ++read) {
-        QByteArray record;
-        in >> record;
-        cookies += QNetworkCookie::parseCookies(record);
-        if (in.atEnd())
-            break;
-    }
+    m_Read = true;
+    m_Stored.clear();
+    if (!readJar(&cookies, false))
+        return;
+    m_Stored = formsOf(cookies);
     setAllCookies(cookies);
 }
 
@@ -126,6 +156,30 @@ void PermaNetworkCookieJar::SaveCookies()
     // file even while the settings store replaces it.
     makeOwnerOnly(QFileInfo(path).absolutePath());
     QList<QNetworkCookie> cookies = allCookies();
+    // Another running copy may have saved its jar since this one read it: a cookie this jar
+    // left as it read it takes that copy's state (added, changed or removed); one it changed
+    // keeps its own.
+    QList<QNetworkCookie> theirs;
+    if (m_Read && readJar(&theirs, true)) {
+        const QHash<QByteArray, QByteArray> mine = formsOf(cookies);
+        const QHash<QByteArray, QByteArray> now = formsOf(theirs);
+        QList<QNetworkCookie> merged;
+        for (const QNetworkCookie& cookie : cookies) {
+            const QByteArray id = identityOf(cookie);
+            if (cookie.isSessionCookie() || m_Stored.value(id) != mine.value(id))
+                merged += cookie;
+        }
+        for (const QNetworkCookie& cookie : theirs) {
+            const QByteArray id = identityOf(cookie);
+            if (!cookie.isSessionCookie() && m_Stored.value(id) == mine.value(id) &&
+                now.value(id) == cookie.toRawForm(QNetworkCookie::Full))
+                merged += cookie;
+        }
+        cookies = merged;
+        setAllCookies(cookies);
+        purgeOldCookies();
+        cookies = allCookies();
+    }
     for (int i = cookies.size() - 1; i >= 0; --i)
         if (cookies.at(i).isSessionCookie())
             cookies.removeAt(i);
@@ -141,8 +195,12 @@ void PermaNetworkCookieJar::SaveCookies()
     // The one safe save, owner-only from its creation: a failed write keeps the old jar.
     Files::SafeSaveFile file(path);
     file.setPermissions(S_IRUSR | S_IWUSR);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         qWarning("%s", qPrintable(file.failureText()));
+        return;
+    }
+    m_Read = true;
+    m_Stored = formsOf(cookies);
 }
 
 void PermaNetworkCookieJar::purgeOldCookies()

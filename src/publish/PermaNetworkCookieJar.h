@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QNetworkCookieJar>
 #include <QString>
 
@@ -10,7 +12,9 @@ namespace Publish {
 // web.cookie of the cache folder: "jar_ver" 1, "count" and "data" (a data stream of raw
 // Set-Cookie forms). Session cookies are never written. The file is private to the user: its
 // folder is owner-only and the file owner-read-write at every write, which goes through the one
-// safe save (a failed write keeps the old jar).
+// safe save (a failed write keeps the old jar). Another running copy may save its jar between
+// this one's read and write: a save keeps that copy's state of every cookie this jar left as it
+// read it.
 class PermaNetworkCookieJar : public QNetworkCookieJar {
     Q_OBJECT
 
@@ -25,6 +29,10 @@ public:
     void purgeOldCookies();
     // Removes every cookie whose domain contains the text (case-sensitive; empty: all).
     void purgeCookiesForDomain(const QString& domain);
+
+private:
+    bool m_Read = false;                     // the file was read or written by this jar
+    QHash<QByteArray, QByteArray> m_Stored; // the file's cookies then, whole forms by identity
 };
 
 // The cookie file's path; creates the cache folder (owner-only) when it is missing.

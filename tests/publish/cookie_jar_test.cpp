@@ -207,6 +207,63 @@ TEST_F(CookieJar, a_jar_with_an_encoded_value_the_store_may_not_decode_is_not_re
     EXPECT_EQ(after.readAll(), before);
 }
 
+QByteArray valueOf(const QList<QNetworkCookie>& cookies, const char* name)
+{
+    for (const QNetworkCookie& c : cookies)
+        if (c.name() == name)
+            return c.value();
+    return QByteArray();
+}
+
+// Two running copies each have a publishing dialog open; each jar read the file as it opened.
+TEST_F(CookieJar, a_save_keeps_what_another_copy_saved_meanwhile_to_cookies_this_one_left_alone)
+{
+    {
+        Jar first;
+        first.setAllCookies({cookie("shared", ".x.test", 3600), cookie("gone", ".x.test", 3600),
+                             cookie("both", ".x.test", 3600), cookie("signout", ".y.test", 3600)});
+        first.SaveCookies();
+    }
+    Jar mine, other;
+    mine.LoadCookies();
+    other.LoadCookies();
+    ASSERT_EQ(names(other.allCookies()), QStringList({"shared", "gone", "both", "signout"}));
+
+    // The other copy signs in somewhere, changes two cookies and drops one, and closes first.
+    QList<QNetworkCookie> changed;
+    for (QNetworkCookie c : other.allCookies()) {
+        if (c.name() == "gone")
+            continue;
+        if (c.name() == "shared" || c.name() == "both")
+            c.setValue("theirs");
+        changed += c;
+    }
+    changed += cookie("flickr", ".flickr.test", 3600);
+    other.setAllCookies(changed);
+    other.SaveCookies();
+
+    // This copy signs in elsewhere, changes one of the same cookies, signs out of one, closes.
+    QList<QNetworkCookie> own;
+    for (QNetworkCookie c : mine.allCookies()) {
+        if (c.name() == "both")
+            c.setValue("mine");
+        own += c;
+    }
+    own += cookie("facebook", ".facebook.test", 3600);
+    mine.setAllCookies(own);
+    mine.purgeCookiesForDomain(QStringLiteral(".y.test"));
+    mine.SaveCookies();
+
+    Jar next;
+    next.LoadCookies();
+    const QList<QNetworkCookie> kept = next.allCookies();
+    QStringList sorted = names(kept);
+    sorted.sort();
+    EXPECT_EQ(sorted, QStringList({"both", "facebook", "flickr", "shared"}));
+    EXPECT_EQ(valueOf(kept, "shared"), QByteArray("theirs"));
+    EXPECT_EQ(valueOf(kept, "both"), QByteArray("mine"));
+}
+
 TEST_F(CookieJar, purge_by_domain_is_a_case_sensitive_substring_test)
 {
     struct Case {

@@ -92,7 +92,14 @@ bool SettingsFiles::isFitLock(const QString& fileName)
     const QByteArray name = QFile::encodeName(fileName);
     if (::lstat(name.constData(), &st) != 0)
         return errno == ENOENT || errno == ENOTDIR;
-    return ::stat(name.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxBytes;
+    // Looked at once: another running copy's store removes its lock at every write, and a
+    // second look would find it gone.
+    if (S_ISREG(st.st_mode))
+        return st.st_size <= kMaxBytes;
+    if (::stat(name.constData(), &st) == 0)
+        return S_ISREG(st.st_mode) && st.st_size <= kMaxBytes;
+    // A link to nothing is unfit; one that went meanwhile is no lock at all.
+    return errno == ENOENT && ::lstat(name.constData(), &st) != 0 && errno == ENOENT;
 }
 
 SettingsFiles::Found SettingsFiles::guard()

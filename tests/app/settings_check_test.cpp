@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -164,6 +165,31 @@ TEST(SettingsCheck, which_files_a_store_may_open)
     };
     for (const auto& c : locks)
         EXPECT_EQ(SettingsFiles::isFitLock(at(c.name)), c.fit) << c.name;
+}
+
+// Another running copy's store takes its lock by making the file and gives it up by removing it,
+// at every write; a start that looks meanwhile must not take the lock for one it cannot use,
+// which would leave it on the defaults without keeping its changes.
+TEST(SettingsCheck, a_lock_another_copy_takes_and_gives_up_meanwhile_is_fit)
+{
+    QTemporaryDir dir;
+    const QString lock = dir.filePath(QStringLiteral("Mattecore.conf.lock"));
+    QProcess other;
+    other.start(QStringLiteral(SETTINGS_CHILD), {QStringLiteral("toggle"), lock});
+    ASSERT_TRUE(other.waitForStarted(60000));
+    ASSERT_TRUE(other.waitForReadyRead(60000));
+    ASSERT_EQ(other.readLine().trimmed(), QByteArray("ready"));
+    int unfit = 0;
+    for (int i = 0; i < 20000; ++i)
+        if (!SettingsFiles::isFitLock(lock))
+            ++unfit;
+    other.write("stop\n");
+    ASSERT_TRUE(other.waitForBytesWritten(60000));
+    ASSERT_TRUE(other.waitForFinished(60000));
+    const QByteArray stopped = other.readAll().trimmed();
+    ASSERT_TRUE(stopped.startsWith("stopped ")) << stopped.constData();
+    EXPECT_GT(stopped.mid(8).toLong(), 0);
+    EXPECT_EQ(unfit, 0);
 }
 
 TEST(SettingsCheck, a_log_folder_that_is_a_file_is_said_on_stderr_and_in_the_window)

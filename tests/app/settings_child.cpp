@@ -7,6 +7,10 @@
 //       out and prints "done <status>", the store's status as a number (0: no error).
 //   settings_child set <key> <value> [<key> <value>]...
 //       stores each value as text under its key, then the same.
+//   settings_child toggle <lock file>
+//       prints "ready", then makes and removes the file over and over, as a store that writes
+//       takes and gives up its lock, until a line comes on its input; then prints "stopped <n>",
+//       n the times the file was made.
 
 #include <QCoreApplication>
 #include <QSettings>
@@ -15,8 +19,29 @@
 #include <cstdio>
 #include <cstring>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], "toggle") == 0) {
+        std::printf("ready\n");
+        std::fflush(stdout);
+        long made = 0;
+        pollfd input{0, POLLIN, 0};
+        while (::poll(&input, 1, 0) == 0) {
+            const int fd = ::open(argv[2], O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            if (fd >= 0) {
+                ++made;
+                ::close(fd);
+                ::unlink(argv[2]);
+            }
+        }
+        std::printf("stopped %ld\n", made);
+        std::fflush(stdout);
+        return 0;
+    }
     const bool list = argc >= 3 && std::strcmp(argv[1], "list") == 0;
     const bool pairs = argc >= 4 && argc % 2 == 0 && std::strcmp(argv[1], "set") == 0;
     if (!list && !pairs)

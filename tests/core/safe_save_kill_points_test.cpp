@@ -97,17 +97,8 @@ class SaveKilledAtStep : public ::testing::TestWithParam<Where> {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(state_.isValid());
+        ASSERT_TRUE(ledger_.isValid());
         ASSERT_TRUE(here_.isValid());
-        previousState_ = qgetenv("XDG_STATE_HOME");
-        qputenv("XDG_STATE_HOME", QFile::encodeName(state_.path()));
-    }
-    void TearDown() override
-    {
-        if (previousState_.isEmpty())
-            qunsetenv("XDG_STATE_HOME");
-        else
-            qputenv("XDG_STATE_HOME", previousState_);
     }
 
     // Runs a save of the target stopped at the step, and kills it there. The child's last line.
@@ -137,9 +128,8 @@ protected:
         return line;
     }
 
-    QTemporaryDir state_;
+    PrivateLedgerFolder ledger_;
     QTemporaryDir here_;
-    QByteArray previousState_;
 };
 
 TEST_P(SaveKilledAtStep, leaves_the_old_file_or_the_new_one_and_the_next_start_removes_only_what_it_left)

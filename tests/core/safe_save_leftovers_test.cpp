@@ -109,16 +109,7 @@ class OnDisk : public ::testing::TestWithParam<Where> {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(state_.isValid());
-        previousState_ = qgetenv("XDG_STATE_HOME");
-        qputenv("XDG_STATE_HOME", QFile::encodeName(state_.path()));
-    }
-    void TearDown() override
-    {
-        if (previousState_.isEmpty())
-            qunsetenv("XDG_STATE_HOME");
-        else
-            qputenv("XDG_STATE_HOME", previousState_);
+        ASSERT_TRUE(ledger_.isValid());
     }
     QString folder() { return workFolder(GetParam(), here_); }
     // Whether the disk keeps the kind of entry: true when it was made, false when the file
@@ -145,9 +136,8 @@ protected:
         return paths;
     }
 
-    QTemporaryDir state_;
+    PrivateLedgerFolder ledger_;
     QTemporaryDir here_;
-    QByteArray previousState_;
 };
 
 TEST_P(OnDisk, the_next_save_removes_what_killed_saves_left_and_nothing_a_user_made)

@@ -51,6 +51,31 @@ inline QStringList entriesOf(const QString& folder)
                                   QDir::Name);
 }
 
+// The save ledger in a folder of the test's own while it lives (it follows XDG_STATE_HOME),
+// and the environment as it was afterwards.
+class PrivateLedgerFolder {
+public:
+    PrivateLedgerFolder() : previous_(qgetenv("XDG_STATE_HOME"))
+    {
+        if (folder_.isValid())
+            qputenv("XDG_STATE_HOME", QFile::encodeName(folder_.path()));
+    }
+    ~PrivateLedgerFolder()
+    {
+        if (previous_.isEmpty())
+            qunsetenv("XDG_STATE_HOME");
+        else
+            qputenv("XDG_STATE_HOME", previous_);
+    }
+    PrivateLedgerFolder(const PrivateLedgerFolder&) = delete;
+    PrivateLedgerFolder& operator=(const PrivateLedgerFolder&) = delete;
+    bool isValid() const { return folder_.isValid(); }
+
+private:
+    QTemporaryDir folder_;
+    QByteArray previous_;
+};
+
 inline mode_t modeOf(const QString& file)
 {
     struct stat st { };

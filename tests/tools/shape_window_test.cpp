@@ -91,20 +91,12 @@ struct Scene {
             return;
         tool = std::make_unique<Counted<Tool>>();
         tool->dataProvider = &session->du;
-        window = ShowWindow(420, 340);
+        window = ShowToolWindow(image.get(), tool.get(), PointT<double>(200, 150), zoom);
         master = window->MasterViewport();
-        master->Connect(image.get(), PointT<double>(0, 0), Tavno::DataView::deMainPlane, 1.0f);
-        window->SetImagePivotZoom(PointT<double>(200, 150), zoom, false);
-        QCoreApplication::processEvents();
-        window->SetTool(tool.get());
-        Enter(master, QPoint(100, 100));
     }
     ~Scene()
     {
-        if (!window)
-            return;
-        window->SetTool(nullptr);
-        master->DisconnectAll();
+        UnbindToolWindow(window.get());
     }
     PointT<double> at(QPoint p) const { return window->Viewport2Image(PointT<double>(p.x(), p.y())); }
     std::size_t steps() const { return session->historyTexts().size(); }

@@ -85,20 +85,12 @@ struct Scene {
         if (!session)
             return;
         tool = std::make_unique<Quick>(*session);
-        window = ShowWindow(420, 340);
+        window = ShowToolWindow(image.get(), tool.get(), PointT<double>(200, 150));
         master = window->MasterViewport();
-        master->Connect(image.get(), PointT<double>(0, 0), Tavno::DataView::deMainPlane, 1.0f);
-        window->SetImagePivotZoom(PointT<double>(200, 150), 1.0, false);
-        QCoreApplication::processEvents();
-        window->SetTool(tool.get());
-        Enter(master, QPoint(100, 100));
     }
     ~Scene()
     {
-        if (!window)
-            return;
-        window->SetTool(nullptr);
-        master->DisconnectAll();
+        UnbindToolWindow(window.get());
     }
     PointT<double> at(QPoint p) const { return window->Viewport2Image(PointT<double>(p.x(), p.y())); }
 };

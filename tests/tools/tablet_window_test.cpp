@@ -64,20 +64,12 @@ struct Scene {
         session = std::make_unique<TestSupport::Session>(plane);
         tool = std::make_unique<WindowPencil>(*session);
         tool->setPenSize(9);
-        window = ShowWindow(420, 340);
+        window = ShowToolWindow(image.get(), tool.get(), PointT<double>(kW / 2.0, kH / 2.0));
         master = window->MasterViewport();
-        master->Connect(image.get(), PointT<double>(0, 0), Tavno::DataView::deMainPlane, 1.0f);
-        window->SetImagePivotZoom(PointT<double>(kW / 2.0, kH / 2.0), 1.0, false);
-        QCoreApplication::processEvents();
-        window->SetTool(tool.get());
-        Enter(master, QPoint(100, 100));
     }
     ~Scene()
     {
-        if (!window)
-            return;
-        window->SetTool(nullptr);
-        master->DisconnectAll();
+        UnbindToolWindow(window.get());
     }
     std::vector<std::uint8_t> strokes() const
     {

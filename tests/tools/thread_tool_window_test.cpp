@@ -44,18 +44,12 @@ struct Painting {
 
     Painting()
     {
-        window = ShowWindow(420, 340);
+        window = ShowToolWindow(image.get(), &tool, PointT<double>(400, 300));
         master = window->MasterViewport();
-        master->Connect(image.get(), PointT<double>(0, 0), Tavno::DataView::deMainPlane, 1.0f);
-        window->SetImagePivotZoom(PointT<double>(400, 300), 1.0, false);
-        QCoreApplication::processEvents();
-        window->SetTool(&tool);
-        Enter(master, QPoint(100, 100));
     }
     ~Painting()
     {
-        window->SetTool(nullptr);
-        master->DisconnectAll();
+        UnbindToolWindow(window.get());
     }
     PointT<double> at(QPoint p) const { return window->Viewport2Image(PointT<double>(p.x(), p.y())); }
     void MoveHeld(QPoint p, Qt::KeyboardModifiers m = Qt::NoModifier)

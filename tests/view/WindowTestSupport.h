@@ -143,6 +143,30 @@ inline std::unique_ptr<DV::ImageWindow> ShowWindow(int width, int height)
     return w;
 }
 
+// A shown window whose master viewport shows the picture around `pivot` at `zoom`, with the
+// tool bound and the pointer inside the viewport: where the tool tests start.
+inline std::unique_ptr<DV::ImageWindow> ShowToolWindow(const Tavno::DataStorage::DataPyramid* picture,
+                                                       DV::AbstractTool* tool, PointT<double> pivot, double zoom = 1.0)
+{
+    std::unique_ptr<DV::ImageWindow> w = ShowWindow(420, 340);
+    Tavno::GPU::FastViewport* master = w->MasterViewport();
+    master->Connect(picture, PointT<double>(0, 0), Tavno::DataView::deMainPlane, 1.0f);
+    w->SetImagePivotZoom(pivot, zoom, false);
+    QCoreApplication::processEvents();
+    w->SetTool(tool);
+    Enter(master, QPoint(100, 100));
+    return w;
+}
+
+// Unbinds what ShowToolWindow bound, before the tool and the picture go.
+inline void UnbindToolWindow(DV::ImageWindow* w)
+{
+    if (!w)
+        return;
+    w->SetTool(nullptr);
+    w->MasterViewport()->DisconnectAll();
+}
+
 // Resizes the window until its master viewport has the size (scroll bars that come or go
 // with a size may take a second round).
 inline void SizeMaster(DV::ImageWindow& w, int width, int height)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -1046,4 +1047,44 @@ TEST(LowPriority, while_work_of_normal_priority_wants_every_thread_the_low_body_
     normal.join();
     EXPECT_GT(whileWanted.load(), 20);
     EXPECT_EQ(elsewhere.load(), 0) << "of " << whileWanted.load() << " low blocks while the normal loop wanted every thread";
+}
+
+TEST(TaskScheduler, a_loop_of_the_application_thread_never_waits_for_the_loop_of_another_thread)
+{
+    TestSupport::Watchdog watchdog("application loop beside a full one", std::chrono::seconds(120));
+    int argc = 1;
+    char name[] = "core_tests";
+    char* argv[] = {name, nullptr};
+    const QCoreApplication application(argc, argv);
+    // Two threads: a loop of another thread and one library thread fill the arena.
+    ScopedThreadCount threads(2);
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool released = false;
+    std::atomic<int> started{0};
+    std::atomic<int> gaveUp{0};
+    std::thread busy([&] {
+        parallelFor(0, 8, 1, [&](std::int64_t, std::int64_t) {
+            ++started;
+            std::unique_lock<std::mutex> lock(mutex);
+            // Released by the test; the bound only keeps a failing scheduler from hanging.
+            if (!cv.wait_for(lock, std::chrono::seconds(10), [&] { return released; }))
+                ++gaveUp;
+        });
+    });
+    ASSERT_TRUE(TestSupport::waitWithoutEvents([&] { return started.load() >= 2; }));
+
+    // A loop of the application's thread meanwhile: it finishes before the other is let go.
+    std::atomic<int> blocks{0};
+    parallelFor(0, 16, 1, [&](std::int64_t, std::int64_t) { ++blocks; });
+    const int heldBlocksGaveUp = gaveUp.load();
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        released = true;
+    }
+    cv.notify_all();
+    busy.join();
+    EXPECT_EQ(blocks.load(), 16);
+    EXPECT_EQ(heldBlocksGaveUp, 0) << "the application's loop waited for the other thread's loop";
+    EXPECT_EQ(started.load(), 8);
 }

@@ -22,6 +22,8 @@ namespace {
 struct ArenaState {
     std::mutex mutex;
     std::atomic<tbb::task_arena*> current{nullptr};
+    // Of the same size, for the application's thread alone (see startArena).
+    std::atomic<tbb::task_arena*> application{nullptr};
     // Arenas are kept until the end: a thread may still be leaving an old one.
     std::vector<std::unique_ptr<tbb::task_arena>> arenas;
     std::unique_ptr<tbb::global_control> control;
@@ -84,15 +86,37 @@ void useArena(int n)
     s.control.reset();
     s.control = std::make_unique<tbb::global_control>(tbb::global_control::max_allowed_parallelism,
                                                       std::size_t(std::max(n, defaultConcurrency())));
-    for (auto& a : s.arenas) {
-        if (a->max_concurrency() == n) {
-            s.current.store(a.get(), std::memory_order_release);
+    const auto make = [&] {
+        s.arenas.push_back(std::make_unique<tbb::task_arena>(n));
+        s.arenas.back()->initialize();
+        return s.arenas.back().get();
+    };
+    // The arenas come in pairs of one size: the shared one first, then the application's.
+    for (std::size_t i = 0; i + 1 < s.arenas.size(); i += 2) {
+        if (s.arenas[i]->max_concurrency() == n) {
+            s.current.store(s.arenas[i].get(), std::memory_order_release);
+            s.application.store(s.arenas[i + 1].get(), std::memory_order_release);
             return;
         }
     }
-    s.arenas.push_back(std::make_unique<tbb::task_arena>(n));
-    s.arenas.back()->initialize();
-    s.current.store(s.arenas.back().get(), std::memory_order_release);
+    tbb::task_arena* shared = make();
+    tbb::task_arena* application = make();
+    s.current.store(shared, std::memory_order_release);
+    s.application.store(application, std::memory_order_release);
+}
+
+// The arena a loop of the calling thread starts in, outside a limited or low-priority body.
+// The application's thread has one of its own: a thread that finds no free slot in an arena
+// waits until a loop there ends, and the window would not answer while a save, an engine run
+// or a composition fills the shared one. Its loops take the library's other threads as they
+// come free, and the caller's thread always.
+tbb::task_arena* startArena()
+{
+    ArenaState& s = state();
+    if (onApplicationThread())
+        if (tbb::task_arena* application = s.application.load(std::memory_order_acquire))
+            return application;
+    return s.current.load(std::memory_order_acquire);
 }
 
 int limitHere()
@@ -132,10 +156,11 @@ void runLowPriority(int n, FunctionRef<void()> body)
 
 void runBlocks(std::int64_t blocks, FunctionRef<void(std::int64_t)> body, void* affinity)
 {
-    tbb::task_arena* const own = t_arena;
+    // Blocks and the loops nested in them stay in the arena the loop started in.
+    tbb::task_arena* const arena = t_arena ? t_arena : startArena();
+    tbb::task_arena* const own = arena;
     const int limit = t_limit;
     const bool low = t_low;
-    tbb::task_arena* arena = own ? own : state().current.load(std::memory_order_acquire);
     const auto each = [&](const tbb::blocked_range<std::int64_t>& r) {
         const ArenaScope scope(own, limit, low);
         for (std::int64_t k = r.begin(); k < r.end(); ++k)
@@ -158,8 +183,9 @@ void runBlocks(std::int64_t blocks, FunctionRef<void(std::int64_t)> body, void* 
 
 void runGroup(FunctionRef<void(void*)> start)
 {
-    tbb::task_arena* arena = t_arena ? t_arena : state().current.load(std::memory_order_acquire);
+    tbb::task_arena* const arena = t_arena ? t_arena : startArena();
     auto run = [&] {
+        const ArenaScope scope(arena, t_limit, t_low);
         tbb::this_task_arena::isolate([&] {
             tbb::task_group group;
             try {
@@ -181,10 +207,10 @@ void runGroup(FunctionRef<void(void*)> start)
 void runPipeline(std::int64_t count, int depth, FunctionRef<void(std::int64_t)> produce,
                  FunctionRef<void(std::int64_t)> consume, FunctionRef<bool()> stopped)
 {
-    tbb::task_arena* const own = t_arena;
+    tbb::task_arena* const arena = t_arena ? t_arena : startArena();
+    tbb::task_arena* const own = arena;
     const int limit = t_limit;
     const bool low = t_low;
-    tbb::task_arena* arena = own ? own : state().current.load(std::memory_order_acquire);
     auto run = [&] {
         tbb::this_task_arena::isolate([&] {
             // One group per buffer: waiting for a buffer waits for its consume alone.

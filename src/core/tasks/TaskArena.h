@@ -9,8 +9,12 @@
 // sanitizer cannot see, so the callers in TaskScheduler.cpp announce those hand-overs instead.
 namespace Tavno::Tasks::Detail {
 
-// Makes the arena of n threads current (n >= 2). Precondition: no loop is running.
+// Makes the arena of n threads current (n >= 2), with one of the same size kept for the
+// application's thread. Precondition: no loop is running.
 void useArena(int n);
+// Whether the calling thread is the application's (the thread that answers the user); defined
+// beside the scheduler, which knows the application.
+bool onApplicationThread();
 // Runs body over the blocks of [0, blocks) in the current arena, isolated, with a fixed
 // partition of one block per call. With affinity (from newAffinity), the blocks go where they
 // ran in the last loop given the same affinity.

@@ -3,6 +3,8 @@
 #include "core/base/Locking.h"
 #include "core/tasks/TaskArena.h"
 
+#include <QCoreApplication>
+#include <QThread>
 #include <QThreadPool>
 #include <QtGlobal>
 
@@ -92,6 +94,12 @@ struct AcquireOnExit {
 };
 
 } // namespace
+
+bool Detail::onApplicationThread()
+{
+    const QCoreApplication* application = QCoreApplication::instance();
+    return application && application->thread() == QThread::currentThread();
+}
 
 int threadCount()
 {

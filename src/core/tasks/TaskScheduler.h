@@ -9,6 +9,8 @@
 // depend only on the loop, never on the thread count, so work that writes each block's result
 // from that block's inputs gives the same bytes on any number of threads. Thread objects of the
 // program (job threads, the calculation thread) call into it like any other caller.
+// The application's thread (the one that answers the user) starts its loops among threads of
+// the same count of its own: it never waits for the other callers' loops to leave it room.
 namespace Tavno::Tasks {
 
 // The number of threads data work may use: MATTECORE_THREADS when it holds a whole number from

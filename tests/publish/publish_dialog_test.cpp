@@ -264,8 +264,9 @@ TEST_F(Dialog, the_upload_is_reduced_to_the_limit_and_encoded_in_the_background)
         QBuffer buffer(const_cast<QByteArray*>(&dialog.data()));
         QImageReader reader(&buffer, "jpeg");
         EXPECT_EQ(reader.size(), QSize(c.expectW, c.expectH));
-        ASSERT_NE(dialog.form()->pixmapLabel->pixmap(), nullptr);
-        EXPECT_LE(std::max(dialog.form()->pixmapLabel->pixmap()->width(), dialog.form()->pixmapLabel->pixmap()->height()), 200);
+        const QPixmap shown = dialog.form()->pixmapLabel->pixmap(Qt::ReturnByValue);
+        ASSERT_FALSE(shown.isNull());
+        EXPECT_LE(std::max(shown.width(), shown.height()), 200);
     }
 }
 

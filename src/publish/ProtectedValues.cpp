@@ -77,25 +77,31 @@ bool writeFile(const QString& path, const ValueMap& values)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
-// Taken around each read, change and write of the file: two running copies storing values at
-// once would each write back what they had read and drop the other's value. -1 where no lock
-// file can be made; the change then goes on unguarded.
-int lockFile(const QString& path)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    const QByteArray name = QFile::encodeName(path + QStringLiteral(".lock"));
-    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (fd >= 0)
-        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
-        }
-    return fd;
-}
+// Held around each read, change and write of the file: two running copies storing values at
+// once would each write back what they had read and drop the other's value. Where no lock file
+// can be made, the change goes on unguarded.
+class FileChangeLock {
+public:
+    explicit FileChangeLock(const QString& path)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        const QByteArray name = QFile::encodeName(path + QStringLiteral(".lock"));
+        fd_ = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        if (fd_ >= 0)
+            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+            }
+    }
+    ~FileChangeLock()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileChangeLock(const FileChangeLock&) = delete;
+    FileChangeLock& operator=(const FileChangeLock&) = delete;
 
-void unlockFile(int fd)
-{
-    if (fd >= 0)
-        ::close(fd);
-}
+private:
+    int fd_ = -1;
+};
 
 void removeFromFile(const QString& path, const QString& group, const QString& key)
 {
@@ -103,7 +109,7 @@ void removeFromFile(const QString& path, const QString& group, const QString& ke
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
         return;
-    const int lock = lockFile(path);
+    const FileChangeLock lock(path);
     ValueMap values = readFile(path);
     const QString prefix = key.isEmpty() ? group + QLatin1Char('/') : entryName(group, key);
     bool changed = false;
@@ -119,7 +125,6 @@ void removeFromFile(const QString& path, const QString& group, const QString& ke
     }
     if (changed)
         writeFile(path, values);
-    unlockFile(lock);
 }
 } // namespace
 
@@ -142,11 +147,13 @@ void ProtectedValues::Put(QSettings& store, const QString& group, const QString&
         marker = kKeyringMarker;
         removeFromFile(path, group, key);
     } else {
-        const int lock = lockFile(path);
-        ValueMap values = readFile(path);
-        values.insert(entryName(group, key), value);
-        const bool written = writeFile(path, values);
-        unlockFile(lock);
+        bool written = false;
+        {
+            const FileChangeLock lock(path);
+            ValueMap values = readFile(path);
+            values.insert(entryName(group, key), value);
+            written = writeFile(path, values);
+        }
         if (!written)
             return; // nothing protected could be written: store nothing rather than the value
         marker = kFileMarker;

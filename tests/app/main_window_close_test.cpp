@@ -43,6 +43,18 @@ protected:
         QSignalSpy opened(m_Window.get(), &PluginUI::fileOpened);
         return w().loadImage(file, false) && opened.wait(TestSupport::kWaitMs);
     }
+    // Opens the scene's picture, saved once as `file`, with its strokes painted: work a run can take.
+    bool openWithStrokes(const RunTest::DiscScene& scene, const QString& file)
+    {
+        QSignalSpy opened(m_Window.get(), &PluginUI::fileOpened);
+        if (!w().loadImage(file, false) || !opened.wait(TestSupport::kWaitMs))
+            return false;
+        namespace DS = Tavno::DataStorage;
+        DS::setData(*w().dataUtils.strokesPyramid.channelReadWrite(DS::Indexed),
+                    Tavno::Detail::RectT<int>(0, 0, scene.width, scene.height), scene.strokes.data(),
+                    unsigned(scene.width));
+        return true;
+    }
     void change()
     {
         w().workSpace.BeginTransaction(QStringLiteral("Stroke"), QString(), Tavno::Document::bmToolEdit);
@@ -108,14 +120,7 @@ TEST_F(WindowClose, a_running_process_is_cancelled_before_closing)
     const QImage picture = scene.picture();
     const QString file = m_Dir.filePath(QStringLiteral("disc.png"));
     ASSERT_TRUE(picture.save(file));
-    QSignalSpy opened(m_Window.get(), &PluginUI::fileOpened);
-    ASSERT_TRUE(w().loadImage(file, false) && opened.wait(TestSupport::kWaitMs));
-    const Tavno::Detail::RectT<int> rect(0, 0, scene.width, scene.height);
-    {
-        namespace DS = Tavno::DataStorage;
-        DS::setData(*w().dataUtils.strokesPyramid.channelReadWrite(DS::Indexed), rect, scene.strokes.data(),
-                    unsigned(scene.width));
-    }
+    ASSERT_TRUE(openWithStrokes(scene, file));
     w().btnRun->click();
     ASSERT_TRUE(w().calcThread->isRunning() || w().calcThread->isFinished());
     EXPECT_TRUE(w().closeQuest());
@@ -143,14 +148,7 @@ TEST_F(WindowClose, a_close_requested_again_while_the_first_waits_asks_once)
     ASSERT_TRUE(picture.save(file));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QSignalSpy opened(m_Window.get(), &PluginUI::fileOpened);
-        ASSERT_TRUE(w().loadImage(file, false) && opened.wait(TestSupport::kWaitMs));
-        const Tavno::Detail::RectT<int> rect(0, 0, scene.width, scene.height);
-        {
-            namespace DS = Tavno::DataStorage;
-            DS::setData(*w().dataUtils.strokesPyramid.channelReadWrite(DS::Indexed), rect, scene.strokes.data(),
-                        unsigned(scene.width));
-        }
+        ASSERT_TRUE(openWithStrokes(scene, file));
         change();
         ASSERT_TRUE(w().workSpace.IsChangedStatus());
         StageGate gate("step1.copy");

@@ -32,7 +32,8 @@ inline int initialize(int* argc, char*** argv)
 }
 
 // Every read-side entry point over the bytes, the document load first for layered formats;
-// odd-sized inputs ask for a preview too.
+// odd-sized inputs ask for a preview too. Each result goes before the next entry point runs,
+// so the peak is one read's, as in the program.
 inline int readEverything(const FF::FileFormatBase& format, const std::uint8_t* data, std::size_t size, bool layered)
 {
     QByteArray bytes(reinterpret_cast<const char*>(data), int(size));
@@ -42,18 +43,26 @@ inline int readEverything(const FF::FileFormatBase& format, const std::uint8_t* 
         Tavno::Document::snapshots_t states;
         format.LoadData(&buffer, states, nullptr);
     }
-    Tavno::DataStorage::PixelPlane plane;
     FF::ProfileRef profile;
     FF::MetaDataRef meta(new Tavno::Document::MetaData);
-    QImage preview;
-    format.LoadPlane(&buffer, plane, profile, meta, (size & 1) ? &preview : nullptr, nullptr);
-    Tavno::DataStorage::PixelPlane raw;
-    format.LoadRawData(&buffer, raw, profile, meta, nullptr);
-    Tavno::DataStorage::DataChannel::shared_ptr_t mask(
-        new Tavno::DataStorage::DataChannel(Tavno::Detail::SizeT<int>(16, 16), Tavno::DataStorage::CT_UInt8));
-    format.LoadMask(&buffer, mask);
-    QImage thumbnail;
-    format.LoadThumbnail(&buffer, thumbnail, 32, nullptr);
+    {
+        Tavno::DataStorage::PixelPlane plane;
+        QImage preview;
+        format.LoadPlane(&buffer, plane, profile, meta, (size & 1) ? &preview : nullptr, nullptr);
+    }
+    {
+        Tavno::DataStorage::PixelPlane raw;
+        format.LoadRawData(&buffer, raw, profile, meta, nullptr);
+    }
+    {
+        Tavno::DataStorage::DataChannel::shared_ptr_t mask(
+            new Tavno::DataStorage::DataChannel(Tavno::Detail::SizeT<int>(16, 16), Tavno::DataStorage::CT_UInt8));
+        format.LoadMask(&buffer, mask);
+    }
+    {
+        QImage thumbnail;
+        format.LoadThumbnail(&buffer, thumbnail, 32, nullptr);
+    }
     FF::ImageInfoStruct info;
     format.GetImageInfo(&buffer, info);
     format.GetThumbnailSizes(&buffer);

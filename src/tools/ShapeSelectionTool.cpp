@@ -1118,8 +1118,9 @@ void ShapeSelectionTool::OnDisconnectImageWindow()
 {
     // A shape handed over becomes its step on the document it was drawn on before the tool
     // goes, as a stroke does: stopped now, its job would be dropped, or taken up by the next
-    // binding on whatever document is open then.
-    if (ShapeUnderWay()) {
+    // binding on whatever document is open then. Once the thread has opened the step (busy)
+    // the shape is no longer queued, but it is still the user's.
+    if (busy || ShapeUnderWay()) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         // Each change on the way (the step opened, then ended) comes as a report the thread
         // posts to this thread.

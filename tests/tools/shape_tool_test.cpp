@@ -26,10 +26,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <set>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -121,6 +123,8 @@ public:
         this->WaitEndProcessing();
     }
     void setMode(AbstractSelectionTool::eCreateMode m) { this->SetCreateMode(m, false); }
+    // Runs once the step is open, queued behind that report: ahead of the fill's end.
+    std::function<void()> afterBegin;
     void key(unsigned k, Qt::KeyboardModifiers m, bool release = false)
     {
         bool handled = false;
@@ -132,6 +136,13 @@ public:
 
 protected:
     double ViewZoom() const override { return zoom; }
+    bool TransactionBegin() override
+    {
+        const bool begun = Base::TransactionBegin();
+        if (afterBegin)
+            QMetaObject::invokeMethod(this, std::exchange(afterBegin, nullptr), Qt::QueuedConnection);
+        return begun;
+    }
     void TransactionCommit() override
     {
         busyAtCommit = ws->BusyMode();
@@ -221,6 +232,55 @@ TEST(ShapeTool, LassoOfFourPointsIsFilledAndOfThreeDropped)
     ASSERT_EQ(steps(*s), before + 1);
     EXPECT_EQ(s->historyTexts().back(), "Freelines Selection");
     EXPECT_EQ(selectionOf(*s), rectRaster({10, 10, 61, 51}));
+}
+
+// The tool unbound (another tool, the other mode, the close question) after its thread has
+// opened the shape's step but before the fill has ended: the shape is still the user's work
+// and becomes its step, as it does when the tool stays.
+template <typename Tool>
+void expectShapeKeptWhenUnboundWithItsStepOpen(const char* what, const std::function<void(Probe<Tool>&)>& draw)
+{
+    SCOPED_TRACE(what);
+    Flat expected;
+    {
+        auto s = makeSession();
+        ASSERT_TRUE(s);
+        Probe<Tool> tool(*s);
+        draw(tool);
+        expected = selectionOf(*s);
+        ASSERT_NE(expected, Flat(std::size_t(W) * H, 0));
+    }
+    auto s = makeSession();
+    ASSERT_TRUE(s);
+    Probe<Tool> tool(*s);
+    const auto before = steps(*s);
+    bool unbound = false, busyWhenUnbound = false;
+    tool.afterBegin = [&] {
+        busyWhenUnbound = tool.Busy() && s->ws.InTransaction();
+        tool.OnDisconnectImageWindow();
+        unbound = true;
+    };
+    draw(tool);
+    ASSERT_TRUE(ToolTest::processEventsUntil([&] { return unbound; }));
+    EXPECT_TRUE(busyWhenUnbound);
+    EXPECT_FALSE(s->ws.InTransaction());
+    ASSERT_EQ(steps(*s), before + 1);
+    EXPECT_EQ(selectionOf(*s), expected);
+}
+
+TEST(ShapeTool, ShapeWhoseStepIsOpenWhenTheToolIsUnboundBecomesItsStep)
+{
+    using Tavno::FreelinesSelectionTool;
+    using Tavno::PolylinesSelectionTool;
+    const std::vector<PointT<double>> outline{{10, 10}, {60, 10}, {60, 50}, {10, 50}};
+    expectShapeKeptWhenUnboundWithItsStepOpen<Tavno::RectangleSelectionTool>(
+        "rectangle", [](auto& t) { t.rect({10.2, 10.7, 20.4, 20.6}); });
+    expectShapeKeptWhenUnboundWithItsStepOpen<Tavno::EllipseSelectionTool>(
+        "ellipse", [](auto& t) { t.rect({20.0, 20.0, 90.0, 70.0}); });
+    expectShapeKeptWhenUnboundWithItsStepOpen<FreelinesSelectionTool>(
+        "lasso", [&](auto& t) { t.outline(outline); });
+    expectShapeKeptWhenUnboundWithItsStepOpen<PolylinesSelectionTool>(
+        "polygon", [&](auto& t) { t.outline(outline); });
 }
 
 TEST(ShapeTool, FeatherGrowsTheCommittedRectangleByThreeRadii)

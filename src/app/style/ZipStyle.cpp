@@ -31,12 +31,13 @@ ZipStyle::ZipStyle(const QString& name)
 {
     setObjectName(name);
     // The archive as the folder lists it: on a case-sensitive file system "Blue.ZIP" is only
-    // found by its own spelling. A file of exactly name + ".zip" is preferred.
+    // found by its own spelling. A file of exactly name + ".zip" is preferred; among other
+    // spellings the first by code units, not the first listed, which is the file system's order.
     QString archive;
     for (const QString& file : archiveFiles()) {
-        if (withoutZipEnding(file) != name)
+        if (withoutZipEnding(file) != name || archive.endsWith(QLatin1String(".zip")))
             continue;
-        if (archive.isEmpty() || file.endsWith(QLatin1String(".zip")))
+        if (archive.isEmpty() || file.endsWith(QLatin1String(".zip")) || file < archive)
             archive = file;
     }
     if (archive.isEmpty())

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <typeinfo>
 
@@ -120,6 +121,33 @@ TEST(ZipTheme, the_newest_theme_serves_dollar_paths_while_two_exist)
     EXPECT_TRUE(QFile::exists(QStringLiteral("$/Standard.palette")));
     first.reset();
     EXPECT_FALSE(QFile::exists(QStringLiteral("$/Standard.palette")));
+}
+
+TEST(ZipTheme, among_archives_spelt_only_otherwise_than_dot_zip_the_same_one_is_taken_in_any_listing_order)
+{
+    // Each spelling of the ending with its own window colour; none is exactly ".zip". The files
+    // are made in two orders, each in a fresh folder, so that the listings may differ.
+    const QStringList endings{QStringLiteral(".ZIP"), QStringLiteral(".Zip"), QStringLiteral(".zIp"),
+                              QStringLiteral(".ziP"), QStringLiteral(".ZIp"), QStringLiteral(".zIP"),
+                              QStringLiteral(".ZiP")};
+    // The first in the order of the names' code units.
+    QStringList sorted = endings;
+    std::sort(sorted.begin(), sorted.end());
+    const int expected = int(endings.indexOf(sorted.first())) + 1;
+    for (bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "made last to first" : "made first to last");
+        StyleTest::ResourceFolder resources;
+        for (int k = 0; k < endings.size(); ++k) {
+            const int i = reversed ? int(endings.size()) - 1 - k : k;
+            ASSERT_TRUE(resources.addZipTheme(
+                QStringLiteral("Blue") + endings.at(i),
+                {{QStringLiteral("Standard.palette"),
+                  paletteDocument({standardElement(QStringLiteral("Window"), i + 1, i + 1, i + 1)})}}));
+        }
+        std::unique_ptr<QStyle> style(StyleManager::createStyle(QStringLiteral("Blue")));
+        ASSERT_TRUE(typeOf(style) == typeid(ZipStyle));
+        EXPECT_EQ(style->standardPalette().color(QPalette::Window), QColor(expected, expected, expected));
+    }
 }
 
 TEST(FolderTheme, without_palette_files_it_uses_the_built_in_palettes_and_its_own_images)

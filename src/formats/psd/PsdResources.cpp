@@ -370,9 +370,11 @@ std::uint32_t PsdFileStruct::WriteImageResources(const Tavno::Document::shared_p
 std::uint32_t PsdFileStruct::WriteResolutionInfo()
 {
     auto fixed = [this](double resolution) {
-        const unsigned short whole = static_cast<unsigned short>(truncated(resolution) & 0xFFFF);
-        const unsigned short fraction =
-            static_cast<unsigned short>(truncated((resolution - double(whole)) * 65536.0) & 0xFFFF);
+        // 16.16 words: a resolution past their range is held to its end, not wrapped round.
+        constexpr double kLargest = 65535.0 + 65535.0 / 65536.0;
+        const double held = resolution > 0.0 ? std::min(resolution, kLargest) : 0.0;
+        const unsigned short whole = static_cast<unsigned short>(held);
+        const unsigned short fraction = static_cast<unsigned short>((held - double(whole)) * 65536.0);
         WriteWord(whole);
         WriteWord(fraction);
     };

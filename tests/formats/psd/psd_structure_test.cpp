@@ -725,6 +725,40 @@ TEST_F(PsdStructure, resolution_is_written_as_sixteen_sixteen_words_and_read_bac
     EXPECT_NEAR(o.psd.yResolution, 118.11 * 2.54, 1e-3);
 }
 
+TEST_F(PsdStructure, a_resolution_beyond_the_sixteen_sixteen_range_is_held_to_its_ends)
+{
+    // A TIFF may carry 70000 dots per inch: the words keep the largest they can hold, never the
+    // value modulo 65536 (70000 would come back as 4464).
+    const struct {
+        double resolution;
+        std::uint16_t whole, fraction;
+    } cases[] = {
+        {70000.0, 65535, 65535},
+        {65536.5, 65535, 65535},
+        {1e30, 65535, 65535},
+        {std::numeric_limits<double>::infinity(), 65535, 65535},
+        {65535.5, 65535, 32768},
+        {-5.0, 0, 0},
+        {std::nan(""), 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.resolution);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadWrite);
+        FF::PsdFileStruct w(&buffer, 1);
+        w.xResolution = c.resolution;
+        w.yResolution = c.resolution;
+        w.resolutionUnit = 2;
+        EXPECT_EQ(w.WriteResolutionInfo(), 28u);
+        ASSERT_EQ(bytes.size(), 28);
+        EXPECT_EQ(rd16(bytes, 12), c.whole);
+        EXPECT_EQ(rd16(bytes, 14), c.fraction);
+        EXPECT_EQ(rd16(bytes, 20), c.whole);
+        EXPECT_EQ(rd16(bytes, 22), c.fraction);
+    }
+}
+
 TEST_F(PsdStructure, guides_round_trip_in_any_locale)
 {
     const QLocale saved;

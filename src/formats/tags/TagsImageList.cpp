@@ -5,6 +5,8 @@
 #include "formats/FileFormatError.h"
 #include "formats/codecs/JpegFileStruct.h"
 
+#include <cstdint>
+
 namespace Tavno::Document::FileFormat {
 
 namespace {
@@ -48,7 +50,8 @@ bool Greater::operator()(const TagsFileStruct::ImageData_t& a, const TagsFileStr
             return (kb & 8) != 0;
         return false;
     }
-    return a.width * a.height > b.width * b.height;
+    // In 64 bits: two 32-bit sides make more pixels than an unsigned holds.
+    return std::uint64_t(a.width) * a.height > std::uint64_t(b.width) * b.height;
 }
 
 std::list<TagsFileStruct::ImageData_t> TagsFileStruct::GetImageDataList(PContainerNode root)

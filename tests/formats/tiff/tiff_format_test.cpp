@@ -111,6 +111,32 @@ TEST_F(TiffFormat, image_lists_put_full_images_first_then_reduced_ones_then_thos
     EXPECT_EQ(reader.GetSizesOfImages(root, 3).front().width, 4000);
 }
 
+TEST_F(TiffFormat, image_lists_order_full_images_by_their_pixel_count_past_four_billion)
+{
+    // Two pages without a kind: the larger is the main image and the other its reduced one,
+    // even where width times height passes 2^32 (65536 x 65536 would count as 0 pixels).
+    const struct {
+        std::uint32_t w, h, smallW, smallH;
+    } cases[] = {
+        {65536, 65536, 300, 200},
+        {2147483648u, 2, 160, 120},
+        {70000, 70000, 30000, 30000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+        TiffBytes t(false);
+        const std::uint32_t small = t.dir(imageEntries(t, c.smallW, c.smallH));
+        t.setFirst(t.dir(imageEntries(t, c.w, c.h), small));
+        const auto list = imageList(t.data);
+        ASSERT_EQ(list.size(), 2u);
+        EXPECT_EQ(list.front().path, QByteArray("/TMP/IFD0"));
+        EXPECT_EQ(list.front().width, c.w);
+        EXPECT_EQ(list.front().subfileType, 2u);
+        EXPECT_EQ(list.back().path, QByteArray("/TMP/IFD1"));
+        EXPECT_EQ(list.back().subfileType, 1u);
+    }
+}
+
 TEST_F(TiffFormat, a_raw_image_in_a_sub_directory_goes_before_its_preview_directory)
 {
     TiffBytes t(false);

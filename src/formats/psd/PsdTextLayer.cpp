@@ -16,7 +16,9 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 namespace Tavno::Document::FileFormat {
 
@@ -26,6 +28,9 @@ namespace {
 
 bool missing(const PContainerNode& c) { return !c || c.IsEmpty(); }
 bool missing(const PDataNode& d) { return !d || d.IsEmpty(); }
+
+// A position or size in whole pixels: the int range, as the layer's offset holds them.
+bool fitsInt(double v) { return v >= double(INT_MIN) && v <= double(INT_MAX); }
 
 } // namespace
 
@@ -342,12 +347,22 @@ TextLayer::HolderPtr PsdTextHolder(const PContainerNode& tree, const PointT<doub
     PointT<int> at = offset;
     const PDataNode boxBounds = shape.GetDataNode(QByteArray("BoxBounds"));
     const PDataNode pointBase = shape.GetDataNode(QByteArray("PointBase"));
+    // A place past whole pixels would wrap round: such a record stays raster.
     if (!missing(boxBounds)) {
+        for (int i = 0; i < 4; ++i)
+            if (!fitsInt(boxBounds.GetDoubleValue(i)))
+                return TextLayer::HolderPtr();
         at = PointT<int>(boxBounds.GetIntValue(0), boxBounds.GetIntValue(1));
         h.box = Detail::SizeT<int>(std::min(boxBounds.GetIntValue(2), TextLayer::sDataHolder::kMaxSide),
                                    std::min(boxBounds.GetIntValue(3), TextLayer::sDataHolder::kMaxSide));
     } else if (!missing(pointBase)) {
-        at = PointT<int>(at.x + pointBase.GetIntValue(0), at.y + pointBase.GetIntValue(1));
+        if (!fitsInt(pointBase.GetDoubleValue(0)) || !fitsInt(pointBase.GetDoubleValue(1)))
+            return TextLayer::HolderPtr();
+        const std::int64_t x = std::int64_t(at.x) + pointBase.GetIntValue(0);
+        const std::int64_t y = std::int64_t(at.y) + pointBase.GetIntValue(1);
+        if (!fitsInt(double(x)) || !fitsInt(double(y)))
+            return TextLayer::HolderPtr();
+        at = PointT<int>(int(x), int(y));
     } else {
         return TextLayer::HolderPtr();
     }

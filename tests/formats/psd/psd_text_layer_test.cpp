@@ -23,6 +23,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <climits>
 #include <cmath>
 
 using namespace PsdTest;
@@ -269,6 +270,37 @@ TEST_F(PsdTextLayer, RecordsTheModelCannotShowStayRaster)
     EXPECT_EQ(boxed->box, (Tavno::Detail::SizeT<int>(300, 120)));
     EXPECT_EQ(offset, (Tavno::Detail::PointT<int>(10, 20)));
     EXPECT_EQ(boxed->document->textWidth(), 300.0);
+}
+
+TEST_F(PsdTextLayer, PlacesPastWholePixelsStayRaster)
+{
+    // Without a transform the anchor is the layer's offset: one that int cannot hold would
+    // wrap round (2e9 + 2e9 to -294967296, 3e9 to -1294967296) and put the text elsewhere.
+    const struct {
+        const char* shape;
+        Tavno::Detail::PointT<int> offset;
+    } cases[] = {
+        {"/PointBase [ 2000000000.0 0.0 ]", {2000000000, 0}},
+        {"/PointBase [ 0.0 -2000000000.0 ]", {0, -2000000000}},
+        {"/PointBase [ 3000000000.0 0.0 ]", {0, 0}},
+        {"/PointBase [ 0.0 -1.0e30 ]", {0, 0}},
+        {"/BoxBounds [ 3000000000.0 20.0 300.0 120.0 ]", {0, 0}},
+        {"/BoxBounds [ 10.0 20.0 5000000000.0 120.0 ]", {0, 0}},
+    };
+    for (const auto& c : cases) {
+        Record r;
+        r.shape = c.shape;
+        Tavno::Detail::PointT<int> offset = c.offset;
+        EXPECT_FALSE(FF::PsdTextHolder(treeOf(r), {72.0, 72.0}, offset)) << c.shape;
+        EXPECT_EQ(offset, c.offset) << c.shape;
+    }
+    // At the ends of the range the text keeps its place (the values are read in single
+    // precision: these two are exact).
+    Record edge;
+    edge.shape = "/PointBase [ 147483520.0 -147483648.0 ]";
+    Tavno::Detail::PointT<int> offset(2000000000, -2000000000);
+    ASSERT_TRUE(FF::PsdTextHolder(treeOf(edge), {72.0, 72.0}, offset));
+    EXPECT_EQ(offset, (Tavno::Detail::PointT<int>(2147483520, INT_MIN)));
 }
 
 TEST_F(PsdTextLayer, TransformsAreBuiltFromTheLayer)

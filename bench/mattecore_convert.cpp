@@ -102,6 +102,16 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: mattecore_convert [--threads=N] [--psd] [--tiff=...] input output\n");
         return 1;
     }
+    // The writer tags whatever compression it is given: an unknown code would make a file
+    // no reader opens.
+    for (const QString& option : tiffOptions)
+        if (option.section(QLatin1Char('='), 0, 0) == QLatin1String("compression")) {
+            const QString code = option.section(QLatin1Char('='), 1);
+            if (!QStringList{"1", "5", "7", "8", "32773"}.contains(code)) {
+                std::fprintf(stderr, "unknown TIFF compression %s: use 1, 5, 7, 8 or 32773\n", qPrintable(code));
+                return 1;
+            }
+        }
     Tavno::CMM::initPixelColourManagement();
 #ifdef MATTECORE_CONVERT_RAW
     FF::RegisterRawFormats();

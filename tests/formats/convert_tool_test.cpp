@@ -4,6 +4,7 @@
 #include "FileTestSupport.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -32,6 +33,8 @@ TEST(ConvertTool, leaves_nothing_in_the_temporary_folder)
         {"to a project", {QStringLiteral("--threads=2"), image, dir.filePath(QStringLiteral("out.tavno"))}, 0},
         {"a missing file", {dir.filePath(QStringLiteral("none.png")), dir.filePath(QStringLiteral("o.tif"))}, 2},
         {"no output", {image}, 1},
+        {"an unknown TIFF compression",
+         {QStringLiteral("--tiff=compression=99"), image, dir.filePath(QStringLiteral("unknown.tif"))}, 1},
     };
     for (const Run& r : runs) {
         QTemporaryDir temporary;
@@ -53,6 +56,8 @@ TEST(ConvertTool, leaves_nothing_in_the_temporary_folder)
         EXPECT_EQ(tool.exitCode(), r.exitCode) << r.what << ": " << tool.readAll().toStdString();
         EXPECT_EQ(FileTest::entriesOf(temporary.path()).join(QLatin1Char(' ')).toStdString(), "") << r.what;
     }
+    // A refused compression writes no file tagged with it.
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("unknown.tif"))));
 }
 
 } // namespace

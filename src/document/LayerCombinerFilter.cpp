@@ -56,8 +56,7 @@ void runPass(const LayerCombinerFilter::sParam& range, DS::ColorSpace space, DS:
 LayerCombinerFilter::LayerCombinerFilter() = default;
 
 LayerCombinerFilter::LayerCombinerFilter(const LayerCombinerFilter& other)
-    : QObject(nullptr), Tavno::RefCounted<Tavno::MultiThreadedLocks>(), thisLayer_(other.thisLayer_),
-      underlying_(other.underlying_)
+    : QObject(nullptr), Tavno::RefCounted<Tavno::MultiThreadedLocks>(), ranges_{other.ranges_[0], other.ranges_[1]}
 {
 }
 
@@ -65,13 +64,13 @@ LayerCombinerFilter::~LayerCombinerFilter() = default;
 
 void LayerCombinerFilter::SetRanges(const std::uint8_t* ranges)
 {
-    thisLayer_ = sParam{ranges[0], ranges[1], ranges[2], ranges[3]};
-    underlying_ = sParam{ranges[4], ranges[5], ranges[6], ranges[7]};
+    ranges_[0] = sParam{ranges[0], ranges[1], ranges[2], ranges[3]};
+    ranges_[1] = sParam{ranges[4], ranges[5], ranges[6], ranges[7]};
 }
 
 bool LayerCombinerFilter::IsDefault() const
 {
-    return thisLayer_.IsNeutral() && underlying_.IsNeutral();
+    return ranges_[0].IsNeutral() && ranges_[1].IsNeutral();
 }
 
 const std::uint8_t* LayerCombinerFilter::DefaultRanges()
@@ -81,13 +80,13 @@ const std::uint8_t* LayerCombinerFilter::DefaultRanges()
 
 bool LayerCombinerFilter::IsEqualParameters(const LayerCombinerFilter* other) const
 {
-    return thisLayer_ == other->thisLayer_ && underlying_ == other->underlying_;
+    return ranges_[0] == other->ranges_[0] && ranges_[1] == other->ranges_[1];
 }
 
 void LayerCombinerFilter::swap(LayerCombinerFilter& other)
 {
-    std::swap(thisLayer_, other.thisLayer_);
-    std::swap(underlying_, other.underlying_);
+    std::swap(ranges_[0], other.ranges_[0]);
+    std::swap(ranges_[1], other.ranges_[1]);
 }
 
 void LayerCombinerFilter::Apply(DS::DataChannel& factor, const Tavno::Detail::tRegion<int>& region,
@@ -117,7 +116,7 @@ void LayerCombinerFilter::Apply(DS::DataChannel& factor, const Tavno::Detail::tR
         const sParam& range;
         const DS::PixelPlane& plane;
         const Tavno::Detail::PointT<int>& offset;
-    } passes[2] = {{thisLayer_, layerPlane, layerOffset}, {underlying_, underlyingPlane, underlyingOffset}};
+    } passes[2] = {{ranges_[0], layerPlane, layerOffset}, {ranges_[1], underlyingPlane, underlyingOffset}};
     for (const auto& pass : passes) {
         if (pass.range.IsNeutral() || !usable(pass.plane))
             continue;

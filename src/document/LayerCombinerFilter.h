@@ -46,13 +46,13 @@ public:
     LayerCombinerFilter& operator=(const LayerCombinerFilter&) = delete;
     ~LayerCombinerFilter() override;
 
-    const sParam& ThisLayer() const { return thisLayer_; }
-    const sParam& UnderlyingLayer() const { return underlying_; }
-    sParam& rwThisLayer() { return thisLayer_; }
-    sParam& rwUnderlyingLayer() { return underlying_; }
+    const sParam& ThisLayer() const { return ranges_[0]; }
+    const sParam& UnderlyingLayer() const { return ranges_[1]; }
+    sParam& rwThisLayer() { return ranges_[0]; }
+    sParam& rwUnderlyingLayer() { return ranges_[1]; }
 
     // The eight bytes as stored: this layer's a, b, c, d, then the underlying layer's.
-    const std::uint8_t* Ranges() const { return &thisLayer_.a; }
+    const std::uint8_t* Ranges() const { return reinterpret_cast<const std::uint8_t*>(ranges_); }
     // Copies kRangeBytes bytes.
     void SetRanges(const std::uint8_t* ranges);
     // Whether both ranges are neutral.
@@ -73,9 +73,9 @@ public:
                const Tavno::Detail::PointT<int>& underlyingOffset) const;
 
 private:
-    // Kept adjacent: Ranges() reads the eight bytes in place.
-    sParam thisLayer_;
-    sParam underlying_;
+    // This layer's range, then the underlying layer's: one array, so Ranges() reads its
+    // eight bytes as one object's.
+    sParam ranges_[2];
 };
 static_assert(sizeof(LayerCombinerFilter::sParam) == 4, "a range is four bytes");
 

@@ -168,7 +168,8 @@ void BM_PeerValidateAndUpload(benchmark::State& state)
         auto* p = new PeerView;
         p->resize(1280, 800);
         p->show();
-        QTest::qWaitForWindowExposed(p);
+        if (!QTest::qWaitForWindowExposed(p))
+            qWarning("the peer's window was not shown: its uploads go to no surface");
         return p;
     }();
     for (auto _ : state) {

@@ -30,15 +30,6 @@ using Tavno::Document::HistoryText;
 using Tavno::Document::UndoRedo;
 using Tavno::Document::WorkSpace;
 
-namespace {
-
-QString translated(const char* text)
-{
-    return QCoreApplication::translate("HistoryComponent", text);
-}
-
-} // namespace
-
 HistoryComponent::HistoryComponent(QWidget* parent) : QWidget(parent), m_Ui(new Ui_HistoryComponent)
 {
     m_Ui->setupUi(this);

@@ -329,7 +329,7 @@ TEST(HistoryPanel, without_a_document_every_button_is_off_and_the_info_empty)
     }
     EXPECT_EQ(panel.GetUiButton(HistoryComponent::eUiButton(6)), nullptr);
     EXPECT_TRUE(panel.form()->lInfo->text().isEmpty());
-    EXPECT_TRUE(panel.form()->imgThumbnail->pixmap() == nullptr || panel.form()->imgThumbnail->pixmap()->isNull());
+    EXPECT_TRUE(panel.form()->imgThumbnail->pixmap(Qt::ReturnByValue).isNull());
     EXPECT_TRUE(panel.GetUiButton(HistoryComponent::bnFlipState)->toolTip().isEmpty());
     EXPECT_EQ(panel.form()->treeHistory->topLevelItemCount(), 0);
 }
@@ -462,9 +462,9 @@ TEST(HistoryPanel, a_document_without_thumbnail_shows_a_white_image_of_its_propo
     PanelFixture f;
     QImage none;
     ASSERT_FALSE(f.ws.GetThumbnail(0, 0, none, 64) && !none.isNull());
-    const QPixmap* shown = f.panel.form()->imgThumbnail->pixmap();
-    ASSERT_TRUE(shown);
-    const QImage image = shown->toImage().convertToFormat(QImage::Format_ARGB32);
+    const QPixmap shown = f.panel.form()->imgThumbnail->pixmap(Qt::ReturnByValue);
+    ASSERT_FALSE(shown.isNull());
+    const QImage image = shown.toImage().convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(image.size(), QSize(64, 64));
     EXPECT_EQ(image.pixelColor(0, 7).alpha(), 0);
     EXPECT_EQ(image.pixelColor(0, 8), QColor(Qt::darkGray));
@@ -575,7 +575,7 @@ TEST(HistoryPanel, the_thumbnail_is_redrawn_only_for_a_new_tag)
 {
     PanelFixture f;
     auto shownPixel = [&f](int x, int y) {
-        return f.panel.form()->imgThumbnail->pixmap()->toImage().pixelColor(x, y);
+        return f.panel.form()->imgThumbnail->pixmap(Qt::ReturnByValue).toImage().pixelColor(x, y);
     };
     QImage red(64, 48, QImage::Format_ARGB32);
     red.fill(QColor(200, 0, 0));
@@ -585,13 +585,13 @@ TEST(HistoryPanel, the_thumbnail_is_redrawn_only_for_a_new_tag)
     // on a display without a profile).
     EXPECT_EQ(shownPixel(0, 8), QColor(Qt::darkGray));
     EXPECT_EQ(shownPixel(32, 30), QColor(200, 0, 0));
-    const qint64 key = f.panel.form()->imgThumbnail->pixmap()->cacheKey();
+    const qint64 key = f.panel.form()->imgThumbnail->pixmap(Qt::ReturnByValue).cacheKey();
 
     QImage blue = red;
     blue.fill(QColor(0, 0, 200));
     f.ws.UpdateThumbnail(0, 0, blue, QStringLiteral("one"));
     emit f.ws.ThumbnailReady(0, 0);
-    EXPECT_EQ(f.panel.form()->imgThumbnail->pixmap()->cacheKey(), key);
+    EXPECT_EQ(f.panel.form()->imgThumbnail->pixmap(Qt::ReturnByValue).cacheKey(), key);
     EXPECT_EQ(shownPixel(32, 30), QColor(200, 0, 0));
 
     f.ws.UpdateThumbnail(0, 0, blue, QStringLiteral("two"));

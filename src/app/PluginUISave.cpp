@@ -156,10 +156,10 @@ bool PluginUI::saveImageAndWait()
     lastSaveSucceeded = false;
     saveImage(false);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    while (saveThread && saveThread->isRunning()) {
-        QThread::msleep(50);
+    // Until the thread has ended, not only stopped running: it is no longer running from the
+    // moment it starts to announce its end, before the end has been posted to this window.
+    while (saveThread && !saveThread->wait(50))
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
     // The queued end of the thread settles the outcome.
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

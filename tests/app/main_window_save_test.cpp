@@ -1,5 +1,6 @@
 // Saving from the main window: the proposed target, refusals, a save that fails part way and
 // what the blocking save reports to the commands that wait for it.
+#include "Gate.h"
 #include "MessageBoxTexts.h"
 #include "RefusedThreadStart.h"
 #include "SaveDialogWindow.h"
@@ -28,11 +29,13 @@
 #include <QTextDocument>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -226,6 +229,56 @@ TEST_F(WindowSave, the_blocking_save_is_true_only_when_the_target_was_written)
     EXPECT_FALSE(w().workSpace.IsChangedStatus());
     EXPECT_EQ(w().currentFileName, QStringLiteral("open.png"));
     EXPECT_EQ(SettingsStore()->value(QStringLiteral("currentLoadPath")).toString(), path(QStringLiteral("done.png")));
+}
+
+// The save thread stops counting as running as soon as it starts to announce its end, before
+// the window's end is posted. Held there while the window serves its events three times, the
+// blocking save still reports the written file, and the window takes the end.
+TEST_F(WindowSave, the_blocking_save_waits_for_an_end_announced_after_the_thread_stops_running)
+{
+    ASSERT_TRUE(openPicture(path(QStringLiteral("open.png"))));
+    change();
+    const QString target = path(QStringLiteral("late.png"));
+    ShellTest::ScriptedSaveDialog::target = target;
+    FileSaveThread* thread = w().saveThread;
+    // The window's receiver of the end goes behind a door the thread waits at while it
+    // announces the end.
+    TestSupport::Gate door;
+    std::atomic<bool> atDoor{false};
+    ASSERT_TRUE(QObject::disconnect(thread, &QThread::finished, m_Window.get(), nullptr));
+    const QMetaObject::Connection held = QObject::connect(
+        thread, &QThread::finished, thread,
+        [&] {
+            atDoor = true;
+            door.wait();
+        },
+        Qt::DirectConnection);
+    ASSERT_TRUE(QObject::connect(thread, SIGNAL(finished()), m_Window.get(), SLOT(saveFinishEvent()),
+                                 Qt::QueuedConnection));
+    int served = 0;
+    bool opened = false;
+    QTimer server;
+    QObject::connect(&server, &QTimer::timeout, [&] {
+        if (!opened && atDoor.load() && !thread->isRunning() && ++served == 3) {
+            opened = true;
+            door.open();
+        }
+    });
+    server.start(0);
+    const bool written = w().saveImageAndWait();
+    const bool endTaken = !w().workSpace.IsChangedStatus();
+    if (!opened) {
+        opened = true;
+        door.open();
+    }
+    ASSERT_TRUE(saveEnded());
+    server.stop();
+    QObject::disconnect(held);
+    EXPECT_TRUE(written);
+    EXPECT_TRUE(endTaken);
+    EXPECT_TRUE(QFile::exists(target));
+    EXPECT_TRUE(w().lastSaveSucceeded);
+    EXPECT_FALSE(w().workSpace.IsChangedStatus());
 }
 
 TEST_F(WindowSave, a_project_saved_while_a_filter_page_is_open_keeps_its_picture_and_strokes)

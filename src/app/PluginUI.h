@@ -395,6 +395,9 @@ private:
     void storeWindowState();
     // The event filter while a colour is being picked; true swallows the event.
     bool pickingFilter(QObject* watched, QEvent* e);
+    // Whether an input event for the history panel is refused (and said why): the panel's
+    // moves are commands like undo.
+    bool refusedInHistory(QObject* watched);
     void hideBackColorPopup();
     void switchHints();
     // Widens the narrowest window to the top bar's one-row width in the language in force.

@@ -211,12 +211,16 @@ bool PluginUI::eventFilter(QObject* watched, QEvent* e)
             hideBackColorPopup();
         break;
     case QEvent::MouseButtonPress:
+        if (refusedInHistory(watched))
+            return true;
         if (watched == viewModeButton && static_cast<QMouseEvent*>(e)->buttons() == Qt::RightButton) {
             viewModeButton->click();
             return true;
         }
         break;
     case QEvent::MouseButtonDblClick:
+        if (refusedInHistory(watched))
+            return true;
         if (watched == btnHandTool) {
             QTimer::singleShot(0, this, &PluginUI::zoomFitToView);
             return true;
@@ -226,8 +230,27 @@ bool PluginUI::eventFilter(QObject* watched, QEvent* e)
             return true;
         }
         break;
+    case QEvent::KeyPress:
+    case QEvent::ContextMenu:
+        if (refusedInHistory(watched))
+            return true;
+        break;
     default:
         break;
     }
     return false;
+}
+
+bool PluginUI::refusedInHistory(QObject* watched)
+{
+    // The history panel moves in the history itself. A stroke or a shape handed to its tool's
+    // thread but not begun there yet holds no edit open, which is all the panel looks at: the
+    // move would come first and the tool's step would be drawn on the state moved to.
+    if (!historyComponent || !watched->isWidgetType())
+        return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (widget != historyComponent && !historyComponent->isAncestorOf(widget))
+        return false;
+    // Refused as undo is, with its reason; otherwise the panel goes on as it did.
+    return toolEditOpen() && !admitCommand(DocumentJobState::UndoRedo);
 }

@@ -20,6 +20,7 @@
 #include "document/DocumentData.h"
 #include "document/Selection.h"
 #include "document/history/UndoRedoTree.h"
+#include "document/ui/HistoryComponent.h"
 #include "engine/CalcThread.h"
 #include "filters/ChromaKeyUI.h"
 #include "filters/RefineEdgeUI.h"
@@ -29,6 +30,7 @@
 #include "widgets/colorButton.h"
 
 #include "ui_ChromaKeyUI.h"
+#include "ui_HistoryComponent.h"
 #include "ui_RefineEdgeUI.h"
 #include "Gate.h"
 
@@ -47,6 +49,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -719,6 +722,14 @@ TEST_F(WindowJobs, a_shape_released_but_not_yet_begun_refuses_the_commands_that_
         kCommands[3], // a file-open request
         kCommands[5], // a recent project
         {"undo", [](PluginUI& w, const QString&, const QString&) { QMetaObject::invokeMethod(&w, "undo"); }},
+        {"a click on the history panel's first state", [](PluginUI& w, const QString&, const QString&) {
+             QTreeWidget* tree = w.historyComponent->form()->treeHistory;
+             QTreeWidgetItem* first = tree->topLevelItem(0);
+             ASSERT_TRUE(first);
+             ASSERT_NE(tree->currentItem(), first);
+             tree->scrollToItem(first);
+             QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(first).center());
+         }},
     };
     w().btnManual->click();
     QWidget* viewport = w().mainView->MasterViewport();

@@ -1124,8 +1124,14 @@ void ShapeSelectionTool::OnDisconnectImageWindow()
         QApplication::setOverrideCursor(Qt::WaitCursor);
         // Each change on the way (the step opened, then ended) comes as a report the thread
         // posts to this thread.
-        while ((busy || ShapeUnderWay()) && IsEnabledJobContext() && JobThread() && JobThread()->isRunning())
+        while ((busy || ShapeUnderWay()) && IsEnabledJobContext() && JobThread() && JobThread()->isRunning()) {
+            // Taken here first: called from a queued call, with a report queued before that
+            // call was taken, the loop below would not count the report as waiting and sleep.
+            QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+            if (!(busy || ShapeUnderWay()))
+                break;
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+        }
         QApplication::restoreOverrideCursor();
     }
     ResetTool();

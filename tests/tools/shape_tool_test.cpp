@@ -4,6 +4,7 @@
 // and the panel's style switching; the tool classes' meta-objects and teardown.
 
 #include "ToolTestSupport.h"
+#include "Watchdog.h"
 
 #include "core/base/ISettings.h"
 #include "document/DocumentData.h"
@@ -22,6 +23,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QToolButton>
+// The events queued on a thread, which no public call shows.
+#include <QtCore/private/qthread_p.h>
 
 #include <gtest/gtest.h>
 
@@ -125,6 +128,9 @@ public:
     void setMode(AbstractSelectionTool::eCreateMode m) { this->SetCreateMode(m, false); }
     // Runs once the step is open, queued behind that report: ahead of the fill's end.
     std::function<void()> afterBegin;
+    // The shape handed to the thread, without waiting for its step.
+    void handOver(const RectT<double>& r) { this->HandOverRect(r); }
+    void handOver(const std::vector<PointT<double>>& p) { this->HandOverOutline(p); }
     void key(unsigned k, Qt::KeyboardModifiers m, bool release = false)
     {
         bool handled = false;
@@ -155,6 +161,19 @@ protected:
         ++ends;
     }
 };
+
+// Events queued for the object and not yet delivered.
+int queuedFor(const QObject& object)
+{
+    QThreadData* data = QThreadData::get2(object.thread());
+    QMutexLocker lock(&data->postEventList.mutex);
+    int count = 0;
+    for (int i = data->postEventList.startOffset; i < data->postEventList.size(); ++i) {
+        const QPostEvent& posted = data->postEventList.at(i);
+        count += posted.receiver == &object && posted.event ? 1 : 0;
+    }
+    return count;
+}
 
 std::size_t steps(const RunTest::Session& s)
 {
@@ -281,6 +300,50 @@ TEST(ShapeTool, ShapeWhoseStepIsOpenWhenTheToolIsUnboundBecomesItsStep)
         "lasso", [&](auto& t) { t.outline(outline); });
     expectShapeKeptWhenUnboundWithItsStepOpen<PolylinesSelectionTool>(
         "polygon", [&](auto& t) { t.outline(outline); });
+}
+
+// A call taken from the queue hands a shape over and queues the tool's unbinding; before it
+// returns, the thread queues its report behind the unbinding. The next pass of the event loop
+// takes the unbinding with that report already waiting, which the loop does not announce
+// again: the unbinding's wait must take the tool's reports itself, or it sleeps for ever.
+template <typename Tool, typename Shape>
+void expectUnbindingToTakeTheReportQueuedBehindIt(const char* what, const Shape& shape)
+{
+    SCOPED_TRACE(what);
+    auto s = makeSession();
+    ASSERT_TRUE(s);
+    Probe<Tool> tool(*s);
+    const auto before = steps(*s);
+    bool unbound = false, held = false;
+    QObject caller;
+    QMetaObject::invokeMethod(
+        &caller,
+        [&] {
+            QMetaObject::invokeMethod(
+                &tool,
+                [&] {
+                    tool.OnDisconnectImageWindow();
+                    unbound = true;
+                },
+                Qt::QueuedConnection);
+            tool.handOver(shape);
+            held = TestSupport::waitWithoutEvents([&] { return queuedFor(tool) >= 2; });
+        },
+        Qt::QueuedConnection);
+    ASSERT_TRUE(ToolTest::processEventsUntil([&] { return unbound; }));
+    EXPECT_TRUE(held);
+    EXPECT_FALSE(s->ws.InTransaction());
+    EXPECT_EQ(steps(*s), before + 1);
+    EXPECT_NE(selectionOf(*s), Flat(std::size_t(W) * H, 0));
+}
+
+TEST(ShapeTool, UnbindingTakenWithTheThreadsReportAlreadyQueuedWaitsForTheStep)
+{
+    const TestSupport::Watchdog watchdog("the unbinding takes the report queued behind it");
+    expectUnbindingToTakeTheReportQueuedBehindIt<Tavno::RectangleSelectionTool>("rectangle",
+                                                                               RectT<double>{10.2, 10.7, 20.4, 20.6});
+    expectUnbindingToTakeTheReportQueuedBehindIt<Tavno::PolylinesSelectionTool>(
+        "polygon", std::vector<PointT<double>>{{10, 10}, {60, 10}, {60, 50}, {10, 50}});
 }
 
 TEST(ShapeTool, FeatherGrowsTheCommittedRectangleByThreeRadii)

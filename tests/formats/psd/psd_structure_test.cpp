@@ -216,7 +216,10 @@ TEST_F(PsdStructure, codec_choice_by_compression_code)
     EXPECT_TRUE(psd.SetCodec(1));
     EXPECT_NE(dynamic_cast<FF::Codecs::PackBitsCodec*>(psd.GetCodec().get()), nullptr);
     EXPECT_FALSE(psd.SetCodec(4));
-    EXPECT_EQ(typeid(*psd.GetCodec()), typeid(FF::Codecs::BaseCodec));
+    const auto codec = psd.GetCodec();
+    ASSERT_TRUE(codec);
+    const auto& held = *codec;
+    EXPECT_EQ(typeid(held), typeid(FF::Codecs::BaseCodec));
 }
 
 TEST_F(PsdStructure, the_header_writer_gives_the_twenty_six_bytes_the_reader_takes)

@@ -11,15 +11,6 @@ namespace Tavno::Document {
 
 namespace {
 
-// One step of a GUI-side wait: the worker may be blocked in a signal that only this
-// thread's event loop delivers, so sleep briefly and deliver it. No user input, so that no
-// new interaction starts during the wait.
-void pollStep()
-{
-    QThread::msleep(10);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
 // Marks the calling thread as inside DoFillJobData; cleared on every exit, exceptions too.
 class FillScope {
 public:
@@ -116,6 +107,7 @@ void WorkJobContext::InitJobContext(const QObject* receiver, const char* slot, b
         thread_->moveToThread(thread_);
         QObject::connect(thread_, SIGNAL(SignalToGUI(int, const void*)), receiver, slot,
                          Qt::BlockingQueuedConnection);
+        receiver_ = const_cast<QObject*>(receiver);
     } else if (thread_->enabled_.load() != enable) {
         // Under the job mutex, so that a worker about to sleep cannot miss the wake-up.
         if (callerHoldsJobMutex())
@@ -125,6 +117,20 @@ void WorkJobContext::InitJobContext(const QObject* receiver, const char* slot, b
     }
     if (!thread_->isRunning())
         thread_->StartThread(priority);
+}
+
+// One step of a GUI-side wait: the worker may be blocked in a signal that only this
+// thread's event loop delivers, so sleep briefly and deliver it. No user input, so that no
+// new interaction starts during the wait.
+void WorkJobContext::pollStep()
+{
+    // Taken first, by name: inside the delivery of another queued event, the event loop may
+    // not count a report the worker queued meanwhile as waiting, and the worker stays blocked
+    // in it while this thread waits for the worker.
+    if (receiver_ && receiver_->thread() == QThread::currentThread())
+        QCoreApplication::sendPostedEvents(receiver_.data(), QEvent::MetaCall);
+    QThread::msleep(10);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void WorkJobContext::FillJobData(const void* data)

@@ -2,6 +2,7 @@
 
 #include "core/progress/ProgressData.h"
 
+#include <QPointer>
 #include <QThread>
 
 #include <atomic>
@@ -106,7 +107,12 @@ private:
     void lockJobMutex();
     void unlockJobMutex();
 
+    // One step of a wait on the owner's thread: the receiver's reports first, then the rest.
+    void pollStep();
+
     WorkThread* thread_ = nullptr;
+    // Where the worker's reports go.
+    QPointer<QObject> receiver_;
     // The thread running DoFillJobData, null outside a fill.
     std::atomic<Qt::HANDLE> fillThread_{nullptr};
     // The thread holding a JobLock, null when none does.

@@ -158,11 +158,10 @@ void runBlocks(std::int64_t blocks, FunctionRef<void(std::int64_t)> body, void* 
 {
     // Blocks and the loops nested in them stay in the arena the loop started in.
     tbb::task_arena* const arena = t_arena ? t_arena : startArena();
-    tbb::task_arena* const own = arena;
     const int limit = t_limit;
     const bool low = t_low;
     const auto each = [&](const tbb::blocked_range<std::int64_t>& r) {
-        const ArenaScope scope(own, limit, low);
+        const ArenaScope scope(arena, limit, low);
         for (std::int64_t k = r.begin(); k < r.end(); ++k)
             body(k);
     };
@@ -208,7 +207,6 @@ void runPipeline(std::int64_t count, int depth, FunctionRef<void(std::int64_t)> 
                  FunctionRef<void(std::int64_t)> consume, FunctionRef<bool()> stopped)
 {
     tbb::task_arena* const arena = t_arena ? t_arena : startArena();
-    tbb::task_arena* const own = arena;
     const int limit = t_limit;
     const bool low = t_low;
     auto run = [&] {
@@ -232,8 +230,8 @@ void runPipeline(std::int64_t count, int depth, FunctionRef<void(std::int64_t)> 
                     if (k >= depth)
                         group.wait();
                     produce(k);
-                    group.run([&consume, k, own, limit, low] {
-                        const ArenaScope scope(own, limit, low);
+                    group.run([&consume, k, arena, limit, low] {
+                        const ArenaScope scope(arena, limit, low);
                         consume(k);
                     });
                 }

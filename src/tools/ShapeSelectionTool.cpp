@@ -1127,7 +1127,7 @@ void ShapeSelectionTool::OnDisconnectImageWindow()
         while ((busy || ShapeUnderWay()) && IsEnabledJobContext() && JobThread() && JobThread()->isRunning()) {
             // Taken here first: called from a queued call, with a report queued before that
             // call was taken, the loop below would not count the report as waiting and sleep.
-            QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+            DeliverQueuedReports();
             if (!(busy || ShapeUnderWay()))
                 break;
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);

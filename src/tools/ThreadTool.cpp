@@ -294,6 +294,7 @@ void ThreadTool::WaitForPostedNodes()
             break;
         if (!IsEnabledJobContext())
             break;
+        DeliverQueuedReports();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
     }
 }

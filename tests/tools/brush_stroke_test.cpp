@@ -3,8 +3,10 @@
 // changes nothing or opens no edit, the busy mode of the open edit, cancellation restoring the
 // document, the magic and sampling brushes against their colour rules, the blur brush against
 // a brute-force Gaussian of the starting mask, and the dab spacing along segments.
+#include "QueuedEvents.h"
 #include "TestBrush.h"
 #include "ToolTestSupport.h"
+#include "Watchdog.h"
 
 #include "core/base/Locking.h"
 #include "resample/FastGaussianBlur.h"
@@ -82,6 +84,48 @@ TEST(BrushStroke, RestoreClickIsOneNamedStepThatBringsTheSourceAlphaBackUnderThe
         s.ws.Undo();
         EXPECT_EQ(maskOf(s), std::vector<std::uint8_t>(140 * 100, 0));
     }
+}
+
+// A call taken from the queue hands a click to the tool and queues its unbinding; before it
+// returns, the job thread's report of the new stroke is queued behind the unbinding. The event
+// loop then takes the unbinding with that report already waiting, which it does not announce
+// again: the unbinding's wait must take the tool's reports itself, or it waits for ever while
+// the thread waits in its report.
+TEST(BrushStroke, UnbindingTakenWithTheThreadsReportAlreadyQueuedWaitsForTheStroke)
+{
+    const TestSupport::Watchdog watchdog("the brush's unbinding takes the report queued behind it");
+    ToolTest::application();
+    Session s(RunTest::planeOf(image(140, 100, RunTest::rgba(30, 60, 90, 200))));
+    ASSERT_TRUE(s.made);
+    setMask(s, 0);
+    const auto before = s.historyTexts();
+    Brush b(s, 7);
+    b.setPenSize(9);
+    b.setPenHard(100);
+    bool unbound = false, held = false;
+    QObject caller;
+    QMetaObject::invokeMethod(
+        &caller,
+        [&] {
+            QMetaObject::invokeMethod(
+                &b,
+                [&] {
+                    b.OnDisconnectImageWindow();
+                    unbound = true;
+                },
+                Qt::QueuedConnection);
+            b.post(1, 70.5, 50.5);
+            b.post(3, 70.5, 50.5);
+            held = TestSupport::waitWithoutEvents([&] { return TestSupport::queuedFor(b) >= 2; });
+        },
+        Qt::QueuedConnection);
+    ASSERT_TRUE(ToolTest::processEventsUntil([&] { return unbound; }));
+    EXPECT_TRUE(held);
+    EXPECT_FALSE(s.ws.InTransaction());
+    const auto texts = s.historyTexts();
+    ASSERT_EQ(texts.size(), before.size() + 1);
+    EXPECT_EQ(texts.back(), "Restore Brush{TC}PluginUIClass");
+    EXPECT_EQ(maskOf(s)[50 * 140 + 70], 200);
 }
 
 TEST(BrushStroke, StrokeOutsideTheImageAndMagicWithoutColoursLeaveNoStep)

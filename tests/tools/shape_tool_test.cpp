@@ -3,6 +3,7 @@
 // shape and of the combining rule; the create-mode keys, the parameter map, the settings file
 // and the panel's style switching; the tool classes' meta-objects and teardown.
 
+#include "QueuedEvents.h"
 #include "ToolTestSupport.h"
 #include "Watchdog.h"
 
@@ -23,8 +24,6 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QToolButton>
-// The events queued on a thread, which no public call shows.
-#include <QtCore/private/qthread_p.h>
 
 #include <gtest/gtest.h>
 
@@ -162,18 +161,7 @@ protected:
     }
 };
 
-// Events queued for the object and not yet delivered.
-int queuedFor(const QObject& object)
-{
-    QThreadData* data = QThreadData::get2(object.thread());
-    QMutexLocker lock(&data->postEventList.mutex);
-    int count = 0;
-    for (int i = data->postEventList.startOffset; i < data->postEventList.size(); ++i) {
-        const QPostEvent& posted = data->postEventList.at(i);
-        count += posted.receiver == &object && posted.event ? 1 : 0;
-    }
-    return count;
-}
+using TestSupport::queuedFor;
 
 std::size_t steps(const RunTest::Session& s)
 {

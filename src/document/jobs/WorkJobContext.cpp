@@ -124,13 +124,15 @@ void WorkJobContext::InitJobContext(const QObject* receiver, const char* slot, b
 // new interaction starts during the wait.
 void WorkJobContext::pollStep()
 {
-    // Taken first, by name: inside the delivery of another queued event, the event loop may
-    // not count a report the worker queued meanwhile as waiting, and the worker stays blocked
-    // in it while this thread waits for the worker.
-    if (receiver_ && receiver_->thread() == QThread::currentThread())
-        QCoreApplication::sendPostedEvents(receiver_.data(), QEvent::MetaCall);
+    DeliverQueuedReports();
     QThread::msleep(10);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void WorkJobContext::DeliverQueuedReports()
+{
+    if (receiver_ && receiver_->thread() == QThread::currentThread())
+        QCoreApplication::sendPostedEvents(receiver_.data(), QEvent::MetaCall);
 }
 
 void WorkJobContext::FillJobData(const void* data)

@@ -95,6 +95,11 @@ protected:
     // (the fill wakes it when it ends) and before InitJobContext.
     void WakeJob();
 
+    // For a wait on the owner's thread: delivers the worker's reports queued for their
+    // receiver. Inside the delivery of another queued event, the event loop may not count a
+    // report queued before it as waiting, and the worker stays blocked in it.
+    void DeliverQueuedReports();
+
     // Reset by the worker before every evaluation; EvalJob reports progress through it.
     Tavno::DataStorage::ProgressData progress;
 

@@ -220,6 +220,9 @@ public:
     void updateNoToolSign();
     // Stops or waits for running work and asks whether to save; true when the window may close.
     bool closeQuest();
+    // Waits until a job's thread has ended and its queued end has been handled here, serving
+    // this thread's events other than the user's (a worker may be waiting for this thread).
+    void waitForThreadEnd(QThread* thread);
 
     // ---- state shared by the window's parts (and read by the tests) ----
     sToolList toolLists[2];

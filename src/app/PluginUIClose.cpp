@@ -15,17 +15,17 @@
 #include <QScopedValueRollback>
 #include <QThread>
 
-namespace {
-
-// Waits for a file thread while serving this thread's events other than the user's: a worker
-// may be waiting for the GUI thread, which a plain wait would never let finish.
-void waitServing(QThread* thread)
+void PluginUI::waitForThreadEnd(QThread* thread)
 {
+    // Until the thread has ended, not only stopped running: it no longer counts as running from
+    // the moment it starts to announce its end, before that end has been posted here.
     while (thread && !thread->wait(50))
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The end by name: inside the delivery of another queued call (a queued close), the event
+    // loop would not count an end queued before that call as waiting.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
-
-} // namespace
 
 bool PluginUI::closeQuest()
 {
@@ -41,15 +41,20 @@ bool PluginUI::closeQuest()
     const QScopedValueRollback<bool> underWay(m_CloseUnderWay, true);
     // Until the window has closed or stayed, open requests are dropped.
     const QScopedValueRollback<bool> opensHeld(m_OpensHeld, true);
-    if (calcThread && calcThread->isRunning())
-        calcThread->cancelAndWait();
-    if (loadThread && loadThread->isRunning()) {
+    // Each job that owns the document is stopped or awaited until its end has been handled:
+    // a thread announcing its end no longer counts as running, and its end would otherwise
+    // come inside the question (a load's document put in place under it).
+    if (calcThread && (calcThread->isRunning() || jobState.owner() == DocumentJobState::Running)) {
+        calcThread->progress.cancel();
+        waitForThreadEnd(calcThread);
+    }
+    if (loadThread && (loadThread->isRunning() || jobState.owner() == DocumentJobState::Loading)) {
         fileProgress->cancel();
-        waitServing(loadThread);
+        waitForThreadEnd(loadThread);
     }
     // A save in progress is allowed to complete.
-    if (saveThread && saveThread->isRunning())
-        waitServing(saveThread);
+    if (saveThread && (saveThread->isRunning() || jobState.owner() == DocumentJobState::Saving))
+        waitForThreadEnd(saveThread);
     // The threads' queued ends settle before the question.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     // A stroke under way ends as the tool's unbinding ends it: the question is about the work

@@ -156,13 +156,8 @@ bool PluginUI::saveImageAndWait()
     lastSaveSucceeded = false;
     saveImage(false);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    // Until the thread has ended, not only stopped running: it is no longer running from the
-    // moment it starts to announce its end, before the end has been posted to this window.
-    while (saveThread && !saveThread->wait(50))
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     // The queued end of the thread settles the outcome.
-    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    waitForThreadEnd(saveThread);
     // Only a save that wrote its target lets the caller go on: a failed or skipped save would
     // otherwise lose the work.
     return lastSaveSucceeded;

@@ -3,8 +3,11 @@
 #include "SaveDialogWindow.h"
 #include "DialogAnswer.h"
 #include "DiscScene.h"
+#include "EndAnnouncementGate.h"
 #include "StageGate.h"
 #include "ScriptedSaveDialog.h"
+#include "app/FileLoadThread.h"
+#include "app/FileSaveThread.h"
 #include "app/PluginUI.h"
 #include "colour/ProcessingCMM.h"
 #include "document/DocumentData.h"
@@ -25,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <unistd.h>
 
@@ -126,6 +130,76 @@ TEST_F(WindowClose, a_running_process_is_cancelled_before_closing)
     EXPECT_TRUE(w().closeQuest());
     EXPECT_FALSE(w().calcThread->isRunning());
     EXPECT_TRUE(w().calcThread->isCancel());
+}
+
+// A load or a save that has just begun to announce its end no longer counts as running, and its
+// end has not reached the window yet. The close waits for that end as for a running job:
+// otherwise the question comes first, about work the job's end then changes under it.
+TEST_F(WindowClose, a_job_announcing_its_end_is_awaited_before_the_question)
+{
+    struct Case {
+        const char* what;
+        // Starts the job; the thread whose end is held.
+        std::function<bool()> start;
+        std::function<QThread*()> thread;
+        // The file open before, what the window holds when the question comes ("" for no
+        // question), and the file open after the close.
+        QString first;
+        QString asked;
+        bool mayClose;
+        QString fileAfter;
+    };
+    QImage picture(24, 16, QImage::Format_RGB32);
+    picture.fill(qRgb(10, 200, 30));
+    const QString second = m_Dir.filePath(QStringLiteral("second.png"));
+    ASSERT_TRUE(picture.save(second, "PNG"));
+    const Case cases[] = {
+        // The close cancels the load: the question is about the project still open, once the
+        // load's end has been handled.
+        {"load", [&] { return w().loadImage(second, false); }, [this] { return static_cast<QThread*>(w().loadThread); },
+         QStringLiteral("first.tavno"), QStringLiteral("idle first.tavno"), false, QStringLiteral("first.tavno")},
+        // The save is let finish: what it wrote is no unsaved work to ask about.
+        {"save",
+         [&] {
+             change();
+             ShellTest::ScriptedSaveDialog::target = m_Dir.filePath(QStringLiteral("saved.png"));
+             w().saveImage(false);
+             return true;
+         },
+         [this] { return static_cast<QThread*>(w().saveThread); }, QStringLiteral("first.png"), QString(), true,
+         QStringLiteral("first.png")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(open(c.first));
+        QThread* const thread = c.thread();
+        EndAnnouncementGate gate(thread);
+        ASSERT_TRUE(c.start());
+        ASSERT_TRUE(TestSupport::waitWithoutEvents([&] { return gate.held(); }));
+        ASSERT_FALSE(thread->isRunning());
+        ASSERT_FALSE(w().jobState.idle());
+        // What the window holds when a question comes; the held end goes on at the first look.
+        QStringList asked;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()); dialog && dialog->isVisible()) {
+                asked << QStringLiteral("%1 %2").arg(w().jobState.idle() ? "idle" : "busy",
+                                                     QFileInfo(w().currentFileName).fileName());
+                gate.open();
+                dialog->reject();
+                return;
+            }
+            gate.open();
+        });
+        look.start(20);
+        EXPECT_EQ(w().closeQuest(), c.mayClose);
+        look.stop();
+        EXPECT_EQ(asked.join(QLatin1Char('|')).toStdString(), c.asked.toStdString());
+        EXPECT_TRUE(w().jobState.idle());
+        EXPECT_EQ(QFileInfo(w().currentFileName).fileName().toStdString(), c.fileAfter.toStdString());
+        ASSERT_TRUE(thread->wait(TestSupport::kWaitMs));
+        ShellTest::ScriptedSaveDialog::target.clear();
+    }
 }
 
 // Closing waits for a running process while it serves the window's events; a second close

@@ -40,6 +40,7 @@ class QMimeData;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QUrl;
+class RecentFilesCheck;
 class RefineEdgeUI;
 class TActionSet;
 class TavnoApplication;
@@ -100,6 +101,8 @@ public:
     // "recentCount" (default 10) are unchanged; refilled otherwise, newest first. Disabled
     // while no file is recorded. Never null.
     QMenu* recentFilesMenu(bool projectsOnly);
+    // What checks the stored recent files off this thread; null before the first record.
+    const RecentFilesCheck* recentFilesCheck() const { return m_RecentCheck; }
     // Starts opening a file (an empty name asks for one) on the load thread; loadFinishEvent
     // builds the working layers when it ends. asProject offers only the native format in the
     // dialog. True when a load was started; false when nothing was (cancelled, busy, unsaved
@@ -409,6 +412,8 @@ private:
     void setupTree(QTreeWidget* tree);
     void addRecentFile(const QString& fileName);
     void removeRecentFile(const QString& fileName);
+    // The entries a check of the recent files found gone leave the stored list.
+    void dropGoneRecentFiles(const QStringList& gone);
     // Hot keys: group names, the definition table, stored keys, installation on the window.
     void buildHotkeys();
     // The document side of a view mode (background plane, mask drawing, working channels),
@@ -444,4 +449,6 @@ private:
         int builtCount = -1;
     };
     RecentMenu m_Recent[2];
+    // Checks the stored recent files off this thread; made on the first record.
+    RecentFilesCheck* m_RecentCheck = nullptr;
 };

@@ -2,6 +2,7 @@
 // the window, and the window title naming the open document. GUI thread only.
 
 #include "app/PluginUI.h"
+#include "app/RecentFilesCheck.h"
 #include "app/StoredAppSettings.h"
 #include "app/base/AppVars.h"
 #include "app/SettingsStore.h"
@@ -26,9 +27,6 @@
 
 #include <algorithm>
 
-#include <sys/stat.h>
-#include <sys/vfs.h>
-
 namespace {
 
 const char* const kRecentFiles = "recentFiles";
@@ -36,35 +34,6 @@ const char* const kRecentFiles = "recentFiles";
 constexpr int kRecentLimit = 30;
 
 bool isProjectPath(const QString& path) { return path.endsWith(QStringLiteral(".tavno"), Qt::CaseInsensitive); }
-
-// A file the list may offer: a regular file on a file system that holds files. The kernel's own
-// views (/proc, /sys and their like) show regular files too, whose reading means something else.
-bool isListableFile(const QString& path)
-{
-    const QByteArray local = QFile::encodeName(path);
-    struct stat st {};
-    if (path.isEmpty() || ::stat(local.constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
-    struct statfs fs {};
-    if (::statfs(local.constData(), &fs) != 0)
-        return false;
-    switch (static_cast<unsigned long>(fs.f_type)) {
-    case 0x9fa0:     // proc
-    case 0x62656572: // sysfs
-    case 0x64626720: // debugfs
-    case 0x74726163: // tracefs
-    case 0x73636673: // securityfs
-    case 0x27e0eb:   // cgroup
-    case 0x63677270: // cgroup2
-    case 0x62656570: // configfs
-    case 0xde5e81e4: // efivarfs
-    case 0xcafe4a11: // bpf
-    case 0x1cd1:     // devpts
-        return false;
-    default:
-        return true;
-    }
-}
 
 QString colourSpaceText(int colourSpace)
 {
@@ -98,19 +67,41 @@ void PluginUI::addRecentFile(const QString& fileName)
     // one read it, and the whole list written back would drop that copy's files.
     store->sync();
     QStringList files = StoredAppSettings::recentFiles(*store);
-    // Newest last; the path moves to the end, and paths that are no longer files to offer are
-    // dropped (a stored list is input too: anything may stand in it).
-    for (int i = files.size() - 1; i >= 0; --i) {
-        const QString& entry = files.at(i);
-        if (entry == fileName || !isListableFile(entry))
-            files.removeAt(i);
-    }
-    if (isListableFile(fileName))
+    // Newest last; the path moves to the end. It is the file being opened, checked here; the
+    // other entries are checked off this thread (a stored list is input too: anything may stand
+    // in it), and those no longer files to offer are dropped when the check ends.
+    files.removeAll(fileName);
+    if (RecentFilesCheck::isListableFile(fileName))
         files.append(fileName);
     if (files.size() > kRecentLimit)
         files.erase(files.begin(), files.end() - kRecentLimit);
     store->setValue(QLatin1String(kRecentFiles), files);
     store->sync();
+    if (!m_RecentCheck) {
+        m_RecentCheck = new RecentFilesCheck(this);
+        connect(m_RecentCheck, &RecentFilesCheck::found, this, &PluginUI::dropGoneRecentFiles);
+    }
+    QStringList others = files;
+    others.removeAll(fileName);
+    m_RecentCheck->request(others, fileName);
+}
+
+void PluginUI::dropGoneRecentFiles(const QStringList& gone)
+{
+    if (gone.isEmpty())
+        return;
+    SettingsStore store;
+    // Only what the check found goes: entries recorded meanwhile, here or by another running
+    // copy, stay.
+    store->sync();
+    QStringList files = StoredAppSettings::recentFiles(*store);
+    bool changed = false;
+    for (const QString& path : gone)
+        changed = files.removeAll(path) > 0 || changed;
+    if (changed) {
+        store->setValue(QLatin1String(kRecentFiles), files);
+        store->sync();
+    }
 }
 
 void PluginUI::removeRecentFile(const QString& fileName)

@@ -1,9 +1,11 @@
 // Around opening files in the main window: the stored list of recent files and its two menus,
 // files dragged onto the window, and the window title that names the open document.
+#include "Gate.h"
 #include "WaitFor.h"
 #include "WindowFixture.h"
 #include "app/PluginUI.h"
 #include "app/FileLoadThread.h"
+#include "app/RecentFilesCheck.h"
 #include "app/SettingsStore.h"
 #include "app/base/AppVars.h"
 #include "colour/ProcessingCMM.h"
@@ -38,6 +40,7 @@
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -85,6 +88,7 @@ protected:
     }
     void TearDown() override
     {
+        RecentFilesCheck::setEntryCheck(nullptr);
         EXPECT_EQ(NoOpenDialog::shown, 0);
         FF::SetFileDialogFactories(nullptr, nullptr);
         WindowFixture::TearDown();
@@ -109,12 +113,18 @@ protected:
         EXPECT_TRUE(image.save(file));
         return file;
     }
-    // Opens and waits for the document to be shown.
+    // Opens and waits for the document to be shown and for the check of the other recent
+    // entries to end.
     bool open(const QString& file)
+    {
+        return openOnly(file) && TestSupport::waitUntil([&] { return !checkRunning(); });
+    }
+    bool openOnly(const QString& file)
     {
         QSignalSpy opened(&w(), &PluginUI::fileOpened);
         return w().loadImage(file, false) && opened.wait(ShellTest::kLargeOpenMs);
     }
+    bool checkRunning() { return w().recentFilesCheck() && w().recentFilesCheck()->running(); }
     static QStringList storedRecent() { return SettingsStore()->value(QStringLiteral("recentFiles")).toStringList(); }
     static void storeRecent(const QStringList& files) { SettingsStore()->setValue(QStringLiteral("recentFiles"), files); }
     static QString identity()
@@ -185,6 +195,85 @@ TEST_F(WindowRecent, a_file_another_running_copy_added_stays_when_this_one_opens
     ASSERT_EQ(other.readAllStandardOutput().trimmed(), QByteArray("done 0"));
     ASSERT_TRUE(open(b));
     EXPECT_EQ(storedRecent(), (QStringList{a, c, b}));
+}
+
+// Checks the recent entries as the program does, but holds at `held` (its answer found) until
+// the test opens the gate; says whether any check ran on the window's thread.
+struct HeldCheck {
+    explicit HeldCheck(QString heldPath) : held(std::move(heldPath))
+    {
+        RecentFilesCheck::setEntryCheck([this](const QString& path) {
+            if (QThread::currentThread() == QCoreApplication::instance()->thread())
+                onWindowThread = true;
+            const bool listable = RecentFilesCheck::isListableFile(path);
+            if (path == held && !onWindowThread) {
+                reached = true;
+                gate.wait();
+                left = true;
+            }
+            return listable;
+        });
+    }
+    const QString held;
+    TestSupport::Gate gate;
+    std::atomic<bool> reached{false};
+    std::atomic<bool> left{false};
+    std::atomic<bool> onWindowThread{false};
+};
+
+TEST_F(WindowRecent, an_open_records_its_file_at_once_while_the_check_of_the_others_hangs)
+{
+    const QString a = picture(QStringLiteral("a.png"));
+    const QString old = picture(QStringLiteral("old.png"));
+    const QString gone = path(QStringLiteral("gone.png"));
+    // Not there when the check looks, there when it is opened while the check hangs.
+    const QString back = path(QStringLiteral("back.png"));
+    const QString stranger = path(QStringLiteral("stranger.png"));
+    HeldCheck check(back);
+    storeRecent({gone, back, old});
+    w();
+
+    // The open is done and recorded while its check is held.
+    ASSERT_TRUE(openOnly(a));
+    EXPECT_TRUE(TestSupport::waitWithoutEvents([&] { return check.reached.load(); }));
+    EXPECT_FALSE(check.onWindowThread);
+    EXPECT_TRUE(checkRunning());
+    EXPECT_EQ(storedRecent(), (QStringList{gone, back, old, a}));
+
+    // Meanwhile another running copy records a file of its own, and this one opens the file
+    // the held check found missing.
+    storeRecent(storedRecent() + QStringList{stranger});
+    picture(QStringLiteral("back.png"));
+    ASSERT_TRUE(openOnly(back));
+    EXPECT_FALSE(check.left);
+    EXPECT_EQ(storedRecent(), (QStringList{gone, old, a, stranger, back}));
+
+    // Released, the check drops what it found gone and nothing recorded since.
+    check.gate.open();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !checkRunning(); }));
+    EXPECT_TRUE(check.left);
+    EXPECT_FALSE(check.onWindowThread);
+    EXPECT_EQ(storedRecent(), (QStringList{old, a, stranger, back}));
+    EXPECT_EQ(texts(w().recentFilesMenu(false)), (QStringList{back, stranger, a, old}));
+}
+
+TEST_F(WindowRecent, the_window_goes_while_the_check_of_the_recent_files_hangs)
+{
+    const QString a = picture(QStringLiteral("a.png"));
+    const QString gone = path(QStringLiteral("gone.png"));
+    HeldCheck check(gone);
+    storeRecent({gone});
+    ASSERT_TRUE(openOnly(a));
+    ASSERT_TRUE(TestSupport::waitWithoutEvents([&] { return check.reached.load(); }));
+    EXPECT_FALSE(check.onWindowThread);
+    // The window is destroyed as at quit, without waiting for the check.
+    m_Window.reset();
+    EXPECT_EQ(storedRecent(), (QStringList{gone, a}));
+    // The check's late result reaches no one and changes nothing.
+    check.gate.open();
+    ASSERT_TRUE(TestSupport::waitWithoutEvents([&] { return check.left.load(); }));
+    ASSERT_TRUE(TestSupport::waitForQueued());
+    EXPECT_EQ(storedRecent(), (QStringList{gone, a}));
 }
 
 TEST_F(WindowRecent, the_menus_show_the_newest_entries_up_to_the_count_projects_only_in_their_own)

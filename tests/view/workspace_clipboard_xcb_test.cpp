@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QBuffer>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -184,13 +185,16 @@ TEST_F(SystemClipboard, another_programs_image_is_measured_before_it_is_decoded_
             ASSERT_TRUE(out.open(QIODevice::WriteOnly));
             out.write(c.bytes);
         }
+        // Each case's offer is told from the last one's (of the same type) by its change.
+        QSignalSpy changed(QGuiApplication::clipboard(), &QClipboard::dataChanged);
         QProcess writer;
         writer.start(xclip, {"-selection", "clipboard", "-t", c.target, "-i", file});
         ASSERT_TRUE(waitProcess(writer));
         // xclip owns the clipboard once its offer has reached us.
         ASSERT_TRUE(TestSupport::waitUntil([&] {
             const QMimeData* offered = QGuiApplication::clipboard()->mimeData();
-            return offered && offered->formats().contains(QLatin1String(c.target));
+            return !changed.isEmpty() && !QGuiApplication::clipboard()->ownsClipboard() && offered &&
+                   offered->formats().contains(QLatin1String(c.target));
         }));
         const std::size_t before = b.ws->GetDocument()->GetRootGroup()->Children().size();
         const LargestAllocation::Cost cost =

@@ -637,11 +637,10 @@ void PrintFilterCore::OnPrintClicked()
     pendingOutput.clear();
     if (printer && printerIsPdf) {
         // Where the PDF goes; it is written beside that file and takes its place when whole.
-        QString file = PrinterSystem::instance().pdfFileName(panel, PdfSuggestion());
+        // Every system's answer is named as the dialog's is ("report." prints to report.pdf).
+        const QString file = PrinterSystem::pdfTarget(PrinterSystem::instance().pdfFileName(panel, PdfSuggestion()));
         if (file.isEmpty())
             return;
-        if (QFileInfo(file).suffix().isEmpty())
-            file += QStringLiteral(".pdf");
         auto target = std::make_unique<PdfTarget>();
         QString error;
         if (!target->open(file, error)) {

@@ -1,6 +1,7 @@
 #include "print/PrinterSystem.h"
 
 #include "app/base/FileSizeText.h"
+#include "widgets/AskReplaceFile.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -176,7 +177,28 @@ QString PrinterSystem::pdfFileName(QWidget* parent, const QString& suggestion) c
         fitPlaces(dialog);
         fitDetailColumns(dialog);
     });
-    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    const QString chosen = dialog.selectedFiles().value(0);
+    const QString target = pdfTarget(chosen);
+    // The dialog asked about the name as typed ("report."), not about the file written.
+    if (target != chosen && QFileInfo::exists(target) &&
+        !Tavno::GUI::askReplaceFile(parent, dialog.windowTitle(), target))
+        return QString();
+    return target;
+}
+
+QString PrinterSystem::pdfTarget(const QString& chosen)
+{
+    const int slash = chosen.lastIndexOf(QLatin1Char('/'));
+    QString name = chosen.mid(slash + 1).trimmed();
+    while (!name.isEmpty() && (name.endsWith(QLatin1Char('.')) || name.back().isSpace()))
+        name.chop(1);
+    if (name.isEmpty())
+        return QString();
+    if (QFileInfo(name).suffix().isEmpty())
+        name += QStringLiteral(".pdf");
+    return chosen.left(slash + 1) + name;
 }
 
 PrinterSystem& PrinterSystem::instance()

@@ -28,8 +28,14 @@ public:
     virtual QString printerName(const QPrinter& printer) const;
     virtual QList<int> supportedResolutions(const QPrinter& printer) const;
     virtual bool supportsMultipleCopies(const QPrinter& printer) const;
-    // Asks the user where a print to PDF goes (Qt's save dialog); empty when cancelled.
+    // Asks the user where a print to PDF goes (Qt's save dialog); empty when cancelled. The
+    // answer is the file written (pdfTarget of the typed name); where that differs from what
+    // the dialog asked about and names an existing file, the user has agreed to replace it.
     virtual QString pdfFileName(QWidget* parent, const QString& suggestion) const;
+    // The file a chosen name prints to: blanks at both ends of the name and dots at its end go
+    // ("report." is "report"), and ".pdf" is added to a name without an extension. Empty when
+    // nothing is left of the name.
+    static QString pdfTarget(const QString& chosen);
 
     // The installed system, Qt's when none is installed.
     static PrinterSystem& instance();

@@ -107,7 +107,9 @@ TEST(PdfLeftovers, what_killed_saves_left_on_a_disk_without_attributes_goes_with
     AwkwardTargets::leftoversWithoutAttributes(pdf.writer(), QStringLiteral(SAFE_SAVE_CHILD));
 }
 
-TEST(PdfFileName, a_name_typed_without_extension_is_asked_about_as_the_pdf_it_becomes)
+// The question names the PDF that is written, whether the dialog asks it ("page" becomes
+// page.pdf there) or the program after it ("page." is page.pdf too), and comes once.
+TEST(PdfFileName, a_typed_name_is_asked_about_as_the_pdf_it_becomes)
 {
     PrintTest::application();
     QTemporaryDir dir;
@@ -125,6 +127,12 @@ TEST(PdfFileName, a_name_typed_without_extension_is_asked_about_as_the_pdf_it_be
         {"page.pdf", QMessageBox::No, true, ""},
         {"fresh", QMessageBox::No, false, "fresh.pdf"},
         {"Fresh.PDF", QMessageBox::No, false, "Fresh.PDF"},
+        {"page.", QMessageBox::No, true, ""},
+        {"page.", QMessageBox::Yes, true, "page.pdf"},
+        {"page..", QMessageBox::Yes, true, "page.pdf"},
+        {" page . ", QMessageBox::Yes, true, "page.pdf"},
+        {"page.pdf.", QMessageBox::No, true, ""},
+        {"fresh.", QMessageBox::No, false, "fresh.pdf"},
     };
     Tavno::PrinterSystem qtPrinters;
     for (const Case& c : cases) {
@@ -133,6 +141,9 @@ TEST(PdfFileName, a_name_typed_without_extension_is_asked_about_as_the_pdf_it_be
         QtFileDialogUser user(QString::fromUtf8(c.typed), c.answer);
         const QString chosen = qtPrinters.pdfFileName(nullptr, dir.filePath(QStringLiteral("suggested.pdf")));
         EXPECT_EQ(!user.questions.isEmpty(), c.asked) << user.questions.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(user.questions.size(), c.asked ? 1 : 0);
+        if (c.asked)
+            EXPECT_EQ(user.questions.value(0).toStdString(), "page.pdf already exists.\nDo you want to replace it?");
         EXPECT_EQ(chosen.toStdString(), *c.chosen ? dir.filePath(QString::fromUtf8(c.chosen)).toStdString() : std::string());
     }
 }

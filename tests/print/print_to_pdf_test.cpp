@@ -177,6 +177,31 @@ TEST_F(PrintToPdf, the_pdf_replaces_an_old_file_with_its_mode_and_a_link_stays_a
                     .isEmpty());
 }
 
+// Blanks around the chosen name and dots at its end are no part of it: the PDF takes the name
+// with ".pdf", as Qt's dialog gives it to a name typed without an extension.
+TEST_F(PrintToPdf, a_name_ending_in_dots_or_blanks_prints_into_that_name_with_pdf_added)
+{
+    ASSERT_TRUE(dir.isValid());
+    auto image = halves(200, 100);
+    RecordingController c;
+    c.bindImage(*image, 100.0);
+    const struct {
+        const char* chosen;
+        const char* written;
+    } cases[] = {{"report.", "report.pdf"},         {"report...", "report.pdf"}, {"report . ", "report.pdf"},
+                 {"report.pdf.", "report.pdf"},     {" report", "report.pdf"},   {"Report.PDF", "Report.PDF"},
+                 {"my.report", "my.report"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.chosen);
+        const QString folder = dir.filePath(QString::number(&k - cases));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        printers.pdfAnswer = folder + QLatin1Char('/') + QString::fromLatin1(k.chosen);
+        printAndWait(c);
+        EXPECT_EQ(c.steps().back().tag, -2);
+        EXPECT_EQ(othersIn(folder, {}).join(QLatin1Char('|')).toStdString(), std::string(k.written));
+    }
+}
+
 TEST_F(PrintToPdf, a_cancelled_choice_prints_nothing_and_a_cancelled_job_keeps_the_old_file)
 {
     ASSERT_TRUE(dir.isValid());

@@ -9,6 +9,7 @@
 #include "app/base/Locations.h"
 #include "app/presets/PresetDocXML.h"
 #include "core/base/StoredSetting.h"
+#include "widgets/AskReplaceFile.h"
 
 #include <QApplication>
 #include <QDir>
@@ -113,14 +114,19 @@ QString defaultPresetFolder()
 void PluginUI::my_btnSaveColors_clicked()
 {
     QString chosen;
+    QString target;
     {
         // The dialog serves events: a project opened there would replace the lists to be saved.
         const QScopedValueRollback<bool> opensHeld(m_OpensHeld, true);
-        chosen = saveDialog(this, QCoreApplication::translate("Mattecore", "Save current preset as"),
-                            presetStartPath(currentFileName), presetFilter());
+        const QString caption = QCoreApplication::translate("Mattecore", "Save current preset as");
+        chosen = saveDialog(this, caption, presetStartPath(currentFileName), presetFilter());
+        if (chosen.isEmpty())
+            return;
+        target = presetSavePath(chosen);
+        // The dialog asked about the name as chosen ("set."), not about the file written.
+        if (target != chosen && QFileInfo::exists(target) && !Tavno::GUI::askReplaceFile(this, caption, target))
+            return;
     }
-    if (chosen.isEmpty())
-        return;
     rememberFolder(chosen);
     beginPresetWork(this);
     const QStringList groups = {QStringLiteral("Drop Colors"), QStringLiteral("Keep Colors")};
@@ -134,7 +140,7 @@ void PluginUI::my_btnSaveColors_clicked()
         values.append(groupValues);
     }
     bool reported = false;
-    const bool saved = saveDocXML(presetSavePath(chosen), groups, names, values, &reported);
+    const bool saved = saveDocXML(target, groups, names, values, &reported);
     endPresetWork(this);
     // One message: the file's own reason where it has one, this one where it has not.
     if (!saved && !reported)

@@ -230,9 +230,10 @@ TEST_F(WindowPresets, chosen_path_is_trimmed_of_blanks_and_dots_and_gets_one_xml
     expectIdle();
 }
 
-// In the standard save dialog, a name typed without extension is asked about as the preset file
-// it becomes before that file is replaced.
-TEST_F(WindowPresets, a_name_typed_without_extension_is_asked_about_as_the_xml_file_it_becomes)
+// In the standard save dialog, a typed name is asked about as the preset file it becomes before
+// that file is replaced, once: by the dialog ("colours" gets ".xml" there) or after it ("colours."
+// loses its dot, "colours.xml  " its blanks, in the clean-up).
+TEST_F(WindowPresets, a_typed_name_is_asked_about_as_the_xml_file_it_becomes)
 {
     setPresetFileDialogs(nullptr, nullptr);
     SettingsStore()->setValue(QStringLiteral("LastUsedFolder"), m_Dir.path());
@@ -248,6 +249,12 @@ TEST_F(WindowPresets, a_name_typed_without_extension_is_asked_about_as_the_xml_f
         {"colours", QMessageBox::Yes, true, true, {"colours.xml"}},
         {"colours.xml", QMessageBox::No, true, false, {"colours.xml"}},
         {"fresh", QMessageBox::No, false, false, {"colours.xml", "fresh.xml"}},
+        {"colours.", QMessageBox::No, true, false, {"colours.xml"}},
+        {"colours.", QMessageBox::Yes, true, true, {"colours.xml"}},
+        {"colours...", QMessageBox::No, true, false, {"colours.xml"}},
+        {"colours.xml  ", QMessageBox::No, true, false, {"colours.xml"}},
+        {"colours.xml.", QMessageBox::Yes, true, true, {"colours.xml"}},
+        {"fresh.", QMessageBox::No, false, false, {"colours.xml", "fresh.xml"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -256,7 +263,9 @@ TEST_F(WindowPresets, a_name_typed_without_extension_is_asked_about_as_the_xml_f
         writeText(QStringLiteral("colours.xml"), "old");
         QtFileDialogUser user(QString::fromLatin1(c.typed), c.answer);
         w().btnSaveColors->click();
-        EXPECT_EQ(!user.questions.isEmpty(), c.asked);
+        EXPECT_EQ(user.questions.size(), c.asked ? 1 : 0) << user.questions.join(QLatin1Char('\n')).toStdString();
+        if (c.asked)
+            EXPECT_EQ(user.questions.value(0).toStdString(), "colours.xml already exists.\nDo you want to replace it?");
         EXPECT_EQ(readAll(existing) != "old", c.replaced);
         EXPECT_EQ(QDir(m_Dir.path()).entryList(QDir::Files), c.files);
     }

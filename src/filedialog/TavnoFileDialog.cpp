@@ -445,6 +445,8 @@ void TavnoFileDialog::retranslateTexts()
     ui_->btShowSaveOptions->setText(
         FormatText(ui_->btShowSaveOptions->arrowType() == Qt::UpArrow ? "Hide Options" : "Show Options"));
     retranslateNameFilters();
+    if (nameTooLong_)
+        showAttentionLine();
 }
 
 void TavnoFileDialog::fitDetailColumns(bool reset)
@@ -557,6 +559,34 @@ void TavnoFileDialog::hideEvent(QHideEvent* event)
 
 void TavnoFileDialog::OnAttention(int lostFeatures)
 {
+    lostFeatures_ = lostFeatures;
+    showAttentionLine();
+}
+
+void TavnoFileDialog::setNameTooLong(bool tooLong)
+{
+    if (tooLong == nameTooLong_)
+        return;
+    nameTooLong_ = tooLong;
+    showAttentionLine();
+}
+
+void TavnoFileDialog::showAttentionLine()
+{
+    const int lostFeatures = lostFeatures_;
+    if (nameTooLong_) {
+        ui_->labelAttention->setText(FormatText("This name is too long for a file in this folder."));
+        ui_->labelIcon->show();
+        ui_->labelAttention->show();
+        return;
+    }
+    if (lostFeatures < 0) {
+        // Not told yet: the form's own text, as before the name was too long.
+        ui_->labelAttention->setText(QStringLiteral("Attention!"));
+        ui_->labelIcon->show();
+        ui_->labelAttention->show();
+        return;
+    }
     if (lostFeatures == 0) {
         ui_->labelIcon->hide();
         ui_->labelAttention->hide();

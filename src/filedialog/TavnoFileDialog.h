@@ -129,6 +129,8 @@ signals:
     void pathChanged(const QString& newPath);
 
 public slots:
+    // The lost-data line for these eLostFeatures bits (0: none). A name the folder cannot take
+    // holds the line with its reason until the name fits.
     void OnAttention(int lostFeatures);
 
 private slots:
@@ -192,6 +194,9 @@ private:
     bool confirmRemoval(const QStringList& paths);
     // `error`: the system's reason for the first that stayed, 0 where none is known.
     void reportLeftovers(const QStringList& paths, int error);
+    // The line beside the buttons says why Save is off while the name is too long.
+    void setNameTooLong(bool tooLong);
+    void showAttentionLine();
 
     FileIconProvider iconProvider_;
     TavnoFileSystemModel* model_ = nullptr;
@@ -207,6 +212,9 @@ private:
     QAction* deleteAction_ = nullptr;
     QAction* newFolderAction_ = nullptr;
     Options options_;
+    // The losses last named by OnAttention; -1 before the first call (the form's own text).
+    int lostFeatures_ = -1;
+    bool nameTooLong_ = false;
     QPoint savedPosition_;
     // The names column's width as the dialog set it, not the user: it may give way.
     int defaultNameWidth_ = -1;

@@ -303,6 +303,7 @@ void TavnoFileDialog::_q_updateOkButton()
     const QStringList files = selectedFiles();
     const QString typed = ui_->fileNameEdit->text();
     bool enable = true;
+    bool tooLong = false;
     if (startsLikeNetworkPath(typed)) {
         enable = true;
     } else if (files.isEmpty()) {
@@ -343,7 +344,8 @@ void TavnoFileDialog::_q_updateOkButton()
             }
             if (!index.isValid()) {
                 const int maxLength = maxNameLength(fileDir);
-                enable = maxLength < 0 || QFile::encodeName(fileName).size() <= maxLength;
+                tooLong = maxLength >= 0 && QFile::encodeName(fileName).size() > maxLength;
+                enable = !tooLong;
             }
             break;
         }
@@ -368,6 +370,7 @@ void TavnoFileDialog::_q_updateOkButton()
         }
     }
     button->setEnabled(enable);
+    setNameTooLong(tooLong);
 }
 
 void TavnoFileDialog::emitFilesSelected(const QStringList& files)
@@ -416,8 +419,11 @@ void TavnoFileDialog::accept()
         if (!info.exists()) {
             // The limit is in bytes of the encoded name, not in characters.
             const int maxLength = maxNameLength(info.path());
-            if (maxLength >= 0 && QFile::encodeName(info.fileName()).size() > maxLength)
+            if (maxLength >= 0 && QFile::encodeName(info.fileName()).size() > maxLength) {
+                // The name as corrected here can be longer than the one the button was checked on.
+                setNameTooLong(true);
                 return;
+            }
         }
         if (!info.exists() || testOption(QFileDialog::DontConfirmOverwrite) || acceptMode_ == QFileDialog::AcceptOpen) {
             emitFilesSelected(QStringList(fn));

@@ -1466,6 +1466,10 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
         <source>These could not be deleted (%1):</source>
         <translation>Folgendes konnte nicht gelöscht werden (%1):</translation>
     </message>
+    <message>
+        <source>This name is too long for a file in this folder.</source>
+        <translation>Dieser Name ist für eine Datei in diesem Ordner zu lang.</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

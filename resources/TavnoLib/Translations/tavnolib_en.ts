@@ -1466,6 +1466,10 @@ Please verify the correct file name was given.</translation>
         <source>These could not be deleted (%1):</source>
         <translation>These could not be deleted (%1):</translation>
     </message>
+    <message>
+        <source>This name is too long for a file in this folder.</source>
+        <translation>This name is too long for a file in this folder.</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

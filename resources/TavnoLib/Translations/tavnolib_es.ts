@@ -1466,6 +1466,10 @@ Compruebe que el nombre del archivo es correcto.</translation>
         <source>These could not be deleted (%1):</source>
         <translation>No se pudo eliminar lo siguiente (%1):</translation>
     </message>
+    <message>
+        <source>This name is too long for a file in this folder.</source>
+        <translation>Este nombre es demasiado largo para un archivo de esta carpeta.</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

@@ -1466,6 +1466,10 @@ Veuillez vérifier que le nom du fichier est correct.</translation>
         <source>These could not be deleted (%1):</source>
         <translation>Ces éléments n&apos;ont pas pu être supprimés (%1) :</translation>
     </message>
+    <message>
+        <source>This name is too long for a file in this folder.</source>
+        <translation>Ce nom est trop long pour un fichier de ce dossier.</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

@@ -1466,6 +1466,10 @@ Verificare che il nome del file sia corretto.</translation>
         <source>These could not be deleted (%1):</source>
         <translation>Impossibile eliminare (%1):</translation>
     </message>
+    <message>
+        <source>This name is too long for a file in this folder.</source>
+        <translation>Questo nome è troppo lungo per un file in questa cartella.</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

@@ -1466,6 +1466,10 @@ Please verify the correct file name was given.</source>
         <source>These could not be deleted (%1):</source>
         <translation>次の項目を削除できませんでした (%1):</translation>
     </message>
+    <message>
+        <source>This name is too long for a file in this folder.</source>
+        <translation>この名前は、このフォルダー内のファイル名としては長すぎます。</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

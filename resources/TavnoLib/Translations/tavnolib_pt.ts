@@ -1466,6 +1466,10 @@ Verifique se o nome do ficheiro está correto.</translation>
         <source>These could not be deleted (%1):</source>
         <translation>Não foi possível eliminar (%1):</translation>
     </message>
+    <message>
+        <source>This name is too long for a file in this folder.</source>
+        <translation>Este nome é demasiado longo para um ficheiro desta pasta.</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

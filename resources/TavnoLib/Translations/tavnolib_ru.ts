@@ -1466,6 +1466,10 @@ Please verify the correct file name was given.</source>
         <source>These could not be deleted (%1):</source>
         <translation>Не удалось удалить (%1):</translation>
     </message>
+    <message>
+        <source>This name is too long for a file in this folder.</source>
+        <translation>Это имя слишком длинное для файла в этой папке.</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

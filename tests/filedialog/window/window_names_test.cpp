@@ -9,6 +9,7 @@
 #include "WindowTestSupport.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QMessageBox>
 #include <QLabel>
 #include <QSignalSpy>
@@ -316,6 +317,58 @@ TEST_F(WindowNames, a_name_longer_than_the_file_system_allows_cannot_be_accepted
     EXPECT_TRUE(dialog_->isVisible());
     edit()->setText(QString(limit, QLatin1Char('n')));
     EXPECT_TRUE(acceptButton()->isEnabled());
+}
+
+// The line beside the buttons says why Save is off, whether the name has too many characters
+// or too many bytes ("é" is two); the losses it names come back when the name fits, also
+// those a format change named meanwhile.
+TEST_F(WindowNames, a_name_the_folder_cannot_take_is_explained_beside_the_buttons_until_it_fits)
+{
+    const int limit = FF::TavnoFileDialog::maxNameLength(dir_.path());
+    ASSERT_GT(limit, 0);
+    const QString longInBytes(limit / 2 + 1, QChar(0xe9));
+    ASSERT_LE(longInBytes.size(), limit);
+    ASSERT_GT(QFile::encodeName(longInBytes).size(), limit) << "the file names' encoding takes two bytes for it";
+    const QString reason = QStringLiteral("This name is too long for a file in this folder.");
+    const QLabel* line = dialog_->form()->labelAttention;
+    const QLabel* icon = dialog_->form()->labelIcon;
+    dialog_->setAcceptMode(QFileDialog::AcceptSave);
+    dialog_->setFileMode(QFileDialog::AnyFile);
+    dialog_->show();
+    struct Case {
+        int lostBefore;
+        int lostMeanwhile; // -1: no format change while the name is too long
+        const char* after; // the line once the name fits; empty: hidden
+    };
+    const Case cases[] = {
+        {2, -1, "Attention! Lost data: Transparency"},
+        {0, -1, ""},
+        {0, 4, "Attention! Lost data: Profile"},
+        {4, 0, ""},
+    };
+    for (const QString& tooLong : {QString(limit + 1, QLatin1Char('n')), longInBytes}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << tooLong.size() << " " << c.lostBefore << " " << c.lostMeanwhile);
+            edit()->setText(QStringLiteral("short"));
+            dialog_->OnAttention(c.lostBefore);
+            edit()->setText(tooLong);
+            EXPECT_FALSE(acceptButton()->isEnabled());
+            EXPECT_EQ(line->text().toStdString(), reason.toStdString());
+            EXPECT_TRUE(line->isVisible());
+            EXPECT_TRUE(icon->isVisible());
+            if (c.lostMeanwhile >= 0) {
+                dialog_->OnAttention(c.lostMeanwhile);
+                EXPECT_EQ(line->text().toStdString(), reason.toStdString());
+                EXPECT_TRUE(line->isVisible());
+            }
+            edit()->setText(QStringLiteral("short"));
+            EXPECT_TRUE(acceptButton()->isEnabled());
+            EXPECT_EQ(line->isVisible(), *c.after != 0);
+            EXPECT_EQ(icon->isVisible(), *c.after != 0);
+            if (*c.after)
+                EXPECT_EQ(line->text().toStdString(), std::string(c.after));
+        }
+    }
 }
 
 TEST_F(WindowNames, an_existing_target_is_replaced_only_after_yes)

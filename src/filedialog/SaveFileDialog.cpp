@@ -198,9 +198,19 @@ QString SaveFileDialog::targetFor(const QString& name) const
 {
     if (name.isEmpty() || formatForSuffix(QFileInfo(name).suffix()) || !codec_)
         return name;
-    // "photo." ends in the dot already; "ref.png" in a registry without PNG keeps its ".png".
+    // Dots and blanks at the end are no part of the name: "photo.." is photo.png, "ref.png."
+    // ref.png. A name of nothing else stays as it is.
+    QString stem = name;
+    const int start = stem.lastIndexOf(QLatin1Char('/')) + 1;
+    while (stem.size() > start && (stem.endsWith(QLatin1Char('.')) || stem.back().isSpace()))
+        stem.chop(1);
+    if (stem.size() == start)
+        stem = name;
+    else if (formatForSuffix(QFileInfo(stem).suffix()))
+        return stem;
+    // "ref.png" in a registry without PNG keeps its ".png".
     const QString extension = QString::fromLatin1(codec_->Extension());
-    return name.endsWith(QLatin1Char('.')) ? name + extension : name + QLatin1Char('.') + extension;
+    return stem.endsWith(QLatin1Char('.')) ? stem + extension : stem + QLatin1Char('.') + extension;
 }
 
 void SaveFileDialog::selectCodec(const FileFormatBase* format)

@@ -40,8 +40,9 @@ public:
     // The format the options are made for now.
     const FileFormatBase* codec() const { return codec_; }
     // The file a chosen name saves to: the name itself when its extension names a format that
-    // can write the image, else the name with the current format's extension appended, so the
-    // extension always says what the file holds.
+    // can write the image, else the name without the dots and blanks at its end, with the
+    // current format's extension appended unless it names one then, so the extension always
+    // says what the file holds.
     QString targetFor(const QString& name) const;
 
 private slots:

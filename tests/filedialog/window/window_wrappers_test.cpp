@@ -370,6 +370,10 @@ TEST_F(Wrappers, the_typed_extension_chooses_the_format_or_is_completed_by_the_c
         {"other.xyz", "other.xyz.png", "png", ""},
         {"other.nef", "other.nef.png", "png", ""},   // a format that cannot save
         {"other.", "other.png", "png", ""},
+        {"other..", "other.png", "png", ""},
+        {"other . ", "other.png", "png", ""},
+        {"other.png.", "other.png", "png", ""},
+        {"other.tif..", "other.tif", "tif", ""},
     };
     for (const Case& c : cases) {
         QString typeShown, lostShown;

@@ -1,5 +1,7 @@
 #include "app/RecentFilesCheck.h"
 
+#include "core/base/Locking.h"
+
 #include <QFile>
 #include <QMetaObject>
 
@@ -102,10 +104,11 @@ void RecentFilesCheck::request(const QStringList& others, const QString& added)
             for (const Entry& entry : entries)
                 if (!(check ? check(entry.path) : (!entry.path.isEmpty() && isListableLocal(entry.local))))
                     gone.append(entry.path);
+            // Qt's queue hands the result over inside the library, unseen by the thread sanitizer.
+            Tavno::tsanRelease(shared.get());
             std::lock_guard<std::mutex> lock(shared->mutex);
             if (RecentFilesCheck* receiver = shared->receiver)
-                QMetaObject::invokeMethod(
-                    receiver, [receiver, gone] { receiver->take(gone); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(receiver, "take", Qt::QueuedConnection, Q_ARG(QStringList, gone));
         }).detach();
     } catch (const std::system_error&) {
         // No thread to be had: the entries stay unchecked until the next request.
@@ -116,6 +119,7 @@ void RecentFilesCheck::request(const QStringList& others, const QString& added)
 
 void RecentFilesCheck::take(const QStringList& gone)
 {
+    Tavno::tsanAcquire(shared_.get());
     QStringList dropped;
     for (const QString& path : gone)
         // Recorded again while the check ran: read or written since, whatever the check saw.

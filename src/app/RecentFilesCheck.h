@@ -44,7 +44,8 @@ signals:
 private:
     struct Shared;
 
-    void take(const QStringList& gone);
+    // Invoked queued by name from the check's thread.
+    Q_INVOKABLE void take(const QStringList& gone);
 
     std::shared_ptr<Shared> shared_;
     QSet<QString> addedMeanwhile_;

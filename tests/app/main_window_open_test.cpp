@@ -365,9 +365,10 @@ TEST_F(WindowOpen, a_long_file_name_is_wrapped_inside_the_message_box)
             box->accept();
         });
         poll.start(20);
-        QSignalSpy finished(w().loadThread, &QThread::finished);
         ASSERT_TRUE(w().loadImage(c.file, false));
-        ASSERT_TRUE(finished.wait(TestSupport::kWaitMs));
+        // The load's end handled here (a spy on the thread's own signal would be written from
+        // the thread while this one reads it).
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return w().jobState.idle(); }));
         ASSERT_TRUE(TestSupport::waitForQueued());
         ASSERT_EQ(texts.size(), 1) << c.opens;
         EXPECT_TRUE(texts.front().contains(c.file)) << texts.front().toStdString();
@@ -420,9 +421,8 @@ TEST_F(WindowOpen, a_file_name_that_looks_like_markup_shows_as_it_is_in_the_mess
             box->accept();
         });
         poll.start(20);
-        QSignalSpy finished(w().loadThread, &QThread::finished);
         ASSERT_TRUE(w().loadImage(file, false));
-        ASSERT_TRUE(finished.wait(TestSupport::kWaitMs));
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return w().jobState.idle(); }));
         ASSERT_TRUE(TestSupport::waitForQueued());
         ASSERT_EQ(texts.size(), 1);
         EXPECT_TRUE(texts.front().contains(file)) << texts.front().toStdString();

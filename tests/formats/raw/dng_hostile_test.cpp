@@ -6,7 +6,13 @@
 
 #include "formats/raw/readers/dng/FileFormatDng.h"
 
+#include <QtEndian>
+
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+#include <list>
 
 namespace {
 
@@ -156,6 +162,78 @@ TEST(DngHostile, a_pixel_aspect_scale_needs_data_for_the_plane_it_makes)
     ASSERT_TRUE(format.LoadPlane(&buffer, plane, profile, meta, nullptr, nullptr)) << format.lastError.toStdString();
     EXPECT_EQ(plane.width(), 2200);
     EXPECT_EQ(plane.height(), 2048);
+}
+
+// The DefaultScale entry (written as two rationals) made two doubles of the scales.
+QByteArray withDoubleScales(QByteArray file, double h, double v)
+{
+    const int at = file.indexOf(QByteArray("\x1E\xC6\x05\x00\x02\x00\x00\x00", 8));
+    if (at < 0)
+        return QByteArray();
+    file[at + 2] = '\x0C';
+    const int offset = int(qFromLittleEndian<quint32>(file.constData() + at + 8));
+    const double values[2] = {h, v};
+    for (int i = 0; i < 2; ++i) {
+        quint64 bits = 0;
+        std::memcpy(&bits, &values[i], 8);
+        const quint64 stored = qToLittleEndian(bits);
+        file.replace(offset + 8 * i, 8, QByteArray(reinterpret_cast<const char*>(&stored), 8));
+    }
+    return file;
+}
+
+TEST(DngHostile, the_image_facts_refuse_a_pixel_aspect_the_load_refuses_and_agree_with_it_otherwise)
+{
+    namespace FF = Tavno::Document::FileFormat;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double h, v;
+        bool loads;
+    };
+    for (const Case& c : {Case{2.0, 1.0, true}, Case{1.0, 0.5, true}, Case{nan, 1.0, false}, Case{1.0, -2.0, false},
+                          Case{1e30, 1.0, false}, Case{1.0, inf, false}, Case{17.0, 1.0, false},
+                          Case{1.0, 1e-9, false}}) {
+        const std::string what = std::to_string(c.h) + " x " + std::to_string(c.v);
+        SCOPED_TRACE(what);
+        DngLayout l = BayerLayout(32, 16, 16, 1);
+        l.defaultScale[0] = 3.0f;
+        l.defaultScale[1] = 3.0f;
+        const QByteArray file = withDoubleScales(WriteFile(l, RawTest::RandomSamples(32 * 16, 16, 5)), c.h, c.v);
+        ASSERT_FALSE(file.isEmpty());
+        FF::FileFormatDng format;
+        QByteArray data = file;
+        QBuffer buffer(&data);
+        FF::ImageInfoStruct info;
+        const bool told = format.GetImageInfo(&buffer, info);
+        FF::MetaDataRef meta(new Tavno::Document::MetaData);
+        const bool described = format.LoadMetaInfo(&buffer, meta);
+        const std::list<Tavno::Detail::SizeT<int>> sizes = format.GetThumbnailSizes(&buffer);
+        for (const Tavno::Detail::SizeT<int>& s : sizes) {
+            EXPECT_GT(s.width, 0);
+            EXPECT_GT(s.height, 0);
+        }
+        if (!c.loads) {
+            RawHostile::expectRefusedAsDamaged<FF::FileFormatDng>(file, what);
+            EXPECT_FALSE(told);
+            EXPECT_FALSE(described);
+            // Only the embedded images are listed: this file has none.
+            EXPECT_TRUE(sizes.empty());
+            continue;
+        }
+        Tavno::DataStorage::PixelPlane plane;
+        FF::ProfileRef profile;
+        FF::MetaDataRef loadedMeta(new Tavno::Document::MetaData);
+        ASSERT_TRUE(format.LoadPlane(&buffer, plane, profile, loadedMeta, nullptr, nullptr))
+            << format.lastError.toStdString();
+        ASSERT_TRUE(told);
+        EXPECT_TRUE(described);
+        EXPECT_EQ(info.width, std::uint32_t(plane.width()));
+        EXPECT_EQ(info.height, std::uint32_t(plane.height()));
+        ASSERT_EQ(sizes.size(), 1u);
+        EXPECT_EQ(sizes.front().width, plane.width() / 2);
+        EXPECT_EQ(sizes.front().height, plane.height() / 2);
+    }
 }
 
 TEST(DngHostile, an_analog_balance_of_more_colours_than_a_sensor_has_is_refused)

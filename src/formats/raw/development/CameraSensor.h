@@ -189,6 +189,11 @@ public:
     static void Rotate(Tavno::DataStorage::PixelPlane& plane, unsigned short orientation);
     // Resamples the plane (bicubic) so that non-square pixels become square.
     static void AdjustToScale(Tavno::DataStorage::PixelPlane& plane, float scaleH, float scaleV);
+    // The size a load develops a width x height frame to: unchanged for square pixels (the
+    // loads do not scale them), else AdjustToScale's. False where AdjustToScale refuses the
+    // scale or the size it makes.
+    static bool ScaledSize(unsigned int width, unsigned int height, float scaleH, float scaleV,
+                           unsigned int& scaledWidth, unsigned int& scaledHeight);
 
     // ---- colour model ----
 

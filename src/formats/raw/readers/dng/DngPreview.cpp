@@ -186,13 +186,24 @@ std::list<Tavno::Detail::SizeT<int>> DngFileStruct::GetSizesOfImages(PContainerN
 {
     std::list<Tavno::Detail::SizeT<int>> sizes;
     const bool turned = Orientation >= 5;
+    // Sizes past an int describe no image a load can make: left out.
+    const auto add = [&](unsigned int w, unsigned int h, bool front) {
+        if (w > unsigned(INT_MAX) || h > unsigned(INT_MAX))
+            return;
+        const Tavno::Detail::SizeT<int> size = turned ? Tavno::Detail::SizeT<int>{int(h), int(w)}
+                                                      : Tavno::Detail::SizeT<int>{int(w), int(h)};
+        if (front)
+            sizes.push_front(size);
+        else
+            sizes.push_back(size);
+    };
     for (const ImageData_t& d : GetImageDataList(root))
         if (d.subfileType & 1u)
-            sizes.push_back(turned ? Tavno::Detail::SizeT<int>{int(d.height), int(d.width)}
-                                   : Tavno::Detail::SizeT<int>{int(d.width), int(d.height)});
-    const unsigned int h = unsigned(float(m_Height) * DefaultScaleV + 0.5f) / 2;
-    const unsigned int w = unsigned(float(m_Width) * DefaultScaleH + 0.5f) / (CFALayout == 2 ? 4u : 2u);
-    sizes.push_front(turned ? Tavno::Detail::SizeT<int>{int(h), int(w)} : Tavno::Detail::SizeT<int>{int(w), int(h)});
+            add(d.width, d.height, false);
+    // The developed preview, unless the load refuses the pixel aspect.
+    unsigned int w = 0, h = 0;
+    if (ScaledSize(m_Width, m_Height, DefaultScaleH, DefaultScaleV, w, h))
+        add(w / (CFALayout == 2 ? 4u : 2u), h / 2, true);
     return sizes;
 }
 
@@ -201,8 +212,10 @@ bool DngFileStruct::GetImageInfo(ImageInfoStruct& info)
     PContainerNode root;
     if (!ReadMetaData(root))
         return false;
-    unsigned int w = unsigned(float(m_Width) * DefaultScaleH + 0.5f);
-    unsigned int h = unsigned(float(m_Height) * DefaultScaleV + 0.5f);
+    // A pixel aspect the load refuses gives no size either.
+    unsigned int w = 0, h = 0;
+    if (!ScaledSize(m_Width, m_Height, DefaultScaleH, DefaultScaleV, w, h))
+        return false;
     if (Orientation >= 5)
         std::swap(w, h);
     info.width = w;

@@ -246,8 +246,9 @@ bool FileFormatDng::LoadMetaInfo(QIODevice* dev, MetaDataRef& metaData) const
         PContainerNode root;
         if (!file.ReadMetaData(root))
             return false;
-        unsigned int w = unsigned(float(file.m_Width) * file.DefaultScaleH + 0.5f);
-        unsigned int h = unsigned(float(file.m_Height) * file.DefaultScaleV + 0.5f);
+        unsigned int w = 0, h = 0;
+        if (!CameraSensor::ScaledSize(file.m_Width, file.m_Height, file.DefaultScaleH, file.DefaultScaleV, w, h))
+            return false;
         if (file.Orientation >= 5)
             std::swap(w, h);
         AddHints(root, reader, w, h);

@@ -144,6 +144,26 @@ TEST(RafHostile, forged_sizes_and_borders_wider_than_the_frame_are_refused_as_da
         l.areas = {a};
         expectDamaged(buildRaf(l).bytes, ("TIFF " + std::to_string(w) + "x" + std::to_string(h)).c_str());
     }
+    // The staggered layouts' pixel aspect makes rows 1.41 times as many: of 3.1e9 or more the
+    // plane cannot be made, and the image facts give no size either.
+    for (const unsigned h : {4000000000u, 3100000000u}) {
+        RafLayout l;
+        l.jpeg = previewJpeg("X-T1");
+        l.records = {bytes(0x0130, QByteArray(4, '\0'))};
+        Area a;
+        a.tiff = true;
+        a.width = 2;
+        a.height = h;
+        a.samples = QByteArray(1920, '\x11');
+        l.areas = {a};
+        const QByteArray file = buildRaf(l).bytes;
+        const std::string what = "diagonal 2x" + std::to_string(h);
+        expectDamaged(file, what.c_str());
+        QByteArray data = file;
+        QBuffer b(&data);
+        FF::ImageInfoStruct info;
+        EXPECT_FALSE(FF::FileFormatRaf().GetImageInfo(&b, info)) << what << ": " << info.width << "x" << info.height;
+    }
     // Per-model borders of 4 + 52 on a frame of 40 samples.
     QProcess p;
     p.start(QStringLiteral("python3"),

@@ -479,15 +479,17 @@ bool RafFileStruct::ReadMetaData(PContainerNode root)
 
 unsigned int RafFileStruct::PredictedWidth() const
 {
-    const unsigned int w = unsigned(float(ActiveWidth) * DefaultScaleH + 0.5f);
-    const unsigned int h = unsigned(float(ActiveHeight) * DefaultScaleV + 0.5f);
+    unsigned int w = 0, h = 0;
+    if (!ScaledSize(ActiveWidth, ActiveHeight, DefaultScaleH, DefaultScaleV, w, h))
+        return 0;
     return QuarterTurn ? h : w;
 }
 
 unsigned int RafFileStruct::PredictedHeight() const
 {
-    const unsigned int w = unsigned(float(ActiveWidth) * DefaultScaleH + 0.5f);
-    const unsigned int h = unsigned(float(ActiveHeight) * DefaultScaleV + 0.5f);
+    unsigned int w = 0, h = 0;
+    if (!ScaledSize(ActiveWidth, ActiveHeight, DefaultScaleH, DefaultScaleV, w, h))
+        return 0;
     return QuarterTurn ? w : h;
 }
 
@@ -504,7 +506,7 @@ bool RafFileStruct::GetImageInfo(ImageInfoStruct& info)
     info.bitsPerSample = BitsPerSample;
     info.samplesPerPixel = 1;
     info.colorSpace = 2;
-    return ActiveWidth != 0 && ActiveHeight != 0;
+    return ActiveWidth != 0 && ActiveHeight != 0 && w != 0 && h != 0;
 }
 
 std::list<Tavno::Detail::SizeT<int>> RafFileStruct::GetSizesOfImages(PContainerNode root)

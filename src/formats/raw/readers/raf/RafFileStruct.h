@@ -69,7 +69,8 @@ public:
     // The camera's two XYZ-to-camera matrices by ModelKey (illuminants 2850 K and 6500 K).
     void SetMatrix();
 
-    // The predicted developed size (before the orientation turn).
+    // The predicted developed size (before the orientation turn); 0 where the pixel aspect
+    // scales the mosaic past what a load makes.
     unsigned int PredictedWidth() const;
     unsigned int PredictedHeight() const;
 

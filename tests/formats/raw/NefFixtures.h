@@ -36,6 +36,7 @@ struct SubImage {
     int orientation = 0;                                 // 0: none
     std::pair<std::uint32_t, std::uint32_t> xres{0, 0};  // 0: none
     std::pair<std::uint32_t, std::uint32_t> yres{0, 0};
+    std::uint16_t resolutionType = 5; // 10: SRATIONAL, the values' bits read as signed
     bool rgbPreview = false; // 8-bit RGB strip (photometric 2, three samples)
 };
 
@@ -118,9 +119,9 @@ private:
             e.push_back(t.longsOf(0x0117, counts));
         }
         if (sub.xres.second)
-            e.push_back(t.rationals(0x011A, {sub.xres}));
+            e.push_back(t.rationals(0x011A, {sub.xres}, sub.resolutionType));
         if (sub.yres.second)
-            e.push_back(t.rationals(0x011B, {sub.yres}));
+            e.push_back(t.rationals(0x011B, {sub.yres}, sub.resolutionType));
         if (sub.xres.second || sub.yres.second)
             e.push_back(t.shorts(0x0128, {2}));
         if (!sub.rgbPreview && !sub.cfa.isEmpty()) {

@@ -170,6 +170,56 @@ TEST(NefHostile, a_pixel_aspect_needs_data_for_the_rows_it_makes)
     }
 }
 
+TEST(NefHostile, the_image_facts_give_the_height_the_load_develops_or_refuse_with_it)
+{
+    // A plain 12-bit frame of 64 x 32 stored whole; the rows stretched by xres / yres when
+    // that is above 1.
+    using Ratio = std::pair<std::uint32_t, std::uint32_t>;
+    const auto sr = [](std::int32_t n) { return std::uint32_t(n); }; // an SRATIONAL's numerator
+    struct Case {
+        const char* name;
+        Ratio xres, yres;
+        std::uint16_t type;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"600 / 300", {600, 1}, {300, 1}, 5, true},
+        {"150 / 300", {150, 1}, {300, 1}, 5, true},
+        {"-600 / 300", {sr(-600), 1}, {300, 1}, 10, true},
+        {"-600 / -300", {sr(-600), 1}, {sr(-300), 1}, 10, true},
+        {"5100 / 300", {5100, 1}, {300, 1}, 5, false},
+        {"(2^32 - 1) / (1 / (2^32 - 1))", {0xFFFFFFFFu, 1}, {1, 0xFFFFFFFFu}, 5, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const unsigned w = 64, h = 32;
+        NefLayout l;
+        l.subs = {rawImage(w, h, 12, 1, {QByteArray(int(w * h * 3 / 2), '\x11')})};
+        l.subs[0].xres = c.xres;
+        l.subs[0].yres = c.yres;
+        l.subs[0].resolutionType = c.type;
+        l.note = {noteVersion("0210")};
+        const QByteArray file = buildNef(l);
+        QByteArray data = file;
+        QBuffer b(&data);
+        FF::FileFormatNef format;
+        FF::ImageInfoStruct info;
+        const bool told = format.GetImageInfo(&b, info);
+        if (!c.loads) {
+            RawHostile::expectRefusedAsDamaged<FF::FileFormatNef>(file, c.name);
+            EXPECT_FALSE(told);
+            continue;
+        }
+        DS::PixelPlane plane;
+        FF::ProfileRef profile;
+        FF::MetaDataRef meta(new Tavno::Document::MetaData);
+        ASSERT_TRUE(format.LoadPlane(&b, plane, profile, meta, nullptr, nullptr)) << format.lastError.toStdString();
+        ASSERT_TRUE(told);
+        EXPECT_EQ(info.width, std::uint32_t(plane.width()));
+        EXPECT_EQ(info.height, std::uint32_t(plane.height()));
+    }
+}
+
 } // namespace
 
 namespace {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <limits>
 
 namespace Tavno::Document::FileFormat {
 
@@ -93,6 +94,16 @@ void requireTableDepth(unsigned int bits)
 {
     if (bits < 1 || bits > 16)
         ThrowFormatError("Damaged file!");
+}
+
+// The height scale of pixels xRes / yRes times as tall as wide: 1 for square or wider ones (and
+// for a ratio that is no number). A ratio past float's range keeps float's largest value, which
+// AdjustToScale refuses.
+float heightScale(double xRes, double yRes)
+{
+    if (xRes == 0.0 || yRes == 0.0 || !(xRes / yRes > 1.0))
+        return 1.0f;
+    return float(std::min(xRes / yRes, double(std::numeric_limits<float>::max())));
 }
 
 } // namespace
@@ -359,8 +370,8 @@ bool NefFileStruct::ReadMetaData(PContainerNode root)
     }
     if (FourColors)
         MosaicType = 1;
-    if (xResolution != 0.0 && yResolution != 0.0 && xResolution / yResolution > 1.0)
-        DefaultScaleV = float(xResolution / yResolution);
+    if (const float scale = heightScale(xResolution, yResolution); scale != 1.0f)
+        DefaultScaleV = scale;
 
     // Margins wider than the stored frame would wrap into a huge plane.
     if ((unsigned long long)LeftBorder + RightBorder > RawWidth ||
@@ -412,9 +423,11 @@ bool NefFileStruct::GetImageInfo(ImageInfoStruct& info)
                                    .GetDataNode(QByteArrayLiteral("Rotation"));
     if (present(rotation))
         Orientation = orientationOfRotation(rotation.GetUIntValue(0), Orientation);
-    const double ratio = (xResolution != 0.0 && yResolution != 0.0) ? xResolution / yResolution : 1.0;
-    const double height = double(RawHeight) * ratio;
-    OutputHeight = height >= 4294967295.0 ? 0u : unsigned(height);
+    // The height the load develops; none where it refuses the pixel aspect.
+    unsigned int width = 0, height = 0;
+    OutputHeight = ScaledSize(OutputWidth, RawHeight, 1.0f, heightScale(xResolution, yResolution), width, height)
+                       ? height
+                       : 0u;
     BitsPerSample = present(nodeOf(raw, "BitsPerSample")) ? nodeOf(raw, "BitsPerSample").GetUIntValue(0) : 12u;
     SetMosaicImageInfo(info, *this, OutputWidth, OutputHeight);
     return OutputWidth != 0 && OutputHeight != 0 && BitsPerSample != 0;

@@ -47,6 +47,14 @@ double valueAt(const PDataNode& node, int i)
     return i < countOf(node) ? node.GetDoubleValue(i) : 0.0;
 }
 
+// An illuminant code of any number type; a value no code can be (out of range, or no number)
+// is 0, the unknown illuminant, as every code past the list is.
+unsigned int illuminantCode(const PDataNode& node)
+{
+    const double v = node.GetDoubleValue(0);
+    return v >= 0.0 && v < 65536.0 ? unsigned(v) : 0u;
+}
+
 Matrix unit(int n)
 {
     Matrix m;
@@ -325,9 +333,9 @@ bool DngFileStruct::ReadMetaData(PContainerNode root)
             normaliseForwardMatrix(*target);
         }
         if (present(node(ifd0, "CalibrationIlluminant1")))
-            Temperature1 = IlluminantToTemperature(unsigned(int(node(ifd0, "CalibrationIlluminant1").GetDoubleValue(0))));
+            Temperature1 = IlluminantToTemperature(illuminantCode(node(ifd0, "CalibrationIlluminant1")));
         if (present(node(ifd0, "CalibrationIlluminant2")))
-            Temperature2 = IlluminantToTemperature(unsigned(int(node(ifd0, "CalibrationIlluminant2").GetDoubleValue(0))));
+            Temperature2 = IlluminantToTemperature(illuminantCode(node(ifd0, "CalibrationIlluminant2")));
         else
             Temperature2 = Temperature1;
         if (present(node(ifd0, "CameraCalibration1")))

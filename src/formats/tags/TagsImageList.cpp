@@ -5,6 +5,7 @@
 #include "formats/FileFormatError.h"
 #include "formats/codecs/JpegFileStruct.h"
 
+#include <climits>
 #include <cstdint>
 
 namespace Tavno::Document::FileFormat {
@@ -150,8 +151,9 @@ std::list<TagsFileStruct::ImageData_t> TagsFileStruct::GetImageDataList(PContain
 std::list<Tavno::Detail::SizeT<int>> TagsFileStruct::GetSizesOfImages(PContainerNode root, unsigned int mask)
 {
     std::list<Tavno::Detail::SizeT<int>> sizes;
+    // A size past an int describes no image a load can make: left out.
     for (const ImageData_t& r : GetImageDataList(root))
-        if (r.subfileType & mask)
+        if ((r.subfileType & mask) && r.width <= unsigned(INT_MAX) && r.height <= unsigned(INT_MAX))
             sizes.emplace_back(int(r.width), int(r.height));
     return sizes;
 }

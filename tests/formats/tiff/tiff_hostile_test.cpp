@@ -257,7 +257,8 @@ TEST_F(TiffHostile, forged_sizes_fail_without_large_requests)
         std::uint32_t tile;
     };
     const Case cases[] = {
-        {2000000000, 2000000000, 8, 3, 1, 0}, {4000000000u, 1, 8, 1, 1, 0}, {100000, 100000, 16, 4, 8, 0},
+        {2000000000, 2000000000, 8, 3, 1, 0}, {4000000000u, 1, 8, 1, 1, 0}, {1, 0x80000000u, 8, 1, 1, 0},
+        {100000, 100000, 16, 4, 8, 0},
         {60000, 60000, 64, 5, 5, 0},          {70000, 70000, 8, 3, 8, 65536}, {1, 2000000000, 1, 1, 4, 0},
         {3, 3, 8, 65535, 1, 0},
     };
@@ -283,6 +284,11 @@ TEST_F(TiffHostile, forged_sizes_fail_without_large_requests)
         QByteArray bytes = t.data;
         QBuffer buffer(&bytes);
         FF::FileFormatTiff format;
+        // A listed size is one a plane can have: none wraps to a negative number.
+        for (const SizeT<int>& size : format.GetThumbnailSizes(&buffer)) {
+            EXPECT_GT(size.width, 0) << c.w << "x" << c.h;
+            EXPECT_GT(size.height, 0) << c.w << "x" << c.h;
+        }
         DS::PixelPlane plane;
         FF::ProfileRef profile;
         FF::MetaDataRef meta;

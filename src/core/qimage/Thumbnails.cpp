@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace Tavno::DataStorage {
 
@@ -40,6 +41,11 @@ SizeT<int> ThumbnailTargetSize(int width, int height, int maxSize)
     if (a >= 1.0)
         return {maxSize, std::max(1, int(std::lround(maxSize / a)))};
     return {std::max(1, int(std::lround(maxSize * a))), maxSize};
+}
+
+int ThumbnailMaxSize(unsigned int size)
+{
+    return int(std::min<unsigned int>(size, unsigned(std::numeric_limits<int>::max())));
 }
 
 bool ThumbnailToQImage(QImage& out, const PixelPlane& plane, int maxSize)

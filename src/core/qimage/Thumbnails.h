@@ -15,6 +15,10 @@ class PixelPlane;
 // side at least 1. Sources larger than twice that are first reduced to twice this size.
 Detail::SizeT<int> ThumbnailTargetSize(int width, int height, int maxSize);
 
+// A requested thumbnail size (the formats' loads take an unsigned one) as the maxSize below:
+// a size past an int is held at the largest int, which reduces no plane.
+int ThumbnailMaxSize(unsigned int size);
+
 // A 32-bit image whose larger side is at most maxSize, aspect kept (each side at least 1).
 // Large sources are first reduced by nearest neighbour to twice the target size, then averaged
 // down by CheatScaled; a plane of one channel is shown as that channel in white. Return true.

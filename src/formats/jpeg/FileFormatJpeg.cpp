@@ -269,11 +269,11 @@ bool FileFormatJpeg::LoadThumbnail(QIODevice* dev, QImage& image, unsigned int s
         const bool found = reader.ReadMetaData(root);
         PixelPlane plane;
         if (found && reader.LoadThumbnail(root, plane, size, progress))
-            return ThumbnailToQImage(image, plane, int(size));
+            return ThumbnailToQImage(image, plane, ThumbnailMaxSize(size));
         reader.ReadScaledImage(plane, JpegThumbnailDenominator(int(reader.Width()), int(reader.Height()), size),
                                false, reader.orientation, progress);
         plane.setProfile(profileOf(reader, root));
-        return ThumbnailToQImage(image, plane, int(size));
+        return ThumbnailToQImage(image, plane, ThumbnailMaxSize(size));
     } catch (const FileFormatError& e) {
         lastError = e.message;
     } catch (...) {

@@ -209,7 +209,7 @@ bool FileFormatTiff::LoadThumbnail(QIODevice* dev, QImage& image, unsigned int s
         PixelPlane plane;
         if (!reader.LoadThumbnail(root, plane, 3, size, progress))
             return false;
-        return ThumbnailToQImage(image, plane, int(size));
+        return ThumbnailToQImage(image, plane, ThumbnailMaxSize(size));
     });
 }
 

@@ -360,10 +360,13 @@ TEST_F(JpegFormat, thumbnails_use_the_exif_image_from_exactly_the_size_in_the_ma
     const auto sizes = format.GetThumbnailSizes(&buffer);
     ASSERT_EQ(sizes.size(), 1u);
     EXPECT_EQ(sizes.front().width, 400);
-    QImage image;
-    ASSERT_TRUE(format.LoadThumbnail(&buffer, image, 100, nullptr));
-    EXPECT_EQ(image.width(), 100);
-    EXPECT_EQ(image.height(), 75);
+    // A size past the image, also past an int, gives the image at its own size.
+    for (const unsigned size : {100u, 1000u, 0x80000000u, 0xFFFFFFFFu}) {
+        QImage image;
+        ASSERT_TRUE(format.LoadThumbnail(&buffer, image, size, nullptr)) << size;
+        EXPECT_EQ(image.width(), size == 100 ? 100 : 400) << size;
+        EXPECT_EQ(image.height(), size == 100 ? 75 : 300) << size;
+    }
 }
 
 TEST_F(JpegFormat, a_cancelled_load_fails_with_one_critical_line)

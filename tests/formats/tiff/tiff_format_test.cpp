@@ -213,7 +213,9 @@ TEST_F(TiffFormat, the_smallest_stored_image_that_reaches_the_size_makes_the_thu
         unsigned size;
         int grey, width;
     };
-    for (const Case& c : {Case{128, 200, 128}, Case{160, 200, 160}, Case{256, 50, 256}}) {
+    // A size past every stored image, also past an int, gives the image at its own size.
+    for (const Case& c : {Case{128, 200, 128}, Case{160, 200, 160}, Case{256, 50, 256}, Case{1000, 50, 400},
+                          Case{0x80000000u, 50, 400}, Case{0xFFFFFFFFu, 50, 400}}) {
         QFile f(path);
         QImage image;
         ASSERT_TRUE(format.LoadThumbnail(&f, image, c.size, nullptr)) << c.size;

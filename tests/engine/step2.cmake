@@ -10,4 +10,5 @@ mattecore_add_test(NAME engine_step2_tests
     step2/pyramid_solve_test.cpp
     step2/final_colours_test.cpp
     step2/colour_propagation_test.cpp
+    step2/problem_counts_test.cpp
   LIBS mattecore_engine Eigen3::Eigen)

@@ -238,8 +238,8 @@ void commitPass(const PixelPlane& work, const DataChannel& tags, PixelPlane& est
     });
 }
 
-int backgroundPass(const DataChannel& tags, PixelPlane& estimate, DataChannel& known, PixelPlane& work,
-                   DataChannel& fresh, PassPace* pace, PassFront* front)
+std::int64_t backgroundPass(const DataChannel& tags, PixelPlane& estimate, DataChannel& known, PixelPlane& work,
+                            DataChannel& fresh, PassPace* pace, PassFront* front)
 {
     const int W = tags.width();
     const int H = tags.height();
@@ -247,11 +247,11 @@ int backgroundPass(const DataChannel& tags, PixelPlane& estimate, DataChannel& k
     DataChannel* workA = work.channelReadWrite(DataStorage::A);
     DataChannel* workB = work.channelReadWrite(DataStorage::B);
     const bool paced = pace && MattecoreStep2::calcThread;
-    const long long every = pace ? std::max(1, pace->every) : 1;
+    const long long every = pace ? std::max<long long>(1, pace->every) : 1;
     // Steps of the pacing: one every `every` estimates of the run, whatever tile they are in.
     PassCounter passes(paced ? MattecoreStep2::ProgressBarData() : nullptr);
     std::atomic<long long> estimates{paced ? pace->counter : 0};
-    std::atomic<int> estimated{0};
+    std::atomic<std::int64_t> estimated{0};
     std::atomic<bool> stopped{false};
     forPassTiles(passTiles(tags, &known, front), [&](const PointT<int>& at, EstimationBuffers& buffers) {
         if (stopped.load(std::memory_order_relaxed))

@@ -98,7 +98,7 @@ void readColours(const DataStorage::PixelPlane& plane, const Detail::RectT<int>&
 // Progress pacing of the final background: a step every `every` estimates, across passes
 // (counter: the estimates since the last step).
 struct PassPace {
-    int every = 1;
+    std::int64_t every = 1;
     long long counter = 0;
 };
 
@@ -109,9 +109,9 @@ struct PassPace {
 // passed over, and with a front the tiles it does not visit (the same front for every pass of
 // one propagation); the others run in parallel. Returns the number of pixels estimated, or -1
 // when pacing reported a cancel (nothing is committed then).
-int backgroundPass(const DataStorage::DataChannel& tags, DataStorage::PixelPlane& estimate,
-                   DataStorage::DataChannel& known, DataStorage::PixelPlane& work, DataStorage::DataChannel& fresh,
-                   PassPace* pace, PassFront* front = nullptr);
+std::int64_t backgroundPass(const DataStorage::DataChannel& tags, DataStorage::PixelPlane& estimate,
+                            DataStorage::DataChannel& known, DataStorage::PixelPlane& work,
+                            DataStorage::DataChannel& fresh, PassPace* pace, PassFront* front = nullptr);
 
 // The commit of a pass (estimate = work, known = 1, fresh = 0 where fresh != 0 and known = 0,
 // at unknown pixels), over the whole grid or over the given tiles (every tile whose fresh

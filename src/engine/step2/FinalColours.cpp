@@ -221,7 +221,8 @@ void fillGrey(PixelPlane& plane)
 } // namespace
 
 void MattecoreStep2::TileGetEstimationBackground(const PixelPlane& image, const DataChannel& tags,
-                                                 const DataChannel& alpha, PixelPlane& background, int unknownCount)
+                                                 const DataChannel& alpha, PixelPlane& background,
+                                                 std::int64_t unknownCount)
 {
     const SizeT<int> size = image.size();
     // Every channel is overwritten below; a plane that cannot take the result is made anew.
@@ -241,10 +242,10 @@ void MattecoreStep2::TileGetEstimationBackground(const PixelPlane& image, const 
 
     const int passes = kol_passes > 0 ? kol_passes : 1;
     PassPace pace;
-    pace.every = std::max(1, unknownCount / passes);
+    pace.every = std::max<std::int64_t>(1, unknownCount / passes);
     PassFront front(tags);
     for (;;) {
-        const int estimated = backgroundPass(tags, background, K, T, N, &pace, &front);
+        const std::int64_t estimated = backgroundPass(tags, background, K, T, N, &pace, &front);
         if (estimated <= 0)
             break; // nothing new, or cancelled (the pass was dropped)
     }

@@ -267,15 +267,15 @@ void forUnknownTiles(const DataChannel& tags, Body body, const PassFront* front 
 // weighted mean of the known foreground colours around it when the weight sum exceeds 0.08.
 // The weight favours foreground colours near the pixel's colour and place, and suppresses
 // neighbours whose background there is close to it.
-int foregroundPass(const PixelPlane& image, const DataChannel& tags, PixelPlane& F, DataChannel& FK,
-                   const PixelPlane& B, PixelPlane& T, DataChannel& N, PassFront& front)
+std::int64_t foregroundPass(const PixelPlane& image, const DataChannel& tags, PixelPlane& F, DataChannel& FK,
+                            const PixelPlane& B, PixelPlane& T, DataChannel& N, PassFront& front)
 {
     const int W = tags.width();
     const int H = tags.height();
     DataChannel* work[3];
     for (int c = 0; c < 3; ++c)
         work[c] = T.channelReadWrite(kLab[c]);
-    std::atomic<int> estimated{0};
+    std::atomic<std::int64_t> estimated{0};
     forUnknownTiles(tags, [&](int tx, int ty, EstimationBuffers& buffers) {
         std::uint8_t v = 0;
         if (uniformByte(FK, ty * tags.tilesAcross() + tx, v) && v != 0)

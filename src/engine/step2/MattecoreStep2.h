@@ -2,6 +2,8 @@
 
 #include "core/geometry/Size.h"
 
+#include <cstdint>
+
 namespace Tavno {
 class DataUtils;
 class ICalcThread;
@@ -125,7 +127,7 @@ public:
     static void TileGetEstimationBackground(const Tavno::DataStorage::PixelPlane& image,
                                             const Tavno::DataStorage::DataChannel& tags,
                                             const Tavno::DataStorage::DataChannel& alpha,
-                                            Tavno::DataStorage::PixelPlane& background, int unknownCount);
+                                            Tavno::DataStorage::PixelPlane& background, std::int64_t unknownCount);
     // foreground becomes image, then the unknown pixels with 0.05 <= alpha < 1 get the colour
     // solved from I = alpha F + (1 - alpha) B, clamped to [0, 1].
     static void TileGetEstimationForeground(const Tavno::DataStorage::PixelPlane& image,

@@ -217,9 +217,9 @@ bool MattecoreStep2::Run(Tavno::DataUtils* dataUtils, Tavno::ICalcThread* thread
     const DS::DataChannel* strokes = dataUtils->StrokesForRun();
     if (!mask || !strokes || mask->type() != DS::CT_UInt8)
         return false;
-    std::int32_t foregroundCount = 0;
-    std::int32_t backgroundCount = 0;
-    std::int32_t unknownCount = 0;
+    std::int64_t foregroundCount = 0;
+    std::int64_t backgroundCount = 0;
+    std::int64_t unknownCount = 0;
     {
         Tavno::tilePP_InitAlg<float> init(strokes, mask.get(), &tags, &problem);
         // Only where all four channels have pixels (they normally share the document's size).

@@ -67,7 +67,7 @@ int tilePP_InitAlg<T>::checkTile(const PointT<int>& tile)
     if (!uniformByte(strokes_.channel(), tile, s))
         return 1;
     const RectT<int> piece = tags_.channel()->tileRect(tileNumber(tags_.channel(), tile)) & this->processedRect();
-    const std::int32_t area = piece.width() * piece.height();
+    const std::int64_t area = std::int64_t(piece.width()) * piece.height();
     const std::uint8_t unknown = 1;
     const std::uint8_t known = 0;
     const T zero = T(0);

@@ -29,9 +29,10 @@ public:
     void prepareForProcessing(const Detail::PointT<int>& tile);
     void processPoint(unsigned i);
 
-    std::int32_t foregroundCount = 0;
-    std::int32_t backgroundCount = 0;
-    std::int32_t unknownCount = 0;
+    // Pixels of the picture: 64-bit, a picture may hold more than an int counts.
+    std::int64_t foregroundCount = 0;
+    std::int64_t backgroundCount = 0;
+    std::int64_t unknownCount = 0;
 
 private:
     DataStorage::RODataChannelPositionHolder strokes_;

@@ -303,8 +303,15 @@ void TilesDump::ReadTiles(DataChannel& channel, const std::vector<std::uint32_t>
                             DataChannel::TileReadWrite tile(&channel, -1);
                             tile.switchToOverwrite(job.tile);
                             source.SetData(job.coded.data(), job.coded.size());
-                            if (decodeInto(source, type, tile.data()) != kTileElements)
-                                ThrowFormatError("Read error!");
+                            // A record that fails part way leaves a tile of unwritten elements,
+                            // which its release would read: it is made whole (0) first.
+                            try {
+                                if (decodeInto(source, type, tile.data()) != kTileElements)
+                                    ThrowFormatError("Read error!");
+                            } catch (...) {
+                                std::memset(tile.data(), 0, std::size_t(kTileElements) * e);
+                                throw;
+                            }
                             // A record holds its tile's coded bytes and nothing after them.
                             if (source.Position() != job.coded.size())
                                 ThrowFormatError("Damaged file!");

@@ -8,6 +8,8 @@
 #include "formats/native/TavnoFileStruct.h"
 #include "formats/native/TilesDump.h"
 
+#include <algorithm>
+
 using namespace TavnoTest;
 
 namespace {
@@ -222,6 +224,47 @@ TEST_F(TavnoChannels, damaged_channels_and_planes_fail_with_the_formats_messages
         SCOPED_TRACE(c.name);
         DS::PixelPlane out;
         EXPECT_EQ(loadComposite(c.plane, c.store, out), QString::fromLatin1(c.message));
+    }
+}
+
+// A record whose decoding fails part way is refused, and its tile keeps nothing of it: the
+// tile is made whole (0) before the store looks at whether it holds one value.
+TEST_F(TavnoChannels, a_record_that_fails_to_decode_part_way_is_refused_and_leaves_its_tile_whole)
+{
+    QByteArray tile(4096, '\0');
+    for (int i = 0; i < tile.size(); ++i)
+        tile[i] = char(1 + (i * 7) % 250);
+    const QByteArray whole = pythonDeflate(tile);
+    struct Case {
+        const char* name;
+        QByteArray record;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a whole stream of 100 elements", pythonDeflate(tile.left(100)), "Read error!"},
+        {"a stream cut after half its bytes", whole.left(whole.size() / 2), "Read error!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray store = tileStore(1, {c.record});
+        DS::PixelPlane out;
+        EXPECT_EQ(loadComposite(planeBlock(2, {{25, tiledChannel(64, 64, -1, {0})}}), store, out),
+                  QString::fromLatin1(c.message));
+
+        QByteArray bytes = store;
+        QBuffer buffer(&bytes);
+        ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+        FF::TavnoFileStruct file(&buffer);
+        FF::TilesDump tiles(new FF::BlockFileStruct(&file, 0, std::uint64_t(bytes.size())), true);
+        DS::DataChannel channel(SizeT<int>(64, 64), DS::CT_UInt8);
+        try {
+            tiles.ReadTiles(channel, {0}, nullptr);
+            ADD_FAILURE() << "the record was read";
+        } catch (const FF::FileFormatError& e) {
+            EXPECT_EQ(e.message, QString::fromLatin1(c.message));
+        }
+        const std::vector<std::uint8_t> elements = bytesOf(channel);
+        EXPECT_EQ(std::count(elements.begin(), elements.end(), std::uint8_t(0)), 4096);
     }
 }
 

@@ -38,6 +38,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <cmath>
+
 namespace Doc = Tavno::Document;
 namespace FF = Tavno::Document::FileFormat;
 namespace DS = Tavno::DataStorage;
@@ -275,10 +277,16 @@ std::pair<double, double> PluginUI::getImageDpi(const Doc::shared_ptr<Doc::MetaD
         if (section && section->IsExistValue("ResolutionUnit") && section->IsExistValue("XResolution") &&
             section->IsExistValue("YResolution")) {
             const int unit = section->GetValue("ResolutionUnit").toInt();
-            const int x = section->GetValue("XResolution").toInt();
-            const int y = section->GetValue("YResolution").toInt();
+            // Whole numbers, rounded, but not through an int, which wraps a resolution past its
+            // range (2^32 + 72 into 72). One that is no finite number is none.
+            const auto whole = [](const QVariant& v) {
+                const double d = v.toDouble();
+                return std::isfinite(d) && std::fabs(d) < 1e18 ? double(std::llround(d)) : -1.0;
+            };
+            const double x = whole(section->GetValue("XResolution"));
+            const double y = whole(section->GetValue("YResolution"));
             if (unit == 2 && x >= 72 && y >= 72)
-                return {double(x), double(y)};
+                return {x, y};
             if (unit == 3 && x >= 28 && y >= 28)
                 return {x * 2.54, y * 2.54};
         }

@@ -42,6 +42,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -245,9 +246,12 @@ TEST_F(WindowOpen, the_resolution_comes_from_the_metadata_only_within_its_units_
 {
     const std::pair<double, double> screen(w().physicalDpiX(), w().physicalDpiY());
     struct Case {
-        int unit, x, y;
+        int unit;
+        double x, y;
         std::pair<double, double> expected;
     };
+    // Past the int range as it is: 2^32 + 72 is not 72, 3e9 not a negative number.
+    const double inf = std::numeric_limits<double>::infinity();
     const Case cases[] = {
         {2, 300, 150, {300, 150}},
         {2, 72, 72, {72, 72}},
@@ -255,6 +259,14 @@ TEST_F(WindowOpen, the_resolution_comes_from_the_metadata_only_within_its_units_
         {3, 118, 118, {118 * 2.54, 118 * 2.54}},
         {3, 27, 100, screen},
         {1, 300, 300, screen},
+        // Read as whole numbers, rounded.
+        {2, 299.5, 300, {300, 300}},
+        {2, 71.6, 72, {72, 72}},
+        {2, 3e9, 3e9, {3e9, 3e9}},
+        {2, 4294967368.0, 300, {4294967368.0, 300}},
+        {3, 1e10, 1e10, {1e10 * 2.54, 1e10 * 2.54}},
+        {2, inf, 300, screen},
+        {2, std::numeric_limits<double>::quiet_NaN(), 300, screen},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.unit << " " << c.x << "x" << c.y);

@@ -222,7 +222,7 @@ bool FileFormatBMP::LoadThumbnail(QIODevice* dev, QImage& image, unsigned int si
         else
             VerificationProfile(profile, space);
         plane.setProfile(profile);
-        return ThumbnailToQImage(image, plane, int(size));
+        return ThumbnailToQImage(image, plane, ThumbnailMaxSize(size));
     });
 }
 

@@ -216,7 +216,7 @@ bool FileFormatHDR::LoadThumbnail(QIODevice* dev, QImage& image, unsigned int si
         ProfileRef profile;
         hdr.SetProfile(profile);
         plane.setProfile(profile);
-        return ThumbnailToQImage(image, plane, int(size));
+        return ThumbnailToQImage(image, plane, ThumbnailMaxSize(size));
     });
 }
 

@@ -330,7 +330,7 @@ bool FileFormatPSD::LoadThumbnail(QIODevice* dev, QImage& image, unsigned int si
         psd.FindThumbnailResource(psd.imageResourcesOffset);
         PixelPlane preview;
         if (psd.LoadThumbnail(preview, size, progress))
-            return ThumbnailToQImage(image, preview, int(size));
+            return ThumbnailToQImage(image, preview, ThumbnailMaxSize(size));
         psd.SkipLayerAndMaskInfo(psd.layerMaskOffset);
         psd.ReadScaledImage(preview, psd.PreviewFactor(size));
         const ColorSpace space = preview.channelSet(CF_Color).colorSpace();
@@ -340,7 +340,7 @@ bool FileFormatPSD::LoadThumbnail(QIODevice* dev, QImage& image, unsigned int si
         else
             profile = defaultProfile(space);
         preview.setProfile(profile);
-        return ThumbnailToQImage(image, preview, int(size));
+        return ThumbnailToQImage(image, preview, ThumbnailMaxSize(size));
     });
 }
 

@@ -327,7 +327,7 @@ bool FileFormatRaw::LoadThumbnail(QIODevice* dev, QImage& image, unsigned int si
         PixelPlane plane;
         if (!reader->LoadThumbnail(root, plane, size, progress))
             return false;
-        return ThumbnailToQImage(image, plane, int(size));
+        return ThumbnailToQImage(image, plane, ThumbnailMaxSize(size));
     });
 }
 

@@ -346,12 +346,15 @@ TEST_F(BmpReading, the_preview_pass_gives_the_same_plane_and_a_small_picture)
     EXPECT_EQ(withPreview.preview.width(), 256);
     EXPECT_EQ(withPreview.preview.height(), 163);
     // The thumbnail entry point reads at 1/4 and draws the longer side at the size asked.
+    // A size past the image, also past an int, gives the image at its own size.
     FF::FileFormatBMP format;
-    QByteArray bytes = file;
-    QBuffer buffer(&bytes);
-    QImage thumbnail;
-    ASSERT_TRUE(format.LoadThumbnail(&buffer, thumbnail, 200, nullptr));
-    EXPECT_EQ(thumbnail.width(), 200);
+    for (const unsigned size : {200u, 0x80000000u, 0xFFFFFFFFu}) {
+        QByteArray bytes = file;
+        QBuffer buffer(&bytes);
+        QImage thumbnail;
+        ASSERT_TRUE(format.LoadThumbnail(&buffer, thumbnail, size, nullptr)) << size;
+        EXPECT_EQ(thumbnail.width(), size == 200 ? 200 : 1100) << size;
+    }
 }
 
 TEST_F(BmpReading, metadata_resolution_sizes_and_image_facts)

@@ -758,7 +758,9 @@ TEST_F(Radiance, thumbnails_and_previews_read_reduced)
         unsigned size;
         int w, h;
     };
-    for (const Case& c : {Case{100, 100, 80}, Case{300, 300, 240}, Case{2000, 1000, 800}}) {
+    // A size past the image, also past an int, gives the image at its own size.
+    for (const Case& c : {Case{100, 100, 80}, Case{300, 300, 240}, Case{2000, 1000, 800}, Case{0x80000000u, 1000, 800},
+                          Case{0xFFFFFFFFu, 1000, 800}}) {
         QByteArray bytes = file;
         QBuffer buffer(&bytes);
         FF::FileFormatHDR format;

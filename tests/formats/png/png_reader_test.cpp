@@ -424,6 +424,21 @@ TEST_F(PngReader, two_plane_reads_choose_the_reduction_from_the_larger_side_at_5
     }
 }
 
+// A thumbnail asked for at a size past the image, also past an int, is the image at its size.
+TEST_F(PngReader, a_thumbnail_larger_than_the_image_is_the_image)
+{
+    std::vector<QByteArray> rows(30, QByteArray(40, char(0x80)));
+    const QString name = files.write(pngFile(ihdr(40, 30, 8, 0), QByteArray(), imageData(rows, 1)));
+    for (const unsigned size : {20u, 1000u, 0x80000000u, 0xFFFFFFFFu}) {
+        QFile f(name);
+        FF::FileFormatPNG format;
+        QImage image;
+        ASSERT_TRUE(format.LoadThumbnail(&f, image, size, nullptr)) << size;
+        EXPECT_EQ(image.width(), size == 20 ? 20 : 40) << size;
+        EXPECT_EQ(image.height(), size == 20 ? 15 : 30) << size;
+    }
+}
+
 TEST_F(PngReader, factor_8_on_17_by_9_samples_columns_0_8_16_of_rows_0_and_8)
 {
     std::vector<QByteArray> rows;

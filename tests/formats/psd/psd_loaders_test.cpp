@@ -136,6 +136,13 @@ TEST_F(PsdLoaders, thumbnail_prefers_a_resource_large_enough_and_else_reads_the_
         EXPECT_GT(qRed(centre(image)), 200);
         EXPECT_LT(qGreen(centre(image)), 60);
     }
+    // A size past an int gives the image at its own size.
+    for (const unsigned size : {0x80000000u, 0xFFFFFFFFu}) {
+        ByteDevice d(bytes);
+        QImage image;
+        ASSERT_TRUE(format.LoadThumbnail(&d.buffer, image, size, nullptr)) << size;
+        EXPECT_EQ(image.width(), 4000) << size;
+    }
 }
 
 TEST_F(PsdLoaders, load_plane_takes_the_preview_from_a_large_resource_or_from_the_composite)

@@ -487,11 +487,13 @@ TEST_F(MosTest, preview_is_whole_and_its_size_turns_to_the_sensor)
     ASSERT_TRUE(r.reader->LoadThumbnail(r.root, plane, 16, nullptr));
     EXPECT_EQ(plane.width(), 64);
     EXPECT_GT(JpegTest::psnr(JpegTest::imageOf(plane, DS::CS_RGB), JpegTest::djpeg(jpeg)), 45.0);
-    // Asked larger than the preview: still true, the image stays its size.
-    Device d(file);
-    QImage image;
-    ASSERT_TRUE(FF::FileFormatMos().LoadThumbnail(&d.buffer, image, 500, nullptr));
-    EXPECT_EQ(image.width(), 64);
+    // Asked larger than the preview, also past an int: still true, the image stays its size.
+    for (const unsigned size : {500u, 0x80000000u, 0xFFFFFFFFu}) {
+        Device d(file);
+        QImage image;
+        ASSERT_TRUE(FF::FileFormatMos().LoadThumbnail(&d.buffer, image, size, nullptr)) << size;
+        EXPECT_EQ(image.width(), 64) << size;
+    }
     Read none = readMeta(buildMos(plainFile(s, 40, 52)));
     DS::PixelPlane nothing;
     EXPECT_FALSE(none.reader->LoadThumbnail(none.root, nothing, 16, nullptr));

@@ -102,24 +102,14 @@ TEST(BrushStroke, UnbindingTakenWithTheThreadsReportAlreadyQueuedWaitsForTheStro
     Brush b(s, 7);
     b.setPenSize(9);
     b.setPenHard(100);
-    bool unbound = false, held = false;
-    QObject caller;
-    QMetaObject::invokeMethod(
-        &caller,
+    bool held = false;
+    ASSERT_TRUE(TestSupport::unbindWithReportQueuedBehind(
+        b, [&] { b.OnDisconnectImageWindow(); },
         [&] {
-            QMetaObject::invokeMethod(
-                &b,
-                [&] {
-                    b.OnDisconnectImageWindow();
-                    unbound = true;
-                },
-                Qt::QueuedConnection);
             b.post(1, 70.5, 50.5);
             b.post(3, 70.5, 50.5);
-            held = TestSupport::waitWithoutEvents([&] { return TestSupport::queuedFor(b) >= 2; });
         },
-        Qt::QueuedConnection);
-    ASSERT_TRUE(ToolTest::processEventsUntil([&] { return unbound; }));
+        held));
     EXPECT_TRUE(held);
     EXPECT_FALSE(s.ws.InTransaction());
     const auto texts = s.historyTexts();

@@ -161,8 +161,6 @@ protected:
     }
 };
 
-using TestSupport::queuedFor;
-
 std::size_t steps(const RunTest::Session& s)
 {
     return s.historyTexts().size();
@@ -302,23 +300,9 @@ void expectUnbindingToTakeTheReportQueuedBehindIt(const char* what, const Shape&
     ASSERT_TRUE(s);
     Probe<Tool> tool(*s);
     const auto before = steps(*s);
-    bool unbound = false, held = false;
-    QObject caller;
-    QMetaObject::invokeMethod(
-        &caller,
-        [&] {
-            QMetaObject::invokeMethod(
-                &tool,
-                [&] {
-                    tool.OnDisconnectImageWindow();
-                    unbound = true;
-                },
-                Qt::QueuedConnection);
-            tool.handOver(shape);
-            held = TestSupport::waitWithoutEvents([&] { return queuedFor(tool) >= 2; });
-        },
-        Qt::QueuedConnection);
-    ASSERT_TRUE(ToolTest::processEventsUntil([&] { return unbound; }));
+    bool held = false;
+    ASSERT_TRUE(TestSupport::unbindWithReportQueuedBehind(
+        tool, [&] { tool.OnDisconnectImageWindow(); }, [&] { tool.handOver(shape); }, held));
     EXPECT_TRUE(held);
     EXPECT_FALSE(s->ws.InTransaction());
     EXPECT_EQ(steps(*s), before + 1);

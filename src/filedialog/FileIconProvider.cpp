@@ -34,9 +34,14 @@ FileIconProvider::FileIconProvider(ThumbnailHost* host) : QObject(nullptr), host
 
 FileIconProvider::~FileIconProvider()
 {
+    // The worker uses the registry and the queue: it ends before they go.
+    stop();
+}
+
+void FileIconProvider::stop()
+{
     progress.setCancelled(true);
     SetEnableJobContext(false);
-    // The worker uses the registry and the queue: it ends before they go.
     StopJobContext();
 }
 

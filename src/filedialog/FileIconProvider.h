@@ -40,6 +40,9 @@ public:
 
     // Off: cancels a running load and waits for its end. On: also clears the cancel flag.
     void SetEnableJobContext(bool enable) override;
+    // Cancels and ends the worker for good, serving this thread's events while it waits (its
+    // owner calls it while whatever those events reach still stands).
+    void stop();
 
 signals:
     void UpdateThumbnail(QString path);

@@ -120,7 +120,9 @@ TavnoFileDialog::~TavnoFileDialog()
     // the workers are waited for.
     disconnect(ui_->thumbView, nullptr, &iconProvider_, nullptr);
     disconnect(this, nullptr, &iconProvider_, nullptr);
-    iconProvider_.SetEnableJobContext(false);
+    // Ended here, while the model and the views stand: the stop serves events, the views'
+    // delayed layouts among them, which would read a model already gone.
+    iconProvider_.stop();
     delete model_;
     model_ = nullptr;
     delete ui_;

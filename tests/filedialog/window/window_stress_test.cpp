@@ -67,4 +67,32 @@ TEST(WindowStress, open_browse_and_close_while_thumbnails_load)
     delete FF::GetFileDialog(&parent, nullptr);
 }
 
+// The window goes while its icon worker runs. Stopping the worker serves the events it may wait
+// for, the views' delayed layouts among them: that must happen while the window's model still
+// stands. Done after the model had gone, the file name's completion list laid itself out from
+// the freed model, a crash about once in 150 closes on a loaded machine.
+TEST(WindowStress, the_icon_worker_has_ended_before_the_model_goes)
+{
+    TestSupport::Watchdog watchdog("the icon worker ends first");
+    displayApplication();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (int i = 0; i < 6; ++i)
+        writeQtImage(dir.filePath(QStringLiteral("p%1.png").arg(i)), 300, 200, QColor(40 * i, 90, 160), "PNG");
+    auto dialog = std::make_unique<FF::TavnoFileDialog>(nullptr, QString(), QString());
+    dialog->setDirectory(dir.path());
+    dialog->show();
+    QThread* const worker = dialog->iconProvider()->JobThread();
+    ASSERT_TRUE(worker);
+    ASSERT_TRUE(worker->isRunning());
+    bool checked = false, ended = false;
+    QObject::connect(dialog->model(), &QObject::destroyed, [&] {
+        checked = true;
+        ended = !worker->isRunning();
+    });
+    dialog.reset();
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(ended);
+}
+
 } // namespace

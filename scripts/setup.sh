@@ -48,6 +48,7 @@ TEST_PACKAGES=(
   openssl dbus gnome-keyring python3-oauthlib
   poppler-utils
   exfatprogs exfat-fuse fuse
+  faketime
   xdotool
 )
 

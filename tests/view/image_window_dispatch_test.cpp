@@ -4,6 +4,7 @@
 // masks, pen data paired with mouse events, pop-up menus and the view switching of the tabbed
 // mode.
 #include "EventWaits.h"
+#include "MovableWallClock.h"
 #include "WindowTestSupport.h"
 
 #include "view/window/ImageWindowLayout.h"
@@ -467,6 +468,51 @@ TEST_F(ImageWindowDispatch, a_tablet_press_gives_its_pen_data_to_the_following_p
     Press(s.master, QPoint(40, 40));
     EXPECT_FALSE(tool.Last("OnMousePress")->tablet);
     Release(s.master, QPoint(40, 40));
+    s.window->SetTool(nullptr);
+}
+
+TEST_F(ImageWindowDispatch, pen_data_meets_its_mouse_event_wherever_the_wall_clock_is_set_between_them)
+{
+    if (!TestSupport::underMovableClock()) {
+        QString output;
+        EXPECT_EQ(TestSupport::rerunUnderMovableClock(output), 0) << output.toStdString();
+        return;
+    }
+    Shown s;
+    RecordingTool tool;
+    s.window->SetTool(&tool);
+    Enter(s.master, QPoint(40, 40));
+    auto tablet = [&](QEvent::Type type, double pressure) {
+        QTabletEvent t(type, QPointF(40, 40), QPointF(s.master->mapToGlobal(QPoint(40, 40))), QTabletEvent::Stylus,
+                       QTabletEvent::Pen, pressure, 0, 0, 0.0, 0.0, 0, Qt::NoModifier, 1, Qt::LeftButton,
+                       Qt::LeftButton);
+        Deliver(s.master, &t);
+    };
+    // Set forward between the pen's press and its mouse press: the press keeps its pressure.
+    tablet(QEvent::TabletPress, 0.3);
+    ASSERT_TRUE(TestSupport::setWallClockOffset(3600)) << "the wall clock did not move";
+    Press(s.master, QPoint(40, 40));
+    ASSERT_TRUE(tool.Last("OnMousePress")->tablet);
+    EXPECT_EQ(tool.Last("OnMousePress")->info.pressure, 0.3f);
+    // Set back before the pen moves: a release without pen data of its own takes the latest,
+    // the move's, not the press's with its later date.
+    ASSERT_TRUE(TestSupport::setWallClockOffset(-3600)) << "the wall clock did not move";
+    tablet(QEvent::TabletMove, 0.6);
+    Mouse(s.master, QEvent::MouseMove, QPoint(40, 40), Qt::NoButton, Qt::LeftButton);
+    ASSERT_TRUE(tool.Last("OnMouseMove")->tablet);
+    Release(s.master, QPoint(40, 40));
+    ASSERT_TRUE(tool.Last("OnMouseRelease")->tablet);
+    EXPECT_EQ(tool.Last("OnMouseRelease")->info.pressure, 0.6f);
+    // A pen move whose mouse event never came, then the clock set back: a mouse moved later
+    // gets no pen data.
+    tablet(QEvent::TabletMove, 0.9);
+    ASSERT_TRUE(TestSupport::setWallClockOffset(-7200)) << "the wall clock did not move";
+    // A time is the point: the 150 ms in which a mouse event takes the pen's data must pass.
+    QTest::qWait(200);
+    Mouse(s.master, QEvent::MouseMove, QPoint(45, 45), Qt::NoButton, Qt::NoButton);
+    ASSERT_NE(tool.Last("OnMouseMove"), nullptr);
+    EXPECT_EQ(tool.Last("OnMouseMove")->pos, PointT<int>(45, 45));
+    EXPECT_FALSE(tool.Last("OnMouseMove")->tablet);
     s.window->SetTool(nullptr);
 }
 

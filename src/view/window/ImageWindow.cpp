@@ -24,6 +24,7 @@
 #include <QScrollBar>
 
 #include <sys/time.h>
+#include <time.h>
 
 namespace Tavno::DataView {
 
@@ -36,6 +37,15 @@ unsigned long CurrentTimeMs()
     if (gettimeofday(&tv, nullptr) != 0)
         return 0;
     return static_cast<unsigned long>(tv.tv_sec) * 1000ul + static_cast<unsigned long>(tv.tv_usec) / 1000ul;
+}
+
+unsigned long long SteadyTimeMs()
+{
+    timespec ts{};
+    if (::clock_gettime(CLOCK_BOOTTIME, &ts) != 0 && ::clock_gettime(CLOCK_MONOTONIC, &ts) != 0)
+        return 0;
+    return static_cast<unsigned long long>(ts.tv_sec) * 1000ull +
+           static_cast<unsigned long long>(ts.tv_nsec) / 1000000ull;
 }
 
 void ForceRepaintCursor(QWidget*) {}

@@ -195,7 +195,7 @@ bool ImageWindow::FilterForeign(QObject* watched, QEvent* event)
             target = this;
         const PointT<int> pos = ToPoint(target->mapFromGlobal(e->globalPos()));
         const unsigned long now = CurrentTimeMs();
-        const TabletInfo* tablet = m_TabletCache->Find(e, now);
+        const TabletInfo* tablet = m_TabletCache->Find(e, SteadyTimeMs());
         bool handled = false;
         if (m_LocalToolActive && m_LocalTool)
             m_LocalTool->OnMouseMove(pos, e->buttons(), e->modifiers(), handled, now, tablet);
@@ -212,7 +212,7 @@ bool ImageWindow::FilterViewport(eSplitIndex index, QObject* watched, QEvent* ev
     case QEvent::TabletPress:
     case QEvent::TabletRelease:
         if (!m_LocalToolActive && m_Tool && SupportsActive(m_Tool))
-            m_TabletCache->Store(static_cast<QTabletEvent*>(event), CurrentTimeMs());
+            m_TabletCache->Store(static_cast<QTabletEvent*>(event), SteadyTimeMs());
         return false;
     case QEvent::Wheel:
         return OnWheel(static_cast<QWheelEvent*>(event), CurrentTimeMs());
@@ -282,7 +282,7 @@ bool ImageWindow::OnPress(eSplitIndex index, QObject* watched, QMouseEvent* e, u
             }
             m_LastViewport = watched;
         }
-        const TabletInfo* tablet = m_TabletCache->Find(e, now);
+        const TabletInfo* tablet = m_TabletCache->Find(e, SteadyTimeMs());
         if (m_LocalToolActive && m_LocalTool) {
             if (doubleByTabs)
                 m_LocalTool->OnMouseDblClick(pos, e->buttons(), e->modifiers(), e->button(), handled, now, tablet);
@@ -336,7 +336,7 @@ bool ImageWindow::OnRelease(QObject* watched, QMouseEvent* e, unsigned long now)
     }
     if (!EventSupported())
         return false;
-    const TabletInfo* tablet = m_TabletCache->Find(e, now);
+    const TabletInfo* tablet = m_TabletCache->Find(e, SteadyTimeMs());
     bool handled = false;
     if (m_LocalToolActive && m_LocalTool) {
         m_LocalTool->OnMouseRelease(pos, e->buttons(), e->modifiers(), e->button(), handled, now, tablet);
@@ -367,7 +367,7 @@ bool ImageWindow::OnDoubleClick(QMouseEvent* e, unsigned long now)
 {
     if (EventSupported()) {
         const PointT<int> pos = ToPoint(e->pos());
-        const TabletInfo* tablet = m_TabletCache->Find(e, now);
+        const TabletInfo* tablet = m_TabletCache->Find(e, SteadyTimeMs());
         bool handled = false;
         if (m_LocalToolActive && m_LocalTool)
             m_LocalTool->OnMouseDblClick(pos, e->buttons(), e->modifiers(), e->button(), handled, now, tablet);
@@ -414,7 +414,7 @@ bool ImageWindow::OnMove(QObject* watched, QMouseEvent* e, unsigned long now)
     if (!EventSupported())
         return false;
     const PointT<int> pos = ToPoint(e->pos());
-    const TabletInfo* tablet = m_TabletCache->Find(e, now);
+    const TabletInfo* tablet = m_TabletCache->Find(e, SteadyTimeMs());
     bool handled = false;
     if (m_LocalToolActive && m_LocalTool)
         m_LocalTool->OnMouseMove(pos, e->buttons(), e->modifiers(), handled, now, tablet);

@@ -30,7 +30,7 @@ float Degrees(double v)
 
 } // namespace
 
-void Tablet2MouseCache::Store(const QTabletEvent* event, unsigned long now)
+void Tablet2MouseCache::Store(const QTabletEvent* event, std::uint64_t now)
 {
     int kind;
     switch (event->type()) {
@@ -59,7 +59,7 @@ void Tablet2MouseCache::Store(const QTabletEvent* event, unsigned long now)
     e.info.pointerType = int(event->pointerType());
 }
 
-const TabletInfo* Tablet2MouseCache::Find(const QMouseEvent* event, unsigned long now)
+const TabletInfo* Tablet2MouseCache::Find(const QMouseEvent* event, std::uint64_t now)
 {
     const std::uint64_t t = now;
     if (event->type() == QEvent::MouseButtonDblClick) {

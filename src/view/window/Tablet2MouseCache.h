@@ -26,10 +26,11 @@ public:
         TabletInfo info;
     };
 
-    // Stores the event's data in the entry of its kind, stamped now.
-    void Store(const QTabletEvent* event, unsigned long now);
+    // Stores the event's data in the entry of its kind, stamped now (SteadyTimeMs: a time of
+    // the wall clock would match or miss by where the clock was set).
+    void Store(const QTabletEvent* event, std::uint64_t now);
     // The pen data that belongs to the mouse event, or null; valid until the next store.
-    const TabletInfo* Find(const QMouseEvent* event, unsigned long now);
+    const TabletInfo* Find(const QMouseEvent* event, std::uint64_t now);
 
     const sEntry& Entry(int kind) const { return m_Entries[kind]; }
     Qt::MouseButtons PressedButtons() const { return m_PressedButtons; }

@@ -88,6 +88,11 @@ inline bool SupportsIndex(SplitIndexFlags flags, int index)
 // the clock cannot be read.
 unsigned long CurrentTimeMs();
 
+// Milliseconds of a clock that only runs forward, time spent suspended included, for the
+// window's own intervals (pen data and its mouse event, the tabbed views' double press): the
+// wall clock is set back and forward under them.
+unsigned long long SteadyTimeMs();
+
 } // namespace Tavno::DataView
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(Tavno::DataView::eSyncVpSignals)

@@ -603,6 +603,51 @@ TEST_F(ImageWindowDispatch, a_held_press_shows_the_other_tab_until_its_release_e
     slave->Disconnect(other.get());
 }
 
+TEST_F(ImageWindowDispatch, a_second_press_on_tabbed_views_is_a_double_click_by_its_interval_not_by_the_wall_clock)
+{
+    if (!TestSupport::underMovableClock()) {
+        QString output;
+        EXPECT_EQ(TestSupport::rerunUnderMovableClock(output), 0) << output.toStdString();
+        return;
+    }
+    Shown s;
+    auto other = Solid(800, 600, {10, 10, 200, 255});
+    s.window->SetSplitMode(DV::SplitTabbed, DV::SplitHorizontal);
+    FastViewport* slave = s.window->SlaveViewport();
+    ASSERT_NE(slave, nullptr);
+    slave->Connect(other.get(), PointT<double>(0, 0), Tavno::DataView::deMainPlane, 1.0f);
+    s.window->SetMouseAutoSwitchTabs(true);
+    RecordingTool tool;
+    tool.supported = DV::SplitIndexFlags(QFlag(3));
+    s.window->SetTool(&tool);
+    Enter(s.master, QPoint(30, 30));
+    struct Case {
+        qint64 offset;  // where the wall clock is set between the two presses
+        bool waited;    // whether the double-click interval passed between them
+        bool doubleClick;
+    };
+    for (const Case c : {Case{3600, false, true}, Case{-3600, true, false}}) {
+        SCOPED_TRACE(c.offset);
+        tool.Clear();
+        Press(s.master, QPoint(30, 30));
+        ASSERT_EQ(s.window->SplitTabbedIndex(), DV::SplitSlave);
+        Release(slave, QPoint(30, 30));
+        ASSERT_EQ(s.window->SplitTabbedIndex(), DV::SplitMaster);
+        ASSERT_TRUE(TestSupport::setWallClockOffset(c.offset)) << "the wall clock did not move";
+        // A time is the point: the double-click interval must pass before the next press.
+        if (c.waited)
+            QTest::qWait(QApplication::doubleClickInterval() + 50);
+        Press(s.master, QPoint(30, 30));
+        EXPECT_EQ(tool.Count("OnMouseDblClick"), c.doubleClick ? 1 : 0);
+        EXPECT_EQ(tool.Count("OnMousePress"), c.doubleClick ? 1 : 2);
+        EXPECT_EQ(s.window->SplitTabbedIndex(), c.doubleClick ? DV::SplitMaster : DV::SplitSlave);
+        Release(c.doubleClick ? s.master : slave, QPoint(30, 30));
+        ASSERT_EQ(s.window->SplitTabbedIndex(), DV::SplitMaster);
+    }
+    s.window->SetTool(nullptr);
+    slave->Disconnect(other.get());
+}
+
 TEST_F(ImageWindowDispatch, a_release_during_a_drag_outside_the_viewport_brings_the_postponed_leave)
 {
     Shown s;

@@ -281,7 +281,7 @@ private:
     bool m_IgnoreKeyEvents = false;
     bool m_MouseAutoSwitchTabs = false;
     int m_AutoSwitchState = 0;
-    unsigned long long m_AutoSwitchTime = 0;
+    unsigned long long m_AutoSwitchTime = 0; // SteadyTimeMs of the last switching press
     bool m_LeftDragInViewport = false;
     bool m_CursorSaved = false;
     bool m_NoToolCursor = false;

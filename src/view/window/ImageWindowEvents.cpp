@@ -263,7 +263,7 @@ bool ImageWindow::OnPress(eSplitIndex index, QObject* watched, QMouseEvent* e, u
     const bool autoSwitch =
         SplitMode() == SplitTabbed && m_MouseAutoSwitchTabs && e->buttons() == Qt::LeftButton;
     const bool doubleByTabs =
-        autoSwitch && now <= m_AutoSwitchTime + (unsigned long long)QApplication::doubleClickInterval();
+        autoSwitch && SteadyTimeMs() <= m_AutoSwitchTime + (unsigned long long)QApplication::doubleClickInterval();
     if (doubleByTabs)
         m_AutoSwitchTime = 0;
     bool handled = false;
@@ -313,7 +313,7 @@ bool ImageWindow::OnPress(eSplitIndex index, QObject* watched, QMouseEvent* e, u
         emit PressWithoutTool();
     if (autoSwitch) {
         m_AutoSwitchState = 1;
-        m_AutoSwitchTime = now;
+        m_AutoSwitchTime = SteadyTimeMs();
         SwitchTabbedView();
         g_SwitchViewport = ActiveViewport();
         g_ReleaseWindow = this;
@@ -381,7 +381,7 @@ bool ImageWindow::OnDoubleClick(QMouseEvent* e, unsigned long now)
     if (SplitMode() == SplitTabbed && m_MouseAutoSwitchTabs && m_AutoSwitchState == 0 &&
         e->buttons() == Qt::LeftButton) {
         m_AutoSwitchState = 1;
-        m_AutoSwitchTime = now;
+        m_AutoSwitchTime = SteadyTimeMs();
         SwitchTabbedView();
         g_SwitchViewport = ActiveViewport();
         g_ReleaseWindow = this;

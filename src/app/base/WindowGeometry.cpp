@@ -154,17 +154,21 @@ QByteArray fittedGeometry(const QByteArray& stored, QRect* frameOut)
         return QByteArray();
     const FrameMargins margins = FrameMargins::between(frame, window);
     const QRect fittedWindow = window.isValid() ? margins.inside(fitted) : window;
-    // Another rectangle (the normal geometry of a maximised window) fitted with the same frame.
-    const auto fitOther = [&](const QRect& other, const QRect& area) {
-        if (other == window && area == available)
+    // Another rectangle (the normal geometry of a maximised window) fitted with the same frame,
+    // its frame to the screen and the window itself to `windowArea`.
+    const auto fitOther = [&](const QRect& other, const QRect& windowArea) {
+        if (other == window && windowArea == available)
             return fittedWindow;
         if (!other.isValid())
             return other;
-        return margins.inside(fitFrame(margins.grown(other), area));
+        const QRect inFrame = margins.inside(fitFrame(margins.grown(other), available));
+        return windowArea == available ? inFrame : fitFrame(inFrame, windowArea);
     };
     // Qt moves a normal geometry whose top lies less than a title bar's height below the
     // screen's top down by that much; a maximised window cannot be put back afterwards, so its
-    // normal geometry is fitted below that line.
+    // normal geometry is fitted below that line. The line is the window's, not its frame's: a
+    // window manager's title bar already lies above it, and a frame kept below the line came
+    // back a title bar lower on the first start after a maximised close.
     const bool spread = g.maximized != 0 || g.fullScreen != 0;
     const QRect normalArea = spread ? available.adjusted(0, std::min(kQtTitleBar, available.height() - 1), 0, 0)
                                     : available;

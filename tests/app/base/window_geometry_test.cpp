@@ -169,6 +169,48 @@ TEST_F(WindowGeometryFit, the_normal_geometry_of_a_maximised_window_is_fitted)
         << w->normalGeometry().width() << "x" << w->normalGeometry().height();
 }
 
+// A maximised window's normal place as a window manager leaves it stored: the frame (title bar
+// 20 pixels, borders 1 and 5) around the window, the normal window below its own title bar. It
+// comes back where it was, however near the screen's top its frame lay; without a frame the
+// window keeps a title bar's height below the top, as Qt would move it there.
+TEST_F(WindowGeometryFit, the_normal_place_of_a_maximised_framed_window_is_kept)
+{
+    const QRect screen = available();
+    const QPoint at = screen.topLeft();
+    struct Case {
+        const char* what;
+        int marginTop; // the frame's title bar: 0 without a window manager
+        QRect normal;
+        QRect wanted;
+    };
+    const Case cases[] = {
+        {"frame at the screen's corner", 20, QRect(at + QPoint(1, 20), QSize(850, 500)),
+         QRect(at + QPoint(1, 20), QSize(850, 500))},
+        {"frame 5 pixels below the top", 20, QRect(at + QPoint(300, 25), QSize(640, 480)),
+         QRect(at + QPoint(300, 25), QSize(640, 480))},
+        {"frame well inside", 20, QRect(at + QPoint(200, 170), QSize(850, 500)),
+         QRect(at + QPoint(200, 170), QSize(850, 500))},
+        {"no frame, at the top", 0, QRect(at + QPoint(40, 0), QSize(640, 480)), QRect(at + QPoint(40, 20), QSize(640, 480))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GeometryFields f;
+        const int side = c.marginTop ? 1 : 0;
+        const int bottom = c.marginTop ? 5 : 0;
+        // Maximised, the window fills the screen below its title bar; the frame's borders lie
+        // beyond the screen's edges.
+        f.geometry = screen.adjusted(0, c.marginTop - side, 0, 0);
+        f.frame = f.geometry.adjusted(-side, -c.marginTop, side, bottom);
+        f.normal = c.normal;
+        f.maximized = true;
+        auto w = window();
+        ASSERT_TRUE(Tavno::restoreWindowGeometry(w.get(), f.write()));
+        EXPECT_TRUE(w->isMaximized());
+        const QRect got = w->normalGeometry();
+        EXPECT_EQ(got, c.wanted) << got.x() << "," << got.y() << " " << got.width() << "x" << got.height();
+    }
+}
+
 // What cannot be fitted (no rectangle to place, no geometry at all) is not applied.
 TEST_F(WindowGeometryFit, a_geometry_that_cannot_be_fitted_leaves_the_window_as_it_was)
 {

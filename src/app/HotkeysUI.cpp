@@ -224,6 +224,22 @@ HotkeysUI::HotkeysUI(QWidget* parent)
         if (QTableWidget* t = table(d.group))
             hotkeyToScreen(t, d);
     fitNames();
+    keepOnScreen();
+}
+
+void HotkeysUI::keepOnScreen()
+{
+    // The placement beside the parent looks at the parent's size, not at ours, and fitNames
+    // makes us taller and wider afterwards: on a small screen, or under a parent low on it, OK
+    // and Cancel ended below the screen's edge. The scroll area takes what must shrink.
+    QScreen* screen = Tavno::screenForFrame(geometry());
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    setMinimumSize(qMin(minimumWidth(), available.width()), qMin(minimumHeight(), available.height()));
+    const QRect fitted = Tavno::fitFrame(geometry(), available);
+    if (!fitted.isNull() && fitted != geometry())
+        setGeometry(fitted);
 }
 
 void HotkeysUI::fitNames()

@@ -61,6 +61,8 @@ private:
     // The records take the keys stored now (another running copy may have stored its own since
     // this one read them), dropped and put live as at the start.
     static void takeStoredHotkeys();
+    // Shrinks and moves the dialog onto the available area of its screen.
+    void keepOnScreen();
 
     std::map<int, QTableWidget*> tables_;
     bool firstShow_ = true;

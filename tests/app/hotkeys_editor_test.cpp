@@ -9,9 +9,11 @@
 #include "app/shell/TActionWrapper.h"
 #include "widgets/RollupBox.h"
 
+#include <QDialog>
 #include <QKeyEvent>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -360,6 +362,39 @@ TEST_F(HotkeysEditor, the_first_opening_shows_only_the_control_panel_and_box_sta
     again.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&again, TestSupport::kWaitMs));
     EXPECT_TRUE(TestSupport::waitUntil([&] { return again.boxManualMode->isExpanded(); }));
+}
+
+TEST_F(HotkeysEditor, opened_over_a_small_window_low_on_the_screen_its_buttons_stay_on_the_screen)
+{
+    start();
+    QScreen* screen = w().screen();
+    ASSERT_NE(screen, nullptr);
+    const QRect available = screen->availableGeometry();
+    // A parent the size of the preferences dialog in the screen's lower right corner: beside
+    // it the dialog, taller than the parent, would run past the bottom edge.
+    QDialog parent(&w());
+    parent.resize(400, 290);
+    parent.move(available.right() - 400 + 1, available.bottom() - 290 + 1);
+    parent.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent, TestSupport::kWaitMs));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return parent.frameGeometry().bottom() == available.bottom(); }));
+
+    HotkeysUI dialog(&parent);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, TestSupport::kWaitMs));
+    ASSERT_GT(dialog.height(), parent.height()) << "the case needs a dialog taller than its parent";
+    EXPECT_TRUE(available.contains(dialog.frameGeometry()))
+        << "dialog " << dialog.frameGeometry().x() << "," << dialog.frameGeometry().y() << " "
+        << dialog.frameGeometry().width() << "x" << dialog.frameGeometry().height() << " on a screen of "
+        << available.width() << "x" << available.height();
+    for (QPushButton* button : {dialog.btnOk, dialog.btnCancel, dialog.btnReset}) {
+        const QRect shown(button->mapToGlobal(QPoint(0, 0)), button->size());
+        EXPECT_TRUE(available.contains(shown)) << button->objectName().toStdString();
+    }
+    // Moved only as far as the screen asks.
+    EXPECT_EQ(dialog.frameGeometry().bottom(), available.bottom());
+    EXPECT_EQ(dialog.frameGeometry().right(), available.right());
+    dialog.btnCancel->click();
 }
 
 } // namespace

@@ -264,6 +264,14 @@ void SaveFileDialog::ShowOptionsPanel()
     QScreen* screen = panel->screen() ? panel->screen() : QGuiApplication::primaryScreen();
     const int available = screen ? screen->availableGeometry().height() : h + p + s;
     dialog_->resize(w, std::min(h + p + s, available - 4 - (frameHeight - h)));
+    // It grows downwards: a dialog low on the screen would take Save and Cancel below its edge.
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        const QRect frame = dialog_->frameGeometry();
+        const int up = std::min(frame.bottom() - area.bottom(), frame.top() - area.top());
+        if (up > 0)
+            dialog_->move(dialog_->pos() - QPoint(0, up));
+    }
     connect(panel, SIGNAL(Attention(int)), dialog_, SLOT(OnAttention(int)));
     dialog_->update();
 }

@@ -19,6 +19,7 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
+#include <QScreen>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -478,6 +479,38 @@ TEST_F(Wrappers, the_preference_gives_the_platform_dialog)
     EXPECT_FALSE(save.exec());
     EXPECT_TRUE(savePlatform);
     EXPECT_EQ(registry_.LastError(), QStringLiteral("Canceled by user"));
+}
+
+TEST_F(Wrappers, options_shown_on_a_window_low_on_the_screen_keep_its_buttons_on_the_screen)
+{
+    QRect available, before, after, buttons;
+    WhenShown<FF::TavnoFileDialog> script([&](FF::TavnoFileDialog* dialog) {
+        const Ui_TavnoFileDialogClass* ui = dialog->form();
+        QScreen* screen = dialog->screen();
+        ASSERT_NE(screen, nullptr);
+        available = screen->availableGeometry();
+        // The window's bottom on the screen's bottom edge, where the panel has no room below.
+        const QRect frame = dialog->frameGeometry();
+        dialog->move(dialog->pos() + QPoint(0, available.bottom() - frame.bottom()));
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return dialog->frameGeometry().bottom() == available.bottom(); }));
+        before = dialog->frameGeometry();
+        ui->btShowSaveOptions->click();
+        settle();
+        after = dialog->frameGeometry();
+        buttons = QRect(ui->buttonBox->mapToGlobal(QPoint(0, 0)), ui->buttonBox->size());
+        ui->btShowSaveOptions->click();
+        settle();
+        QTest::keyClick(dialog->lineEdit(), Qt::Key_Escape);
+    });
+    FF::SaveFileDialog save(request(rgba_, "tif", QStringLiteral("photo.tif")));
+    save.exec();
+    ASSERT_GT(after.height(), before.height()) << "the panel must make the window taller";
+    EXPECT_TRUE(available.contains(after)) << "window " << after.y() << "+" << after.height() << " on a screen of "
+                                           << available.height();
+    EXPECT_TRUE(available.contains(buttons)) << "Save and Cancel at " << buttons.y() << "+" << buttons.height();
+    // Raised only as far as the panel needs.
+    EXPECT_EQ(after.bottom(), available.bottom());
+    EXPECT_EQ(after.left(), before.left());
 }
 
 } // namespace

@@ -51,7 +51,10 @@ private:
     static inline std::atomic<EndAnnouncementGate*> gate_{nullptr};
     static inline std::atomic<QThread*> watched_{nullptr};
     static inline std::atomic<int> inside_{0};
-    QSignalSpyCallbackSet callbacks_{&EndAnnouncementGate::signalBegins, nullptr, nullptr, nullptr};
+    // Static: a signal under way keeps the set it found for its whole emission (a blocking
+    // queued one until the receiver has run) and reads it again at its end, after the gate
+    // that registered it may have gone.
+    static inline QSignalSpyCallbackSet callbacks_{&EndAnnouncementGate::signalBegins, nullptr, nullptr, nullptr};
     TestSupport::Gate door_;
     std::atomic<bool> held_{false};
 };

@@ -23,6 +23,7 @@ HELPERS=(
   "FormatText:FileFormat"
   "ThrowFormatError:FileFormat"
   "publishText:Tavno::Publish"
+  "ViewportText:Tavno::GPU::FastViewport"
 )
 CLASS_INFOS=(
   "ToolName:UndoRedo"

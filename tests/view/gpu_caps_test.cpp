@@ -7,14 +7,19 @@
 #include "app/base/ShellServices.h"
 #include "view/gpu/GPUCaps.h"
 
+#include <QFile>
 #include <QImage>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTranslator>
+#include <QXmlStreamReader>
 
 #include <GL/glext.h>
 
+#include <map>
+#include <set>
 #include <string>
 
 using namespace Tavno::GPU;
@@ -240,6 +245,90 @@ TEST(CapabilityProbe, without_a_context_no_accelerator_is_found)
     const QString english = QStringLiteral("No graphic 3d accelerator has been found.\n");
     EXPECT_EQ(viewport.getGPUCaps()->InitsErrorText(), english + kSendLog);
     EXPECT_TRUE(log.Has(english));
+}
+
+// Notes every text the viewport looks up and answers nothing, so the source text is used.
+class RecordingTranslator : public QTranslator {
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char*, int) const override
+    {
+        if (QByteArray(context) == "Tavno::GPU::FastViewport")
+            asked.insert(QString::fromUtf8(source));
+        return QString();
+    }
+
+    mutable std::set<QString> asked;
+};
+
+// The finished translations of one context in a shipped catalogue, by source text.
+std::map<QString, QString> ShippedTranslations(const QString& path, const QString& context)
+{
+    std::map<QString, QString> out;
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    QXmlStreamReader xml(&file);
+    QString name, source, translation;
+    bool unfinished = false;
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            if (xml.name() == QLatin1String("name")) {
+                name = xml.readElementText();
+            } else if (xml.name() == QLatin1String("source")) {
+                source = xml.readElementText();
+            } else if (xml.name() == QLatin1String("translation")) {
+                unfinished = !xml.attributes().value(QLatin1String("type")).isEmpty();
+                translation = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            }
+        } else if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("message")) {
+            if (name == context && !unfinished && !translation.isEmpty())
+                out[source] = translation;
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << path.toStdString() << ": " << xml.errorString().toStdString();
+    return out;
+}
+
+TEST(CapabilityProbe, every_failure_text_is_translated_in_every_listed_language)
+{
+    // Every way the test fails, so that every line it can show is asked for.
+    const std::vector<void (*)(AnswerProbe&)> failures = {
+        [](AnswerProbe& p) { p.noContext = true; },
+        [](AnswerProbe& p) {
+            p.maxTexture = 64;
+            p.units = 1;
+            p.noFormat7 = true;
+            p.dropped = {"GL_ARB_multitexture", "GL_ARB_texture_env_combine", "GL_EXT_texture_env_combine"};
+        },
+    };
+    ShellScope shell;
+    RecordingTranslator recorder;
+    QCoreApplication::installTranslator(&recorder);
+    for (auto setup : failures) {
+        AnswerProbe probe;
+        setup(probe);
+        ProbeScope scope(&probe);
+        MessageLog log;
+        FastViewport viewport;
+        EXPECT_FALSE(viewport.DoTestDrawCaps());
+    }
+    QCoreApplication::removeTranslator(&recorder);
+    ASSERT_GE(recorder.asked.size(), 7u) << "the failure texts were looked up";
+
+    for (const char* code : {"en", "de", "fr", "es", "ru", "it", "pt", "jp"}) {
+        SCOPED_TRACE(code);
+        const std::map<QString, QString> shipped = ShippedTranslations(
+            QStringLiteral(MATTECORE_SOURCE_DIR "/resources/TavnoLib/Translations/tavnolib_%1.ts").arg(QLatin1String(code)),
+            QStringLiteral("Tavno::GPU::FastViewport"));
+        for (const QString& text : recorder.asked) {
+            const auto found = shipped.find(text);
+            EXPECT_TRUE(found != shipped.end()) << "no translation of \"" << text.toStdString() << '"';
+            // The lines are joined as they stand: a translation keeps the source's line breaks.
+            if (found != shipped.end())
+                EXPECT_EQ(found->second.endsWith(QLatin1Char('\n')), text.endsWith(QLatin1Char('\n'))) << text.toStdString();
+        }
+    }
 }
 
 TEST(CapabilityProbe, a_failing_viewport_shows_white_text_on_blue_and_the_navigator_only_blue)

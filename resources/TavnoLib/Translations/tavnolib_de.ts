@@ -2441,6 +2441,65 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
     </message>
 </context>
 <context>
+    <name>Tavno::GPU::FastViewport</name>
+    <message>
+        <source> ARB_multitexture
+</source>
+        <translation> ARB_multitexture
+</translation>
+    </message>
+    <message>
+        <source> Not enough blend stages: %1
+</source>
+        <translation> Zu wenige Textureinheiten zum Überblenden: %1
+</translation>
+    </message>
+    <message>
+        <source> Not supported texture format: %1
+</source>
+        <translation> Nicht unterstütztes Texturformat: %1
+</translation>
+    </message>
+    <message>
+        <source> Too small texture size: %1x%1
+</source>
+        <translation> Zu kleine Texturgröße: %1x%1
+</translation>
+    </message>
+    <message>
+        <source> XXX_texture_env_combine
+</source>
+        <translation> XXX_texture_env_combine
+</translation>
+    </message>
+    <message>
+        <source>Can&apos;t initialize hardware accelerator:
+</source>
+        <translation>Die Grafikbeschleunigung kann nicht gestartet werden:
+</translation>
+    </message>
+    <message>
+        <source>No graphic 3d accelerator has been found.
+</source>
+        <translation>Es wurde keine 3D-Grafikbeschleunigung gefunden.
+</translation>
+    </message>
+    <message>
+        <source>Videocard &lt;%1&gt; not supported required caps:
+</source>
+        <translation>Die Grafikkarte &lt;%1&gt; bietet nicht alle benötigten Fähigkeiten:
+</translation>
+    </message>
+    <message>
+        <source>
+Please send us the log file &quot;%1&quot; to %2
+</source>
+        <translation>
+Bitte senden Sie uns die Protokolldatei &quot;%1&quot; an %2
+</translation>
+    </message>
+</context>
+<context>
     <name>Tavno::Publish</name>
     <message>
         <source>New Album</source>

@@ -2441,6 +2441,65 @@ Compruebe que el nombre del archivo es correcto.</translation>
     </message>
 </context>
 <context>
+    <name>Tavno::GPU::FastViewport</name>
+    <message>
+        <source> ARB_multitexture
+</source>
+        <translation> ARB_multitexture
+</translation>
+    </message>
+    <message>
+        <source> Not enough blend stages: %1
+</source>
+        <translation> No hay suficientes etapas de mezcla de texturas: %1
+</translation>
+    </message>
+    <message>
+        <source> Not supported texture format: %1
+</source>
+        <translation> Formato de textura no admitido: %1
+</translation>
+    </message>
+    <message>
+        <source> Too small texture size: %1x%1
+</source>
+        <translation> Tamaño de textura demasiado pequeño: %1x%1
+</translation>
+    </message>
+    <message>
+        <source> XXX_texture_env_combine
+</source>
+        <translation> XXX_texture_env_combine
+</translation>
+    </message>
+    <message>
+        <source>Can&apos;t initialize hardware accelerator:
+</source>
+        <translation>No se puede inicializar la aceleración gráfica:
+</translation>
+    </message>
+    <message>
+        <source>No graphic 3d accelerator has been found.
+</source>
+        <translation>No se ha encontrado ningún acelerador gráfico 3D.
+</translation>
+    </message>
+    <message>
+        <source>Videocard &lt;%1&gt; not supported required caps:
+</source>
+        <translation>La tarjeta gráfica &lt;%1&gt; no ofrece las funciones necesarias:
+</translation>
+    </message>
+    <message>
+        <source>
+Please send us the log file &quot;%1&quot; to %2
+</source>
+        <translation>
+Envíenos el archivo de registro &quot;%1&quot; a %2
+</translation>
+    </message>
+</context>
+<context>
     <name>Tavno::Publish</name>
     <message>
         <source>New Album</source>

@@ -2441,6 +2441,65 @@ Verificare che il nome del file sia corretto.</translation>
     </message>
 </context>
 <context>
+    <name>Tavno::GPU::FastViewport</name>
+    <message>
+        <source> ARB_multitexture
+</source>
+        <translation> ARB_multitexture
+</translation>
+    </message>
+    <message>
+        <source> Not enough blend stages: %1
+</source>
+        <translation> Stadi di fusione delle texture insufficienti: %1
+</translation>
+    </message>
+    <message>
+        <source> Not supported texture format: %1
+</source>
+        <translation> Formato di texture non supportato: %1
+</translation>
+    </message>
+    <message>
+        <source> Too small texture size: %1x%1
+</source>
+        <translation> Dimensione delle texture troppo piccola: %1x%1
+</translation>
+    </message>
+    <message>
+        <source> XXX_texture_env_combine
+</source>
+        <translation> XXX_texture_env_combine
+</translation>
+    </message>
+    <message>
+        <source>Can&apos;t initialize hardware accelerator:
+</source>
+        <translation>Impossibile inizializzare l&apos;accelerazione grafica:
+</translation>
+    </message>
+    <message>
+        <source>No graphic 3d accelerator has been found.
+</source>
+        <translation>Non è stato trovato alcun acceleratore grafico 3D.
+</translation>
+    </message>
+    <message>
+        <source>Videocard &lt;%1&gt; not supported required caps:
+</source>
+        <translation>La scheda video &lt;%1&gt; non offre le funzioni richieste:
+</translation>
+    </message>
+    <message>
+        <source>
+Please send us the log file &quot;%1&quot; to %2
+</source>
+        <translation>
+Inviateci il file di registro &quot;%1&quot; all&apos;indirizzo %2
+</translation>
+    </message>
+</context>
+<context>
     <name>Tavno::Publish</name>
     <message>
         <source>New Album</source>

@@ -2441,6 +2441,65 @@ Verifique se o nome do ficheiro está correto.</translation>
     </message>
 </context>
 <context>
+    <name>Tavno::GPU::FastViewport</name>
+    <message>
+        <source> ARB_multitexture
+</source>
+        <translation> ARB_multitexture
+</translation>
+    </message>
+    <message>
+        <source> Not enough blend stages: %1
+</source>
+        <translation> Etapas de mistura de texturas insuficientes: %1
+</translation>
+    </message>
+    <message>
+        <source> Not supported texture format: %1
+</source>
+        <translation> Formato de textura não suportado: %1
+</translation>
+    </message>
+    <message>
+        <source> Too small texture size: %1x%1
+</source>
+        <translation> Tamanho de textura demasiado pequeno: %1x%1
+</translation>
+    </message>
+    <message>
+        <source> XXX_texture_env_combine
+</source>
+        <translation> XXX_texture_env_combine
+</translation>
+    </message>
+    <message>
+        <source>Can&apos;t initialize hardware accelerator:
+</source>
+        <translation>Não é possível inicializar a aceleração gráfica:
+</translation>
+    </message>
+    <message>
+        <source>No graphic 3d accelerator has been found.
+</source>
+        <translation>Não foi encontrado nenhum acelerador gráfico 3D.
+</translation>
+    </message>
+    <message>
+        <source>Videocard &lt;%1&gt; not supported required caps:
+</source>
+        <translation>A placa gráfica &lt;%1&gt; não oferece as funções necessárias:
+</translation>
+    </message>
+    <message>
+        <source>
+Please send us the log file &quot;%1&quot; to %2
+</source>
+        <translation>
+Envie-nos o ficheiro de registo &quot;%1&quot; para %2
+</translation>
+    </message>
+</context>
+<context>
     <name>Tavno::Publish</name>
     <message>
         <source>New Album</source>

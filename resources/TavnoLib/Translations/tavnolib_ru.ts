@@ -2441,6 +2441,65 @@ Please verify the correct file name was given.</source>
     </message>
 </context>
 <context>
+    <name>Tavno::GPU::FastViewport</name>
+    <message>
+        <source> ARB_multitexture
+</source>
+        <translation> ARB_multitexture
+</translation>
+    </message>
+    <message>
+        <source> Not enough blend stages: %1
+</source>
+        <translation> Недостаточно стадий смешивания текстур: %1
+</translation>
+    </message>
+    <message>
+        <source> Not supported texture format: %1
+</source>
+        <translation> Неподдерживаемый формат текстур: %1
+</translation>
+    </message>
+    <message>
+        <source> Too small texture size: %1x%1
+</source>
+        <translation> Слишком малый размер текстур: %1x%1
+</translation>
+    </message>
+    <message>
+        <source> XXX_texture_env_combine
+</source>
+        <translation> XXX_texture_env_combine
+</translation>
+    </message>
+    <message>
+        <source>Can&apos;t initialize hardware accelerator:
+</source>
+        <translation>Не удаётся инициализировать графический ускоритель:
+</translation>
+    </message>
+    <message>
+        <source>No graphic 3d accelerator has been found.
+</source>
+        <translation>Графический 3D-ускоритель не найден.
+</translation>
+    </message>
+    <message>
+        <source>Videocard &lt;%1&gt; not supported required caps:
+</source>
+        <translation>Видеокарта &lt;%1&gt; не поддерживает необходимые возможности:
+</translation>
+    </message>
+    <message>
+        <source>
+Please send us the log file &quot;%1&quot; to %2
+</source>
+        <translation>
+Пожалуйста, отправьте нам файл журнала &quot;%1&quot; по адресу %2
+</translation>
+    </message>
+</context>
+<context>
     <name>Tavno::Publish</name>
     <message>
         <source>New Album</source>

@@ -98,4 +98,15 @@ inline int rerunUnderMovableClock(QString& output)
     return child.exitCode();
 }
 
+// Outside the movable clock, runs the test that runs now again under it, checks that it passed
+// there and returns true: the caller then returns. Under it, returns false.
+inline bool ranUnderMovableClockInstead()
+{
+    if (underMovableClock())
+        return false;
+    QString output;
+    EXPECT_EQ(rerunUnderMovableClock(output), 0) << output.toStdString();
+    return true;
+}
+
 } // namespace TestSupport

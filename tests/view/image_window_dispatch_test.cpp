@@ -473,11 +473,8 @@ TEST_F(ImageWindowDispatch, a_tablet_press_gives_its_pen_data_to_the_following_p
 
 TEST_F(ImageWindowDispatch, pen_data_meets_its_mouse_event_wherever_the_wall_clock_is_set_between_them)
 {
-    if (!TestSupport::underMovableClock()) {
-        QString output;
-        EXPECT_EQ(TestSupport::rerunUnderMovableClock(output), 0) << output.toStdString();
+    if (TestSupport::ranUnderMovableClockInstead())
         return;
-    }
     Shown s;
     RecordingTool tool;
     s.window->SetTool(&tool);
@@ -605,11 +602,8 @@ TEST_F(ImageWindowDispatch, a_held_press_shows_the_other_tab_until_its_release_e
 
 TEST_F(ImageWindowDispatch, a_second_press_on_tabbed_views_is_a_double_click_by_its_interval_not_by_the_wall_clock)
 {
-    if (!TestSupport::underMovableClock()) {
-        QString output;
-        EXPECT_EQ(TestSupport::rerunUnderMovableClock(output), 0) << output.toStdString();
+    if (TestSupport::ranUnderMovableClockInstead())
         return;
-    }
     Shown s;
     auto other = Solid(800, 600, {10, 10, 200, 255});
     s.window->SetSplitMode(DV::SplitTabbed, DV::SplitHorizontal);

@@ -463,8 +463,8 @@ TEST_F(ImageWindowDispatch, a_tablet_press_gives_its_pen_data_to_the_following_p
     Release(s.master, QPoint(40, 40));
     EXPECT_TRUE(tool.Last("OnMouseRelease")->tablet);
     tablet(0.9);
-    // A time is the point: the 150 ms in which a mouse event takes the pen's data must pass.
-    QTest::qWait(200);
+    // The 150 ms in which a mouse event takes the pen's data pass.
+    DV::AdvanceSteadyTimeForTests(200);
     Press(s.master, QPoint(40, 40));
     EXPECT_FALSE(tool.Last("OnMousePress")->tablet);
     Release(s.master, QPoint(40, 40));
@@ -504,8 +504,8 @@ TEST_F(ImageWindowDispatch, pen_data_meets_its_mouse_event_wherever_the_wall_clo
     // gets no pen data.
     tablet(QEvent::TabletMove, 0.9);
     ASSERT_TRUE(TestSupport::setWallClockOffset(-7200)) << "the wall clock did not move";
-    // A time is the point: the 150 ms in which a mouse event takes the pen's data must pass.
-    QTest::qWait(200);
+    // The 150 ms in which a mouse event takes the pen's data pass.
+    DV::AdvanceSteadyTimeForTests(200);
     Mouse(s.master, QEvent::MouseMove, QPoint(45, 45), Qt::NoButton, Qt::NoButton);
     ASSERT_NE(tool.Last("OnMouseMove"), nullptr);
     EXPECT_EQ(tool.Last("OnMouseMove")->pos, PointT<int>(45, 45));
@@ -580,8 +580,8 @@ TEST_F(ImageWindowDispatch, a_held_press_shows_the_other_tab_until_its_release_e
     EXPECT_TRUE(s.master->isVisible());
     EXPECT_EQ(tabs.count(), 2);
 
-    // A time is the point: the double-click interval must pass before the next press.
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    // The double-click interval passes before the next press.
+    DV::AdvanceSteadyTimeForTests(QApplication::doubleClickInterval() + 50);
     RecordingTool tool;
     tool.supported = DV::SplitIndexFlags(QFlag(3));
     s.window->SetTool(&tool);
@@ -628,9 +628,9 @@ TEST_F(ImageWindowDispatch, a_second_press_on_tabbed_views_is_a_double_click_by_
         Release(slave, QPoint(30, 30));
         ASSERT_EQ(s.window->SplitTabbedIndex(), DV::SplitMaster);
         ASSERT_TRUE(TestSupport::setWallClockOffset(c.offset)) << "the wall clock did not move";
-        // A time is the point: the double-click interval must pass before the next press.
+        // The double-click interval passes before the next press.
         if (c.waited)
-            QTest::qWait(QApplication::doubleClickInterval() + 50);
+            DV::AdvanceSteadyTimeForTests(QApplication::doubleClickInterval() + 50);
         Press(s.master, QPoint(30, 30));
         EXPECT_EQ(tool.Count("OnMouseDblClick"), c.doubleClick ? 1 : 0);
         EXPECT_EQ(tool.Count("OnMousePress"), c.doubleClick ? 1 : 2);

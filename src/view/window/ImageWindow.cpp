@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include <atomic>
+
 #include <sys/time.h>
 #include <time.h>
 
@@ -39,13 +41,23 @@ unsigned long CurrentTimeMs()
     return static_cast<unsigned long>(tv.tv_sec) * 1000ul + static_cast<unsigned long>(tv.tv_usec) / 1000ul;
 }
 
+namespace {
+// Added to the steady clock by tests, which step it instead of waiting for time to pass.
+std::atomic<unsigned long long> g_SteadyAdvanceMs{0};
+} // namespace
+
 unsigned long long SteadyTimeMs()
 {
     timespec ts{};
     if (::clock_gettime(CLOCK_BOOTTIME, &ts) != 0 && ::clock_gettime(CLOCK_MONOTONIC, &ts) != 0)
         return 0;
     return static_cast<unsigned long long>(ts.tv_sec) * 1000ull +
-           static_cast<unsigned long long>(ts.tv_nsec) / 1000000ull;
+           static_cast<unsigned long long>(ts.tv_nsec) / 1000000ull + g_SteadyAdvanceMs.load();
+}
+
+void AdvanceSteadyTimeForTests(unsigned long long ms)
+{
+    g_SteadyAdvanceMs += ms;
 }
 
 void ForceRepaintCursor(QWidget*) {}

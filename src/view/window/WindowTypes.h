@@ -92,6 +92,8 @@ unsigned long CurrentTimeMs();
 // window's own intervals (pen data and its mouse event, the tabbed views' double press): the
 // wall clock is set back and forward under them.
 unsigned long long SteadyTimeMs();
+// Moves that clock forward by `ms` (tests: an interval passes without waiting for it).
+void AdvanceSteadyTimeForTests(unsigned long long ms);
 
 } // namespace Tavno::DataView
 

@@ -11,7 +11,7 @@
 #include "formats/registry/FormatFilterText.h"
 #include "formats/FileSaveOptionsBase.h"
 #include "widgets/WindowHelpers.h"
-#include "widgets/PlainMessageBox.h"
+#include "widgets/AskReplaceFile.h"
 
 #include "ui_TavnoFileDialog.h"
 
@@ -23,7 +23,6 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QScreen>
 #include <QSettings>
 #include <QToolButton>
@@ -340,10 +339,7 @@ bool SaveFileDialog::exec()
         name = targetFor(chosen);
         // The platform's dialog asked about the name it was given, not about the corrected one.
         if (name != chosen && confirmOverwrite_ && QFileInfo::exists(name) &&
-            Tavno::GUI::plainMessageBox(parent_, QMessageBox::Warning, FormatText("Save as"),
-                                        FormatText("%1 already exists.\nDo you want to replace it?")
-                                            .arg(QFileInfo(name).fileName()),
-                                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+            !Tavno::GUI::askReplaceFile(parent_, FormatText("Save as"), name))
             name.clear();
     }
     if (name.isEmpty())

@@ -10,6 +10,7 @@
 #include "filedialog/SaveFileDialog.h"
 #include "filedialog/TavnoFileSystemModel.h"
 #include "formats/registry/FormatFilterText.h"
+#include "widgets/AskReplaceFile.h"
 #include "widgets/PlainMessageBox.h"
 
 #include "ui_TavnoFileDialog.h"
@@ -430,12 +431,7 @@ void TavnoFileDialog::accept()
             QDialog::accept();
             return;
         }
-        const QMessageBox::StandardButton answer =
-            Tavno::GUI::plainMessageBox(this, QMessageBox::Warning, windowTitle(),
-                                        FormatText("%1 already exists.\nDo you want to replace it?")
-                                            .arg(info.fileName()),
-                                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-        if (answer == QMessageBox::Yes) {
+        if (Tavno::GUI::askReplaceFile(this, windowTitle(), fn)) {
             emitFilesSelected(QStringList(fn));
             QDialog::accept();
         }

@@ -23,7 +23,6 @@ HELPERS=(
   "FormatText:FileFormat"
   "ThrowFormatError:FileFormat"
   "publishText:Tavno::Publish"
-  "ViewportText:Tavno::GPU::FastViewport"
 )
 CLASS_INFOS=(
   "ToolName:UndoRedo"

@@ -31,13 +31,6 @@ namespace {
 
 const char* const kContext = "Tavno::GPU::FastViewport";
 
-// Marks a text of the capability test: scripts/update_translations.sh collects the literals
-// given to it into the catalogues, in the context above.
-constexpr const char* ViewportText(const char* text)
-{
-    return text;
-}
-
 QString Translated(const char* text)
 {
     return QCoreApplication::translate(kContext, text);
@@ -67,7 +60,8 @@ QString FastViewport::SendLogRequest()
     QString address = QStringLiteral("support@") + Tavno::AppVars::makerDomain();
     if (Tavno::ShellServices* shell = Tavno::ShellServices::instance())
         address = Tavno::StoredSetting::text(shell->settings(), QLatin1String(kSupportAddressKey), address, 320);
-    return Translated(ViewportText("\nPlease send us the log file \"%1\" to %2\n")).arg(QStringLiteral("TAVNO.log"), address);
+    return Translated(QT_TRANSLATE_NOOP("Tavno::GPU::FastViewport", "\nPlease send us the log file \"%1\" to %2\n"))
+        .arg(QStringLiteral("TAVNO.log"), address);
 }
 
 bool FastViewport::DoTestDrawCaps()
@@ -83,34 +77,38 @@ bool FastViewport::DoTestDrawCaps()
     sTexts texts;
     if (!ok) {
         if (caps->version.isEmpty()) {
-            texts.add(ViewportText("No graphic 3d accelerator has been found.\n"));
+            texts.add(QT_TRANSLATE_NOOP("Tavno::GPU::FastViewport", "No graphic 3d accelerator has been found.\n"));
         } else {
-            texts.add(ViewportText("Can't initialize hardware accelerator:\n"));
+            texts.add(QT_TRANSLATE_NOOP("Tavno::GPU::FastViewport", "Can't initialize hardware accelerator:\n"));
             texts.english += description;
             texts.translated += description;
         }
         texts.translated += SendLogRequest();
     } else {
-        texts.add(ViewportText("Videocard <%1> not supported required caps:\n"), description);
+        texts.add(QT_TRANSLATE_NOOP("Tavno::GPU::FastViewport", "Videocard <%1> not supported required caps:\n"),
+                  description);
         bool missing = false;
         if (caps->maxTextureSize < 128) {
-            texts.add(ViewportText(" Too small texture size: %1x%1\n"), QString::number(caps->maxTextureSize));
+            texts.add(QT_TRANSLATE_NOOP("Tavno::GPU::FastViewport", " Too small texture size: %1x%1\n"),
+                      QString::number(caps->maxTextureSize));
             missing = true;
         }
         if (caps->textureUnits < 2) {
-            texts.add(ViewportText(" Not enough blend stages: %1\n"), QString::number(caps->textureUnits));
+            texts.add(QT_TRANSLATE_NOOP("Tavno::GPU::FastViewport", " Not enough blend stages: %1\n"),
+                      QString::number(caps->textureUnits));
             missing = true;
         }
         if (!caps->formatSupported[eTexFmt_A8R8G8B8]) {
-            texts.add(ViewportText(" Not supported texture format: %1\n"), QStringLiteral("32BGRA"));
+            texts.add(QT_TRANSLATE_NOOP("Tavno::GPU::FastViewport", " Not supported texture format: %1\n"),
+                      QStringLiteral("32BGRA"));
             missing = true;
         }
         if (!(caps->extensions & OGL::eExt_ARB_multitexture)) {
-            texts.add(ViewportText(" ARB_multitexture\n"));
+            texts.add(QT_TRANSLATE_NOOP("Tavno::GPU::FastViewport", " ARB_multitexture\n"));
             missing = true;
         }
         if (!(caps->extensions & (OGL::eExt_ARB_texture_env_combine | OGL::eExt_EXT_texture_env_combine))) {
-            texts.add(ViewportText(" XXX_texture_env_combine\n"));
+            texts.add(QT_TRANSLATE_NOOP("Tavno::GPU::FastViewport", " XXX_texture_env_combine\n"));
             missing = true;
         }
         if (!missing)

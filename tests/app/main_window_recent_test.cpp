@@ -179,6 +179,25 @@ TEST_F(WindowRecent, opening_moves_the_file_to_the_newest_end_and_keeps_the_newe
     EXPECT_EQ(texts(w().recentFilesMenu(false)), (QStringList{b, a}));
 }
 
+// A stored list is input: one of another type, or with entries that are no paths, gives way to
+// the opened file without an abort, and the check on its thread drops what is no file.
+TEST_F(WindowRecent, a_damaged_stored_list_gives_way_to_the_opened_file)
+{
+    const QString a = picture(QStringLiteral("a.png"));
+    const QVariant damaged[] = {
+        QVariant(QByteArray(100000, '\xff')),
+        QVariant(42),
+        QVariant(QVariantList{QVariant(7), QVariant(QStringLiteral("relative/x.png")), QVariant(QString(5000, QLatin1Char('/'))),
+                              QVariant(QStringLiteral("a\0b"))}),
+    };
+    for (const QVariant& value : damaged) {
+        SCOPED_TRACE(value.typeName());
+        SettingsStore()->setValue(QStringLiteral("recentFiles"), value);
+        ASSERT_TRUE(open(a));
+        EXPECT_EQ(storedRecent(), QStringList{a});
+    }
+}
+
 TEST_F(WindowRecent, a_file_another_running_copy_added_stays_when_this_one_opens_another)
 {
     const QString a = picture(QStringLiteral("a.png"));

@@ -137,6 +137,31 @@ TEST_F(MoveToolTest, escape_stops_a_pan_where_it_is_and_the_wheel_during_a_pan_i
     EXPECT_EQ(p.window->ImagePivot().y, moved.y + 20) << "without a pan the window scrolls";
 }
 
+TEST_F(MoveToolTest, a_pan_whose_release_went_elsewhere_ends_at_the_first_buttonless_move_and_the_hover_pans_nothing)
+{
+    Panned p;
+    p.window->SetImagePivotZoom(PointT<double>(1000, 1000), 1.0, false);
+    Rest();
+    QSignalSpy updates(p.window.get(), &DV::ImageWindow::DefferedUpdate);
+    Press(p.master, QPoint(100, 100));
+    Mouse(p.master, QEvent::MouseMove, QPoint(130, 110), Qt::NoButton, Qt::LeftButton);
+    const PointT<double> panned = p.window->ImagePivot();
+    // The release never comes (the window was minimised mid-drag); the pointer hovers.
+    Mouse(p.master, QEvent::MouseMove, QPoint(200, 160), Qt::NoButton, Qt::NoButton);
+    Mouse(p.master, QEvent::MouseMove, QPoint(60, 40), Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(p.window->ImagePivot(), panned);
+    EXPECT_FALSE(p.hand.Dragging());
+    EXPECT_TRUE(SameCursor(p.master->cursor(), p.hand.CursorHandOpen()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return updates.count() == 1; }, TestSupport::kLongWaitMs))
+        << "the view the pan left is brought up to date as after a release";
+    // The next drag starts from its own press.
+    Press(p.master, QPoint(100, 100));
+    Mouse(p.master, QEvent::MouseMove, QPoint(90, 100), Qt::NoButton, Qt::LeftButton);
+    Release(p.master, QPoint(90, 100));
+    EXPECT_DOUBLE_EQ(p.window->ImagePivot().x - panned.x, 10.0);
+    EXPECT_DOUBLE_EQ(p.window->ImagePivot().y, panned.y);
+}
+
 TEST_F(MoveToolTest, without_an_image_or_with_another_button_a_press_starts_nothing)
 {
     auto w = ShowWindow(300, 200);

@@ -94,9 +94,22 @@ void MoveTool::OnMouseDblClick(const PointT<int>& pos, Qt::MouseButtons buttons,
     OnMousePress(pos, buttons, modifiers, button, handled, timeMs, tablet);
 }
 
-void MoveTool::OnMouseMove(const PointT<int>& pos, Qt::MouseButtons, Qt::KeyboardModifiers, bool& handled,
+void MoveTool::OnMouseMove(const PointT<int>& pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers, bool& handled,
                            unsigned long, const TabletInfo*)
 {
+    if (m_Dragging && !(buttons & Qt::LeftButton)) {
+        // The release went where the view never heard of it (the window was minimised, a
+        // modal window took it): the pan stops where the last move put it instead of
+        // following the hover, and a zoom click that never ended zooms nothing.
+        handled = true;
+        m_Dragging = false;
+        if (m_ZoomMode == 0 && imageWindow && TruncatedViewRect() != m_PressViewRect) {
+            imageWindow->EmitDefferedUpdate(false);
+            m_PressViewRect = {0, 0, 0, 0};
+        }
+        UpdateCursor(CursorRefresh);
+        return;
+    }
     if (!m_Dragging || m_ZoomMode != 0 || !imageWindow)
         return;
     handled = true;

@@ -169,6 +169,29 @@ TEST_F(ZoomToolTest, a_control_pan_goes_on_after_control_is_released_until_the_b
     EXPECT_EQ(z.master->cursor().pixmap().toImage(), z.tool->CursorZoomIn().pixmap().toImage());
 }
 
+TEST_F(ZoomToolTest, a_rectangle_whose_release_went_elsewhere_goes_and_the_next_click_steps_in_once)
+{
+    // The release is lost (the window was minimised mid-drag); what comes next is a hover or
+    // straight away another press.
+    for (const bool hoverFirst : {true, false}) {
+        SCOPED_TRACE(hoverFirst ? "a buttonless move" : "a press without a move");
+        Zooming z;
+        z.window->SetImagePivotZoom(PointT<double>(500, 400), 1.0, false);
+        z.Drag(QPoint(100, 100), QPoint(220, 200));
+        ASSERT_TRUE(z.tool->Frame().IsVisible());
+        if (hoverFirst) {
+            Mouse(z.master, QEvent::MouseMove, QPoint(150, 150), Qt::NoButton, Qt::NoButton);
+            EXPECT_FALSE(z.tool->Frame().IsVisible());
+            EXPECT_FALSE(z.tool->Dragging());
+        }
+        Press(z.master, QPoint(150, 150));
+        EXPECT_FALSE(z.tool->Frame().IsVisible());
+        Release(z.master, QPoint(150, 150));
+        EXPECT_DOUBLE_EQ(z.window->ImageZoom(), 1.25);
+        EXPECT_FALSE(z.tool->Frame().IsVisible());
+    }
+}
+
 TEST_F(ZoomToolTest, a_tool_destroyed_while_bound_after_a_rectangle_zoom_leaves_no_decoration_in_the_viewport)
 {
     TestSupport::MessageLog log;

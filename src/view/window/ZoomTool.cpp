@@ -123,6 +123,8 @@ void ZoomTool::OnMousePress(const PointT<int>& pos, Qt::MouseButtons, Qt::Keyboa
 {
     if (!imageWindow || !imageWindow->BaseImageExist() || button != Qt::LeftButton)
         return;
+    if (dragging)
+        AbandonDrag(); // the last drag's release never came
     dragging = true;
     handled = true;
     if (!handDrag)
@@ -147,6 +149,14 @@ void ZoomTool::OnMouseDblClick(const PointT<int>& pos, Qt::MouseButtons buttons,
 void ZoomTool::OnMouseMove(const PointT<int>& pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers, bool& handled,
                            unsigned long, const TabletInfo*)
 {
+    if (dragging && !(buttons & Qt::LeftButton)) {
+        // The release went where the view never heard of it (the window was minimised, a
+        // modal window took it): the drag is abandoned as Escape does, so that neither the
+        // rectangle stays nor the next click fits it.
+        handled = true;
+        AbandonDrag();
+        return;
+    }
     if (buttons != Qt::MouseButtons(Qt::LeftButton) || !dragging || zoomOutMode || !imageWindow)
         return;
     handled = true;
@@ -241,9 +251,8 @@ void ZoomTool::OnKeyPress(unsigned int key, Qt::KeyboardModifiers, bool autoRepe
         if (key != unsigned(Qt::Key_Escape))
             return;
         handled = true;
-        EndSnapping();
-        frame.SetVisible(false);
-        handDrag = commandHeld = zoomOutMode = dragging = false;
+        AbandonDrag();
+        handDrag = commandHeld = zoomOutMode = false;
         UpdateCursor(CursorRefresh);
         return;
     }
@@ -274,6 +283,16 @@ void ZoomTool::OnKeyRelease(unsigned int key, Qt::KeyboardModifiers, bool autoRe
             handDrag = false;
         UpdateCursor(CursorRefresh);
     }
+}
+
+void ZoomTool::AbandonDrag()
+{
+    EndSnapping();
+    frame.SetVisible(false);
+    // A pan begun with Control ends with its drag; Control held now still pans.
+    handDrag = commandHeld;
+    dragging = false;
+    UpdateCursor(CursorRefresh);
 }
 
 void ZoomTool::DoZoomIn(const PointT<int>& pos, bool slowUpdate)

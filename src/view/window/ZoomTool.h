@@ -69,6 +69,8 @@ private:
     // The viewport position, snapped to guides when the assistant can snap.
     Detail::PointT<double> Snapped(const Detail::PointT<int>& pos) const;
     void DisconnectFrame();
+    // Ends a drag without zooming: no rectangle, no pan left running.
+    void AbandonDrag();
 
     bool dragging = false;
     bool zoomOutMode = false;

@@ -239,6 +239,55 @@ TEST_F(GuideTools, a_tool_change_or_the_window_going_mid_drag_rolls_back_once)
     EXPECT_EQ(tool.ConnectedImageWindow(), nullptr);
 }
 
+TEST_F(GuideTools, a_pull_whose_release_went_elsewhere_closes_once_and_the_next_pull_starts_afresh)
+{
+    // The release is lost (a modal window took it); what comes next is a hover over the
+    // viewport or straight away another press on the ruler.
+    for (const bool hoverFirst : {true, false}) {
+        SCOPED_TRACE(hoverFirst ? "a buttonless move" : "a press without a move");
+        GuideScene s;
+        const Drag d = s.top();
+        d.press(QPoint(60, 6));
+        d.move(QPoint(60, 80));
+        if (hoverFirst) {
+            Mouse(s.master, QEvent::MouseMove, QPoint(70, 120), Qt::NoButton, Qt::NoButton);
+            AidsWindow::Flush();
+            EXPECT_EQ(s.tool.rollbacks, 1);
+            EXPECT_FALSE(s.tool.Dragging());
+            EXPECT_FALSE(s.window->LocalToolActive());
+            EXPECT_EQ(s.line(), Line({0, 0}, {0, 0}));
+        }
+        d.press(QPoint(60, 6));
+        d.move(QPoint(60, 90));
+        d.release(QPoint(60, 90));
+        // Each press's edit closed exactly once.
+        EXPECT_EQ(s.tool.begins, 2);
+        EXPECT_EQ(s.tool.rollbacks, 1);
+        EXPECT_EQ(s.tool.commits, 1);
+        EXPECT_EQ(s.assistant->GetGuidelines().size(), 1u);
+        EXPECT_FALSE(s.window->LocalToolActive());
+    }
+}
+
+TEST_F(GuideTools, an_origin_drag_whose_release_went_elsewhere_leaves_the_origin_at_the_first_buttonless_move)
+{
+    GuideScene s;
+    DV::SetOriginTool& origin = s.assistant->Corner()->OriginTool();
+    const Drag d = s.corner();
+    d.press(QPoint(5, 5));
+    d.move(QPoint(80, 70), Qt::ControlModifier);
+    Mouse(s.master, QEvent::MouseMove, QPoint(120, 100), Qt::NoButton, Qt::NoButton, Qt::ControlModifier);
+    AidsWindow::Flush();
+    EXPECT_FALSE(origin.Pressed());
+    EXPECT_FALSE(s.window->LocalToolActive());
+    EXPECT_EQ(SingleLine(origin.Crosshair(), 1), Line({0, 0}, {0, 0}));
+    // A click in the viewport now is the bound tool's, not an origin.
+    Press(s.master, QPoint(120, 100), Qt::LeftButton, Qt::ControlModifier);
+    Release(s.master, QPoint(120, 100), Qt::LeftButton, Qt::ControlModifier);
+    AidsWindow::Flush();
+    EXPECT_EQ(s.assistant->Origin(), PointT<int>(0, 0));
+}
+
 // ---- the origin ------------------------------------------------------------------------------
 
 TEST_F(GuideTools, the_origin_is_set_where_the_corner_drag_ends_inside_the_viewport)

@@ -106,6 +106,12 @@ void GuideTool::OnMousePress(const PointT<int>&, Qt::MouseButtons, Qt::KeyboardM
 {
     if (button != Qt::LeftButton)
         return;
+    if (m_Dragging) {
+        // The last pull's release never came: what its press opened closes before this one
+        // opens its own, which would otherwise join it and never be closed.
+        Rollback();
+        EndSnapping();
+    }
     m_Dragging = true;
     handled = true;
     Collapse();
@@ -113,13 +119,23 @@ void GuideTool::OnMousePress(const PointT<int>&, Qt::MouseButtons, Qt::KeyboardM
     BeginSnapping();
 }
 
-void GuideTool::OnMouseMove(const PointT<int>& pos, Qt::MouseButtons, Qt::KeyboardModifiers modifiers, bool& handled,
-                            unsigned long, const TabletInfo*)
+void GuideTool::OnMouseMove(const PointT<int>& pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
+                            bool& handled, unsigned long, const TabletInfo*)
 {
     GPU::FastViewport* master = ImageWindowMasterViewport();
     if (!master || !m_Dragging)
         return;
     handled = true;
+    if (!(buttons & Qt::LeftButton)) {
+        // The release went where the view never heard of it (a modal window took it, the
+        // window was minimised): the pull is cancelled as Escape does, instead of the line
+        // following the hover with the document's edit left open.
+        m_Dragging = false;
+        Rollback();
+        EndSnapping();
+        Finish();
+        return;
+    }
     m_LastPosition = pos;
     PointT<double> image;
     const PointT<double> p = SnapDragPoint(*this, pos, modifiers, image);

@@ -81,13 +81,22 @@ void SetOriginTool::OnMousePress(const PointT<int>&, Qt::MouseButtons, Qt::Keybo
     BeginSnapping();
 }
 
-void SetOriginTool::OnMouseMove(const PointT<int>& pos, Qt::MouseButtons, Qt::KeyboardModifiers modifiers,
+void SetOriginTool::OnMouseMove(const PointT<int>& pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
                                 bool& handled, unsigned long, const TabletInfo*)
 {
     GPU::FastViewport* master = ImageWindowMasterViewport();
     if (!master)
         return;
     handled = true;
+    if (m_Pressed && !(buttons & Qt::LeftButton)) {
+        // The release went where the view never heard of it: the origin stays where it was,
+        // and the crosshair goes instead of waiting for a click to set it.
+        m_Pressed = false;
+        Collapse();
+        EndSnapping();
+        imageWindow->SetGuideTool(nullptr);
+        return;
+    }
     m_LastPosition = pos;
     PointT<double> image;
     const PointT<double> s = Snapped(pos, modifiers, image);

@@ -401,6 +401,9 @@ void ShapeSelectionTool::OnMousePress(const PointT<int>& pos, Qt::MouseButtons b
     handled = true;
     if (WithinCloseGuard())
         return;
+    // The last drag's release never came: its shape is dropped, not continued by this one.
+    if (pressed && !(shapeType == Polylines && !points.empty()))
+        ResetTool();
     SetCursorPos(pos, true);
     UpdateCursor(DataView::CursorRefresh);
     pressed = true;
@@ -421,9 +424,20 @@ void ShapeSelectionTool::OnMousePress(const PointT<int>& pos, Qt::MouseButtons b
         UpdateShape(pos);
 }
 
-void ShapeSelectionTool::OnMouseMove(const PointT<int>& pos, Qt::MouseButtons, Qt::KeyboardModifiers, bool& handled,
-                                     unsigned long, const TabletInfo*)
+void ShapeSelectionTool::OnMouseMove(const PointT<int>& pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers,
+                                     bool& handled, unsigned long, const TabletInfo*)
 {
+    if (pressed && !busy && !(buttons & Qt::LeftButton)) {
+        // The release went where the view never heard of it (a modal window took it, the
+        // window was minimised): the shape or the selection's drag is dropped as Escape does,
+        // instead of following the hover. A polygon only loses the vertex of that click.
+        if (shapeType == Polylines && !points.empty() && !overSelection) {
+            EndSnapping();
+            pressed = false;
+        } else {
+            ResetTool();
+        }
+    }
     SetCursorPos(pos, !pressed);
     handled = true;
     if (busy)

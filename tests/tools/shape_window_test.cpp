@@ -134,6 +134,48 @@ TEST_F(ShapeWindow, DraggedRectangleSelectsThePixelsOfItsImageRectangle)
     EXPECT_NEAR(got.bottom, expected.bottom, 1);
 }
 
+// A drag whose release is lost (a modal window took it, the window was minimised), then a
+// hover or straight away the next drag: the lost shape neither stays on screen nor becomes
+// part of the next one.
+template <typename Tool>
+void lostReleaseThenDrag(bool hoverFirst)
+{
+    SCOPED_TRACE(hoverFirst ? "a buttonless move" : "a press without a move");
+    Scene<Tool> s;
+    ASSERT_TRUE(s.tool);
+    const auto before = s.steps();
+    Press(s.master, QPoint(40, 40));
+    for (const QPoint p : {QPoint(120, 40), QPoint(40, 100), QPoint(120, 100)})
+        Mouse(s.master, QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    ASSERT_TRUE(s.tool->ShapeShown());
+    if (hoverFirst) {
+        Mouse(s.master, QEvent::MouseMove, QPoint(250, 200), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        EXPECT_FALSE(s.tool->ShapeShown());
+        EXPECT_FALSE(s.tool->Pressed());
+    }
+    Press(s.master, QPoint(200, 150));
+    for (const QPoint p : {QPoint(300, 150), QPoint(200, 250), QPoint(300, 250)})
+        Mouse(s.master, QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    Release(s.master, QPoint(300, 250));
+    ASSERT_TRUE(s.waitSteps(before + 1));
+    EXPECT_EQ(s.tool->handOvers, 1);
+    const RectT<int> got = boxOf(selectionOf(*s.session));
+    const PointT<double> first = s.at(QPoint(120, 100)), second = s.at(QPoint(200, 150));
+    EXPECT_FALSE(got.isEmpty());
+    EXPECT_GT(got.left, int(first.x));
+    EXPECT_GT(got.top, int(first.y));
+    EXPECT_NEAR(got.left, second.x, 1);
+    EXPECT_NEAR(got.top, second.y, 1);
+}
+
+TEST_F(ShapeWindow, ADragWhoseReleaseWentElsewhereLeavesNoShapeAndTheNextStartsAfresh)
+{
+    for (const bool hoverFirst : {true, false}) {
+        lostReleaseThenDrag<Tavno::RectangleSelectionTool>(hoverFirst);
+        lostReleaseThenDrag<Tavno::FreelinesSelectionTool>(hoverFirst);
+    }
+}
+
 TEST_F(ShapeWindow, ClickWithoutDragMakesNoShape)
 {
     Scene<Tavno::EllipseSelectionTool> s;

@@ -304,6 +304,26 @@ TEST_F(NavigatorTest, a_press_beside_the_frame_centres_the_view_on_the_pressed_p
     EXPECT_NEAR(b.window->ImagePivot().y - before.y, 6 / nv->ImageZoom(), 0.5);
 }
 
+TEST_F(NavigatorTest, a_frame_drag_whose_release_went_elsewhere_ends_at_the_first_buttonless_move)
+{
+    Bound b;
+    b.window->SetImagePivotZoom(PointT<double>(300, 200), 2.0, false);
+    Rest();
+    FastViewport* nv = b.navigator->Viewport();
+    const QColor normal = b.navigator->FrameDecoration().LineColor(-1);
+    const RectT<double> f = b.navigator->FrameDecoration().ScreenBounds();
+    const QPoint grip(int(f.left + 4), int(f.top + 4));
+    Press(nv, grip);
+    Mouse(nv, QEvent::MouseMove, grip + QPoint(-10, 6), Qt::NoButton, Qt::LeftButton);
+    const PointT<double> dragged = b.window->ImagePivot();
+    // The release never comes; the pointer hovers over the navigator.
+    Mouse(nv, QEvent::MouseMove, grip + QPoint(20, 20), Qt::NoButton, Qt::NoButton);
+    Mouse(nv, QEvent::MouseMove, grip + QPoint(-30, 10), Qt::NoButton, Qt::NoButton);
+    EXPECT_FALSE(b.navigator->Dragging());
+    EXPECT_EQ(b.window->ImagePivot(), dragged);
+    EXPECT_EQ(b.navigator->FrameDecoration().LineColor(-1), normal);
+}
+
 TEST_F(NavigatorTest, unbound_the_controls_are_disabled_and_show_100_percent_at_80000)
 {
     DV::Navigator n;

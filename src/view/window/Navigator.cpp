@@ -535,6 +535,14 @@ bool Navigator::eventFilter(QObject* watched, QEvent* e)
         if (!m_Dragging)
             break;
         auto* me = static_cast<QMouseEvent*>(e);
+        if (!(me->buttons() & Qt::LeftButton)) {
+            // The release went where the navigator never heard of it (a modal window took
+            // it): the drag ends where it was, instead of the view following the hover.
+            m_Dragging = false;
+            UpdateDecoration();
+            EmitDefferedUpdate(false);
+            break;
+        }
         const PointT<double> pos(me->localPos().x() + m_DragOffset.x, me->localPos().y() + m_DragOffset.y);
         m_SyncViewport->SetImagePivot(SyncImagePoint(pos), true);
         break;

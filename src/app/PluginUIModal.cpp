@@ -14,7 +14,10 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QStackedWidget>
 
 #include <algorithm>
@@ -178,4 +181,27 @@ void PluginUI::my_ChromaDlg_closed(bool ok)
 void PluginUI::my_RefineDlg_closed(bool ok)
 {
     closePanel(*this, refineEdgePanel, ok);
+}
+
+void PluginUI::keyPressEvent(QKeyEvent* e)
+{
+    // Only an Escape that the focused control and the view's tool let through comes here: an
+    // open list, an edit or a drag keeps its own Escape.
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && !e->isAutoRepeat()) {
+        QWidget* page = stackedParams->currentWidget();
+        QAbstractButton* cancel = nullptr;
+        if (page && page == printPanel) {
+            cancel = printPanel->findChild<QPushButton*>(QStringLiteral("btnCancel"));
+        } else if (page && (page == chromaKeyPanel || page == refineEdgePanel)) {
+            if (auto* box = page->findChild<QDialogButtonBox*>(QStringLiteral("btnBox")))
+                cancel = box->button(QDialogButtonBox::Cancel);
+        }
+        // As the button would: a disabled Cancel does not cancel.
+        if (cancel && cancel->isVisible() && cancel->isEnabled()) {
+            cancel->click();
+            e->accept();
+            return;
+        }
+    }
+    QMainWindow::keyPressEvent(e);
 }

@@ -32,6 +32,7 @@
 #include "ui_PrintFilterCore.h"
 #include "ui_RefineEdgeUI.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -459,6 +460,55 @@ TEST_F(ModalWindow, the_print_page_opened_twice_uses_one_controller_and_one_clos
         EXPECT_EQ(w().boxHistory->isExpanded(), w().savedHistoryExpanded);
     }
     EXPECT_EQ(closeReceivers(w().printFilter), 1);
+}
+
+TEST_F(ModalWindow, escape_at_the_image_or_in_a_page_control_cancels_the_open_page_as_its_cancel_button)
+{
+    qputenv("CUPS_SERVER", QByteArray("/nonexistent/mattecore-test/cups.sock"));
+    open();
+    w().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w(), TestSupport::kWaitMs));
+    struct Case {
+        const char* what;
+        enum { Chroma, Refine, Print } page;
+        bool inPanel; // Escape in the page's first shown spin box, not at the image
+    };
+    const Case cases[] = {
+        {"chroma key, at the image", Case::Chroma, false},
+        {"chroma key, in a spin box", Case::Chroma, true},
+        {"refine edge, in a spin box", Case::Refine, true},
+        {"print page, at the image", Case::Print, false},
+        {"print page, in a spin box", Case::Print, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto* state = w().workSpace.GetDocument().get();
+        QWidget* const image = w().mainView->ActiveViewport();
+        ASSERT_NE(image, nullptr);
+        image->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(image->hasFocus());
+        (c.page == Case::Chroma ? w().btnChroma : c.page == Case::Refine ? w().btnRefine : w().btnPrint)->click();
+        settle();
+        ExpectLocked(w(), "page open", c.page == Case::Print ? &w().printFilter->PlacementTool() : nullptr);
+        QWidget* page = w().stackedParams->currentWidget();
+        ASSERT_NE(page, w().pageParams);
+        QWidget* target = w().mainView->ActiveViewport();
+        if (c.inPanel) {
+            target = nullptr;
+            for (QAbstractSpinBox* box : page->findChildren<QAbstractSpinBox*>())
+                if (!target && box->isVisible() && box->isEnabled())
+                    target = box;
+        }
+        ASSERT_NE(target, nullptr);
+        target->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(target->hasFocus());
+        QTest::keyClick(target, Qt::Key_Escape);
+        settle();
+        ExpectUnlocked(w(), "after Escape");
+        EXPECT_EQ(w().stackedParams->indexOf(page), -1);
+        EXPECT_EQ(w().workSpace.GetDocument().get(), state);
+        EXPECT_FALSE(w().workSpace.InTransaction());
+    }
 }
 
 TEST_F(ModalWindow, on_the_print_page_the_rulers_corner_moves_the_zero_by_mouse_and_a_double_click_puts_it_back)

@@ -18,6 +18,7 @@
 
 #include <QColor>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -299,6 +300,8 @@ public:
     double savedZoom = 0.0;
     bool savedHistoryExpanded = false;
     bool savedToolParamsExpanded = false;
+    // The control that had the focus: a page's own control goes with the page.
+    QPointer<QWidget> savedFocus;
     // The form's narrowest size, fitted to the screen; a language's longer texts widen it.
     QSize formMinimumSize;
 

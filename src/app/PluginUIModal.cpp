@@ -60,6 +60,7 @@ void PluginUI::turnModalMode(bool on, bool keepView, QAbstractButton* button)
     const sToolList& list = toolLists[isExpress ? 0 : 1];
     const bool hasDocument = bool(workSpace.GetDocument());
     if (on) {
+        savedFocus = focusWidget();
         savedToolIndex = activeEntry(list);
         // The panel's own cursors go on clean viewports.
         updateNoToolSign();
@@ -111,6 +112,13 @@ void PluginUI::turnModalMode(bool on, bool keepView, QAbstractButton* button)
         bindViewTool(list.entries[savedToolIndex].viewTool);
     updateNoToolSign();
     dropRefusalNotice();
+    // The page's controls have gone: the keys go back to where they went before it opened.
+    QWidget* focus = savedFocus.data();
+    savedFocus.clear();
+    if (!focus || !focus->isVisible() || !focus->isEnabled())
+        focus = mainView->ActiveViewport();
+    if (focus)
+        focus->setFocus(Qt::OtherFocusReason);
 }
 
 void PluginUI::my_btnChroma_clicked()

@@ -511,6 +511,61 @@ TEST_F(ModalWindow, escape_at_the_image_or_in_a_page_control_cancels_the_open_pa
     }
 }
 
+TEST_F(ModalWindow, a_page_closed_from_one_of_its_controls_gives_the_focus_back_to_where_it_was)
+{
+    qputenv("CUPS_SERVER", QByteArray("/nonexistent/mattecore-test/cups.sock"));
+    open();
+    w().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w(), TestSupport::kWaitMs));
+    // A parameter of the main page, which the next control of the focus chain would not be.
+    QAbstractSpinBox* parameter = nullptr;
+    for (QAbstractSpinBox* box : w().pageParams->findChildren<QAbstractSpinBox*>())
+        if (!parameter && box->isVisible() && box->isEnabled())
+            parameter = box;
+    ASSERT_NE(parameter, nullptr);
+    struct Case {
+        const char* what;
+        enum { Chroma, Refine, Print } page;
+        bool fromImage; // else from the main page's parameter
+        bool escape;    // else the page's own Cancel, clicked with the focus in the page
+    };
+    const Case cases[] = {
+        {"chroma key, Escape", Case::Chroma, true, true},
+        {"refine edge, Cancel", Case::Refine, true, false},
+        {"print page, Escape", Case::Print, true, true},
+        {"print page from a parameter, Cancel", Case::Print, false, false},
+        {"refine edge from a parameter, Escape", Case::Refine, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget* const before = c.fromImage ? static_cast<QWidget*>(w().mainView->ActiveViewport()) : parameter;
+        ASSERT_NE(before, nullptr);
+        before->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(before->hasFocus());
+        (c.page == Case::Chroma ? w().btnChroma : c.page == Case::Refine ? w().btnRefine : w().btnPrint)->click();
+        settle();
+        QWidget* page = w().stackedParams->currentWidget();
+        ASSERT_NE(page, w().pageParams);
+        QAbstractSpinBox* field = nullptr;
+        for (QAbstractSpinBox* box : page->findChildren<QAbstractSpinBox*>())
+            if (!field && box->isVisible() && box->isEnabled())
+                field = box;
+        ASSERT_NE(field, nullptr);
+        field->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(field->hasFocus());
+        if (c.escape) {
+            QTest::keyClick(field, Qt::Key_Escape);
+        } else if (c.page == Case::Print) {
+            w().printPanel->findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
+        } else {
+            page->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+        }
+        settle();
+        ExpectUnlocked(w(), "page closed");
+        EXPECT_EQ(QApplication::focusWidget(), before);
+    }
+}
+
 TEST_F(ModalWindow, on_the_print_page_the_rulers_corner_moves_the_zero_by_mouse_and_a_double_click_puts_it_back)
 {
     open();

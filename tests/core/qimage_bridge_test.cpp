@@ -390,6 +390,59 @@ TEST(Thumbnails, a_source_placed_on_a_canvas_gives_the_image_of_the_whole_canvas
     }
 }
 
+// Every requested size, up to the largest an int holds: the image at its own size once the
+// size reaches it, else the target size (0 asks for 1); a canvas the same as the canvas made whole.
+TEST(Thumbnails, any_requested_size_gives_the_image_within_it)
+{
+    const SizeT<int> size(300, 200);
+    const ChannelSet set = ChannelSet::standardChannels(CS_RGB, true);
+    PixelPlane plane(set, CT_UInt8, size);
+    std::vector<std::uint8_t> bytes(std::size_t(size.width) * size.height * 4);
+    std::mt19937 r(23);
+    for (auto& b : bytes)
+        b = std::uint8_t(r());
+    setData(plane, plane.rect(), bytes.data(), unsigned(size.width * 4), PixelFormat(set, CT_UInt8));
+    PixelPlane small(set, CT_UInt8, SizeT<int>(40, 30));
+    for (int id : set)
+        small.channelWriteOnly(id)->copy(*plane.channelReadOnly(id), RectT<int>(0, 0, 40, 30), {0, 0});
+    QImage own;
+    ASSERT_TRUE(DataStorage2QImage(own, plane, true));
+    const DataChannel& alpha = *plane.channelReadOnly(Alpha);
+    const std::uint8_t fill = 0;
+    const QColor tint(200, 100, 50);
+    QImage ownAlpha;
+    DataChannel2QImage(ownAlpha, &alpha, tint, true);
+
+    const int largest = std::numeric_limits<int>::max();
+    for (const int maxSize : {0, 1, 150, 299, 300, 301, 599, 600, 601, (1 << 30) - 1, 1 << 30, (1 << 30) + 1, largest - 1,
+                              largest}) {
+        SCOPED_TRACE(maxSize);
+        QImage whole, placed, wholeAlpha, placedAlpha;
+        ASSERT_TRUE(ThumbnailToQImage(whole, plane, maxSize));
+        ASSERT_TRUE(ThumbnailToQImage(wholeAlpha, &alpha, tint, maxSize));
+        if (maxSize >= size.width) {
+            EXPECT_TRUE(SamePixels(whole, own));
+            EXPECT_TRUE(SamePixels(wholeAlpha, ownAlpha));
+        } else {
+            const int side = std::max(maxSize, 1);
+            EXPECT_EQ(whole.size(), QSize(side, std::max(1, int(std::lround(side * 2.0 / 3.0)))));
+            EXPECT_EQ(wholeAlpha.size(), whole.size());
+        }
+        // The small source on the plane's canvas, the rest zeros: the canvas made whole.
+        PixelPlane canvas(set, CT_UInt8, size);
+        for (int id : set)
+            canvas.channelWriteOnly(id)->copy(*small.channelReadOnly(id), small.rect(), {7, 5});
+        QImage expected, expectedAlpha;
+        ASSERT_TRUE(ThumbnailToQImage(expected, canvas, maxSize));
+        ASSERT_TRUE(ThumbnailToQImage(expectedAlpha, canvas.channelReadOnly(Alpha), tint, maxSize));
+        ASSERT_TRUE(ThumbnailToQImage(placed, small, size, {7, 5}, maxSize));
+        ASSERT_TRUE(ThumbnailToQImage(placedAlpha, *small.channelReadOnly(Alpha), size, {7, 5}, &fill, tint, maxSize));
+        EXPECT_FALSE(placed.isNull());
+        EXPECT_TRUE(SamePixels(placed, expected));
+        EXPECT_TRUE(SamePixels(placedAlpha, expectedAlpha));
+    }
+}
+
 TEST(DataChannel2QImage, samples_map_onto_a_tinted_ramp_and_stay_on_it)
 {
     DataChannel floats(SizeT<int>(70, 2), CT_Float);

@@ -33,6 +33,19 @@ bool canvasInSource(const SizeT<int>& canvas, const SizeT<int>& source, const Po
     return true;
 }
 
+// Twice a requested size, past an int from 2^30 on. A plane is reduced first only when it is
+// larger than this, so the reduced plane, twice the target, is always an int's size.
+std::int64_t twice(int maxSize)
+{
+    return 2 * std::int64_t(maxSize);
+}
+
+// A thumbnail has a pixel at least: a size of 0 (or below) asks for one of 1.
+int smallest(int maxSize)
+{
+    return std::max(maxSize, 1);
+}
+
 } // namespace
 
 SizeT<int> ThumbnailTargetSize(int width, int height, int maxSize)
@@ -50,6 +63,7 @@ int ThumbnailMaxSize(unsigned int size)
 
 bool ThumbnailToQImage(QImage& out, const PixelPlane& plane, int maxSize)
 {
+    maxSize = smallest(maxSize);
     const ChannelSet set = plane.channelSet(CF_Color | CF_AlphaMask | CF_User);
     if (set.count() == 1)
         return ThumbnailToQImage(out, plane.channelReadOnly(set.first()), QColor(Qt::white), maxSize);
@@ -58,7 +72,7 @@ bool ThumbnailToQImage(QImage& out, const PixelPlane& plane, int maxSize)
         return DataStorage2QImage(out, plane, true);
     const SizeT<int> target = ThumbnailTargetSize(w, h, maxSize);
     QImage image;
-    if (std::max(w, h) <= 2 * maxSize) {
+    if (std::max(w, h) <= twice(maxSize)) {
         DataStorage2QImage(image, plane, true);
     } else {
         PixelPlane reduced(set, plane.channelType(set.first()), SizeT<int>(2 * target.width, 2 * target.height),
@@ -77,6 +91,7 @@ bool ThumbnailToQImage(QImage& out, const PixelPlane& plane, int maxSize)
 
 bool ThumbnailToQImage(QImage& out, const DataChannel* channel, const QColor& colour, int maxSize)
 {
+    maxSize = smallest(maxSize);
     if (!channel || std::max(channel->width(), channel->height()) <= maxSize || channel->width() < 1 ||
         channel->height() < 1) {
         DataChannel2QImage(out, channel, colour, true);
@@ -84,7 +99,7 @@ bool ThumbnailToQImage(QImage& out, const DataChannel* channel, const QColor& co
     }
     const SizeT<int> target = ThumbnailTargetSize(channel->width(), channel->height(), maxSize);
     QImage image;
-    if (std::max(channel->width(), channel->height()) > 2 * maxSize) {
+    if (std::max(channel->width(), channel->height()) > twice(maxSize)) {
         DataChannel reduced(SizeT<int>(2 * target.width, 2 * target.height), channel->type());
         scaleData<Nearest>(&reduced, channel, reduced.rect(), channel->rect());
         DataChannel2QImage(image, &reduced, colour, true);
@@ -98,6 +113,7 @@ bool ThumbnailToQImage(QImage& out, const DataChannel* channel, const QColor& co
 bool ThumbnailToQImage(QImage& out, const PixelPlane& plane, const SizeT<int>& canvas, const PointT<int>& offset,
                        int maxSize)
 {
+    maxSize = smallest(maxSize);
     const ChannelSet set = plane.channelSet(CF_Color | CF_AlphaMask | CF_User);
     if (set.count() == 1) {
         const DataChannel* channel = plane.channelReadOnly(set.first());
@@ -110,7 +126,7 @@ bool ThumbnailToQImage(QImage& out, const PixelPlane& plane, const SizeT<int>& c
     const int type = plane.channelType(set.first());
     RectT<int> source;
     const bool meets = canvasInSource(canvas, plane.size(), offset, source);
-    if (std::max(w, h) <= 2 * maxSize || w < 1 || h < 1) {
+    if (std::max(w, h) <= twice(maxSize) || w < 1 || h < 1) {
         PixelPlane whole(set, type, canvas, plane.profile());
         whole.setPalette(plane.palette());
         for (int c : set) {
@@ -140,8 +156,9 @@ bool ThumbnailToQImage(QImage& out, const PixelPlane& plane, const SizeT<int>& c
 bool ThumbnailToQImage(QImage& out, const DataChannel& channel, const SizeT<int>& canvas, const PointT<int>& offset,
                        const void* fill, const QColor& colour, int maxSize)
 {
+    maxSize = smallest(maxSize);
     const int w = canvas.width, h = canvas.height;
-    const bool reduce = std::max(w, h) > 2 * maxSize && w >= 1 && h >= 1;
+    const bool reduce = std::max(w, h) > twice(maxSize) && w >= 1 && h >= 1;
     const SizeT<int> target = reduce ? ThumbnailTargetSize(w, h, maxSize) : canvas;
     DataChannel made(reduce ? SizeT<int>(2 * target.width, 2 * target.height) : canvas, channel.type());
     made.fillRect(made.rect(), fill);

@@ -19,7 +19,8 @@ Detail::SizeT<int> ThumbnailTargetSize(int width, int height, int maxSize);
 // a size past an int is held at the largest int, which reduces no plane.
 int ThumbnailMaxSize(unsigned int size);
 
-// A 32-bit image whose larger side is at most maxSize, aspect kept (each side at least 1).
+// A 32-bit image whose larger side is at most maxSize, aspect kept (each side at least 1; a
+// maxSize below 1 is taken as 1, and any int is sound).
 // Large sources are first reduced by nearest neighbour to twice the target size, then averaged
 // down by CheatScaled; a plane of one channel is shown as that channel in white. Return true.
 bool ThumbnailToQImage(QImage& out, const PixelPlane& plane, int maxSize);

@@ -195,4 +195,58 @@ TEST(RafHostile, forged_sizes_and_borders_wider_than_the_frame_are_refused_as_da
     expectDamaged(buildRaf(l).bytes, "two black levels");
 }
 
+// A Bayer frame of 40 x 24 in a TIFF area, described by a full size and a RawImageSize2 record.
+QByteArray withSize2(unsigned a0, unsigned a1, unsigned a2, const QByteArray& layout = QByteArray())
+{
+    RafLayout l;
+    l.jpeg = previewJpeg("X-T1");
+    l.records = {words(0x0100, {24, 40})};
+    if (!layout.isEmpty())
+        l.records.push_back(bytes(0x0130, layout));
+    l.records.push_back(size2(a0, a1, a2));
+    Area a;
+    a.tiff = true;
+    a.width = 40;
+    a.height = 24;
+    a.black = {64, 64, 64};
+    a.samples = encode16(sampleFrame(40, 24, 5), false);
+    l.areas = {a};
+    return buildRaf(l).bytes;
+}
+
+TEST(RafHostile, a_stated_size_larger_than_the_frame_leaves_no_border_whatever_its_magnitude)
+{
+    // RawImageSize2 holds width and height, or (a first value past 10000) something else, then
+    // width and height; each is a 32-bit value however large.
+    struct Case {
+        unsigned a0, a1, a2;
+        int width, height;
+    };
+    const Case cases[] = {
+        {40, 24, 0, 40, 24},
+        {36, 20, 0, 36, 20},
+        {50, 30, 0, 40, 24},
+        {40, 0x7FFFFFFFu, 0, 40, 24},
+        {40, 0x80000000u, 0, 40, 24},
+        {40, 0xFFFFFFF0u, 0, 40, 24},
+        {0xFFFFFFF0u, 40, 24, 40, 24},
+        {0x80000000u, 0xFFFFFFFFu, 0xFFFFFFFFu, 40, 24},
+        {20000, 38, 20, 38, 20},
+        {0xFFFFFFF0u, 38, 20, 38, 20},
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::to_string(c.a0) + ", " + std::to_string(c.a1) + ", " + std::to_string(c.a2);
+        SCOPED_TRACE(what);
+        QByteArray data = withSize2(c.a0, c.a1, c.a2);
+        QBuffer b(&data);
+        FF::FileFormatRaf format;
+        DS::PixelPlane plane;
+        FF::ProfileRef profile;
+        FF::MetaDataRef meta(new Tavno::Document::MetaData);
+        ASSERT_TRUE(format.LoadPlane(&b, plane, profile, meta, nullptr, nullptr)) << format.lastError.toStdString();
+        EXPECT_EQ(plane.width(), c.width);
+        EXPECT_EQ(plane.height(), c.height);
+    }
+}
+
 } // namespace

@@ -10,6 +10,7 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <climits>
 
 namespace Tavno::Document::FileFormat {
 
@@ -344,10 +345,12 @@ bool RafFileStruct::ReadMetaData(PContainerNode root)
             RawHeight = full.GetUIntValue(0);
             RawWidth = full.GetUIntValue(1);
         }
-        auto borders = [&](int h, int w, bool rightOnly) {
-            const int d = int(RawHeight) - h;
+        // In 64 bits: the stated sizes are 32-bit values, and one larger than the frame, however
+        // large, leaves no border.
+        auto borders = [&](long long h, long long w, bool rightOnly) {
+            const long long d = (long long)RawHeight - h;
             TopBorder = BottomBorder = d > 0 ? unsigned(d / 2) : 0u;
-            const int e = int(RawWidth) - w;
+            const long long e = (long long)RawWidth - w;
             if (rightOnly)
                 RightBorder = e > 0 ? unsigned(e) : 0u;
             else
@@ -356,8 +359,8 @@ bool RafFileStruct::ReadMetaData(PContainerNode root)
         const PDataNode size = entry(maker, "RawImageSize");
         const PDataNode size2 = entry(maker, "RawImageSize2");
         if (present(size)) {
-            const int a0 = int(size.GetUIntValue(0)), a1 = int(size.GetUIntValue(1));
-            int h = a0, w = a1;
+            const long long a0 = size.GetUIntValue(0), a1 = size.GetUIntValue(1);
+            long long h = a0, w = a1;
             if (QuarterTurn) {
                 h = a1 / 2;
                 w = 2 * a0;
@@ -369,10 +372,10 @@ bool RafFileStruct::ReadMetaData(PContainerNode root)
             borders(h, w, false);
         } else if (present(size2) && size2->values.size() >= 3) {
             const unsigned int a0 = size2.GetUIntValue(0), a1 = size2.GetUIntValue(1), a2 = size2.GetUIntValue(2);
-            if (int(a0) > 10000)
-                borders(int(a2), int(a1), true);
+            if (a0 > 10000u)
+                borders(a2, a1, true);
             else
-                borders(int(a1), int(a0), Pattern6x6);
+                borders(a1, a0, Pattern6x6);
         }
         const PDataNode levels = entry(maker, "WB_GRGBLevels");
         if (present(levels) && levels->values.size() >= 4) {
@@ -456,21 +459,19 @@ bool RafFileStruct::ReadMetaData(PContainerNode root)
     if ((unsigned long long)TopBorder + BottomBorder >= RawHeight ||
         (unsigned long long)LeftBorder + RightBorder >= RawWidth)
         ThrowFormatError("Damaged file!");
-    const unsigned int h = RawHeight - TopBorder - BottomBorder;
-    const unsigned int w = RawWidth - LeftBorder - RightBorder;
-    if (FujiLayoutBit7) {
-        ActiveHeight = h / 2;
-        ActiveWidth = 2 * w;
-    } else {
-        ActiveHeight = h;
-        ActiveWidth = w;
-    }
+    const unsigned long long h = RawHeight - TopBorder - BottomBorder;
+    const unsigned long long w = RawWidth - LeftBorder - RightBorder;
+    // A side past what a plane holds is none (0): the image facts, the metadata and the load
+    // refuse it alike, where doubling it in 32 bits wrapped to a small, wrong size.
+    const auto side = [](unsigned long long v) { return v > unsigned(INT_MAX) ? 0u : unsigned(v); };
+    const unsigned long long across = (FujiLayoutBit7 ? 2 : 1) * (PatternEXR ? 2 : 1);
+    ActiveHeight = side(FujiLayoutBit7 ? h / 2 : h);
+    ActiveWidth = side(across * w);
     MovingMosaic();
     FrameOffsets.assign(1, RawDataOffset);
     if (PatternEXR) {
         MosaicType = 3;
         FrameOffsets.push_back(RawDataOffset2);
-        ActiveWidth *= 2;
     }
     FrameIndex = 0;
     RowsPerFrame = RowInFrame = RawHeight;

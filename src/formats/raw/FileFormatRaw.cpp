@@ -287,6 +287,11 @@ bool FileFormatRaw::LoadMetaInfo(QIODevice* dev, MetaDataRef& metaData) const
         if (!reader->ReadMetaData(root))
             return false;
         unsigned int w = reader->VisibleWidth(), h = reader->VisibleHeight();
+        // No size is a size the load refuses: no 0 x N image is described.
+        if (w == 0 || h == 0) {
+            lastError = FormatText("Damaged file!");
+            return false;
+        }
         if (reader->Sensor().Orientation >= 5)
             std::swap(w, h);
         AddHints(root, *reader, w, h);

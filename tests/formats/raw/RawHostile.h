@@ -129,4 +129,41 @@ void expectRefusedAsDamaged(const QByteArray& bytes, const std::string& what)
         EXPECT_LT(LargestAllocation::largest(), std::size_t(1) << 22) << what;
 }
 
+// What the file dialog's facts and the metadata say of a file whose header alone decides its
+// load (its data is not too short for its size) agrees with what the load makes: the developed
+// size, or no size (the metadata refused with the load's message) where the load refuses.
+template <class Format>
+void expectFactsAgreeWithLoad(const QByteArray& file, const std::string& what)
+{
+    SCOPED_TRACE(what);
+    QByteArray data = file;
+    QBuffer b(&data);
+    Format format;
+    DS::PixelPlane plane;
+    FF::ProfileRef profile;
+    FF::MetaDataRef loaded(new Tavno::Document::MetaData);
+    const bool loads = format.LoadPlane(&b, plane, profile, loaded, nullptr, nullptr);
+    const QString loadError = format.lastError;
+    FF::ImageInfoStruct info;
+    const bool told = format.GetImageInfo(&b, info);
+    FF::MetaDataRef meta(new Tavno::Document::MetaData);
+    format.lastError.clear();
+    const bool described = format.LoadMetaInfo(&b, meta);
+    const auto side = [&](const char* name) {
+        return meta->IsExistSection("/STD") ? meta->GetSection("/STD")->GetValue(name).toUInt() : 0u;
+    };
+    if (!loads) {
+        EXPECT_FALSE(told) << info.width << " x " << info.height;
+        EXPECT_FALSE(described) << side("Width") << " x " << side("Height");
+        EXPECT_EQ(format.lastError.toStdString(), loadError.toStdString());
+        return;
+    }
+    ASSERT_TRUE(told);
+    EXPECT_EQ(info.width, std::uint32_t(plane.width()));
+    EXPECT_EQ(info.height, std::uint32_t(plane.height()));
+    ASSERT_TRUE(described) << format.lastError.toStdString();
+    EXPECT_EQ(side("Width"), unsigned(plane.width()));
+    EXPECT_EQ(side("Height"), unsigned(plane.height()));
+}
+
 } // namespace RawHostile

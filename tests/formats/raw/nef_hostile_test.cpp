@@ -170,7 +170,7 @@ TEST(NefHostile, a_pixel_aspect_needs_data_for_the_rows_it_makes)
     }
 }
 
-TEST(NefHostile, the_image_facts_give_the_height_the_load_develops_or_refuse_with_it)
+TEST(NefHostile, the_image_facts_and_metadata_give_the_size_the_load_develops_or_refuse_with_it)
 {
     // A plain 12-bit frame of 64 x 32 stored whole; the rows stretched by xres / yres when
     // that is above 1.
@@ -200,23 +200,11 @@ TEST(NefHostile, the_image_facts_give_the_height_the_load_develops_or_refuse_wit
         l.subs[0].resolutionType = c.type;
         l.note = {noteVersion("0210")};
         const QByteArray file = buildNef(l);
-        QByteArray data = file;
-        QBuffer b(&data);
-        FF::FileFormatNef format;
-        FF::ImageInfoStruct info;
-        const bool told = format.GetImageInfo(&b, info);
-        if (!c.loads) {
+        if (!c.loads)
             RawHostile::expectRefusedAsDamaged<FF::FileFormatNef>(file, c.name);
-            EXPECT_FALSE(told);
-            continue;
-        }
-        DS::PixelPlane plane;
-        FF::ProfileRef profile;
-        FF::MetaDataRef meta(new Tavno::Document::MetaData);
-        ASSERT_TRUE(format.LoadPlane(&b, plane, profile, meta, nullptr, nullptr)) << format.lastError.toStdString();
-        ASSERT_TRUE(told);
-        EXPECT_EQ(info.width, std::uint32_t(plane.width()));
-        EXPECT_EQ(info.height, std::uint32_t(plane.height()));
+        else
+            RawHostile::expectLoads<FF::FileFormatNef>(file);
+        RawHostile::expectFactsAgreeWithLoad<FF::FileFormatNef>(file, c.name);
     }
 }
 

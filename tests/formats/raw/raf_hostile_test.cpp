@@ -249,4 +249,45 @@ TEST(RafHostile, a_stated_size_larger_than_the_frame_leaves_no_border_whatever_i
     }
 }
 
+TEST(RafHostile, the_image_facts_and_metadata_give_the_size_the_load_develops_or_refuse_with_it)
+{
+    std::vector<std::pair<std::string, QByteArray>> files;
+    int n = 0;
+    for (const QByteArray& file : samples())
+        files.emplace_back("sample " + std::to_string(n++), file);
+    // Stored sizes a plane cannot have, doubled by the staggered and EXR layouts or scaled by
+    // their pixel aspect.
+    struct Forged {
+        const char* name;
+        int layout; // -1: none
+        unsigned width, height;
+        int areas;
+    };
+    const Forged forged[] = {
+        {"Bayer 4e9 x 2", -1, 4000000000u, 2, 1},
+        {"Bayer 2^31 x 2", -1, 0x80000000u, 2, 1},
+        {"diagonal 2 x 4e9", 0x00, 2, 4000000000u, 1},
+        {"diagonal 2 x 3.1e9", 0x00, 2, 3100000000u, 1},
+        {"two-row diagonal (2^31 + 1) x 4", 0x80, 0x80000001u, 4, 1},
+        {"two-row diagonal (2^32 - 1) x 4", 0x80, 0xFFFFFFFFu, 4, 1},
+        {"EXR (2^31 + 1) x 2", 0x08, 0x80000001u, 2, 2},
+        {"EXR (2^32 - 1) x 2", 0x08, 0xFFFFFFFFu, 2, 2},
+    };
+    for (const Forged& f : forged) {
+        RafLayout l;
+        l.jpeg = previewJpeg("X-T1");
+        if (f.layout >= 0)
+            l.records = {bytes(0x0130, QByteArray(1, char(f.layout)) + QByteArray(3, '\0'))};
+        Area a;
+        a.tiff = true;
+        a.width = f.width;
+        a.height = f.height;
+        a.samples = QByteArray(1920, '\x11');
+        l.areas.assign(std::size_t(f.areas), a);
+        files.emplace_back(f.name, buildRaf(l).bytes);
+    }
+    for (const auto& [what, file] : files)
+        RawHostile::expectFactsAgreeWithLoad<FF::FileFormatRaf>(file, what);
+}
+
 } // namespace

@@ -45,11 +45,23 @@ public:
             return file.TiffFileStruct::LoadThumbnail(root, plane, 1, size, progress);
         return file.LoadThumbnail(root, plane, size, progress);
     }
+    // Before the mosaic is read: the size the load develops (its pixel aspect made square), 0
+    // where the load refuses that aspect; after: the mosaic's own.
+    unsigned int VisibleWidth() const override { return imageRead_ ? file.OutputWidth : developed().width; }
+    unsigned int VisibleHeight() const override { return imageRead_ ? file.OutputHeight : developed().height; }
     QVariant ResolutionUnit() const override { return QVariant(int(short(file.resolutionUnit))); }
     bool HasImageData() const override { return file.HasImageData; }
     bool CollapseUniformTiles() const override { return false; }
 
 private:
+    Tavno::Detail::SizeT<unsigned int> developed() const
+    {
+        unsigned int w = 0, h = 0;
+        if (!CameraSensor::ScaledSize(file.OutputWidth, file.OutputHeight, file.DefaultScaleH, file.DefaultScaleV, w, h))
+            return {0u, 0u};
+        return {w, h};
+    }
+
     bool imageRead_ = false;
 };
 

@@ -138,6 +138,41 @@ TEST_F(DngTest, every_layout_gives_the_generated_mosaic_and_libraws_sizes_and_sa
     }
 }
 
+// Uncompressed rows of a width whose samples end inside a byte: each row starts on a byte of its
+// own, the last of the row padded, in strips of rows that need not divide the height.
+TEST_F(DngTest, uncompressed_rows_padded_to_a_whole_byte_read_as_libraw_reads_them)
+{
+    struct Case {
+        unsigned bits, width, height, rowsPerStrip;
+    };
+    const Case cases[] = {{10, 67, 30, 7}, {12, 67, 30, 7}, {12, 65, 31, 31}, {10, 33, 24, 24}, {12, 64, 30, 7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bits << " bits, " << c.width << " x " << c.height << ", "
+                                        << c.rowsPerStrip << " rows a strip");
+        DngLayout l = BayerLayout(c.width, c.height, c.bits, 1);
+        l.rowsPerStrip = c.rowsPerStrip;
+        const Samples image = randomImage(l, c.bits, c.bits * c.width);
+        std::vector<Bytes> units;
+        for (unsigned y = 0; y < c.height; y += c.rowsPerStrip) {
+            Bytes strip;
+            for (unsigned r = y; r < std::min(c.height, y + c.rowsPerStrip); ++r) {
+                const auto row = image.begin() + std::ptrdiff_t(std::size_t(r) * c.width);
+                const Bytes packed = RawTest::PackMsb(Samples(row, row + c.width), int(c.bits));
+                strip.insert(strip.end(), packed.begin(), packed.end());
+            }
+            units.push_back(strip);
+        }
+        QTemporaryDir dir;
+        const QByteArray file =
+            RawTest::toQt(RawTest::WriteDng(dir.filePath(QStringLiteral("p.dng")).toStdString(), l, units));
+        ASSERT_FALSE(file.isEmpty());
+        const Peer p = librawOf(file);
+        ASSERT_EQ(p.raw.size(), image.size()) << "LibRaw refused the file";
+        EXPECT_EQ(std::vector<unsigned>(p.raw.begin(), p.raw.end()), std::vector<unsigned>(image.begin(), image.end()));
+        EXPECT_EQ(ourMosaic(file), std::vector<unsigned>(image.begin(), image.end()));
+    }
+}
+
 TEST_F(DngTest, black_level_deltas_are_subtracted_per_column_and_row_and_clamped)
 {
     DngLayout l = BayerLayout(16, 8, 16, 1);

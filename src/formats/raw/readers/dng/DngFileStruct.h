@@ -160,6 +160,8 @@ public:
 private:
     template <class T>
     bool readRow(T* row, unsigned int count);
+    // The decoder of uncompressed samples packed below 16 bits, null for 16-bit ones.
+    boost::shared_ptr<Codecs::BaseCodec> packedCodec();
     // Lossless JPEG data of files older than 1.1 (a category-16 difference has 16 more bits).
     bool oldLosslessJpeg() const;
     // Decodes the tiles [first, first + count) side by side into buffers (tile i in

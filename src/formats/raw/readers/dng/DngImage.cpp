@@ -68,16 +68,23 @@ void DngFileStruct::SetCodec()
         }
         break;
     default:
-        if (BitsPerSample == 8)
-            codec.reset(new Dng8Bit(this));
-        else if (BitsPerSample == 10)
-            codec.reset(new Dng10Bit(this));
-        else if (BitsPerSample == 12)
-            codec.reset(new Raw12Bit(this));
+        codec = packedCodec();
         break;
     }
     if (codec)
         BaseReadWrite::SetCodec(codec);
+}
+
+boost::shared_ptr<Codecs::BaseCodec> DngFileStruct::packedCodec()
+{
+    using namespace Codecs;
+    if (BitsPerSample == 8)
+        return boost::shared_ptr<BaseCodec>(new Dng8Bit(this));
+    if (BitsPerSample == 10)
+        return boost::shared_ptr<BaseCodec>(new Dng10Bit(this));
+    if (BitsPerSample == 12)
+        return boost::shared_ptr<BaseCodec>(new Raw12Bit(this));
+    return {};
 }
 
 bool DngFileStruct::oldLosslessJpeg() const
@@ -109,6 +116,13 @@ bool DngFileStruct::readRow(T* row, unsigned int count)
             return false;
         GetCodec()->Reset();
     }
+    // A stored row starts on a byte of its own (TIFF pads each to a whole byte), where the packed
+    // decoders carry their bits on: a row ending inside a byte is read by a fresh one, which
+    // starts at the byte after the last one taken.
+    const bool compressed = m_Compression == 7 || m_Compression == 34892 || m_Compression == 32773;
+    if (!compressed && (unsigned long long)count * BitsPerSample % 8 != 0)
+        if (const boost::shared_ptr<Codecs::BaseCodec> fresh = packedCodec())
+            BaseReadWrite::SetCodec(fresh);
     const int got = ReadDecoded(row, count);
     ++m_RowInStrip;
     return got >= 0 && unsigned(got) == count;

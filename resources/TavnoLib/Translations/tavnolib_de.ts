@@ -1470,6 +1470,10 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
         <source>This name is too long for a file in this folder.</source>
         <translation>Dieser Name ist für eine Datei in diesem Ordner zu lang.</translation>
     </message>
+    <message>
+        <source>The file is a TIFF image, but TIFF images are opened only under a name ending in .tif or .tiff.</source>
+        <translation>Die Datei ist ein TIFF-Bild, aber TIFF-Bilder werden nur unter einem Namen geöffnet, der auf .tif oder .tiff endet.</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

@@ -1470,6 +1470,10 @@ Please verify the correct file name was given.</translation>
         <source>This name is too long for a file in this folder.</source>
         <translation>This name is too long for a file in this folder.</translation>
     </message>
+    <message>
+        <source>The file is a TIFF image, but TIFF images are opened only under a name ending in .tif or .tiff.</source>
+        <translation>The file is a TIFF image, but TIFF images are opened only under a name ending in .tif or .tiff.</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

@@ -1470,6 +1470,10 @@ Compruebe que el nombre del archivo es correcto.</translation>
         <source>This name is too long for a file in this folder.</source>
         <translation>Este nombre es demasiado largo para un archivo de esta carpeta.</translation>
     </message>
+    <message>
+        <source>The file is a TIFF image, but TIFF images are opened only under a name ending in .tif or .tiff.</source>
+        <translation>El archivo es una imagen TIFF, pero las imágenes TIFF solo se abren con un nombre que termine en .tif o .tiff.</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

@@ -1470,6 +1470,10 @@ Veuillez vérifier que le nom du fichier est correct.</translation>
         <source>This name is too long for a file in this folder.</source>
         <translation>Ce nom est trop long pour un fichier de ce dossier.</translation>
     </message>
+    <message>
+        <source>The file is a TIFF image, but TIFF images are opened only under a name ending in .tif or .tiff.</source>
+        <translation>Le fichier est une image TIFF, mais les images TIFF ne s&apos;ouvrent que sous un nom se terminant par .tif ou .tiff.</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

@@ -1470,6 +1470,10 @@ Verificare che il nome del file sia corretto.</translation>
         <source>This name is too long for a file in this folder.</source>
         <translation>Questo nome è troppo lungo per un file in questa cartella.</translation>
     </message>
+    <message>
+        <source>The file is a TIFF image, but TIFF images are opened only under a name ending in .tif or .tiff.</source>
+        <translation>Il file è un&apos;immagine TIFF, ma le immagini TIFF si aprono solo con un nome che termina in .tif o .tiff.</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

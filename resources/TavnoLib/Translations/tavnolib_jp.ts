@@ -1470,6 +1470,10 @@ Please verify the correct file name was given.</source>
         <source>This name is too long for a file in this folder.</source>
         <translation>この名前は、このフォルダー内のファイル名としては長すぎます。</translation>
     </message>
+    <message>
+        <source>The file is a TIFF image, but TIFF images are opened only under a name ending in .tif or .tiff.</source>
+        <translation>このファイルは TIFF 画像ですが、TIFF 画像は名前が .tif または .tiff で終わる場合にのみ開かれます。</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

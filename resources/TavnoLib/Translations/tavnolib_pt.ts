@@ -1470,6 +1470,10 @@ Verifique se o nome do ficheiro está correto.</translation>
         <source>This name is too long for a file in this folder.</source>
         <translation>Este nome é demasiado longo para um ficheiro desta pasta.</translation>
     </message>
+    <message>
+        <source>The file is a TIFF image, but TIFF images are opened only under a name ending in .tif or .tiff.</source>
+        <translation>O arquivo é uma imagem TIFF, mas as imagens TIFF só são abertas com um nome terminado em .tif ou .tiff.</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

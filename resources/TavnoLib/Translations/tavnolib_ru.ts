@@ -1470,6 +1470,10 @@ Please verify the correct file name was given.</source>
         <source>This name is too long for a file in this folder.</source>
         <translation>Это имя слишком длинное для файла в этой папке.</translation>
     </message>
+    <message>
+        <source>The file is a TIFF image, but TIFF images are opened only under a name ending in .tif or .tiff.</source>
+        <translation>Файл является изображением TIFF, но изображения TIFF открываются только под именем, оканчивающимся на .tif или .tiff.</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

@@ -10,6 +10,7 @@
 #include "formats/FileFormatBase.h"
 #include "formats/FileFormatError.h"
 #include "formats/FormatUiHooks.h"
+#include "formats/registry/FormatCatalogue.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -68,6 +69,18 @@ void withStateMetaData(Tavno::Document::snapshots_t& states, F&& f)
     state->document->SetMetaData(MetaDataPtr());
     f(meta);
     state->document->SetMetaData(meta);
+}
+
+// A file that every format refused may still be of a format whose reader is tied to the name
+// (a TIFF renamed photo.png): then the refusal says so rather than blame the file.
+QString nameRefusal(const std::vector<FileFormatBase*>& formats, QFile& file)
+{
+    for (const FileFormatBase* f : formats) {
+        const QString refusal = NameRefusalOf(f->FileFormatType(), &file, file.fileName());
+        if (!refusal.isEmpty())
+            return refusal;
+    }
+    return QString();
 }
 
 void setOriginalFilename(MetaDataPtr& meta, const QString& name)
@@ -165,8 +178,14 @@ bool FileFormatManager::LoadByName(const QString& name, Op&& op, MetaDataPtr* me
         lastError = FormatText("Bad File Format");
         return false;
     }
-    if (!RunFormatLoop(&file, op))
+    if (!RunFormatLoop(&file, op)) {
+        if (lastError.contains(FormatText("Bad File Format"), Qt::CaseSensitive)) {
+            const QString refusal = nameRefusal(formats_, file);
+            if (!refusal.isEmpty())
+                lastError = refusal;
+        }
         return false;
+    }
     lastError.clear();
     auto stamp = [&](MetaDataPtr& meta) {
         SetTimeTags(meta, created, modified);

@@ -12,6 +12,7 @@
 #include "formats/psd/FileSaveOptionsPSD.h"
 #include "formats/native/FileSaveOptionsTavno.h"
 #include "formats/tiff/FileSaveOptionsTiff.h"
+#include "formats/FileFormatError.h"
 #include "formats/registry/PendingFormat.h"
 #include "formats/native/FileFormatTavno.h"
 #include "formats/psd/FileFormatPSD.h"
@@ -167,6 +168,13 @@ ChannelSet TrueChannelSetOf(eFileType type, const ChannelSet& set)
     default:
         return ChannelSet::standardChannels(target, true);
     }
+}
+
+QString NameRefusalOf(eFileType type, QIODevice* dev, const QString& fileName)
+{
+    if (type != eFileTiff || FileFormatTiff::HasTiffName(fileName) || !FileFormatTiff::HasTiffHeader(dev))
+        return QString();
+    return FormatText("The file is a TIFF image, but TIFF images are opened only under a name ending in .tif or .tiff.");
 }
 
 FileSaveOptionsBase::ptr_t CreateSaveOptionsOf(eFileType type, const FileFormatBase* format, ColorSpace space,

@@ -12,6 +12,10 @@
 #include "formats/FileFormatTypes.h"
 #include "formats/FileSaveOptionsBase.h"
 
+#include <QString>
+
+class QIODevice;
+
 namespace Tavno::Document::FileFormat {
 
 class FileFormatBase;
@@ -51,6 +55,10 @@ using FormatCreator = FileFormatBase* (*)();
 void SetFormatCreator(eFileType type, FormatCreator creator);
 // The registered creator's object, or the placeholder.
 FileFormatBase* CreateFormat(eFileType type);
+
+// For a file that every format refused: the message when it holds the type's format under a
+// name that the type's reader does not take (only TIFF ties its reader to the name), else empty.
+QString NameRefusalOf(eFileType type, QIODevice* dev, const QString& fileName);
 
 // What a save in a format makes of a colour space, element type and channel set. The channel
 // set is the format's standard set of the target colour space; callers match its Alpha to the

@@ -101,20 +101,30 @@ bool FileFormatTiff::CanLoadFile(QIODevice* dev) const
         return false;
     }
     if (const auto* file = qobject_cast<const QFile*>(dev)) {
-        const QString name = file->fileName();
-        if (!name.endsWith(QLatin1String("tif"), Qt::CaseInsensitive) &&
-            !name.endsWith(QLatin1String("tiff"), Qt::CaseInsensitive)) {
+        if (!HasTiffName(file->fileName())) {
             lastError = FormatText("Bad File Format");
             return false;
         }
     }
-    dev->seek(0);
-    // Classic TIFF only: BigTIFF's 43 is refused here.
-    const QByteArray head = dev->peek(4);
-    if (head == QByteArray("II\x2A\x00", 4) || head == QByteArray("MM\x00\x2A", 4))
+    if (HasTiffHeader(dev))
         return true;
     lastError = FormatText("Bad File Format");
     return false;
+}
+
+bool FileFormatTiff::HasTiffName(const QString& fileName)
+{
+    // "phototif" passes too: the test is on how the name ends, not on its suffix.
+    return fileName.endsWith(QLatin1String("tif"), Qt::CaseInsensitive) ||
+        fileName.endsWith(QLatin1String("tiff"), Qt::CaseInsensitive);
+}
+
+bool FileFormatTiff::HasTiffHeader(QIODevice* dev)
+{
+    dev->seek(0);
+    // Classic TIFF only: BigTIFF's 43 is refused here.
+    const QByteArray head = dev->peek(4);
+    return head == QByteArray("II\x2A\x00", 4) || head == QByteArray("MM\x00\x2A", 4);
 }
 
 bool FileFormatTiff::LoadPlane(QIODevice* dev, PixelPlane& plane, ProfileRef& profile, MetaDataRef& metaData,

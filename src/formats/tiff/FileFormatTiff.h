@@ -22,6 +22,10 @@ public:
     const char* Extension() const override;
     const char* SupportedExtensions() const override;
     bool CanLoadFile(QIODevice* dev) const override;
+    // The two halves of CanLoadFile's test, for the registry to tell a TIFF held under another
+    // name from a file of no format. The header is peeked at byte 0; the device stays there.
+    static bool HasTiffName(const QString& fileName);
+    static bool HasTiffHeader(QIODevice* dev);
     BaseCapsFlags BaseCaps() const override;
     eFileType FileFormatType() const override;
     Tavno::DataStorage::ColorSpace TrueColorSpace(Tavno::DataStorage::ColorSpace space) const override;

@@ -68,6 +68,33 @@ int zoomFieldWidth(const QComboBox* field, const QLineEdit* line, int designWidt
     return designWidth + std::max(0, needed - room);
 }
 
+// The field's design height (its skin's) holds a zoom's glyphs in a small font only; where the
+// font is larger, the field grows until its edit part holds them. A line edit sets its line in
+// the middle of its room, so a line taller than the room first loses the empty space above and
+// below the glyphs.
+int zoomFieldHeight(const QComboBox* field, const QLineEdit* line)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(field);
+    option.editable = true;
+    option.frame = true;
+    const int design = field->sizeHint().height();
+    option.rect = QRect(0, 0, field->minimumWidth(), design);
+    const QRect edit = field->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, field);
+    const QMargins margins = line->textMargins();
+    int room = edit.height() - margins.top() - margins.bottom();
+    const int around = design - room;
+    const QFontMetrics fm = line->fontMetrics();
+    const QRect ink = fm.tightBoundingRect(QStringLiteral("0123456789%"));
+    const auto holds = [&](int height) {
+        const int baseline = (height - fm.height() + 1) / 2 + fm.ascent();
+        return baseline + ink.top() >= 0 && baseline + ink.bottom() <= height - 1;
+    };
+    for (const int most = 2 * fm.height(); room < most && !holds(room);)
+        ++room;
+    return std::max(design, room + around);
+}
+
 } // namespace
 
 Navigator::Navigator(QWidget* parent) : QFrame(parent)
@@ -113,7 +140,7 @@ Navigator::Navigator(QWidget* parent) : QFrame(parent)
     m_ZoomEdit->view()->setMinimumWidth(QFontMetrics(m_ZoomEdit->view()->font()).horizontalAdvance(m_FitText) + 6);
     m_ZoomEdit->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_ZoomEdit->setFixedWidth(zoomFieldWidth(m_ZoomEdit, line, 70));
-    m_ZoomEdit->setMinimumHeight(line->minimumHeight());
+    m_ZoomEdit->setMinimumHeight(std::max(line->minimumHeight(), zoomFieldHeight(m_ZoomEdit, line)));
     m_ZoomEdit->setMaximumHeight(line->maximumHeight());
     m_ZoomEdit->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_ZoomEdit->setInsertPolicy(QComboBox::NoInsert);

@@ -1,0 +1,94 @@
+// The window's forms at the font sizes users set (the screen's dots per inch, as QT_FONT_DPI
+// gives them): what a fixed design height held at the default size is whole at the larger ones,
+// and the default size looks as before. Qt fixes the font's dots per inch when a program's first
+// application starts: each size runs in a program of its own, as ctest gives it.
+#include "TextRoom.h"
+#include "WaitFor.h"
+#include "WhenShown.h"
+#include "WindowFixture.h"
+#include "app/PluginUI.h"
+#include "app/style/StyleManager.h"
+#include "view/window/ImageWindow.h"
+#include "view/window/Navigator.h"
+
+#include <QComboBox>
+#include <QScreen>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+class WindowAtFontSize : public ShellTest::WindowFixture, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override
+    {
+        ::setenv("QT_FONT_DPI", std::to_string(GetParam()).c_str(), 1);
+        startSession();
+        ::unsetenv("QT_FONT_DPI");
+        Tavno::Style::StyleManager::applyStyle(Tavno::Style::StyleManager::createStyle(QStringLiteral("TavnoStyle")));
+        ASSERT_EQ(qRound(QGuiApplication::primaryScreen()->logicalDotsPerInch()), GetParam())
+            << "an earlier application of this program fixed the font's size; run the test on its own";
+        ASSERT_TRUE(showWindow());
+        ASSERT_TRUE(m_Folder.isValid());
+    }
+    TavnoApplication& app() { return m_Session->app(); }
+
+    // Switches the language and waits until the window's Qt widgets have it too.
+    bool switchTo(const QString& code)
+    {
+        struct Seen : QObject {
+            bool changed = false;
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                changed = changed || e->type() == QEvent::LanguageChange;
+                return false;
+            }
+        } seen;
+        w().installEventFilter(&seen);
+        const QString before = app().language();
+        app().switchLanguage(code);
+        const bool reached = app().language() == before || TestSupport::waitUntil([&] { return seen.changed; });
+        w().removeEventFilter(&seen);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        return reached && app().language() == code;
+    }
+    void save(QWidget* widget, const QString& name)
+    {
+        EXPECT_TRUE(widget->grab().save(QStringLiteral(MATTECORE_WINDOW_SCREENSHOTS "/font_size_") + name +
+                                        QLatin1Char('_') + QString::number(GetParam()) + QStringLiteral(".png")));
+    }
+
+    QTemporaryDir m_Folder;
+};
+
+TEST_P(WindowAtFontSize, the_zoom_field_shows_every_zoom_whole_from_top_to_bottom)
+{
+    ASSERT_TRUE(openHalfPicture(m_Folder.path(), 120, 90));
+    QComboBox* field = w().mainNavigator->ZoomEdit();
+    QLineEdit* line = field->lineEdit();
+    ASSERT_TRUE(line && line->isVisible());
+    for (const char* code : {"en", "de"}) {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(switchTo(QString::fromLatin1(code)));
+        // The widest texts of the ladder's top, a decimal and the lowest step.
+        for (double zoom : {16.0, 12.0, 1.0 / 3.0, 0.05}) {
+            w().mainView->SetImageZoom(zoom, true);
+            ASSERT_TRUE(TestSupport::waitForQueued());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            const QString text = line->text();
+            ASSERT_EQ(text, Tavno::DataView::Navigator::ZoomText(w().mainView->ImageZoom()));
+            EXPECT_TRUE(ShellTest::showsWholeText(line))
+                << text.toStdString() << " in " << ShellTest::textRoom(line).height() << " pixels";
+            EXPECT_TRUE(field->rect().contains(line->geometry())) << text.toStdString();
+        }
+    }
+    save(w().mainNavigator, QStringLiteral("zoom_field"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, WindowAtFontSize, ::testing::Values(96, 120, 144));
+
+} // namespace

@@ -18,6 +18,7 @@
 #include <QSpinBox>
 #include <QStyle>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -91,6 +92,19 @@ OptionsUI::OptionsUI(QWidget* parent)
 
     chkSystemDlg->setChecked(Tavno::StoredSetting::boolean(*organisationStore(), QStringLiteral("SystemFileDialog"), false));
     chkLockTopPanel->setChecked(StoredAppSettings::lockPanel(*store));
+
+    // The form's minimum height fits its rows at the design's font only. The hint choices are
+    // what gives way when the form is lower than its layout asks; each needs the room of its text
+    // or its indicator, not the style's padding. Where a larger font makes the other rows taller,
+    // the dialog grows instead of pressing the choices into each other.
+    ensurePolished();
+    int needed = layout()->minimumSize().height();
+    for (const QRadioButton* choice : {btnHintsOnLeft, btnHintsOnRight, btnHintsNone}) {
+        const int shown = std::max(choice->fontMetrics().height(),
+                                   choice->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight, nullptr, choice));
+        needed -= std::max(0, choice->minimumSizeHint().height() - shown);
+    }
+    setMinimumHeight(std::max(minimumHeight(), needed));
 }
 
 OptionsUI::~OptionsUI() = default;

@@ -6,17 +6,21 @@
 #include "WaitFor.h"
 #include "WhenShown.h"
 #include "WindowFixture.h"
+#include "app/OptionsUI.h"
 #include "app/PluginUI.h"
 #include "app/style/StyleManager.h"
 #include "view/window/ImageWindow.h"
 #include "view/window/Navigator.h"
 
 #include <QComboBox>
+#include <QRadioButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -87,6 +91,32 @@ TEST_P(WindowAtFontSize, the_zoom_field_shows_every_zoom_whole_from_top_to_botto
         }
     }
     save(w().mainNavigator, QStringLiteral("zoom_field"));
+}
+
+TEST_P(WindowAtFontSize, the_preferences_hint_choices_each_keep_the_room_of_their_text)
+{
+    for (const char* code : {"en", "de"}) {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(switchTo(QString::fromLatin1(code)));
+        TestSupport::WhenShown<OptionsUI> script([&](OptionsUI* options) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QRect above;
+            for (const char* name : {"btnHintsOnLeft", "btnHintsOnRight", "btnHintsNone"}) {
+                auto* choice = options->findChild<QRadioButton*>(QLatin1String(name));
+                ASSERT_TRUE(choice && choice->isVisible()) << name;
+                const int shown = std::max(choice->fontMetrics().height(),
+                                           choice->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight, nullptr, choice));
+                EXPECT_GE(choice->height(), shown) << name;
+                EXPECT_FALSE(choice->geometry().intersects(above)) << name;
+                EXPECT_TRUE(choice->parentWidget()->rect().contains(choice->geometry())) << name;
+                above = choice->geometry();
+            }
+            save(options, QStringLiteral("preferences_hints_") + QLatin1String(code));
+            options->reject();
+        });
+        w().showOption();
+        EXPECT_TRUE(script.ran());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, WindowAtFontSize, ::testing::Values(96, 120, 144));

@@ -39,7 +39,7 @@ endmacro()
 #   mattecore_add_test(NAME core_tests SOURCES a.cpp b.cpp LIBS mattecore_core)
 # Every test program gets the common test environment (headless Qt, sanitizer suppressions).
 function(mattecore_add_test)
-  cmake_parse_arguments(T "SERIAL;OWN_DISPLAY" "NAME;EXCLUDE" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "SERIAL;OWN_DISPLAY" "NAME;EXCLUDE;DISPLAY_DEPTH" "SOURCES;LIBS" ${ARGN})
   if(NOT TARGET mattecore_test_environment)
     file(READ ${PROJECT_SOURCE_DIR}/tests/tsan.supp TSAN_SUPPRESSIONS)
     file(READ ${PROJECT_SOURCE_DIR}/tests/lsan.supp LSAN_SUPPRESSIONS)
@@ -57,10 +57,15 @@ function(mattecore_add_test)
   # GoogleTest's assertion macros inside an unbraced if trip this warning harmlessly.
   target_compile_options(${T_NAME} PRIVATE -Wno-dangling-else)
   # OWN_DISPLAY: window tests; each runs on an X server of its own (tests/support/own_display.sh),
-  # so they run side by side and no other test's window covers theirs or moves their pointer.
+  # so they run side by side and no other test's window covers theirs or moves their pointer;
+  # DISPLAY_DEPTH gives that server's bits a pixel (24 without).
   # SERIAL: tests that need the machine to themselves (memory limits, timing under stress).
   if(T_OWN_DISPLAY)
-    set_property(TARGET ${T_NAME} PROPERTY CROSSCOMPILING_EMULATOR sh ${PROJECT_SOURCE_DIR}/tests/support/own_display.sh)
+    set(depth "")
+    if(T_DISPLAY_DEPTH)
+      set(depth "--depth=${T_DISPLAY_DEPTH}")
+    endif()
+    set_property(TARGET ${T_NAME} PROPERTY CROSSCOMPILING_EMULATOR sh ${PROJECT_SOURCE_DIR}/tests/support/own_display.sh ${depth})
   endif()
   set(properties "")
   if(T_SERIAL)

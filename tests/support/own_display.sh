@@ -1,9 +1,17 @@
 #!/bin/sh
-# Runs a test program on an X server of its own (Xvfb, one 1600x1000 screen of 24 bits), so that
-# window tests run side by side: none covers another's windows, moves another's pointer or takes
-# another's keyboard focus. The test command's display, if any, is left alone. Without Xvfb the
-# test fails; it never runs without a display. Listing the tests needs no display.
-#   own_display.sh <program> [arguments]
+# Runs a test program on an X server of its own (Xvfb, one 1600x1000 screen of 24 bits, or of the
+# depth given), so that window tests run side by side: none covers another's windows, moves
+# another's pointer or takes another's keyboard focus. The test command's display, if any, is
+# left alone. Without Xvfb the test fails; it never runs without a display. Listing the tests
+# needs no display.
+#   own_display.sh [--depth=<bits>] <program> [arguments]
+depth=24
+case "$1" in
+--depth=*)
+  depth=${1#--depth=}
+  shift
+  ;;
+esac
 for arg in "$@"; do
   if [ "$arg" = "--gtest_list_tests" ]; then
     exec "$@"
@@ -45,7 +53,7 @@ while :; do
   attempt=$((attempt + 1))
   number=$((1000 + $(od -An -N2 -tu2 /dev/urandom) % 30000))
   : >"$dir/display"
-  Xvfb ":$number" -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset 3>"$dir/display" >"$dir/log" 2>&1 &
+  Xvfb ":$number" -displayfd 3 -screen 0 "1600x1000x$depth" -nolisten tcp -noreset 3>"$dir/display" >"$dir/log" 2>&1 &
   server=$!
   tries=0
   while [ ! -s "$dir/display" ] && alive && [ "$tries" -lt 600 ]; do

@@ -111,11 +111,21 @@ bool FastViewport::DoTestDrawCaps()
             texts.add(QT_TRANSLATE_NOOP("Tavno::GPU::FastViewport", " XXX_texture_env_combine\n"));
             missing = true;
         }
-        if (!missing)
-            return true;
-        // Hardware that has everything asked for but falls short in numbers is no fault to report.
-        if (unsigned(caps->extensions) != kRequestedExtensions)
+        if (!missing) {
+            const int bits = WindowPixelBits();
+            if (bits >= kLeastSurfaceWindowBits)
+                return true;
+            // The window would cover every frame: the view would stay black.
+            texts = sTexts();
+            texts.add(QT_TRANSLATE_NOOP("Tavno::GPU::FastViewport", "Can't initialize hardware accelerator:\n"));
+            texts.english += description;
+            texts.translated += description;
+            texts.english += QStringLiteral("\nOpenGL cannot be seen in a window of %1 bits a pixel\n").arg(bits);
             texts.translated += SendLogRequest();
+        } else if (unsigned(caps->extensions) != kRequestedExtensions) {
+            // Hardware that has everything asked for but falls short in numbers is no fault to report.
+            texts.translated += SendLogRequest();
+        }
     }
     caps->SetInitsErrorText(texts.translated, -1);
     qCritical("%s", texts.english.toLocal8Bit().constData());

@@ -9,6 +9,9 @@
 #include <QPainter>
 #include <QScreen>
 #include <QThread>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace Tavno::GPU {
 
@@ -172,6 +175,21 @@ int GPUWidget::ScreenId() const
         return primary;
     const int n = screens.indexOf(screen());
     return n < 0 ? primary : n;
+}
+
+int GPUWidget::WindowPixelBits() const
+{
+    int bits = 0;
+    if (const QWindow* handle = window()->windowHandle()) {
+        const QSurfaceFormat format = handle->format();
+        for (int size : {format.redBufferSize(), format.greenBufferSize(), format.blueBufferSize(),
+                         format.alphaBufferSize()})
+            bits += std::max(0, size);
+    }
+    if (bits > 0)
+        return bits;
+    const QScreen* s = screen();
+    return s ? s->depth() : kLeastSurfaceWindowBits;
 }
 
 const sDisplayMode& GPUWidget::DisplayModeGPU() const

@@ -50,6 +50,12 @@ public:
     const GPUCaps* getGPUCaps() const;
     // The primary screen's number with one screen, else the number of the widget's screen.
     int ScreenId() const;
+    // The bits of a pixel of the widget's window (its visual), else the depth of its screen.
+    int WindowPixelBits() const;
+    // Qt shows the surfaces through holes it leaves in the image it paints the window in; only
+    // windows of this many bits and more get an image with alpha for them, in fewer bits the
+    // image is opaque and covers them.
+    static constexpr int kLeastSurfaceWindowBits = 24;
     // The context's mode when there is a context, else the widget's own.
     const sDisplayMode& DisplayModeGPU() const;
     // Stores the mode (screen values for negative sizes, the widget's size when windowed);

@@ -236,6 +236,24 @@ TEST(DngHostile, the_image_facts_refuse_a_pixel_aspect_the_load_refuses_and_agre
     }
 }
 
+TEST(DngHostile, uncompressed_samples_narrower_than_8_or_wider_than_16_bits_are_refused)
+{
+    namespace FF = Tavno::Document::FileFormat;
+    for (unsigned bits : {1u, 4u, 7u, 17u, 24u, 32u}) {
+        const std::string what = std::to_string(bits) + " bits";
+        SCOPED_TRACE(what);
+        DngLayout l = BayerLayout(32, 16, bits, 1);
+        l.whiteLevel = {255u};
+        QTemporaryDir dir;
+        // Room for every sample at 32 bits: only the width can refuse it.
+        const QByteArray file = RawTest::toQt(
+            RawTest::WriteDng(dir.filePath(QStringLiteral("b.dng")).toStdString(), l, {Bytes(32 * 16 * 4, 0x5A)}));
+        ASSERT_FALSE(file.isEmpty());
+        RawHostile::expectRefusedAsDamaged<FF::FileFormatDng>(file, what);
+        RawHostile::expectFactsAgreeWithLoad<FF::FileFormatDng>(file, what);
+    }
+}
+
 TEST(DngHostile, an_analog_balance_of_more_colours_than_a_sensor_has_is_refused)
 {
     // A balance of n values made matrices of n x n in every entry point and, beside a colour

@@ -138,14 +138,17 @@ TEST_F(DngTest, every_layout_gives_the_generated_mosaic_and_libraws_sizes_and_sa
     }
 }
 
-// Uncompressed rows of a width whose samples end inside a byte: each row starts on a byte of its
-// own, the last of the row padded, in strips of rows that need not divide the height.
+// Uncompressed rows of packed samples, most significant bit first, of a width whose samples may
+// end inside a byte: each row starts on a byte of its own, the last of the row padded, in strips
+// of rows that need not divide the height.
 TEST_F(DngTest, uncompressed_rows_padded_to_a_whole_byte_read_as_libraw_reads_them)
 {
     struct Case {
         unsigned bits, width, height, rowsPerStrip;
     };
-    const Case cases[] = {{10, 67, 30, 7}, {12, 67, 30, 7}, {12, 65, 31, 31}, {10, 33, 24, 24}, {12, 64, 30, 7}};
+    const Case cases[] = {{10, 67, 30, 7},  {12, 67, 30, 7},  {12, 65, 31, 31}, {10, 33, 24, 24},
+                          {12, 64, 30, 7},  {14, 64, 30, 7},  {14, 67, 30, 7},  {9, 67, 30, 7},
+                          {11, 65, 31, 31}, {13, 33, 24, 24}, {15, 67, 30, 7},  {15, 64, 24, 24}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.bits << " bits, " << c.width << " x " << c.height << ", "
                                         << c.rowsPerStrip << " rows a strip");

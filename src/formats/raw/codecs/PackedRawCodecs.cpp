@@ -168,4 +168,13 @@ int Dng10Bit::DecodeRow(unsigned short* row, int count)
     return eachSample(feed, count, [&](int k) { row[k] = static_cast<unsigned short>(bits.Bits(feed, 10)); });
 }
 
+DngPackedBits::DngPackedBits(BaseReadWrite* stream, int width) : BaseCodec(stream), feed(stream), width(width)
+{ }
+DngPackedBits::~DngPackedBits() = default;
+
+int DngPackedBits::DecodeRow(unsigned short* row, int count)
+{
+    return eachSample(feed, count, [&](int k) { row[k] = static_cast<unsigned short>(bits.Bits(feed, width)); });
+}
+
 } // namespace Tavno::Document::FileFormat::Codecs

@@ -113,4 +113,18 @@ private:
     PlainBitReader bits;
 };
 
+// Samples of 9 to 15 bits as Dng10Bit reads 10: most significant bit first, never realigned.
+class DngPackedBits : public BaseCodec {
+public:
+    DngPackedBits(BaseReadWrite* stream, int width);
+    ~DngPackedBits() override;
+    using BaseCodec::DecodeRow;
+    int DecodeRow(unsigned short* row, int count) override;
+
+private:
+    ByteFeed feed;
+    PlainBitReader bits;
+    int width;
+};
+
 } // namespace Tavno::Document::FileFormat::Codecs

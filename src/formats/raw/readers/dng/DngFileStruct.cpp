@@ -445,7 +445,12 @@ bool DngFileStruct::ReadMetaData(PContainerNode root)
         }
         if (present(node(raw, "SamplesPerPixel")))
             m_SamplesPerPixel = node(raw, "SamplesPerPixel").GetUIntValue(0);
-        BitsPerSample = present(node(raw, "BitsPerSample")) ? std::min(16u, node(raw, "BitsPerSample").GetUIntValue(0)) : 16u;
+        BitsPerSample = present(node(raw, "BitsPerSample")) ? node(raw, "BitsPerSample").GetUIntValue(0) : 16u;
+        // Plain samples are read 8 to 16 bits wide; another width would be read as one of those.
+        const bool plain = m_Compression != 7 && m_Compression != 34892 && m_Compression != 32773;
+        if (plain && (BitsPerSample < 8 || BitsPerSample > 16))
+            ThrowFormatError("Damaged file!");
+        BitsPerSample = std::min(16u, BitsPerSample);
         WhiteLevel = static_cast<unsigned short>((1u << BitsPerSample) - 1u);
         if (present(node(raw, "WhiteLevel")))
             WhiteLevel = static_cast<unsigned short>(node(raw, "WhiteLevel").GetUIntValue(0));

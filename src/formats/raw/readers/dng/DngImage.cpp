@@ -84,6 +84,8 @@ boost::shared_ptr<Codecs::BaseCodec> DngFileStruct::packedCodec()
         return boost::shared_ptr<BaseCodec>(new Dng10Bit(this));
     if (BitsPerSample == 12)
         return boost::shared_ptr<BaseCodec>(new Raw12Bit(this));
+    if (BitsPerSample > 8 && BitsPerSample < 16)
+        return boost::shared_ptr<BaseCodec>(new DngPackedBits(this, int(BitsPerSample)));
     return {};
 }
 

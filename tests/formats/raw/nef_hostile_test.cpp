@@ -172,8 +172,8 @@ TEST(NefHostile, a_pixel_aspect_needs_data_for_the_rows_it_makes)
 
 TEST(NefHostile, the_image_facts_and_metadata_give_the_size_the_load_develops_or_refuse_with_it)
 {
-    // A plain 12-bit frame of 64 x 32 stored whole; the rows stretched by xres / yres when
-    // that is above 1.
+    // A plain 12-bit frame of 64 x 32 stored whole (or w wide); the rows stretched by xres / yres
+    // when that is above 1, the margins of the model's entry cut off.
     using Ratio = std::pair<std::uint32_t, std::uint32_t>;
     const auto sr = [](std::int32_t n) { return std::uint32_t(n); }; // an SRATIONAL's numerator
     struct Case {
@@ -181,6 +181,8 @@ TEST(NefHostile, the_image_facts_and_metadata_give_the_size_the_load_develops_or
         Ratio xres, yres;
         std::uint16_t type;
         bool loads;
+        const char* model = "NIKON TEST";
+        unsigned w = 64;
     };
     const Case cases[] = {
         {"600 / 300", {600, 1}, {300, 1}, 5, true},
@@ -189,11 +191,15 @@ TEST(NefHostile, the_image_facts_and_metadata_give_the_size_the_load_develops_or
         {"-600 / -300", {sr(-600), 1}, {sr(-300), 1}, 10, true},
         {"5100 / 300", {5100, 1}, {300, 1}, 5, false},
         {"(2^32 - 1) / (1 / (2^32 - 1))", {0xFFFFFFFFu, 1}, {1, 0xFFFFFFFFu}, 5, false},
+        {"6 + 22 columns of margin", {300, 1}, {300, 1}, 5, true, "NIKON D3100"},
+        {"4 columns and 3 rows of margin, 600 / 300", {600, 1}, {300, 1}, 5, true, "NIKON D80"},
+        {"margins wider than the frame", {300, 1}, {300, 1}, 5, false, "NIKON D3100", 26},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const unsigned w = 64, h = 32;
+        const unsigned w = c.w, h = 32;
         NefLayout l;
+        l.model = c.model;
         l.subs = {rawImage(w, h, 12, 1, {QByteArray(int(w * h * 3 / 2), '\x11')})};
         l.subs[0].xres = c.xres;
         l.subs[0].yres = c.yres;

@@ -412,20 +412,25 @@ bool NefFileStruct::GetImageInfo(ImageInfoStruct& info)
     PContainerNode raw;
     const PContainerNode ifd0 = root.FindContainer(QByteArrayLiteral("/TMP/IFD0"));
     if (!ifd0.IsEmpty()) {
-        if (present(nodeOf(ifd0, "Orientation")))
-            Orientation = static_cast<unsigned short>(nodeOf(ifd0, "Orientation").GetUIntValue(0));
+        ReadCameraIdentity(ifd0, *this);
         raw = rawDirectory(ifd0);
     }
     ReadRawGeometry(raw);
+    ApplyModelMargins();
+    // Margins the load refuses give no size.
+    if ((unsigned long long)LeftBorder + RightBorder > RawWidth ||
+        (unsigned long long)TopBorder + BottomBorder > RawHeight)
+        return false;
     if (present(nodeOf(raw, "ImageWidth")))
-        OutputWidth = RawWidth;
+        OutputWidth = RawWidth - LeftBorder - RightBorder;
     const PDataNode rotation = root.FindContainer(QByteArrayLiteral("/TMP/MakerNote/CaptureEditorData"))
                                    .GetDataNode(QByteArrayLiteral("Rotation"));
     if (present(rotation))
         Orientation = orientationOfRotation(rotation.GetUIntValue(0), Orientation);
     // The height the load develops; none where it refuses the pixel aspect.
     unsigned int width = 0, height = 0;
-    OutputHeight = ScaledSize(OutputWidth, RawHeight, 1.0f, heightScale(xResolution, yResolution), width, height)
+    OutputHeight = ScaledSize(OutputWidth, RawHeight - TopBorder - BottomBorder, 1.0f,
+                              heightScale(xResolution, yResolution), width, height)
                        ? height
                        : 0u;
     BitsPerSample = present(nodeOf(raw, "BitsPerSample")) ? nodeOf(raw, "BitsPerSample").GetUIntValue(0) : 12u;

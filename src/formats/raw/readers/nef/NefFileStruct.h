@@ -37,8 +37,9 @@ public:
     void SetMakerNoteDescription(PDataNode node) override;
     // The capture-editor records from offset (length bytes): "CaptureEditorData" "Rotation".
     void ReadCaptureTags(PContainerNode makerNote, unsigned int offset, unsigned int length);
-    // The stored frame's size (height stretched by the pixel aspect) and depth, without the
-    // per-model corrections.
+    // The size the load develops (the model's margins off, the height stretched by the pixel
+    // aspect) and the depth; false where the load refuses that size. The margins of a frame
+    // whose packing only its data shows are left on.
     bool GetImageInfo(ImageInfoStruct& info);
 
     // DecodeCurve / CameraCurve as 2^BitsPerSample entries of the spline through the samples.
@@ -107,6 +108,8 @@ private:
     void ReadRawGeometry(const PContainerNode& raw);
     // The per-model margins, black levels and packing of the model key.
     void ApplyModelCorrections();
+    // The margins of the model key's entry, which need no image data to know.
+    void ApplyModelMargins();
     // Throws "Damaged file!" unless the frame can be read as the readers index it.
     void CheckFrame() const;
     void ReadInterlaced(Tavno::DataStorage::PixelPlane& plane, Tavno::DataStorage::ProgressData* progress, bool gcmy,

@@ -35,6 +35,14 @@ const ModelCorrection kCorrections[] = {
 // The model whose data may be stored packed or plain under the Huffman compression value.
 constexpr unsigned int kPackedOrPlainKey = 0xEBAF3398u;
 
+const ModelCorrection* correctionOf(unsigned int key)
+{
+    for (const ModelCorrection& c : kCorrections)
+        if (c.key == key)
+            return &c;
+    return nullptr;
+}
+
 const double kFallback[9] = {1.9627, -0.6108, -0.3414, -0.9788, 1.9161, 0.0335, 0.0287, -0.1407, 1.3492};
 
 const double kEntry4[2][9] = {{0.9398, -0.3510, 0.0180, -0.3750, 1.0884, 0.3311, -0.0022, 0.0872, 0.6669},
@@ -114,15 +122,17 @@ void NefFileStruct::ApplyModelCorrections()
         }
         return;
     }
-    for (const ModelCorrection& c : kCorrections) {
-        if (c.key != ModelKey)
-            continue;
-        if (c.black != kNoBlack)
-            BlackLevel.assign(ColorCount, static_cast<unsigned short>(c.black));
-        LeftBorder = c.left;
-        RightBorder = c.right;
-        BottomBorder = c.bottom;
-        return;
+    if (const ModelCorrection* c = correctionOf(ModelKey); c && c->black != kNoBlack)
+        BlackLevel.assign(ColorCount, static_cast<unsigned short>(c->black));
+    ApplyModelMargins();
+}
+
+void NefFileStruct::ApplyModelMargins()
+{
+    if (const ModelCorrection* c = correctionOf(ModelKey)) {
+        LeftBorder = c->left;
+        RightBorder = c->right;
+        BottomBorder = c->bottom;
     }
 }
 

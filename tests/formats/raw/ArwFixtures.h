@@ -38,8 +38,8 @@ struct ArwLayout {
     QByteArray make = "SONY";
     QByteArray model = "NEX-7"; // empty: no Model entry
     int orientation = 1;         // 0: none
-    int ifd0Width = -1;          // -1: none
-    int ifd0Length = -1;
+    long long ifd0Width = -1;    // -1: none
+    long long ifd0Length = -1;
     bool subIfd = true;
     unsigned width = 0; // SubIFD0 ImageWidth / ImageLength (0: none)
     unsigned height = 0;

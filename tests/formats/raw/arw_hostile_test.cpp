@@ -89,4 +89,61 @@ TEST(ArwHostile, forged_frame_sizes_are_refused_as_damaged)
     }
 }
 
+TEST(ArwHostile, the_image_facts_refuse_a_depth_the_load_refuses)
+{
+    // A 12-bit frame of 96 x 16 stored whole, of models whose margins the facts know, with
+    // the depth of an MRW block.
+    struct Case {
+        const char* name;
+        QByteArray model;
+        int bitDepth; // of the MRW block, -1: none
+    };
+    const Case cases[] = {
+        {"NEX-7, 24 columns of margin", "NEX-7", -1},
+        {"no margin", "DSC-X", -1},
+        {"a 12-bit depth", "DSC-X", 12},
+        {"a depth of 20 bits", "DSC-X", 20},
+        {"a depth of 0 bits", "NEX-7", 0},
+    };
+    for (const Case& c : cases) {
+        const unsigned w = 96, h = 16;
+        RawTest::Samples s(std::size_t(w) * h);
+        for (std::size_t i = 0; i < s.size(); ++i)
+            s[i] = static_cast<unsigned short>(200 + (i * 37) % 3000);
+        ArwLayout layout;
+        layout.model = c.model;
+        layout.width = w;
+        layout.height = h;
+        layout.raw = RawTest::toQt(RawTest::PackRaw12R(s));
+        if (c.bitDepth >= 0) {
+            layout.privateDir = true;
+            layout.mrw = mrwBlock('I', mrwSub("\0PRD", prdData(false, h, w, char(c.bitDepth), 89, 1), false));
+        }
+        RawHostile::expectFactsAgreeWithLoad<FF::FileFormatArw>(buildArw(layout), c.name);
+    }
+}
+
+TEST(ArwHostile, a_stated_height_that_wraps_with_the_rows_added_is_refused)
+{
+    // Without a height of its own the raw directory takes IFD0's and 8 rows more, which must
+    // not wrap round to a few rows; the transposed frame adds 8 to its height for its width.
+    struct Case {
+        const char* model;
+        long long ifd0Length; // -1: none
+        unsigned subHeight;   // 0: none
+    };
+    for (const Case& c : {Case{"DSC-X", 0xFFFFFFFFll, 0}, Case{"DSC-X", 0xFFFFFFF8ll, 0},
+                          Case{"DSLR-A100", 0xFFFFFFFCll, 0}, Case{"DSLR-A100", -1, 0xFFFFFFF8u},
+                          Case{"DSLR-A100", -1, 0xFFFFFFFFu}}) {
+        ArwLayout layout;
+        layout.model = c.model;
+        layout.width = 96;
+        layout.height = c.subHeight;
+        layout.ifd0Length = c.ifd0Length;
+        layout.raw = QByteArray(2304, '\x11');
+        RawHostile::expectRefusedAsDamaged<FF::FileFormatArw>(
+            buildArw(layout), std::string(c.model) + ", " + std::to_string(c.ifd0Length) + ", " + std::to_string(c.subHeight));
+    }
+}
+
 } // namespace

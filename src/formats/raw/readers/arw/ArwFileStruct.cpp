@@ -106,8 +106,14 @@ bool ArwFileStruct::ReadMetaData(PContainerNode root)
     readResolution(ifd0);
     if (present(node(ifd0, "ImageWidth")))
         RawWidth = node(ifd0, "ImageWidth").GetUIntValue(0);
+    // A stated size whose sum would wrap is no sound size.
+    const auto plusEight = [](unsigned int v) {
+        if (v > UINT_MAX - 8u)
+            ThrowFormatError("Damaged file!");
+        return v + 8u;
+    };
     if (present(node(ifd0, "ImageLength")))
-        RawHeight = node(ifd0, "ImageLength").GetUIntValue(0) + 8u;
+        RawHeight = plusEight(node(ifd0, "ImageLength").GetUIntValue(0));
 
     const PContainerNode sub = ifd0.GetSubContainer(QByteArrayLiteral("SubIFD0"));
     if (!sub.IsEmpty()) {
@@ -229,7 +235,7 @@ bool ArwFileStruct::ReadMetaData(PContainerNode root)
 
     if (storageMethod == 82) {
         const unsigned int oldWidth = RawWidth;
-        RawWidth = RawHeight + 8u;
+        RawWidth = plusEight(RawHeight);
         RawHeight = oldWidth;
         BlackLevel.assign(ColorCount, 0);
         CFAPattern.clear();

@@ -51,7 +51,8 @@ public:
     // the channel of its colour; black levels estimated when none are known, and the
     // automatic white balance.
     void ReadImage(Tavno::DataStorage::PixelPlane& plane, Tavno::DataStorage::ProgressData* progress);
-    // Size and depth from the directories alone, with its own per-model rules.
+    // Size and depth from the directories alone, with its own per-model rules; false for a
+    // depth the load refuses.
     bool GetImageInfo(ImageInfoStruct& info);
     // The first embedded JPEG, walking from the smallest, whose longer side reaches size.
     bool LoadThumbnail(PContainerNode root, Tavno::DataStorage::PixelPlane& plane, unsigned int size,

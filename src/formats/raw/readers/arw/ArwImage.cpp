@@ -108,6 +108,10 @@ bool ArwFileStruct::GetImageInfo(ImageInfoStruct& info)
                 RawWidth = visibleWidth = node(mrw, "SensorWidth").GetUIntValue(0);
             if (!node(mrw, "StorageMethod").IsEmpty())
                 storage = node(mrw, "StorageMethod").GetUIntValue(0);
+            // A depth the load refuses gives no size.
+            const unsigned int depth = node(mrw, "BitDepth").IsEmpty() ? 12u : node(mrw, "BitDepth").GetUIntValue(0);
+            if (depth == 0 || depth > 16)
+                return false;
         }
         const PContainerNode sub = ifd0.GetSubContainer(QByteArrayLiteral("SubIFD0"));
         if (!sub.IsEmpty()) {

@@ -288,6 +288,40 @@ TEST_F(GuideTools, an_origin_drag_whose_release_went_elsewhere_leaves_the_origin
     EXPECT_EQ(s.assistant->Origin(), PointT<int>(0, 0));
 }
 
+TEST_F(GuideTools, a_ruler_or_corner_drag_whose_release_went_elsewhere_ends_at_the_first_buttonless_move_it_gets)
+{
+    // Qt gives the moves after a lost release to the widget that took the press, wherever the
+    // pointer is, and without the button.
+    enum Source { Top, Left, Corner };
+    for (const Source from : {Top, Left, Corner})
+        for (const bool moved : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "source " << int(from) << (moved ? ", moved" : ", not moved"));
+            GuideScene s;
+            const Drag d = from == Top ? s.top() : from == Left ? s.left() : s.corner();
+            DV::SetOriginTool& origin = s.assistant->Corner()->OriginTool();
+            d.press(QPoint(6, 6));
+            if (moved)
+                d.move(QPoint(80, 70));
+            Mouse(d.source, QEvent::MouseMove, From(d.source, s.master, QPoint(120, 100)), Qt::NoButton,
+                  Qt::NoButton);
+            AidsWindow::Flush();
+            EXPECT_FALSE(s.window->LocalToolActive());
+            EXPECT_FALSE(s.tool.Dragging());
+            EXPECT_FALSE(origin.Pressed());
+            EXPECT_EQ(s.tool.rollbacks, from == Corner ? 0 : 1);
+            EXPECT_NE(d.source->cursor().shape(), Qt::SplitVCursor);
+            EXPECT_NE(d.source->cursor().shape(), Qt::SplitHCursor);
+            EXPECT_NE(d.source->cursor().shape(), Qt::CrossCursor);
+            if (from != Corner)
+                EXPECT_FALSE(static_cast<DV::Ruler*>(d.source)->PullingGuide());
+            // A release that comes at last changes nothing.
+            d.release(QPoint(120, 100));
+            EXPECT_TRUE(s.assistant->GetGuidelines().empty());
+            EXPECT_EQ(s.assistant->Origin(), PointT<int>(0, 0));
+            EXPECT_EQ(s.tool.commits, 0);
+        }
+}
+
 // ---- the origin ------------------------------------------------------------------------------
 
 TEST_F(GuideTools, the_origin_is_set_where_the_corner_drag_ends_inside_the_viewport)

@@ -13,6 +13,9 @@ CornerWidget::CornerWidget(Assistant* assistant, QWidget* parent)
     : QWidget(parent), m_Assistant(assistant), m_OriginTool(assistant)
 {
     setObjectName(QStringLiteral("RulersCorner"));
+    // An origin drag whose release went elsewhere hears of it only by a move without the
+    // button, which Qt drops before a widget that does not track.
+    setMouseTracking(true);
     hide();
 }
 
@@ -34,7 +37,16 @@ void CornerWidget::mousePressEvent(QMouseEvent* e)
 
 void CornerWidget::mouseMoveEvent(QMouseEvent* e)
 {
-    if (!(e->buttons() & Qt::LeftButton) || !m_ImageWindow)
+    if (!(e->buttons() & Qt::LeftButton)) {
+        // The drag's release went where the corner never heard of it: the crosshair cursor
+        // goes, and the origin tool ends the drag at this move as it does one in the viewport.
+        if (cursor().shape() == Qt::CrossCursor)
+            setCursor(Qt::ArrowCursor);
+        if (m_ImageWindow && m_ImageWindow->LocalToolActive() && m_ImageWindow->LocalTool() == &m_OriginTool)
+            PostToMasterViewport(m_ImageWindow, e);
+        return;
+    }
+    if (!m_ImageWindow)
         return;
     setCursor(Qt::CrossCursor);
     PostToMasterViewport(m_ImageWindow, e);

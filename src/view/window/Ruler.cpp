@@ -141,6 +141,9 @@ Ruler::Ruler(Qt::Orientation orientation, Assistant* assistant, QWidget* parent)
     RetranslateActions();
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, &Ruler::showContextMenu);
+    // A pull whose release went elsewhere hears of it only by a move without the button, which
+    // Qt drops before a widget that does not track.
+    setMouseTracking(true);
     hide();
 }
 
@@ -242,7 +245,20 @@ void Ruler::mousePressEvent(QMouseEvent* e)
 
 void Ruler::mouseMoveEvent(QMouseEvent* e)
 {
-    if (!(e->buttons() & Qt::LeftButton) || !CanPullGuide())
+    if (!(e->buttons() & Qt::LeftButton)) {
+        // The pull's release went where the ruler never heard of it (a modal window took it,
+        // the window was minimised): the ruler's look ends, and the guide tool cancels the
+        // pull at this move as it does one in the viewport.
+        if (m_Pulling) {
+            setCursor(Qt::ArrowCursor);
+            m_Pulling = false;
+        }
+        if (m_ImageWindow && m_Assistant && m_ImageWindow->LocalToolActive() &&
+            m_ImageWindow->LocalTool() == m_Assistant->GuideTool())
+            PostToMasterViewport(m_ImageWindow, e);
+        return;
+    }
+    if (!CanPullGuide())
         return;
     PostToMasterViewport(m_ImageWindow, e);
     if (!m_Pulling) {

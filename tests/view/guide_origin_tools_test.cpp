@@ -322,6 +322,48 @@ TEST_F(GuideTools, a_ruler_or_corner_drag_whose_release_went_elsewhere_ends_at_t
         }
 }
 
+TEST_F(GuideTools, a_press_on_the_corner_or_a_ruler_first_ends_the_other_ones_lost_drag)
+{
+    {
+        SCOPED_TRACE("a lost guide pull, then the corner");
+        GuideScene s;
+        const Drag pull = s.top();
+        pull.press(QPoint(60, 6));
+        pull.move(QPoint(60, 80));
+        const Drag d = s.corner();
+        d.press(QPoint(5, 5));
+        EXPECT_EQ(s.tool.rollbacks, 1);
+        EXPECT_FALSE(s.tool.Dragging());
+        EXPECT_EQ(s.window->LocalTool(), &s.assistant->Corner()->OriginTool());
+        d.move(QPoint(40, 30), Qt::ControlModifier);
+        d.release(QPoint(40, 30), Qt::ControlModifier);
+        EXPECT_EQ(s.assistant->Origin(), PointT<int>(40, 30));
+        EXPECT_TRUE(s.assistant->GetGuidelines().empty());
+        EXPECT_EQ(s.tool.begins, 1);
+        EXPECT_EQ(s.tool.commits, 0);
+        EXPECT_FALSE(s.window->LocalToolActive());
+    }
+    {
+        SCOPED_TRACE("a lost origin drag, then a ruler");
+        GuideScene s;
+        DV::SetOriginTool& origin = s.assistant->Corner()->OriginTool();
+        const Drag drag = s.corner();
+        drag.press(QPoint(5, 5));
+        drag.move(QPoint(80, 70), Qt::ControlModifier);
+        const Drag d = s.left();
+        d.press(QPoint(6, 60));
+        EXPECT_FALSE(origin.Pressed());
+        EXPECT_EQ(SingleLine(origin.Crosshair(), 1), Line({0, 0}, {0, 0}));
+        EXPECT_EQ(s.window->LocalTool(), &s.tool);
+        d.move(QPoint(50, 40), Qt::ControlModifier);
+        d.release(QPoint(50, 40), Qt::ControlModifier);
+        EXPECT_EQ(s.assistant->GetGuidelines(), (std::vector<DV::Guideline>{{50, Qt::Vertical}}));
+        EXPECT_EQ(s.assistant->Origin(), PointT<int>(0, 0));
+        EXPECT_EQ(s.tool.commits, 1);
+        EXPECT_FALSE(s.window->LocalToolActive());
+    }
+}
+
 // ---- the origin ------------------------------------------------------------------------------
 
 TEST_F(GuideTools, the_origin_is_set_where_the_corner_drag_ends_inside_the_viewport)

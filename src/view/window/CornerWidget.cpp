@@ -31,6 +31,10 @@ void CornerWidget::mousePressEvent(QMouseEvent* e)
 {
     if (e->button() != Qt::LeftButton || !m_ImageWindow)
         return;
+    if (m_ImageWindow->LocalToolActive() && m_Assistant && m_ImageWindow->LocalTool() == m_Assistant->GuideTool())
+        // A guide pull whose release never came is cancelled first; else this press would go
+        // on as that pull instead of moving the origin.
+        m_ImageWindow->SetGuideTool(nullptr);
     m_ImageWindow->SetGuideTool(&m_OriginTool);
     PostToMasterViewport(m_ImageWindow, e);
 }

@@ -2,6 +2,7 @@
 
 #include "view/gpu/FastViewport.h"
 #include "view/window/Assistant.h"
+#include "view/window/CornerWidget.h"
 #include "view/window/ImageWindow.h"
 
 #include <QAction>
@@ -238,6 +239,10 @@ void Ruler::mousePressEvent(QMouseEvent* e)
 {
     if (e->button() != Qt::LeftButton || !CanPullGuide())
         return;
+    if (m_ImageWindow->LocalToolActive() && m_Assistant->Corner() &&
+        m_ImageWindow->LocalTool() == &m_Assistant->Corner()->OriginTool())
+        // An origin drag whose release never came ends first; else this press would go on with it.
+        m_ImageWindow->SetGuideTool(nullptr);
     m_Assistant->SetGuideOrient(m_Orientation);
     m_ImageWindow->SetGuideTool(m_Assistant->GuideTool());
     PostToMasterViewport(m_ImageWindow, e);

@@ -134,6 +134,14 @@ void GeneralSlider::mousePressEvent(QMouseEvent* event)
 
 void GeneralSlider::mouseMoveEvent(QMouseEvent* event)
 {
+    if (m_Captured && !(event->buttons() & Qt::LeftButton)) {
+        // The release went where the slider never heard of it (a modal window took it, the
+        // window was minimised): the edit ends where the last move left it, as a release ends
+        // it, instead of the value following the hover.
+        m_Captured = false;
+        emit finalizedValue(value());
+        update();
+    }
     if (m_Captured) {
         setValueFromPointer(event->pos());
         if (hasTracking())

@@ -124,6 +124,29 @@ TEST(GeneralSlider, a_drag_reports_every_step_and_its_end_once)
     EXPECT_EQ(final.at(1).at(0).toInt(), 16);
 }
 
+TEST(GeneralSlider, a_drag_whose_release_went_elsewhere_ends_at_the_first_buttonless_move_where_it_was)
+{
+    ShownSlider s(120, 20);
+    const int i = s.slider.Indent();
+    s.press(i + 10);
+    dragTo(&s.slider, QPoint(i + 20, 10));
+    QSignalSpy changed(&s.slider, &QSlider::valueChanged);
+    QSignalSpy final(&s.slider, &GeneralSlider::finalizedValue);
+    // The release never comes; the pointer hovers elsewhere along the slider.
+    hover(&s.slider, QPoint(i + 60, 10));
+    hover(&s.slider, QPoint(i + 80, 10));
+    EXPECT_FALSE(s.slider.Captured());
+    EXPECT_EQ(s.slider.value(), 20);
+    EXPECT_EQ(changed.count(), 0);
+    ASSERT_EQ(final.count(), 1) << "the edit's end is reported once";
+    EXPECT_EQ(final.at(0).at(0).toInt(), 20);
+    // The next drag is a drag of its own.
+    s.press(i + 40);
+    s.release(i + 40);
+    EXPECT_EQ(s.slider.value(), 40);
+    EXPECT_EQ(final.count(), 2);
+}
+
 TEST(GeneralSlider, colours_become_gradient_stops_across_the_working_width)
 {
     ShownSlider s(120, 20);

@@ -287,6 +287,9 @@ void TavnoDualSlider::mouseMoveEvent(QMouseEvent* event)
 {
     event->accept();
     if (event->buttons() == Qt::NoButton) {
+        // A drag still pressed lost its release (a modal window took it, the window was
+        // minimised): it ends here as the release would have ended it.
+        endDrag();
         updateHover(event->x());
         return;
     }
@@ -323,6 +326,11 @@ void TavnoDualSlider::mouseMoveEvent(QMouseEvent* event)
 void TavnoDualSlider::mouseReleaseEvent(QMouseEvent* event)
 {
     event->accept();
+    endDrag();
+}
+
+void TavnoDualSlider::endDrag()
+{
     if (m_Pressed == NoPart)
         return;
     if (m_Pressed == Jumper)

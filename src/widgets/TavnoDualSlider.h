@@ -80,6 +80,8 @@ protected:
 
 private:
     void emitChanges(bool leftChanged, bool rightChanged);
+    // Ends a drag under way: whole user values after the jumper, the end reported when changed.
+    void endDrag();
     void updateHover(int x);
 
     int m_UserMin = 0;

@@ -249,6 +249,37 @@ TEST_F(DualSliderDrag, press_on_the_bare_track_and_release_without_change_report
     EXPECT_EQ(finals.count(), 0);
 }
 
+TEST_F(DualSliderDrag, a_drag_whose_release_went_elsewhere_ends_at_the_first_buttonless_move_as_a_release_does)
+{
+    struct Case {
+        TavnoDualSlider::Part part;
+        std::pair<int, int> values;
+    };
+    for (const Case& c : {Case{TavnoDualSlider::RightThumb, {30, 70}}, Case{TavnoDualSlider::Jumper, {50, 70}}}) {
+        SCOPED_TRACE(int(c.part));
+        param->setValues(30, 50);
+        slider->setUseJumper(true);
+        QSignalSpy edits(slider, &TavnoDualSlider::editingFinished);
+        QSignalSpy finals(param, &TavnoDualParam::valueChanged);
+        const QPoint from = c.part == TavnoDualSlider::Jumper ? QPoint((leftThumb().x() + rightThumb().x()) / 2, y)
+                                                               : rightThumb();
+        hover(slider, from);
+        ASSERT_EQ(slider->hoverPart(), c.part);
+        sendMouse(slider, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        dragTo(slider, from + QPoint(slider->real2mouse(70, true) - slider->real2mouse(50, true), 0));
+        // The release never comes; the pointer hovers.
+        hover(slider, QPoint(2, y));
+        EXPECT_EQ(slider->pressedPart(), TavnoDualSlider::NoPart);
+        EXPECT_EQ(valuesOf(*param), c.values);
+        EXPECT_EQ(edits.count(), 1);
+        ASSERT_EQ(finals.count(), 1);
+        EXPECT_EQ(pairAt(finals, 0), c.values);
+        // The release that comes at last reports nothing more.
+        sendMouse(slider, QEvent::MouseButtonRelease, QPoint(2, y), Qt::LeftButton, Qt::NoButton);
+        EXPECT_EQ(edits.count(), 1);
+    }
+}
+
 TEST_F(DualSliderDrag, hover_follows_the_pointer_and_clears_when_it_leaves)
 {
     param->setValues(20, 80);

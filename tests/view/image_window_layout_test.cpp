@@ -192,6 +192,26 @@ TEST_F(ImageWindowLayoutTest, dragging_the_divider_to_either_end_stops_at_a_tent
     EXPECT_NEAR(w->GetMultiViewport()->DivideFactor(), 0.9, 1e-12);
 }
 
+TEST_F(ImageWindowLayoutTest, a_divider_drag_whose_release_went_elsewhere_ends_at_the_first_buttonless_move)
+{
+    auto w = ShowWindow(500, 300);
+    w->SetSplitMode(DV::SplitDivided, DV::SplitHorizontal);
+    QFrame* line = w->WindowLayout()->SplitterLine();
+    Press(line, QPoint(1, 20));
+    Mouse(line, QEvent::MouseMove, QPoint(60, 20), Qt::NoButton, Qt::LeftButton);
+    const double dragged = w->GetMultiViewport()->DivideFactor();
+    const int x = line->x();
+    // The release never comes; the line, which took the press, gets the hover.
+    Mouse(line, QEvent::MouseMove, QPoint(-100, 20), Qt::NoButton, Qt::NoButton);
+    Mouse(line, QEvent::MouseMove, QPoint(120, 20), Qt::NoButton, Qt::NoButton);
+    EXPECT_FALSE(w->WindowLayout()->DraggingSplitter());
+    EXPECT_DOUBLE_EQ(w->GetMultiViewport()->DivideFactor(), dragged);
+    EXPECT_EQ(line->x(), x);
+    // A release that comes at last moves nothing either.
+    Release(line, QPoint(120, 20));
+    EXPECT_DOUBLE_EQ(w->GetMultiViewport()->DivideFactor(), dragged);
+}
+
 TEST_F(ImageWindowLayoutTest, side_by_side_views_follow_the_master_at_the_next_pass_of_the_event_loop_without_echoes)
 {
     auto big = Solid(800, 600, {200, 0, 0, 255});

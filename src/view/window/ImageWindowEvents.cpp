@@ -140,10 +140,18 @@ bool ImageWindow::FilterSplitter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonDblClick:
         m_WindowLayout->SetDivideFactor(0.5);
         return true;
-    case QEvent::MouseMove:
-        if (m_WindowLayout->DraggingSplitter())
-            m_WindowLayout->DragSplitter(ToPoint(line->mapTo(this, static_cast<QMouseEvent*>(event)->pos())));
+    case QEvent::MouseMove: {
+        if (!m_WindowLayout->DraggingSplitter())
+            return true;
+        auto* e = static_cast<QMouseEvent*>(event);
+        if (!(e->buttons() & Qt::LeftButton))
+            // The release went where the line never heard of it (a modal window took it, the
+            // window was minimised): the divider stays instead of following the hover.
+            m_WindowLayout->AbandonDragSplitter();
+        else
+            m_WindowLayout->DragSplitter(ToPoint(line->mapTo(this, e->pos())));
         return true;
+    }
     default:
         return false;
     }

@@ -85,6 +85,8 @@ public:
     void StartDragSplitter(const Detail::PointT<int>& p);
     void DragSplitter(const Detail::PointT<int>& p);
     void StopDragSplitter(const Detail::PointT<int>& p);
+    // Ends a drag whose release went elsewhere: the divider stays where the last move put it.
+    void AbandonDragSplitter() { m_DraggingSplitter = false; }
     // The master's share for a drag position in window coordinates.
     double CalcDivide(const Detail::PointT<int>& p) const;
     void SetDivideFactor(double f);

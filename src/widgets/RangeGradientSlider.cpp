@@ -45,6 +45,9 @@ RangeGradientSlider::RangeGradientSlider(QWidget* parent) : QWidget(parent)
 {
     setPointList({0.0f});
     setColors(0, Qt::white, Qt::black);
+    // A drag whose release went elsewhere hears of it only by a move without the button,
+    // which Qt drops before a widget that does not track.
+    setMouseTracking(true);
 }
 
 RangeGradientSlider::~RangeGradientSlider() { stopDefferedTimer(); }
@@ -236,8 +239,10 @@ void RangeGradientSlider::bringToPlace(int thumb, std::size_t place, bool& chang
 
 void RangeGradientSlider::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || m_Pos.empty() || m_Active >= 0)
+    if (event->button() != Qt::LeftButton || m_Pos.empty())
         return;
+    // A drag still under way lost its release: it ends first, or this press would carry it on.
+    endDrag();
     m_Active = m_Partner = -1;
     m_Offset = 0;
     m_FirstMove = false;
@@ -331,6 +336,12 @@ void RangeGradientSlider::mouseMoveEvent(QMouseEvent* event)
 {
     if (m_Active < 0 || m_Active >= count())
         return;
+    if (!(event->buttons() & Qt::LeftButton)) {
+        // The release went where the slider never heard of it (a modal window took it, the
+        // window was minimised): the drag ends where the last move left it.
+        endDrag();
+        return;
+    }
     calsSliderPos(event->pos().x(), event->modifiers() & Qt::ControlModifier);
 }
 
@@ -406,6 +417,13 @@ void RangeGradientSlider::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton || m_Active < 0)
         return;
     calsSliderPos(event->pos().x(), event->modifiers() & Qt::ControlModifier);
+    endDrag();
+}
+
+void RangeGradientSlider::endDrag()
+{
+    if (m_Active < 0)
+        return;
     if (m_Deferred)
         stopDefferedTimer();
     bool changed = m_Active < count() && m_Pos[std::size_t(m_Active)] != m_ActiveStart;

@@ -56,6 +56,8 @@ protected:
 private:
     void updSlider(int thumb, float value, bool control);
     void calsSliderPos(int x, bool control);
+    // Ends a drag under way where its thumbs are: the end reported when something changed.
+    void endDrag();
     void startDefferedTimer();
     void stopDefferedTimer();
     void clearImages();

@@ -97,6 +97,36 @@ TEST(RangeGradientSlider, a_release_without_change_commits_nothing)
     EXPECT_NEAR(t.s.getPos(0), 0.35f, 0.003f);
 }
 
+TEST(RangeGradientSlider, a_drag_whose_release_went_elsewhere_ends_at_the_first_buttonless_move_or_the_next_press)
+{
+    for (const bool hoverFirst : {true, false}) {
+        SCOPED_TRACE(hoverFirst ? "a buttonless move" : "a press without a move");
+        Slider t;
+        t.s.setPointList({0.3f, 0.6f});
+        t.s.setUsedDefferedValueChanged(true);
+        QSignalSpy commit(&t.s, &RangeGradientSlider::valueCommit);
+        QSignalSpy later(&t.s, &RangeGradientSlider::defferedValueChanged);
+        t.press(t.tipX(0.3f));
+        t.move(t.tipX(0.35f));
+        // The release never comes.
+        if (hoverFirst) {
+            hover(&t.s, QPoint(t.tipX(0.5f), 20));
+            EXPECT_EQ(commit.count(), 1);
+            EXPECT_EQ(later.count(), 1);
+        }
+        EXPECT_NEAR(t.s.getPos(0), 0.35f, 0.003f);
+        // The next drag takes the thumb under its own press.
+        t.press(t.tipX(0.6f));
+        EXPECT_EQ(commit.count(), 1);
+        t.move(t.tipX(0.7f));
+        t.release(t.tipX(0.7f));
+        EXPECT_NEAR(t.s.getPos(0), 0.35f, 0.003f);
+        EXPECT_NEAR(t.s.getPos(1), 0.7f, 0.003f);
+        EXPECT_EQ(commit.count(), 2);
+        EXPECT_EQ(later.count(), 2);
+    }
+}
+
 TEST(RangeGradientSlider, a_glued_pair_moves_together_and_control_splits_it)
 {
     Slider t;

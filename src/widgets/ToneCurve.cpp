@@ -256,6 +256,13 @@ void ToneCurve::mouseMoveEvent(QMouseEvent* event)
     if (!m_Editable)
         return;
     GetPos(event);
+    if (m_Dragging && !(event->buttons() & Qt::LeftButton)) {
+        // The release went where the curve never heard of it (a modal window took it, the
+        // window was minimised): the drag ends where the last move left the point, as a
+        // release ends it, instead of the point following the hover.
+        endDrag();
+        return;
+    }
     if (!m_Dragging) {
         if (IsInside() && IsNearCurve()) {
             setCursorShape(IsNearPoint() ? Qt::SizeAllCursor : Qt::CrossCursor);
@@ -293,18 +300,28 @@ void ToneCurve::mouseReleaseEvent(QMouseEvent* event)
     if (!m_Editable)
         return;
     GetPos(event);
-    if (event->button() == Qt::LeftButton && m_Dragging) {
-        if (capturedIsInner()) {
-            const float x = m_Points[std::size_t(m_Captured)].x;
-            if (x >= m_Points[std::size_t(m_Captured + 1)].x || m_Points[std::size_t(m_Captured - 1)].x >= x)
-                m_Points.erase(m_Points.begin() + m_Captured);
-        }
-        m_Captured = -1;
-        m_Dragging = false;
-        rebuildCurve();
-        update();
-    }
+    if (event->button() == Qt::LeftButton)
+        endDrag();
     if ((event->button() == Qt::LeftButton || event->button() == Qt::RightButton) && m_ChangedByMouse) {
+        m_ChangedByMouse = false;
+        emit ChangedByMouse();
+    }
+}
+
+void ToneCurve::endDrag()
+{
+    if (!m_Dragging)
+        return;
+    if (capturedIsInner()) {
+        const float x = m_Points[std::size_t(m_Captured)].x;
+        if (x >= m_Points[std::size_t(m_Captured + 1)].x || m_Points[std::size_t(m_Captured - 1)].x >= x)
+            m_Points.erase(m_Points.begin() + m_Captured);
+    }
+    m_Captured = -1;
+    m_Dragging = false;
+    rebuildCurve();
+    update();
+    if (m_ChangedByMouse) {
         m_ChangedByMouse = false;
         emit ChangedByMouse();
     }

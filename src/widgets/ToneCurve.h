@@ -57,6 +57,8 @@ protected:
 
 private:
     void NormalizePoints();
+    // Ends a point drag under way as its release does, reporting a change made by the mouse.
+    void endDrag();
     void rebuildCurve();
     void GetPos(QMouseEvent* event);
     bool IsInside() const;

@@ -121,6 +121,26 @@ TEST(ToneCurve, a_click_on_the_curve_adds_a_point_and_a_drag_out_removes_it)
         EXPECT_EQ(e.curve.Curve()[i], i);
 }
 
+TEST(ToneCurve, a_drag_whose_release_went_elsewhere_ends_at_the_first_buttonless_move_where_it_was)
+{
+    Editor e;
+    QSignalSpy changed(&e.curve, &ToneCurve::ChangedByMouse);
+    e.hoverAt(100, 100);
+    e.press(100, 100);
+    e.dragAt(100, 160);
+    // The release never comes; the pointer hovers over the curve.
+    e.hoverAt(60, 40);
+    e.hoverAt(180, 200);
+    ASSERT_EQ(e.points().size(), 3u);
+    EXPECT_FLOAT_EQ(e.points()[1].x, 100.0f / 256.0f);
+    EXPECT_FLOAT_EQ(e.points()[1].y, 160.0f / 256.0f);
+    EXPECT_EQ(changed.count(), 1) << "the change is reported as at a release";
+    // The release that comes at last reports nothing more.
+    e.release(180, 200);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(e.points().size(), 3u);
+}
+
 TEST(ToneCurve, end_points_are_never_removed)
 {
     Editor e;

@@ -106,10 +106,12 @@ inline void Key(QWidget* target, QEvent::Type type, int key, Qt::KeyboardModifie
     Deliver(target, &e);
 }
 
-inline void Wheel(QWidget* target, QPoint pos, QPoint angleDelta, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+// A notched wheel by default; a touchpad gives a phase and a pixel delta with its small steps.
+inline void Wheel(QWidget* target, QPoint pos, QPoint angleDelta, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                  Qt::ScrollPhase phase = Qt::NoScrollPhase, QPoint pixelDelta = QPoint())
 {
-    QWheelEvent e(QPointF(pos), QPointF(target->mapToGlobal(pos)), QPoint(), angleDelta, QApplication::mouseButtons(),
-                  modifiers, Qt::NoScrollPhase, false);
+    QWheelEvent e(QPointF(pos), QPointF(target->mapToGlobal(pos)), pixelDelta, angleDelta, QApplication::mouseButtons(),
+                  modifiers, phase, false);
     Deliver(target, &e);
 }
 

@@ -10,6 +10,8 @@
 #include <QSignalSpy>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 using namespace WindowTest;
 using Tavno::DataStorage::DataPyramid;
@@ -97,6 +99,69 @@ TEST_F(ImageWindowView, alt_and_the_wheel_zoom_one_step_around_the_pointer_which
     Rest();
     EXPECT_EQ(updates.count(), 0);
 }
+
+// A touchpad or a precise wheel sends many small deltas, framed by a begin and an end of zero,
+// where a notched wheel sends one of 120: the view must end where the same total in notches
+// takes it.
+struct StreamCase {
+    const char* name;
+    Qt::KeyboardModifiers modifiers;
+    bool phased;
+    std::vector<QPoint> stream;
+    std::vector<QPoint> notches;
+};
+
+void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.name; }
+
+class WheelStream : public WindowFixture, public ::testing::WithParamInterface<StreamCase> {};
+
+TEST_P(WheelStream, small_deltas_move_and_zoom_the_view_as_far_as_the_same_total_in_notches)
+{
+    const StreamCase c = GetParam();
+    SCOPED_TRACE(c.name);
+    const QPoint at(120, 80);
+    auto viewAfter = [&](bool stream) {
+        Viewed v(3000, 2000, 400, 300);
+        v.window->SetImagePivotZoom(PointT<double>(1500, 1000), 1.0, false);
+        if (!stream) {
+            for (const QPoint d : c.notches)
+                Wheel(v.master, at, d, c.modifiers);
+        } else {
+            if (c.phased)
+                Wheel(v.master, at, QPoint(), c.modifiers, Qt::ScrollBegin);
+            for (const QPoint d : c.stream)
+                Wheel(v.master, at, d, c.modifiers, c.phased ? Qt::ScrollUpdate : Qt::NoScrollPhase,
+                      c.phased ? d / 4 : QPoint());
+            if (c.phased)
+                Wheel(v.master, at, QPoint(), c.modifiers, Qt::ScrollEnd);
+        }
+        return std::make_pair(v.window->ImagePivot(), v.window->ImageZoom());
+    };
+    const auto notched = viewAfter(false);
+    const auto streamed = viewAfter(true);
+    EXPECT_EQ(streamed.second, notched.second) << "zoom";
+    EXPECT_NEAR(streamed.first.x, notched.first.x, 1e-6);
+    EXPECT_NEAR(streamed.first.y, notched.first.y, 1e-6);
+}
+
+static std::vector<QPoint> Repeat(int count, QPoint delta) { return std::vector<QPoint>(size_t(count), delta); }
+
+INSTANTIATE_TEST_SUITE_P(
+    ImageWindowView, WheelStream,
+    ::testing::Values(StreamCase{"eight 15s zoom in one step", Qt::AltModifier, true, Repeat(8, {0, 15}), {{0, 120}}},
+                      StreamCase{"eight -15s zoom out one step", Qt::AltModifier, true, Repeat(8, {0, -15}),
+                                 {{0, -120}}},
+                      StreamCase{"X11's swapped axis under Alt", Qt::AltModifier, true, Repeat(8, {15, 0}),
+                                 {{120, 0}}},
+                      StreamCase{"a delta of 1 zooms no step", Qt::AltModifier, false, {{0, 1}}, {}},
+                      StreamCase{"the zero begin and end zoom nothing", Qt::AltModifier, true, {}, {}},
+                      StreamCase{"the zero begin and end scroll nothing", Qt::NoModifier, true, {}, {}},
+                      StreamCase{"eight -15s scroll one notch down", Qt::NoModifier, true, Repeat(8, {0, -15}),
+                                 {{0, -120}}},
+                      StreamCase{"24 fives scroll one notch up", Qt::NoModifier, false, Repeat(24, {0, 5}),
+                                 {{0, 120}}},
+                      StreamCase{"with Control sideways", Qt::ControlModifier, true, Repeat(8, {0, -15}),
+                                 {{0, -120}}}));
 
 TEST_F(ImageWindowView, zooms_held_at_the_image_corner_keep_the_next_zoom_around_the_pointer)
 {

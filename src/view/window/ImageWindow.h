@@ -16,6 +16,7 @@
 #include "view/gpu/ViewportTypes.h"
 #include "view/window/MoveTool.h"
 #include "view/window/WindowTypes.h"
+#include "widgets/WheelNotches.h"
 
 #include <QCursor>
 #include <QFrame>
@@ -289,6 +290,10 @@ private:
     QPoint m_LastDragPos;
     QCursor m_SavedCursor;
     QButtonGroup* m_TabGroup = nullptr;
+    // What a touchpad's small deltas have turned short of a zoom step and of a scrolled pixel
+    // (20 pixels a notch).
+    GUI::WheelNotches m_WheelZoom;
+    GUI::WheelNotches m_WheelScroll{6};
 };
 
 } // namespace Tavno::DataView

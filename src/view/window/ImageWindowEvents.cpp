@@ -26,6 +26,7 @@
 #include <QTabletEvent>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace Tavno::DataView {
@@ -460,9 +461,14 @@ bool ImageWindow::OnWheel(QWheelEvent* e, unsigned long now)
     if (base.width <= 0 || base.height <= 0)
         return true;
     if (modifiers & Qt::AltModifier) {
+        // One step for each notch the small deltas of a touchpad add up to, never more than one
+        // for an event, none for the empty begin and end of a touchpad's scroll.
+        const int notches = m_WheelZoom.add(delta);
+        if (notches == 0)
+            return false;
         const double z = active->ImageZoom();
         const Tavno::ImageScale current(z);
-        const double zoomed = current.Step(delta >= 0).value();
+        const double zoomed = current.Step(notches > 0).value();
         if (zoomed == z)
             return false;
         // The image point under the pointer stays in place.
@@ -472,7 +478,12 @@ bool ImageWindow::OnWheel(QWheelEvent* e, unsigned long now)
         m_MultiViewport->SetImagePivotZoom(PointT<double>(p.x + (c.x - p.x) * f, p.y + (c.y - p.y) * f), zoomed,
                                            true);
     } else {
-        const double step = delta < 0 ? 20.0 : -20.0;
+        // 20 pixels a notch, at most a notch's for an event; a smaller delta moves its share in
+        // whole pixels (the view shows whole pixels), the rest waits for the next.
+        const int pixels = std::clamp(m_WheelScroll.add(delta), -20, 20);
+        if (pixels == 0)
+            return false;
+        const double step = -double(pixels);
         const PointT<double> s = m_MultiViewport->ImageScale();
         const PointT<double> c = m_MultiViewport->ImagePivot();
         const PointT<double> pivot = (modifiers & Qt::ControlModifier) ? PointT<double>(c.x + step / s.x, c.y)

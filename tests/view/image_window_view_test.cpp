@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 
 #include <cmath>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -109,6 +110,8 @@ struct StreamCase {
     bool phased;
     std::vector<QPoint> stream;
     std::vector<QPoint> notches;
+    // The notched wheel's modifiers, when they differ.
+    std::optional<Qt::KeyboardModifiers> notchModifiers = std::nullopt;
 };
 
 void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.name; }
@@ -125,7 +128,7 @@ TEST_P(WheelStream, small_deltas_move_and_zoom_the_view_as_far_as_the_same_total
         v.window->SetImagePivotZoom(PointT<double>(1500, 1000), 1.0, false);
         if (!stream) {
             for (const QPoint d : c.notches)
-                Wheel(v.master, at, d, c.modifiers);
+                Wheel(v.master, at, d, c.notchModifiers.value_or(c.modifiers));
         } else {
             if (c.phased)
                 Wheel(v.master, at, QPoint(), c.modifiers, Qt::ScrollBegin);
@@ -161,7 +164,13 @@ INSTANTIATE_TEST_SUITE_P(
                       StreamCase{"24 fives scroll one notch up", Qt::NoModifier, false, Repeat(24, {0, 5}),
                                  {{0, 120}}},
                       StreamCase{"with Control sideways", Qt::ControlModifier, true, Repeat(8, {0, -15}),
-                                 {{0, -120}}}));
+                                 {{0, -120}}},
+                      StreamCase{"a sideways swipe scrolls sideways", Qt::NoModifier, true, Repeat(8, {-15, 0}),
+                                 {{0, -120}}, Qt::ControlModifier},
+                      StreamCase{"a sideways swipe back", Qt::NoModifier, true, Repeat(8, {15, 0}), {{0, 120}},
+                                 Qt::ControlModifier},
+                      StreamCase{"a tilted wheel scrolls sideways", Qt::NoModifier, false, {{-120, 0}}, {{0, -120}},
+                                 Qt::ControlModifier}));
 
 TEST_F(ImageWindowView, zooms_held_at_the_image_corner_keep_the_next_zoom_around_the_pointer)
 {

@@ -291,9 +291,10 @@ private:
     QCursor m_SavedCursor;
     QButtonGroup* m_TabGroup = nullptr;
     // What a touchpad's small deltas have turned short of a zoom step and of a scrolled pixel
-    // (20 pixels a notch).
+    // down and across (20 pixels a notch).
     GUI::WheelNotches m_WheelZoom;
     GUI::WheelNotches m_WheelScroll{6};
+    GUI::WheelNotches m_WheelScrollAcross{6};
 };
 
 } // namespace Tavno::DataView

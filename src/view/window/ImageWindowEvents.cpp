@@ -480,15 +480,16 @@ bool ImageWindow::OnWheel(QWheelEvent* e, unsigned long now)
     } else {
         // 20 pixels a notch, at most a notch's for an event; a smaller delta moves its share in
         // whole pixels (the view shows whole pixels), the rest waits for the next.
-        const int pixels = std::clamp(m_WheelScroll.add(delta), -20, 20);
-        if (pixels == 0)
+        // X11 turns the wheel sideways only under Alt: without it a sideways delta is a tilted
+        // wheel or a sideways swipe and scrolls sideways, as Control turns the wheel to.
+        const bool control = modifiers & Qt::ControlModifier;
+        const int across = std::clamp(m_WheelScrollAcross.add(control ? delta : angle.x()), -20, 20);
+        const int down = std::clamp(m_WheelScroll.add(control ? 0 : angle.y()), -20, 20);
+        if (across == 0 && down == 0)
             return false;
-        const double step = -double(pixels);
         const PointT<double> s = m_MultiViewport->ImageScale();
         const PointT<double> c = m_MultiViewport->ImagePivot();
-        const PointT<double> pivot = (modifiers & Qt::ControlModifier) ? PointT<double>(c.x + step / s.x, c.y)
-                                                                        : PointT<double>(c.x, c.y + step / s.y);
-        m_MultiViewport->SetImagePivot(pivot, true);
+        m_MultiViewport->SetImagePivot(PointT<double>(c.x - across / s.x, c.y - down / s.y), true);
     }
     RequestDeferredUpdate(100);
     return false;

@@ -8,6 +8,8 @@
 #include <QStyleOptionSlider>
 #include <QWheelEvent>
 
+#include <cstdlib>
+
 namespace {
 // Process-wide, as every slider's size hints read them; written on the GUI thread only.
 int g_SliderLength = 3;
@@ -51,7 +53,31 @@ QSize TavnoSlider::minimumSizeHint() const
 
 void TavnoSlider::wheelEvent(QWheelEvent* event)
 {
-    Tavno::GUI::SkinnedSlider::wheelEvent(event);
+    // Qt moves a slider by up to a page an event, a page being one position here: a notch moves
+    // one, but a touchpad's many small deltas moved one each. They are gathered into notches.
+    const QPoint angle = event->angleDelta();
+    const bool horizontal = std::abs(angle.x()) > std::abs(angle.y());
+    const int delta = horizontal ? angle.x() : angle.y();
+    const int notches = (horizontal ? m_WheelAcross : m_WheelDown).add(delta);
+    if (notches == 0) {
+        // Kept while the slider can still move that way, as Qt keeps its own part of a step.
+        int forward = horizontal ? -delta : delta;
+        if (event->inverted())
+            forward = -forward;
+        if (invertedControls())
+            forward = -forward;
+        event->setAccepted((forward > 0 && value() < maximum()) || (forward < 0 && value() > minimum()));
+        return;
+    }
+    if (notches * 120 == delta) {
+        Tavno::GUI::SkinnedSlider::wheelEvent(event);
+    } else {
+        const QPoint turned = horizontal ? QPoint(notches * 120, 0) : QPoint(0, notches * 120);
+        QWheelEvent whole(event->position(), event->globalPosition(), QPoint(), turned, event->buttons(),
+                          event->modifiers(), event->phase(), event->inverted(), event->source());
+        Tavno::GUI::SkinnedSlider::wheelEvent(&whole);
+        event->setAccepted(whole.isAccepted());
+    }
     m_WheelTimer.start();
 }
 

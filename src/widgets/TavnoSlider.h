@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/SkinnedSlider.h"
+#include "widgets/WheelNotches.h"
 
 #include <QTimer>
 
@@ -30,4 +31,7 @@ protected:
 
 private:
     QTimer m_WheelTimer;
+    // What a touchpad's small deltas have turned short of a notch on each axis.
+    Tavno::GUI::WheelNotches m_WheelDown;
+    Tavno::GUI::WheelNotches m_WheelAcross;
 };

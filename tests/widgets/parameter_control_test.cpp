@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 using namespace WidgetsTest;
@@ -450,5 +453,59 @@ TEST(TavnoSlider, shared_metrics_are_rewritten_from_the_application_style_by_eac
         EXPECT_EQ(skinned.sizeHint(), skinned.QSlider::sizeHint());
     }
 }
+
+// A touchpad or a precise wheel sends small deltas where a notched wheel sends 120: the slider
+// and the number field of a parameter must move as far for the same turn.
+struct TurnCase {
+    const char* name;
+    std::vector<QPoint> stream;
+    std::vector<QPoint> notches;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    bool inverted = false;
+};
+
+void PrintTo(const TurnCase& c, std::ostream* os) { *os << c.name; }
+
+void turn(QWidget* widget, const std::vector<QPoint>& deltas, Qt::KeyboardModifiers modifiers, bool inverted)
+{
+    const QPoint at = widget->rect().center();
+    for (const QPoint d : deltas) {
+        QWheelEvent event(at, widget->mapToGlobal(at), QPoint(), d, Qt::NoButton, modifiers, Qt::NoScrollPhase,
+                          inverted);
+        QApplication::sendEvent(widget, &event);
+    }
+}
+
+class ParameterTurn : public ::testing::TestWithParam<TurnCase> {};
+
+TEST_P(ParameterTurn, small_wheel_deltas_move_slider_and_number_field_as_far_as_the_same_turn_in_notches)
+{
+    const TurnCase c = GetParam();
+    Shown app;
+    for (const bool onSlider : {true, false}) {
+        SCOPED_TRACE(onSlider ? "slider" : "number field");
+        auto valueAfter = [&](const std::vector<QPoint>& deltas) {
+            TavnoParam param;
+            param.setIntRange(0, 100);
+            param.setIntValue(50);
+            turn(onSlider ? static_cast<QWidget*>(param.sliderBox()) : param.spinBox(), deltas, c.modifiers,
+                 c.inverted);
+            return std::make_pair(param.sliderBox()->value(), param.spinBox()->value());
+        };
+        EXPECT_EQ(valueAfter(c.stream), valueAfter(c.notches));
+    }
+}
+
+std::vector<QPoint> repeated(int count, QPoint delta) { return std::vector<QPoint>(size_t(count), delta); }
+
+INSTANTIATE_TEST_SUITE_P(
+    ParameterControl, ParameterTurn,
+    ::testing::Values(TurnCase{"eight 15s up", repeated(8, {0, 15}), {{0, 120}}},
+                      TurnCase{"eight 15s down", repeated(8, {0, -15}), {{0, -120}}},
+                      TurnCase{"48 fives, two notches", repeated(48, {0, 5}), {{0, 120}, {0, 120}}},
+                      TurnCase{"a delta of 1", {{0, 1}}, {}},
+                      TurnCase{"sideways", repeated(8, {-15, 0}), {{-120, 0}}},
+                      TurnCase{"inverted", repeated(8, {0, 15}), {{0, 120}}, Qt::NoModifier, true},
+                      TurnCase{"with Control", repeated(8, {0, 15}), {{0, 120}}, Qt::ControlModifier}));
 
 } // namespace

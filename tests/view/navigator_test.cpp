@@ -17,6 +17,7 @@
 #include <QTranslator>
 
 #include <cmath>
+#include <vector>
 
 using namespace WindowTest;
 using Tavno::DataStorage::DataPyramid;
@@ -195,6 +196,40 @@ TEST_F(NavigatorTest, the_zoom_buttons_walk_the_ladder_and_stop_at_16_and_at_0_0
     EXPECT_DOUBLE_EQ(b.Zoom(), 0.05);
     b.navigator->ZoomButtonIn()->click();
     EXPECT_DOUBLE_EQ(b.Zoom(), Tavno::ImageScale(0.05).ZoomIn().value());
+}
+
+// A touchpad sends many small wheel deltas where a notched wheel sends 120: over the zoom field
+// and the zoom slider the same turn must pick the same zoom.
+TEST_F(NavigatorTest, small_wheel_deltas_over_the_zoom_field_and_slider_zoom_as_far_as_the_same_turn_in_notches)
+{
+    Bound b;
+    QComboBox* field = b.navigator->ZoomEdit();
+    auto zoomAfter = [&](QWidget* target, const std::vector<QPoint>& deltas) {
+        field->setCurrentIndex(field->findText(QStringLiteral("100%")));
+        b.Type(QStringLiteral("100%"));
+        Rest();
+        const QPoint at = target->rect().center();
+        // The touchpad's stream is framed by an empty begin and end.
+        const bool stream = deltas.size() != 1 || std::abs(deltas[0].y()) != 120;
+        if (stream)
+            Wheel(target, at, QPoint(), Qt::NoModifier, Qt::ScrollBegin);
+        for (const QPoint d : deltas)
+            Wheel(target, at, d, Qt::NoModifier, stream ? Qt::ScrollUpdate : Qt::NoScrollPhase, d / 4);
+        if (stream)
+            Wheel(target, at, QPoint(), Qt::NoModifier, Qt::ScrollEnd);
+        QCoreApplication::processEvents();
+        Rest();
+        return b.Zoom();
+    };
+    for (QWidget* target : {static_cast<QWidget*>(field), static_cast<QWidget*>(b.navigator->ZoomSlider())}) {
+        SCOPED_TRACE(target->objectName().toStdString());
+        for (const int sign : {1, -1}) {
+            const double notched = zoomAfter(target, {QPoint(0, 120 * sign)});
+            ASSERT_NE(notched, 1.0) << "a notch zooms";
+            EXPECT_EQ(zoomAfter(target, std::vector<QPoint>(8, QPoint(0, 15 * sign))), notched);
+            EXPECT_EQ(zoomAfter(target, {QPoint(0, sign)}), 1.0) << "a delta of 1 zooms no step";
+        }
+    }
 }
 
 // A fit leaves the zoom below the ladder for a very long image and above it for a tiny one:

@@ -9,6 +9,7 @@
 #include "view/window/MultiViewport.h"
 #include "widgets/ButtonIcons.h"
 #include "widgets/TavnoSlider.h"
+#include "widgets/WheelNotchFilter.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -221,6 +222,8 @@ Navigator::Navigator(QWidget* parent) : QFrame(parent)
     retranslateUi(this);
     setFocusProxy(m_Viewport);
     m_Viewport->installEventFilter(this);
+    // The field would take a preset for each of a touchpad's small deltas.
+    Tavno::GUI::WheelNotchFilter::install(m_ZoomEdit);
     setFocusPolicy(Qt::WheelFocus);
     setMouseTracking(true);
 

@@ -20,6 +20,7 @@
 #include "filedialog/MountWatcher.h"
 #include "filedialog/TavnoCompleter.h"
 #include "filedialog/TavnoFileSystemModel.h"
+#include "widgets/WheelNotchFilter.h"
 
 #include "ui_TavnoFileDialog.h"
 
@@ -194,6 +195,8 @@ void TavnoFileDialog::createWidgets()
     ui_->fileTypeCombo->setDuplicatesEnabled(false);
     ui_->fileTypeCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     ui_->fileTypeCombo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // The type list would take the next type for each of a touchpad's small deltas.
+    Tavno::GUI::WheelNotchFilter::install(ui_->fileTypeCombo);
     // The chosen entry is announced by its filter, not by the text it shows in the language
     // in force.
     connect(ui_->fileTypeCombo, QOverload<int>::of(&QComboBox::activated), this,

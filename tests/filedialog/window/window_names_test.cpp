@@ -14,11 +14,14 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTextDocument>
+#include <QVector>
+#include <QWheelEvent>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <utility>
 
 using namespace WindowTest;
 
@@ -80,6 +83,31 @@ TEST_F(WindowNames, hidden_filter_details_show_only_the_names)
     dialog_->selectNameFilter(QStringLiteral("Images (*.png *.jpg)"));
     EXPECT_EQ(types()->currentIndex(), 0);
     EXPECT_EQ(dialog_->model()->nameFilters(), (QStringList{"*.png", "*.jpg"}));
+}
+
+// A touchpad sends many small wheel deltas where a notched wheel sends 120; the type list takes
+// a type for each wheel event, so the same turn must reach it as the same number of notches.
+TEST_F(WindowNames, small_wheel_deltas_over_the_type_list_choose_as_far_as_the_same_turn_in_notches)
+{
+    const QStringList filters{"JPEG (*.jpg)", "PNG (*.png)", "TIFF (*.tif)", "BMP (*.bmp)", "Everything (*)"};
+    dialog_->setNameFilters(filters);
+    dialog_->show();
+    auto chosenAfter = [&](const QVector<QPoint>& deltas) {
+        dialog_->selectNameFilter(filters[2]);
+        const QPoint at = types()->rect().center();
+        for (const QPoint d : deltas) {
+            QWheelEvent e(at, types()->mapToGlobal(at), QPoint(), d, Qt::NoButton, Qt::NoModifier, Qt::ScrollUpdate,
+                          false);
+            QCoreApplication::sendEvent(types(), &e);
+        }
+        return std::make_pair(types()->currentIndex(), dialog_->model()->nameFilters());
+    };
+    for (const int sign : {1, -1}) {
+        const auto notched = chosenAfter({QPoint(0, 120 * sign)});
+        ASSERT_NE(notched.first, 2) << "a notch chooses the next type";
+        EXPECT_EQ(chosenAfter(QVector<QPoint>(8, QPoint(0, 15 * sign))), notched);
+        EXPECT_EQ(chosenAfter({QPoint(0, sign)}).first, 2) << "a delta of 1 chooses nothing";
+    }
 }
 
 TEST_F(WindowNames, choosing_a_type_in_a_save_dialog_replaces_the_typed_suffix)

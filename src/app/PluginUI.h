@@ -413,6 +413,9 @@ private:
     void switchHints();
     // Widens the narrowest window to the top bar's one-row width in the language in force.
     void fitMinimumWidthToTopBar();
+    // Makes the top bar as tall as its mode and filter buttons' text needs, where that is more
+    // than the style's plate.
+    void fitTopBarHeight();
     void SetExpressMode(bool express);
     void setupTree(QTreeWidget* tree);
     void addRecentFile(const QString& fileName);

@@ -37,6 +37,8 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
+#include <QPalette>
+#include <QPixmap>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTextBrowser>
@@ -47,6 +49,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 
+#include <algorithm>
 #include <utility>
 
 namespace DS = Tavno::DataStorage;
@@ -285,6 +288,7 @@ void PluginUI::OnStyleChanged()
 
     if (QLayout* layout = topBar->layout())
         layout->setContentsMargins(0, 0, 0, 0);
+    fitTopBarHeight();
 
     auto stop = [](const char* at, const QColor& c) {
         return QStringLiteral("stop: %1 rgb(%2,%3,%4)").arg(QLatin1String(at)).arg(c.red()).arg(c.green()).arg(c.blue());
@@ -314,6 +318,28 @@ void PluginUI::fitMinimumWidthToTopBar()
     const QSize fitted = Tavno::fitSize(QSize(std::max(formMinimumSize.width(), needed), minimumHeight()), this);
     if (fitted.width() != minimumWidth())
         setMinimumWidth(fitted.width());
+}
+
+void PluginUI::fitTopBarHeight()
+{
+    // The style fixes the bar at its plate's height, which holds the mode and filter buttons at
+    // the design's font only; with a larger font the bar grows with them, its plate stretched
+    // to it. A bar the style leaves free has its layout's height.
+    QWidget* bar = serviceTopPanel;
+    int needed = 0;
+    for (const QToolButton* button : {btnAuto, btnManual, btnRefine, btnChroma})
+        needed = std::max(needed, button->sizeHint().height());
+    if (bar->minimumHeight() != bar->maximumHeight() || bar->maximumHeight() >= needed)
+        return;
+    bar->setFixedHeight(needed);
+    QPalette palette = bar->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const QPixmap plate = palette.brush(group, QPalette::Window).texture();
+        if (!plate.isNull() && plate.height() != needed)
+            palette.setBrush(group, QPalette::Window,
+                             QBrush(plate.scaled(plate.width(), needed, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+    }
+    bar->setPalette(palette);
 }
 
 void PluginUI::setLang(const QString& code)

@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,33 @@ TEST_P(WindowAtFontSize, the_preferences_hint_choices_each_keep_the_room_of_thei
         });
         w().showOption();
         EXPECT_TRUE(script.ran());
+    }
+}
+
+TEST_P(WindowAtFontSize, the_top_bar_holds_its_mode_and_filter_buttons_and_their_texts)
+{
+    QWidget* bar = w().serviceTopPanel;
+    for (const char* code : {"en", "de"}) {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(switchTo(QString::fromLatin1(code)));
+        // At the window's narrowest, where the mode buttons would wrap first, and wider.
+        for (const int width : {w().minimumWidth(), 1200}) {
+            SCOPED_TRACE(width);
+            w().resize(width, w().height());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            ASSERT_EQ(w().width(), width);
+            for (const QToolButton* button : {w().btnRefine, w().btnAuto, w().btnManual}) {
+                ASSERT_TRUE(button->isVisible());
+                const QRect place(button->mapTo(bar, QPoint()), button->size());
+                const std::string name = button->text().toStdString();
+                EXPECT_TRUE(bar->rect().contains(place)) << name << " at " << place.y() << ", " << place.height()
+                                                         << " pixels in a bar of " << bar->height();
+                EXPECT_TRUE(QRectF(bar->rect()).contains(ShellTest::centredInk(button->fontMetrics(), button->text(), place)))
+                    << name;
+            }
+            EXPECT_EQ(w().btnAuto->y(), w().btnManual->y()) << "the mode buttons in one row";
+        }
+        save(bar, QStringLiteral("top_bar_") + QLatin1String(code));
     }
 }
 

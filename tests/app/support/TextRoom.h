@@ -6,6 +6,8 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QRect>
+#include <QRectF>
+#include <QString>
 
 namespace ShellTest {
 
@@ -33,6 +35,15 @@ inline bool showsWholeHeight(const QLineEdit* line)
 inline bool showsWholeText(const QLineEdit* line)
 {
     return line->fontMetrics().horizontalAdvance(line->text()) <= textRoom(line).width() && showsWholeHeight(line);
+}
+
+// Where the ink of a one-line text falls when it is set in the middle of a room, as a style sets
+// a button's text: the line's height and the text's advance centred in it.
+inline QRectF centredInk(const QFontMetrics& fm, const QString& text, const QRect& room)
+{
+    const qreal x = room.x() + (room.width() - fm.horizontalAdvance(text)) / 2.0;
+    const qreal baseline = room.y() + (room.height() - fm.height()) / 2.0 + fm.ascent();
+    return QRectF(fm.tightBoundingRect(text)).translated(x, baseline);
 }
 
 } // namespace ShellTest

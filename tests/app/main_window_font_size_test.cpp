@@ -10,9 +10,11 @@
 #include "app/PluginUI.h"
 #include "app/style/StyleManager.h"
 #include "view/window/ImageWindow.h"
+#include "view/window/ImageWindowLayout.h"
 #include "view/window/Navigator.h"
 
 #include <QComboBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
@@ -144,6 +146,30 @@ TEST_P(WindowAtFontSize, the_top_bar_holds_its_mode_and_filter_buttons_and_their
             EXPECT_EQ(w().btnAuto->y(), w().btnManual->y()) << "the mode buttons in one row";
         }
         save(bar, QStringLiteral("top_bar_") + QLatin1String(code));
+    }
+}
+
+TEST_P(WindowAtFontSize, the_view_tabs_show_their_titles_between_their_frame_lines)
+{
+    ASSERT_TRUE(openHalfPicture(m_Folder.path(), 120, 90));
+    Tavno::DataView::ImageWindowLayout* layout = w().mainView->WindowLayout();
+    // The tabs show in the tabbed view, the first window's; an earlier window of the same program
+    // may have stored another.
+    w().mainView->SetSplitMode(Tavno::DataView::SplitTabbed, w().mainView->SplitDirection());
+    for (const char* code : {"en", "de"}) {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(switchTo(QString::fromLatin1(code)));
+        for (int index : {0, 1}) {
+            const QPushButton* tab = layout->TabButton(index);
+            ASSERT_TRUE(tab->isVisible());
+            ASSERT_FALSE(tab->text().isEmpty());
+            // A checked tab draws two rows of frame at its top, every tab one at its bottom.
+            const QRectF between = QRectF(tab->rect()).adjusted(0, 2, 0, -1);
+            EXPECT_TRUE(between.contains(ShellTest::centredInk(tab->fontMetrics(), tab->text(), tab->rect())))
+                << tab->text().toStdString() << " in " << tab->height() << " pixels";
+            EXPECT_TRUE(w().mainView->rect().contains(tab->geometry())) << tab->text().toStdString();
+        }
+        save(w().mainView, QStringLiteral("view_tabs_") + QLatin1String(code));
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPaintEvent>
@@ -66,7 +67,6 @@ ImageWindowLayout::ImageWindowLayout(QWidget* window, MultiViewport* viewports)
         policy.setHorizontalPolicy(QSizePolicy::Preferred);
         policy.setVerticalPolicy(QSizePolicy::Fixed);
         b->setSizePolicy(policy);
-        b->setFixedHeight(20);
         b->setFocusPolicy(Qt::NoFocus);
         b->setCheckable(true);
         b->setAutoExclusive(true);
@@ -79,6 +79,19 @@ ImageWindowLayout::ImageWindowLayout(QWidget* window, MultiViewport* viewports)
     bold.setBold(true);
     m_TabButtons[0]->setFont(bold);
     m_TabButtons[1]->setChecked(false);
+    // The tabs' 20 pixels hold their text's line between the frame's rows at the design's font
+    // only; a larger font makes them taller: the checked tab's two rows above the line and the
+    // bottom row below it.
+    int line = 0;
+    for (QPushButton* b : m_TabButtons) {
+        QFont font = b->font();
+        for (bool heavy : {false, true}) {
+            font.setBold(heavy);
+            line = std::max(line, QFontMetrics(font).height());
+        }
+    }
+    for (QPushButton* b : m_TabButtons)
+        b->setFixedHeight(std::max(20, line + 3));
 
     // Translated when shown.
     m_Titles[0] = QStringLiteral("After");

@@ -183,6 +183,8 @@ private:
     // The type list's text of a filter, and all of them again after a language switch.
     QString shownNameFilter(const QString& filter) const;
     void retranslateNameFilters();
+    // Widens the type list's popup until it shows its longest entry.
+    void fitTypeListWidth();
     void OnNameFilterActivated(int index);
     // Widens the details view's columns to their widest text; with reset, sets every width.
     void fitDetailColumns(bool reset);

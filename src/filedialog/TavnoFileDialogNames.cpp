@@ -15,16 +15,23 @@
 
 #include "ui_TavnoFileDialog.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QFrame>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionMenuItem>
 
 #include <unistd.h>
+
+#include <algorithm>
 
 namespace Tavno::Document::FileFormat {
 
@@ -49,6 +56,7 @@ void TavnoFileDialog::setNameFilters(const QStringList& filters)
         return;
     for (const QString& filter : nameFilters_)
         ui_->fileTypeCombo->addItem(shownNameFilter(filter));
+    fitTypeListWidth();
     _q_useNameFilter(0);
 }
 
@@ -63,6 +71,40 @@ void TavnoFileDialog::retranslateNameFilters()
 {
     for (int i = 0; i < nameFilters_.size() && i < ui_->fileTypeCombo->count(); ++i)
         ui_->fileTypeCombo->setItemText(i, shownNameFilter(nameFilters_.at(i)));
+    fitTypeListWidth();
+}
+
+void TavnoFileDialog::fitTypeListWidth()
+{
+    // The box makes its popup as wide as its own texts need, but the popup draws each entry as
+    // a menu item, after a check column: the longest (all image types) lost its end. The
+    // popup is widened to what the style's menu item needs for it, within the screen.
+    QComboBox* box = ui_->fileTypeCombo;
+    // The style gives the box its font when it polishes it.
+    box->ensurePolished();
+    QAbstractItemView* view = box->view();
+    QStyleOptionMenuItem item;
+    item.initFrom(box);
+    item.menuItemType = QStyleOptionMenuItem::Normal;
+    item.checkType = QStyleOptionMenuItem::NonExclusive;
+    item.menuHasCheckableItems = true;
+    const QSize icon = view->iconSize().isValid()
+                           ? view->iconSize()
+                           : QSize(1, 1) * view->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, view);
+    item.maxIconWidth = icon.width() + 4;
+    item.tabWidth = 0;
+    item.font = box->font();
+    item.fontMetrics = QFontMetrics(item.font);
+    int widest = 0;
+    for (int i = 0; i < box->count(); ++i) {
+        item.text = box->itemText(i);
+        const QSize text(item.fontMetrics.horizontalAdvance(item.text), item.fontMetrics.height());
+        widest = std::max(widest, box->style()->sizeFromContents(QStyle::CT_MenuItem, &item, text, box).width());
+    }
+    int room = box->screen()->availableGeometry().width();
+    if (auto* frame = qobject_cast<const QFrame*>(view->parentWidget()))
+        room -= 2 * frame->frameWidth();
+    view->setMinimumWidth(std::min(widest + 2 * view->frameWidth(), room));
 }
 
 void TavnoFileDialog::selectNameFilter(const QString& filter)

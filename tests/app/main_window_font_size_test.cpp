@@ -1,5 +1,5 @@
 // The window's forms at the font sizes users set (the screen's dots per inch, as QT_FONT_DPI
-// gives them): what a fixed design height held at the default size is whole at the larger ones,
+// gives them): what a fixed design size held at the default size is whole at the larger ones,
 // and the default size looks as before. Qt fixes the font's dots per inch when a program's first
 // application starts: each size runs in a program of its own, as ctest gives it.
 #include "TextRoom.h"
@@ -9,16 +9,26 @@
 #include "app/OptionsUI.h"
 #include "app/PluginUI.h"
 #include "app/style/StyleManager.h"
+#include "filedialog/FileDialogFactory.h"
+#include "filedialog/TavnoFileDialog.h"
+#include "formats/FormatUiHooks.h"
+#include "formats/registry/FileFormatManager.h"
 #include "view/window/ImageWindow.h"
 #include "view/window/ImageWindowLayout.h"
 #include "view/window/Navigator.h"
 
+#include "ui_TavnoFileDialog.h"
+
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QImage>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSettings>
 #include <QStyle>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -41,6 +51,11 @@ protected:
             << "an earlier application of this program fixed the font's size; run the test on its own";
         ASSERT_TRUE(showWindow());
         ASSERT_TRUE(m_Folder.isValid());
+    }
+    void TearDown() override
+    {
+        Tavno::Document::FileFormat::SetFileDialogFactories(nullptr, nullptr);
+        WindowFixture::TearDown();
     }
     TavnoApplication& app() { return m_Session->app(); }
 
@@ -170,6 +185,61 @@ TEST_P(WindowAtFontSize, the_view_tabs_show_their_titles_between_their_frame_lin
             EXPECT_TRUE(w().mainView->rect().contains(tab->geometry())) << tab->text().toStdString();
         }
         save(w().mainView, QStringLiteral("view_tabs_") + QLatin1String(code));
+    }
+}
+
+// Whether each entry of a shown combo box's popup shows its whole text: the entry's text, set
+// from the first of its pixels on the row's background, ends inside the list. The selected row
+// (another background) is left out.
+void expectEntriesWhole(QComboBox* box)
+{
+    QAbstractItemView* view = box->view();
+    const QImage shown = view->viewport()->grab().toImage();
+    const QFontMetrics fm(box->font());
+    for (int i = 0; i < box->count(); ++i) {
+        const QModelIndex index = view->model()->index(i, 0);
+        if (view->selectionModel()->isSelected(index))
+            continue;
+        const QRect row = view->visualRect(index) & shown.rect();
+        ASSERT_FALSE(row.isEmpty()) << i;
+        const QRgb background = shown.pixel(shown.width() - 1, row.top());
+        int left = -1;
+        for (int x = 0; x < shown.width() && left < 0; ++x)
+            for (int y = row.top(); y <= row.bottom() && left < 0; ++y)
+                if (shown.pixel(x, y) != background)
+                    left = x;
+        const QString text = box->itemText(i);
+        ASSERT_GE(left, 0) << "nothing drawn for " << text.toStdString();
+        EXPECT_LE(left + fm.horizontalAdvance(text), shown.width())
+            << text.toStdString() << " from " << left << " in a list of " << shown.width() << " pixels";
+    }
+}
+
+TEST_P(WindowAtFontSize, the_file_type_list_shows_every_type_whole_in_every_language)
+{
+    namespace FF = Tavno::Document::FileFormat;
+    FF::initFileDialog();
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("TAVNO"), QString())
+        .setValue(QStringLiteral("SystemFileDialog"), false);
+    for (const char* code : {"en", "de", "fr", "es", "ru", "it", "pt", "jp"}) {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(switchTo(QString::fromLatin1(code)));
+        TestSupport::WhenShown<FF::TavnoFileDialog> script([&](FF::TavnoFileDialog* dialog) {
+            QComboBox* types = dialog->form()->fileTypeCombo;
+            ASSERT_GT(types->count(), 1);
+            // The last, short entry chosen: the long ones have the list's background.
+            types->setCurrentIndex(types->count() - 1);
+            types->showPopup();
+            QWidget* popup = types->view()->window();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(popup, TestSupport::kWaitMs));
+            expectEntriesWhole(types);
+            if (std::string(code) == "ru")
+                save(popup, QStringLiteral("file_types_ru"));
+            types->hidePopup();
+            dialog->reject();
+        });
+        w().imageFormats->GetOpenFileNames(&w(), m_Folder.path() + QLatin1Char('/'), true);
+        EXPECT_TRUE(script.ran());
     }
 }
 

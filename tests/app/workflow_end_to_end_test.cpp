@@ -128,8 +128,11 @@ bool drawStroke(PluginUI& window, const Path& imagePath)
         QCoreApplication::processEvents();
     }
     deliverMouse(viewport, QEvent::MouseButtonRelease, points.back(), Qt::LeftButton, Qt::NoButton);
-    return TestSupport::waitUntil(
-        [&] { return !window.strokeTool.StrokeOpen() && historySize(window.workSpace) == before + 1; });
+    // The step is in the history before the tool's thread has ended its turn, and until then the
+    // window refuses commands as busy: the stroke is done when the tool is at rest.
+    return TestSupport::waitUntil([&] {
+        return !window.strokeTool.StrokeOpen() && historySize(window.workSpace) == before + 1 && !window.toolEditOpen();
+    });
 }
 
 // Until the compositor is valid, the master viewport rests and what they queued has run.

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QToolButton>
 #include <QWidget>
 
@@ -18,6 +19,15 @@ bool g_resting = false;
 QStringList g_spared;
 // Keys of the window's own actions that no definition carries (the quit key).
 QList<QKeySequence> g_windowKeys;
+
+// The modifiers a command's key can hold.
+constexpr int kHotkeyModifiers = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+
+// The key as the event names it, with those modifiers.
+QKeySequence typedHotkey(const QKeyEvent& press)
+{
+    return QKeySequence(press.key() | (int(press.modifiers()) & kHotkeyModifiers));
+}
 
 QToolButton* asToolButton(QObject* object) { return qobject_cast<QToolButton*>(object); }
 QAction* asAction(QObject* object) { return qobject_cast<QAction*>(object); }
@@ -221,6 +231,25 @@ void setEnableHotkeys(bool enable, QStringList except)
             continue;
         target->setShortcuts(enable ? d.shortcuts : QList<QKeySequence>());
     }
+}
+
+QAction* hotkeyBehindAltGr(const QKeyEvent& press)
+{
+    // Qt's shortcut map reads AltGr+8 as 8: the character typed is the key here.
+    if (!(press.modifiers() & Qt::GroupSwitchModifier))
+        return nullptr;
+    const QKeySequence typed = typedHotkey(press);
+    QAction* found = nullptr;
+    for (const s_actionDef& d : hotKeyList) {
+        QAction* target = d.action ? d.action : asAction(d.object);
+        // Its shortcuts are what is live: the other mode and the modal mode take them away.
+        if (!target || !target->isEnabled() || target == found || !target->shortcuts().contains(typed))
+            continue;
+        if (found)
+            return nullptr;
+        found = target;
+    }
+    return found;
 }
 
 QString makeHotkeyText(const QString& text, const QList<QKeySequence>& keys)

@@ -11,6 +11,7 @@
 #include <list>
 
 class QAction;
+class QKeyEvent;
 class QObject;
 class QWidget;
 
@@ -68,6 +69,9 @@ void switchHotkeysContext(int context);
 void setEnableHotkeys(bool enable, QStringList except);
 // The text without an earlier key suffix, with the first key appended.
 QString makeHotkeyText(const QString& text, const QList<QKeySequence>& keys);
+// The live command whose key is the character typed with AltGr; null when none or when two
+// are (Qt then triggers neither).
+QAction* hotkeyBehindAltGr(const QKeyEvent& press);
 // Refreshes every command's tooltip with its first key.
 void initTooltipHotkeys();
 // Refreshes the tooltip of the action's command; false when no command stands for it.

@@ -211,5 +211,12 @@ void PluginUI::keyPressEvent(QKeyEvent* e)
             return;
         }
     }
+    // Qt reads AltGr as a modifier that no command's key holds: the brush keys [ and ], typed
+    // with it on German and French keyboards, would reach nothing.
+    if (QAction* command = hotkeyBehindAltGr(*e)) {
+        command->trigger();
+        e->accept();
+        return;
+    }
     QMainWindow::keyPressEvent(e);
 }

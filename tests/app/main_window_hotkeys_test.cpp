@@ -7,8 +7,10 @@
 #include "core/geometry/Region.h"
 #include "document/MetaData.h"
 #include "tools/HotkeyLookup.h"
+#include "view/window/ImageWindow.h"
 
 #include <QImage>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -150,6 +152,41 @@ TEST_F(WindowHotkeys, ctrl_z_undoes_the_last_step)
     EXPECT_TRUE(w().workSpace.CanRedo());
     press(Qt::Key_Y, Qt::ControlModifier);
     EXPECT_FALSE(w().workSpace.CanRedo());
+}
+
+// German and French keyboards type [ and ] with AltGr, which Qt reports as the group-switch
+// modifier and which no command's key holds: the characters are the brush keys all the same.
+// A field that takes the character keeps it for itself.
+TEST_F(WindowHotkeys, the_brush_keys_typed_with_altgr_step_the_brush_size)
+{
+    start();
+    w().btnAuto->click();
+    w().ToggleToolForce(T::ToolKeepPencil);
+    ASSERT_EQ(activeType(), T::ToolKeepPencil);
+    QWidget* viewport = w().mainView->MasterViewport();
+    ASSERT_NE(viewport, nullptr);
+    struct Case {
+        Qt::Key key;
+        int expected;
+    };
+    for (const Case& c : {Case{Qt::Key_BracketRight, 45}, Case{Qt::Key_BracketLeft, 35}}) {
+        SCOPED_TRACE(QKeySequence(c.key).toString().toStdString());
+        w().strokeTool.setPenSize(40);
+        viewport->setFocus();
+        ASSERT_TRUE(activate());
+        QTest::keyClick(viewport, c.key, Qt::GroupSwitchModifier);
+        EXPECT_EQ(w().strokeTool.PenSize(), c.expected);
+    }
+
+    w().strokeTool.setPenSize(40);
+    auto* field = new QLineEdit(w().Ui_PluginUIClass::centralWidget);
+    field->show();
+    field->setFocus();
+    ASSERT_TRUE(activate());
+    QTest::keyClick(field, Qt::Key_BracketLeft, Qt::GroupSwitchModifier);
+    EXPECT_EQ(field->text(), QStringLiteral("["));
+    EXPECT_EQ(w().strokeTool.PenSize(), 40);
+    delete field;
 }
 
 TEST_F(WindowHotkeys, in_the_modal_mode_only_help_about_and_zoom_act)

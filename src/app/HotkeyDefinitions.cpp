@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QToolButton>
 #include <QWidget>
+#include <QtGui/private/qkeymapper_p.h>
 
 #include <cstring>
 
@@ -231,6 +232,18 @@ void setEnableHotkeys(bool enable, QStringList except)
             continue;
         target->setShortcuts(enable ? d.shortcuts : QList<QKeySequence>());
     }
+}
+
+QList<QKeySequence> pressedHotkeys(const QKeyEvent& press)
+{
+    QList<QKeySequence> keys{typedHotkey(press)};
+    // The mapper is what Qt's shortcut map asks; it does not change the event.
+    for (const int key : QKeyMapper::possibleKeys(const_cast<QKeyEvent*>(&press))) {
+        const QKeySequence sequence((key & ~int(Qt::KeyboardModifierMask)) | (key & kHotkeyModifiers));
+        if (!keys.contains(sequence))
+            keys.append(sequence);
+    }
+    return keys;
 }
 
 QAction* hotkeyBehindAltGr(const QKeyEvent& press)

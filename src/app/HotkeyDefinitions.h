@@ -69,6 +69,9 @@ void switchHotkeysContext(int context);
 void setEnableHotkeys(bool enable, QStringList except);
 // The text without an earlier key suffix, with the first key appended.
 QString makeHotkeyText(const QString& text, const QList<QKeySequence>& keys);
+// The keys a press stands for, with Shift, Ctrl, Alt and Meta only: the key it names and the
+// keys Qt's shortcuts read in it (on a Cyrillic or Greek layout the Latin key at its place).
+QList<QKeySequence> pressedHotkeys(const QKeyEvent& press);
 // The live command whose key is the character typed with AltGr; null when none or when two
 // are (Qt then triggers neither).
 QAction* hotkeyBehindAltGr(const QKeyEvent& press);

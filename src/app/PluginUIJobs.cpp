@@ -71,8 +71,9 @@ bool PluginUI::explainGreyedKey(const QKeyEvent& key)
 {
     if (jobState.idle())
         return false;
-    const int modifiers = int(key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-    const QKeySequence pressed(key.key() | modifiers);
+    // Read as Qt's shortcuts read it: on a Cyrillic or Greek layout the letter keys are
+    // the commands' Latin keys.
+    const QList<QKeySequence> pressed = pressedHotkeys(key);
     const int mode = isExpress ? 0 : 1;
     // While a job owns the document the busy menu greys its commands and the window disables
     // the buttons that the other keys click: such a key reaches nothing that could say why.
@@ -86,7 +87,7 @@ bool PluginUI::explainGreyedKey(const QKeyEvent& key)
             continue;
         bool matches = false;
         for (const QKeySequence& shortcut : d.action ? d.action->shortcuts() : d.shortcuts)
-            matches = matches || shortcut.matches(pressed) == QKeySequence::ExactMatch;
+            matches = matches || pressed.contains(shortcut);
         if (!matches)
             continue;
         showNotice(refusalText(jobState), false);

@@ -9,6 +9,7 @@
 #include "WindowFixture.h"
 #include "app/FileLoadThread.h"
 #include "app/FileSaveThread.h"
+#include "app/HotkeyDefinitions.h"
 #include "app/PluginUI.h"
 #include "app/shell/TActionSet.h"
 #include "app/shell/TActionWrapper.h"
@@ -51,6 +52,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
+#include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <gtest/gtest.h>
 
@@ -336,6 +339,40 @@ TEST_F(WindowJobs, while_a_run_goes_on_every_command_is_refused_and_the_run_comm
     EXPECT_EQ(strokeCount(), m_Strokes);
     EXPECT_EQ(w().currentViewMode(), 0);
     EXPECT_EQ(w().mainView->Tool(), w().getCheckedTool());
+}
+
+// On a Russian layout with a Latin one beside it, the key at H's place names the letter Er; Qt's
+// shortcuts read it through its key code as H, the hand tool's key. While a run owns the
+// document that tool is greyed, and the refusal is said as for the H of a Latin layout.
+TEST_F(WindowJobs, a_tool_key_on_a_cyrillic_layout_during_a_run_says_why_it_waits)
+{
+    // As X delivers it: the letter, the key code of H (43) and the keysym Cyrillic_er.
+    const auto pressEr = [&] {
+        QApplication::setActiveWindow(&w());
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+            QWindowSystemInterface::handleExtendedKeyEvent(w().windowHandle(), type, 0x420, Qt::NoModifier, 43, 0x6d2,
+                                                           0, QString(QChar(0x440)));
+        QWindowSystemInterface::flushWindowSystemEvents();
+    };
+    QAction* handKey = findHotkey("Hand Tool");
+    ASSERT_NE(handKey, nullptr);
+    QSignalSpy hand(handKey, &QAction::triggered);
+    pressEr();
+    ASSERT_EQ(hand.count(), 1) << "the display's keymap does not read key code 43 as H";
+
+    const QString busy = QCoreApplication::translate(
+        "PluginUI", "The image is busy. Wait until the current work has finished, or stop it.");
+    {
+        StageGate gate("step1.copy");
+        QMetaObject::invokeMethod(&w(), "run");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return gate.reached(); }, TestSupport::kWaitMs));
+        ASSERT_FALSE(w().btnHandTool->isEnabled());
+        w().statusBar()->clearMessage();
+        pressEr();
+        EXPECT_EQ(w().statusBar()->currentMessage().toStdString(), busy.toStdString());
+        EXPECT_EQ(w().jobState.owner(), DocumentJobState::Running);
+    }
+    ASSERT_TRUE(idle());
 }
 
 TEST_F(WindowJobs, while_a_save_goes_on_every_command_is_refused_and_the_file_is_written)

@@ -1,12 +1,19 @@
 #include "app/HotkeyDefinitions.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QWidget>
 #include <QtGui/private/qkeymapper_p.h>
 
+#include <algorithm>
 #include <cstring>
 
 std::list<s_actionDef> hotKeyList;
@@ -38,6 +45,22 @@ bool isKeyText(const QString& text)
 {
     const QKeySequence key = QKeySequence::fromString(text, QKeySequence::NativeText);
     return !key.isEmpty() && key.toString(QKeySequence::NativeText) == text;
+}
+
+// The widget types that put typed characters into their text.
+bool takesTypedText(const QObject* object)
+{
+    if (auto* line = qobject_cast<const QLineEdit*>(object))
+        return !line->isReadOnly();
+    if (auto* box = qobject_cast<const QAbstractSpinBox*>(object))
+        return !box->isReadOnly();
+    if (auto* list = qobject_cast<const QComboBox*>(object))
+        return list->isEditable() && list->lineEdit() && !list->lineEdit()->isReadOnly();
+    if (auto* text = qobject_cast<const QTextEdit*>(object))
+        return !text->isReadOnly();
+    if (auto* plain = qobject_cast<const QPlainTextEdit*>(object))
+        return !plain->isReadOnly();
+    return false;
 }
 
 bool scopesMeet(int a, int b) { return a == -1 || b == -1 || a == b; }
@@ -263,6 +286,19 @@ QAction* hotkeyBehindAltGr(const QKeyEvent& press)
         found = target;
     }
     return found;
+}
+
+bool altGrTextForField(const QObject* receiver, const QKeyEvent& press)
+{
+    // With Ctrl, Alt or Meta as well it is a command, as the field itself reads it.
+    const Qt::KeyboardModifiers commandModifiers = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    if (!(press.modifiers() & Qt::GroupSwitchModifier) || (press.modifiers() & commandModifiers))
+        return false;
+    const QString text = press.text();
+    if (text.isEmpty() || !std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); }))
+        return false;
+    // Only the field the key goes to: a press that comes up from a widget inside it is not text.
+    return receiver && receiver == QApplication::focusWidget() && takesTypedText(receiver);
 }
 
 QString makeHotkeyText(const QString& text, const QList<QKeySequence>& keys)

@@ -75,6 +75,10 @@ QList<QKeySequence> pressedHotkeys(const QKeyEvent& press);
 // The live command whose key is the character typed with AltGr; null when none or when two
 // are (Qt then triggers neither).
 QAction* hotkeyBehindAltGr(const QKeyEvent& press);
+// True when the press is a character typed with AltGr into the focused field that takes text
+// (a line, a text box, an editable number box or list): Qt's shortcuts would read AltGr+E, the
+// euro sign on German keyboards, as E, and the field does not claim such a press itself.
+bool altGrTextForField(const QObject* receiver, const QKeyEvent& press);
 // Refreshes every command's tooltip with its first key.
 void initTooltipHotkeys();
 // Refreshes the tooltip of the action's command; false when no command stands for it.

@@ -3,6 +3,7 @@
 // application-wide filter: colour picking, the floating background-colour button and two
 // button shortcuts.
 
+#include "app/HotkeyDefinitions.h"
 #include "app/PluginUI.h"
 #include "app/shell/TavnoApplication.h"
 #include "view/gpu/FastViewport.h"
@@ -203,8 +204,14 @@ bool PluginUI::eventFilter(QObject* watched, QEvent* e)
     }
     case QEvent::ShortcutOverride:
         // Once per key, when it has come up to the window: no widget inside took it for itself.
-        if (watched == this)
+        if (watched == this) {
             explainGreyedKey(*static_cast<QKeyEvent*>(e));
+        } else if (watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this &&
+                   altGrTextForField(watched, *static_cast<QKeyEvent*>(e))) {
+            // Claimed for the field, which then takes the key press as text.
+            e->accept();
+            return true;
+        }
         break;
     case QEvent::ActivationChange:
         if (!isActiveWindow())

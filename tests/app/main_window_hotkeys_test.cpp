@@ -8,13 +8,21 @@
 #include "document/MetaData.h"
 #include "tools/HotkeyLookup.h"
 #include "view/window/ImageWindow.h"
+#include "view/window/Navigator.h"
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
+
+#include <functional>
 
 namespace {
 
@@ -187,6 +195,83 @@ TEST_F(WindowHotkeys, the_brush_keys_typed_with_altgr_step_the_brush_size)
     EXPECT_EQ(field->text(), QStringLiteral("["));
     EXPECT_EQ(w().strokeTool.PenSize(), 40);
     delete field;
+}
+
+// On a German keyboard AltGr+E types the euro sign and AltGr+Q the at sign. Qt's shortcut map
+// reads such a press through its key code as E or Q, the eraser's and Quick Selection's keys,
+// and a text field does not claim a press that carries AltGr: the command ran and the
+// character was lost. Every kind of field the window holds takes the press for itself.
+TEST_F(WindowHotkeys, a_character_typed_with_altgr_into_a_field_is_typed_and_runs_no_command)
+{
+    start();
+    // The zoom field takes input once there is a picture.
+    QTemporaryDir dir;
+    ASSERT_TRUE(openHalfPicture(dir.path(), 64, 48));
+    QWidget* central = w().Ui_PluginUIClass::centralWidget;
+    auto* line = new QLineEdit(central);
+    auto* notes = new QPlainTextEdit(central);
+    QComboBox* zoom = w().mainNavigator->ZoomEdit();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return zoom->isEnabled(); }, TestSupport::kWaitMs));
+    QAbstractSpinBox* number = nullptr;
+    for (QAbstractSpinBox* box : w().findChildren<QAbstractSpinBox*>())
+        if (box->isVisible() && box->isEnabled() && !number)
+            number = box;
+    ASSERT_NE(number, nullptr) << "a panel shows a number field";
+    line->show();
+    notes->show();
+    struct Field {
+        QWidget* widget;
+        std::function<QString()> text;
+        bool takesAnyText; // a number field refuses the character, as it would without AltGr
+    };
+    const Field fields[] = {
+        {line, [&] { return line->text(); }, true},
+        {notes, [&] { return notes->toPlainText(); }, true},
+        {zoom, [&] { return zoom->currentText(); }, true},
+        {number, [&] { return number->text(); }, false},
+    };
+    struct Case {
+        QToolButton* mode;
+        const char* command;
+        int key;
+        quint32 keyCode; // the letter's place on the display's keymap
+        quint32 keysym;
+        QChar typed;
+    };
+    const Case cases[] = {
+        {w().btnAuto, "ErasePen", Qt::Key_E, 26, 0x20ac, QChar(0x20ac)},
+        {w().btnManual, "Quick Selection", Qt::Key_Q, 24, 0x40, QLatin1Char('@')},
+    };
+    for (const Case& c : cases) {
+        c.mode->click();
+        QAction* command = findHotkey(c.command);
+        ASSERT_NE(command, nullptr);
+        QSignalSpy ran(command, &QAction::triggered);
+        // As X delivers it: AltGr held (Mod5), the letter's key code, the keysym typed.
+        const auto type = [&] {
+            for (const QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease})
+                QWindowSystemInterface::handleExtendedKeyEvent(w().windowHandle(), t, c.key, Qt::GroupSwitchModifier,
+                                                               c.keyCode, c.keysym, 0x80, QString(c.typed));
+            QWindowSystemInterface::flushWindowSystemEvents();
+        };
+        w().mainView->MasterViewport()->setFocus();
+        ASSERT_TRUE(activate());
+        type();
+        ASSERT_EQ(ran.count(), 1) << "the display's keymap does not read the key code as the command's key";
+        for (const Field& f : fields) {
+            SCOPED_TRACE(std::string(c.command) + " into " + f.widget->metaObject()->className());
+            f.widget->setFocus();
+            ASSERT_TRUE(activate());
+            ASSERT_TRUE(f.widget->hasFocus());
+            const QString before = f.text();
+            const int runs = ran.count();
+            type();
+            EXPECT_EQ(f.text(), f.takesAnyText ? before + c.typed : before);
+            EXPECT_EQ(ran.count(), runs);
+        }
+    }
+    delete line;
+    delete notes;
 }
 
 TEST_F(WindowHotkeys, in_the_modal_mode_only_help_about_and_zoom_act)

@@ -1,5 +1,7 @@
 #include "widgets/TrueSpinBox.h"
 
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QTimerEvent>
 
 namespace Tavno::GUI {
@@ -28,8 +30,28 @@ bool ButtonReleaseWatch::due(QObject& box, QTimerEvent* event)
     return false;
 }
 
+bool ButtonReleaseWatch::lostRelease(const QWidget& box, const QEvent& event) const
+{
+    if (!m_Pressed)
+        return false;
+    switch (event.type()) {
+    case QEvent::MouseMove:
+        return static_cast<const QMouseEvent&>(event).buttons() == Qt::NoButton;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        return true;
+    case QEvent::ActivationChange:
+        return !box.isActiveWindow();
+    default:
+        return false;
+    }
+}
+
 TrueSpinBox::TrueSpinBox(QWidget* parent) : QSpinBox(parent)
 {
+    // Moves without a button tell that a release went elsewhere; the text part has them already.
+    setMouseTracking(true);
+    lineEdit()->installEventFilter(this);
     connect(this, QOverload<int>::of(&QSpinBox::valueChanged), this, &TrueSpinBox::onValueChanged);
 }
 
@@ -43,6 +65,27 @@ void TrueSpinBox::mouseReleaseEvent(QMouseEvent* event)
 {
     m_Watch.released();
     QSpinBox::mouseReleaseEvent(event);
+}
+
+bool TrueSpinBox::event(QEvent* event)
+{
+    if (m_Watch.lostRelease(*this, *event))
+        releaseLostButton();
+    return QSpinBox::event(event);
+}
+
+bool TrueSpinBox::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == lineEdit() && m_Watch.lostRelease(*this, *event))
+        releaseLostButton();
+    return QSpinBox::eventFilter(watched, event);
+}
+
+void TrueSpinBox::releaseLostButton()
+{
+    // Through the base as well: its arrow stops repeating and takes a new press again.
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    mouseReleaseEvent(&release);
 }
 
 void TrueSpinBox::timerEvent(QTimerEvent* event)
@@ -61,6 +104,8 @@ void TrueSpinBox::onValueChanged(int v)
 
 TrueSpinBoxDbl::TrueSpinBoxDbl(QWidget* parent) : QDoubleSpinBox(parent)
 {
+    setMouseTracking(true);
+    lineEdit()->installEventFilter(this);
     connect(this, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, &TrueSpinBoxDbl::onValueChanged);
 }
 
@@ -74,6 +119,27 @@ void TrueSpinBoxDbl::mouseReleaseEvent(QMouseEvent* event)
 {
     m_Watch.released();
     QDoubleSpinBox::mouseReleaseEvent(event);
+}
+
+bool TrueSpinBoxDbl::event(QEvent* event)
+{
+    if (m_Watch.lostRelease(*this, *event))
+        releaseLostButton();
+    return QDoubleSpinBox::event(event);
+}
+
+bool TrueSpinBoxDbl::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == lineEdit() && m_Watch.lostRelease(*this, *event))
+        releaseLostButton();
+    return QDoubleSpinBox::eventFilter(watched, event);
+}
+
+void TrueSpinBoxDbl::releaseLostButton()
+{
+    // Through the base as well: its arrow stops repeating and takes a new press again.
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    mouseReleaseEvent(&release);
 }
 
 void TrueSpinBoxDbl::timerEvent(QTimerEvent* event)

@@ -3,7 +3,9 @@
 #include <QDoubleSpinBox>
 #include <QSpinBox>
 
+class QEvent;
 class QTimerEvent;
+class QWidget;
 
 namespace Tavno::GUI {
 
@@ -14,6 +16,10 @@ public:
     void pressed(QObject& box);
     void released() { m_Pressed = false; }
     bool held() const { return m_Pressed; }
+    // True when the event shows that a held button's release went elsewhere (a modal window took
+    // it, the window was minimised): a move without a button, a new press, or the deactivation
+    // of the box's window.
+    bool lostRelease(const QWidget& box, const QEvent& event) const;
     // True when the tick is this watch's and the release is to be reported now.
     bool due(QObject& box, QTimerEvent* event);
 
@@ -35,6 +41,8 @@ signals:
     void ButtonReleased(int value);
 
 protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -43,6 +51,9 @@ private slots:
     void onValueChanged(int value);
 
 private:
+    // Ends the hold as the release that went elsewhere would have.
+    void releaseLostButton();
+
     ButtonReleaseWatch m_Watch;
 };
 
@@ -56,6 +67,8 @@ signals:
     void ButtonReleased(double value);
 
 protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -64,6 +77,9 @@ private slots:
     void onValueChanged(double value);
 
 private:
+    // Ends the hold as the release that went elsewhere would have.
+    void releaseLostButton();
+
     ButtonReleaseWatch m_Watch;
 };
 

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QStyleOptionSpinBox>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -365,6 +366,75 @@ TEST(TrueSpinBox, an_arrow_click_reports_once_after_the_release)
     box.setValue(7);
     ASSERT_EQ(released.count(), 2) << "a change from code reports at once";
     EXPECT_EQ(released.at(1).at(0).toInt(), 7);
+}
+
+// The ways a hold on an arrow can learn that its release went elsewhere (a modal window took it,
+// the window was minimised).
+enum class LostRelease { MoveOverTheArrows, MoveOverTheText, PressOnTheText, Deactivation };
+
+// Before, the box took itself for held until its next press and release: its release timer ran
+// for ever and no later change was reported.
+template <class Box>
+void checkTheHoldEndsWhenItsReleaseWentElsewhere(LostRelease end)
+{
+    Box box;
+    box.setRange(0, 10);
+    box.resize(80, 26);
+    ASSERT_TRUE(showAndWait(&box));
+    QApplication::setActiveWindow(&box);
+    QStyleOptionSpinBox option;
+    option.initFrom(&box);
+    option.subControls = QStyle::SC_All;
+    option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+    option.frame = true;
+    const auto arrow = [&](QStyle::SubControl control) {
+        return box.style()->subControlRect(QStyle::CC_SpinBox, &option, control, &box).center();
+    };
+    QWidget other;
+    sendMouse(&box, QEvent::MouseButtonPress, arrow(QStyle::SC_SpinBoxUp), Qt::LeftButton, Qt::LeftButton);
+    ASSERT_EQ(box.value(), 1);
+    QSignalSpy released(&box, &Box::ButtonReleased);
+    QLineEdit* text = box.template findChild<QLineEdit*>();
+    ASSERT_NE(text, nullptr);
+    switch (end) {
+    case LostRelease::MoveOverTheArrows:
+        hover(&box, arrow(QStyle::SC_SpinBoxDown));
+        break;
+    case LostRelease::MoveOverTheText:
+        hover(text, text->rect().center());
+        break;
+    case LostRelease::PressOnTheText:
+        sendMouse(text, QEvent::MouseButtonPress, text->rect().center(), Qt::LeftButton, Qt::LeftButton);
+        sendMouse(text, QEvent::MouseButtonRelease, text->rect().center(), Qt::LeftButton, Qt::NoButton);
+        break;
+    case LostRelease::Deactivation:
+        other.show();
+        QApplication::setActiveWindow(&other);
+        ASSERT_FALSE(box.isActiveWindow());
+        break;
+    }
+    const QPoint middle = box.rect().center();
+    QWheelEvent wheel(middle, box.mapToGlobal(middle), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&box, &wheel);
+    ASSERT_EQ(box.value(), 2);
+    ASSERT_EQ(released.count(), 1) << "a wheel step after the hold is reported at once";
+    EXPECT_EQ(released.at(0).at(0).toDouble(), 2.0);
+    // The release timer reports once and stops; the arrow no longer repeats.
+    EXPECT_TRUE(TestSupport::waitNoTimers(&box));
+    EXPECT_EQ(box.value(), 2);
+    EXPECT_EQ(released.last().at(0).toDouble(), 2.0);
+}
+
+TEST(TrueSpinBox, a_hold_whose_release_went_elsewhere_ends_at_a_buttonless_move_a_press_or_the_deactivation)
+{
+    application();
+    for (const LostRelease end : {LostRelease::MoveOverTheArrows, LostRelease::MoveOverTheText,
+                                  LostRelease::PressOnTheText, LostRelease::Deactivation}) {
+        SCOPED_TRACE(int(end));
+        checkTheHoldEndsWhenItsReleaseWentElsewhere<Tavno::GUI::TrueSpinBox>(end);
+        checkTheHoldEndsWhenItsReleaseWentElsewhere<Tavno::GUI::TrueSpinBoxDbl>(end);
+    }
 }
 
 } // namespace

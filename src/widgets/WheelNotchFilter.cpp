@@ -9,6 +9,9 @@ namespace Tavno::GUI {
 
 WheelNotchFilter* WheelNotchFilter::install(QWidget* widget)
 {
+    // A second one would count every delta twice.
+    if (auto* existing = widget->findChild<WheelNotchFilter*>(QString(), Qt::FindDirectChildrenOnly))
+        return existing;
     auto* filter = new WheelNotchFilter(widget);
     widget->installEventFilter(filter);
     return filter;

@@ -16,7 +16,7 @@ class WheelNotchFilter : public QObject {
     Q_OBJECT
 
 public:
-    // Installs a filter owned by the widget.
+    // Installs a filter owned by the widget; a widget that has one keeps it.
     static WheelNotchFilter* install(QWidget* widget);
 
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -7,6 +7,7 @@
 #include "app/SettingsCheck.h"
 #include "app/shell/TMacPasteboard.h"
 #include "core/base/StoredSetting.h"
+#include "widgets/ComboWheelNotches.h"
 #include "widgets/DecimalKeyFilter.h"
 
 #include <QDir>
@@ -106,6 +107,8 @@ void TavnoApplication::init(int argc, char** argv)
     initEnabledLanguages();
     // Numbers typed with a full stop in a language that writes a decimal comma.
     installEventFilter(new Tavno::GUI::DecimalKeyFilter(this));
+    // Every list under a touchpad steps one item for each notch that its small deltas add up to.
+    installEventFilter(new Tavno::GUI::ComboWheelNotches(this));
     switchLanguage(
         Tavno::StoredSetting::text(m_Settings, QStringLiteral("LangNo"), QStringLiteral("en"), kMaxLanguageChars).toLower());
 

@@ -2,6 +2,7 @@
 // gives them): what a fixed design size held at the default size is whole at the larger ones,
 // and the default size looks as before. Qt fixes the font's dots per inch when a program's first
 // application starts: each size runs in a program of its own, as ctest gives it.
+#include "LanguageSwitch.h"
 #include "TextRoom.h"
 #include "WaitFor.h"
 #include "WhenShown.h"
@@ -59,24 +60,12 @@ protected:
     }
     TavnoApplication& app() { return m_Session->app(); }
 
-    // Switches the language and waits until the window's Qt widgets have it too.
+    // Switches the language and waits until the window's Qt widgets have it too, and laid out.
     bool switchTo(const QString& code)
     {
-        struct Seen : QObject {
-            bool changed = false;
-            bool eventFilter(QObject*, QEvent* e) override
-            {
-                changed = changed || e->type() == QEvent::LanguageChange;
-                return false;
-            }
-        } seen;
-        w().installEventFilter(&seen);
-        const QString before = app().language();
-        app().switchLanguage(code);
-        const bool reached = app().language() == before || TestSupport::waitUntil([&] { return seen.changed; });
-        w().removeEventFilter(&seen);
+        const bool switched = ShellTest::switchLanguageAndWait(app(), w(), code);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        return reached && app().language() == code;
+        return switched;
     }
     void save(QWidget* widget, const QString& name)
     {

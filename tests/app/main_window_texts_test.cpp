@@ -3,6 +3,7 @@
 // and every text the program looks up must be in the catalogues of the language in force.
 // Screenshots in German and Japanese are kept in the build folder.
 #include "DiscScene.h"
+#include "LanguageSwitch.h"
 #include "WaitFor.h"
 #include "WhenShown.h"
 #include "WindowFixture.h"
@@ -181,23 +182,7 @@ protected:
     // Switches the interface language and waits until Qt's own widgets of the window have it
     // too: their language change comes as posted events, the application's first and then each
     // window's, after the program's own texts (which follow the switch at once).
-    bool switchTo(const QString& code)
-    {
-        struct Seen : QObject {
-            bool changed = false;
-            bool eventFilter(QObject*, QEvent* e) override
-            {
-                changed = changed || e->type() == QEvent::LanguageChange;
-                return false;
-            }
-        } seen;
-        w().installEventFilter(&seen);
-        const QString before = app().language();
-        app().switchLanguage(code);
-        const bool reached = app().language() == before || TestSupport::waitUntil([&] { return seen.changed; });
-        w().removeEventFilter(&seen);
-        return reached && app().language() == code;
-    }
+    bool switchTo(const QString& code) { return ShellTest::switchLanguageAndWait(app(), w(), code); }
 
     // Runs `open`, which shows a modal dialog; the dialog's texts (and those of the dialogs it
     // opens in turn, through `inside`) are collected, then it is closed.

@@ -16,6 +16,25 @@ bool isModifierKey(int key)
 
 int modifierBits(Qt::KeyboardModifiers modifiers) { return int(modifiers & ~Qt::KeypadModifier); }
 
+// The key to record for a press: on a Cyrillic or Greek layout Qt's shortcuts read a letter as
+// the Latin letter at its place too, and that is what the clash check must see (one command on
+// the native letter and one on the Latin letter share the press, and Qt triggers neither).
+// A character typed with AltGr stays as typed: the window triggers commands by that character.
+int shortcutKey(const QKeyEvent& event)
+{
+    const int key = event.key();
+    if (key <= 0xff || key >= Qt::Key_Escape || (event.modifiers() & Qt::GroupSwitchModifier))
+        return key;
+    const int modifiers =
+        int(event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    for (const QKeySequence& read : pressedHotkeys(event)) {
+        const int latin = read[0] & ~int(Qt::KeyboardModifierMask);
+        if (latin >= Qt::Key_A && latin <= Qt::Key_Z && (read[0] & int(Qt::KeyboardModifierMask)) == modifiers)
+            return latin;
+    }
+    return key;
+}
+
 QSize keyCellSize(const QFont& font)
 {
     const QFontMetrics metrics(font);
@@ -38,7 +57,7 @@ void KeySequenceEditor::keyPressEvent(QKeyEvent* event)
 {
     if (event->isAutoRepeat())
         return;
-    const int key = event->key();
+    const int key = shortcutKey(*event);
     if (key == Qt::Key_CapsLock || key == Qt::Key_NumLock || key == Qt::Key_ScrollLock || key == Qt::Key_unknown)
         return;
     const int modifiers = modifierBits(event->modifiers());

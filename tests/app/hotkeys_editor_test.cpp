@@ -20,8 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
-
-#include <QSignalSpy>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <functional>
 
@@ -245,6 +244,61 @@ TEST_F(HotkeysEditor, a_key_changed_while_a_page_is_open_rests_until_the_page_cl
         c.closePage();
         ASSERT_FALSE(w().modalMode());
         EXPECT_EQ(findHotkey(c.target)->shortcuts(), f9);
+    }
+}
+
+// On a Russian or Greek layout the key at H's place names a letter of its own; Qt's shortcuts
+// read it through its key code as H too. A command holding the native letter would share the
+// press with the hand tool, and Qt would trigger neither: the editor records H, and the clash
+// with the hand tool's H is seen.
+TEST_F(HotkeysEditor, a_letter_typed_on_a_cyrillic_or_greek_layout_is_recorded_as_the_latin_key_and_clashes)
+{
+    struct Case {
+        const char* what;
+        int key;       // as the event names it
+        quint32 keysym;
+        QChar text;
+        Qt::KeyboardModifiers modifiers;
+        QKeySequence recorded;
+    };
+    const QKeySequence H(Qt::Key_H);
+    const Case cases[] = {
+        {"Cyrillic er", 0x420, 0x6d2, QChar(0x440), Qt::NoModifier, H},
+        {"Greek eta", 0x397, 0x7e7, QChar(0x3b7), Qt::NoModifier, H},
+        {"Cyrillic capital er", 0x420, 0x6f2, QChar(0x420), Qt::ShiftModifier, QKeySequence(Qt::SHIFT | Qt::Key_H)},
+    };
+    start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (s_actionDef& def : hotKeyList) {
+            def.shortcuts = def.defaultShortcuts;
+            applyHotkeyShortcuts(def);
+        }
+        HotkeysUI::saveHotkeys();
+        openDialog();
+        ASSERT_EQ(cell(2, "Hand Tool", 0), H);
+        QTableWidget* table = d().table(1);
+        const int row = rowOf(1, "Open Project");
+        ASSERT_GE(row, 0);
+        m_Dialog->scrollArea->ensureWidgetVisible(table);
+        doubleClick(table, table->visualItemRect(table->item(row, 2)).center());
+        auto* editor = table->findChild<KeySequenceEditor*>();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(editor->hasFocus());
+        // As X delivers it: the letter, the key code of H (43) and the letter's keysym.
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+            QWindowSystemInterface::handleExtendedKeyEvent(d().windowHandle(), type, c.key, c.modifiers, 43, c.keysym,
+                                                           0, QString(c.text));
+        QWindowSystemInterface::flushWindowSystemEvents();
+        EXPECT_EQ(editor->keySequence_.toString().toStdString(), c.recorded.toString().toStdString());
+        QTest::keyClick(editor, Qt::Key_Return);
+        ASSERT_TRUE(TestSupport::waitUntil([table] { return !table->findChild<KeySequenceEditor*>() ||
+                                                            !table->findChild<KeySequenceEditor*>()->isVisible(); }));
+        EXPECT_EQ(cell(1, "Open Project", 0).toString().toStdString(), c.recorded.toString().toStdString());
+        EXPECT_EQ(cell(2, "Hand Tool", 0).isEmpty(), c.recorded == H);
+        ok();
+        EXPECT_EQ(findHotkey("Open Project")->shortcuts(), QList<QKeySequence>{c.recorded});
+        m_Dialog.reset();
     }
 }
 

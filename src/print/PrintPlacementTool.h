@@ -132,6 +132,8 @@ private:
     int ActiveCount() const;
     GPU::ClipperItem* ClipperFor(DecorationSet& set, DecorationSetItem& item) const;
     Detail::RectT<double> PageRectPreview() const;
+    // Escape during a drag: what the drag changed goes back to where it was at the press.
+    void CancelDrag();
 
     tPrintParams params;
     Detail::RectT<double> imageRect{0.0, 0.0, 0.0, 0.0};
@@ -139,6 +141,11 @@ private:
     Detail::PointT<double> pressPoint{0.0, 0.0};
     Detail::PointT<int> lastMousePos{0, 0};
     Detail::RectT<double> startRect{0.0, 0.0, 0.0, 0.0};
+    // At the press: the grid's place and scale, the printable area and the dragged guide's place.
+    DPoint pressOffset{0.0, 0.0};
+    double pressScale = 1.0;
+    IRect pressPageRect{0, 0, 0, 0};
+    double pressGuidePosition = 0.0;
     int mode = 0;
     int guideIndex = -1;
     int guideOrientation = 0;

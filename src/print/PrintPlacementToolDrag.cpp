@@ -333,6 +333,16 @@ void PrintPlacementTool::OnMousePress(const PointT<int>& pos, Qt::MouseButtons, 
     lastMousePos = pos;
     pressPoint = v->Viewport2Image(PointT<double>(pos.x, pos.y));
     mode = CheckMode(pos);
+    // The grid's place as shown: in an anchored mode the stored offset is not where it is.
+    pressOffset = PointT<double>(imageRect.left, imageRect.top);
+    pressScale = params.scale;
+    pressPageRect = params.pageRect;
+    if ((mode & 0xF) == dragGuide)
+        if (Assistant* assistant = imageWindow->GetAssistantRW()) {
+            const std::vector<Guideline>& guides = assistant->GetGuidelines();
+            if (guideIndex >= 0 && guideIndex < int(guides.size()))
+                pressGuidePosition = guides[std::size_t(guideIndex)].position;
+        }
     BeginSnapping();
     if (mode)
         ApplyMode(pos, modifiers);
@@ -353,10 +363,52 @@ void PrintPlacementTool::OnMouseMove(const PointT<int>& pos, Qt::MouseButtons, Q
     Redraw(true, true);
 }
 
-void PrintPlacementTool::OnKeyPress(unsigned int, Qt::KeyboardModifiers modifiers, bool, bool&, unsigned long)
+void PrintPlacementTool::CancelDrag()
+{
+    switch (mode & 0xF) {
+    case dragMove:
+    case dragScale:
+        params.scale = pressScale;
+        params.offset = pressOffset;
+        if ((mode & 0xF) == dragScale)
+            emit ScaleChanged(params.scale);
+        emit UserMove(params.offset);
+        break;
+    case dragPage:
+        emit PageChanged(pressPageRect);
+        break;
+    case dragGuide:
+        if (Assistant* assistant = imageWindow->GetAssistantRW()) {
+            std::vector<Guideline>& guides = assistant->GetGuidelinesRW();
+            if (guideIndex >= 0 && guideIndex < int(guides.size())) {
+                guides[std::size_t(guideIndex)].position = pressGuidePosition;
+                assistant->RefreshGuidelines();
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    // The release that follows ends nothing: a guide is not dropped where the pointer is then.
+    dragging = false;
+    mode = dragNone;
+    EndSnapping();
+    Redraw(true, true);
+}
+
+void PrintPlacementTool::OnKeyPress(unsigned int key, Qt::KeyboardModifiers modifiers, bool autoRepeat, bool& handled,
+                                    unsigned long)
 {
     if (!dragging || !imageWindow || !ImageWindowMasterViewport())
         return;
+    // The drag's Escape, not the page's: the page stays open. A press that took hold of nothing
+    // leaves Escape to the page.
+    if (key == unsigned(Qt::Key_Escape) && mode != dragNone) {
+        handled = true;
+        if (!autoRepeat)
+            CancelDrag();
+        return;
+    }
     if (mode)
         ApplyMode(lastMousePos, modifiers);
     Redraw(true, true);
@@ -365,6 +417,9 @@ void PrintPlacementTool::OnKeyPress(unsigned int, Qt::KeyboardModifiers modifier
 void PrintPlacementTool::OnKeyRelease(unsigned int key, Qt::KeyboardModifiers modifiers, bool autoRepeat, bool& handled,
                                       unsigned long timeMs)
 {
+    // A release re-applies the drag under the modifiers now held; Escape acts on its press only.
+    if (key == unsigned(Qt::Key_Escape))
+        return;
     OnKeyPress(key, modifiers, autoRepeat, handled, timeMs);
 }
 

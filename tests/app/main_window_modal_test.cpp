@@ -511,6 +511,56 @@ TEST_F(ModalWindow, escape_at_the_image_or_in_a_page_control_cancels_the_open_pa
     }
 }
 
+// A drag on the print page keeps its own Escape: the grid goes back where the drag began and
+// the page stays open. The next Escape, with no drag under way, cancels the page.
+TEST_F(ModalWindow, escape_during_a_drag_on_the_print_page_ends_the_drag_and_leaves_the_page_open)
+{
+    qputenv("CUPS_SERVER", QByteArray("/nonexistent/mattecore-test/cups.sock"));
+    open();
+    w().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w(), TestSupport::kWaitMs));
+    w().btnPrint->click();
+    settle();
+    DV::PrintPlacementTool& tool = w().printFilter->PlacementTool();
+    ASSERT_EQ(w().mainView->Tool(), &tool);
+    QWidget* page = w().stackedParams->currentWidget();
+    ASSERT_EQ(page, w().printPanel);
+    Tavno::GPU::FastViewport* viewport = w().mainView->MasterViewport();
+    ASSERT_NE(viewport, nullptr);
+    const double px = w().printFilter->ScreenDpi().x;
+    const Tavno::Detail::RectT<double> before = tool.ImageRect();
+    const Tavno::Detail::RectT<double> grid = viewport->Image2Viewport(
+        Tavno::Detail::RectT<double>(before.left * px, before.top * px, before.right * px, before.bottom * px));
+    const QPoint from(int((grid.left + grid.right) / 2), int((grid.top + grid.bottom) / 2));
+    ASSERT_EQ(tool.CheckMode({from.x(), from.y()}), DV::PrintPlacementTool::dragMove);
+    const QPoint to = from + QPoint(30, 20);
+
+    viewport->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(viewport->hasFocus());
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::ControlModifier, from);
+    for (int i = 1; i <= 3; ++i) {
+        QMouseEvent move(QEvent::MouseMove, from + (to - from) * i / 3, viewport->mapToGlobal(from + (to - from) * i / 3),
+                         Qt::NoButton, Qt::LeftButton, Qt::ControlModifier);
+        QApplication::sendEvent(viewport, &move);
+    }
+    ASSERT_NE(tool.ImageRect(), before) << "the drag did not move the grid";
+    QTest::keyClick(viewport, Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(w().stackedParams->currentWidget(), page);
+    EXPECT_TRUE(w().modalMode());
+    EXPECT_NEAR(tool.ImageRect().left, before.left, 1e-9);
+    EXPECT_NEAR(tool.ImageRect().top, before.top, 1e-9);
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::ControlModifier, to);
+    settle();
+    EXPECT_NEAR(tool.ImageRect().left, before.left, 1e-9);
+    EXPECT_EQ(w().stackedParams->currentWidget(), page);
+
+    QTest::keyClick(viewport, Qt::Key_Escape);
+    settle();
+    ExpectUnlocked(w(), "after the second Escape");
+    EXPECT_EQ(w().stackedParams->indexOf(page), -1);
+}
+
 TEST_F(ModalWindow, a_page_closed_from_one_of_its_controls_gives_the_focus_back_to_where_it_was)
 {
     qputenv("CUPS_SERVER", QByteArray("/nonexistent/mattecore-test/cups.sock"));

@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -312,6 +313,64 @@ TEST_F(PrintWindow, a_move_snaps_to_a_guide_when_the_assistant_snaps_unless_cont
         EXPECT_NEAR(controller->Params().offset.x * px, moved, 1e-9);
     }
     window->GetAssistantRW()->SetGuidelines({});
+}
+
+// Escape in the middle of a drag puts back what the drag changed, as at the press, and the
+// release that follows changes nothing: a guide dragged out of the view is not dropped.
+TEST_F(PrintWindow, escape_during_a_drag_puts_back_the_grid_the_printable_area_or_the_guide)
+{
+    bind();
+    DV::Assistant* assistant = window->GetAssistantRW();
+    const RectT<int> g = gridOnScreen();
+    const int ym = (g.top + g.bottom) / 2;
+    const tPrintParams& p = controller->Params();
+    const double k = controller->ScreenDpi().x / p.resolution;
+    const RectT<double> page = master()->Image2Viewport(
+        RectT<double>(p.pageRect.left * k, p.pageRect.top * k, p.pageRect.right * k, p.pageRect.bottom * k));
+    const double guideAt = master()->Viewport2Image(PointT<double>(g.left + 21.0, 0.0)).x;
+    struct Case {
+        const char* what;
+        PointT<int> from, to;
+        int mode;
+    };
+    const Case cases[] = {
+        {"move", {g.left + 20, ym}, {g.left + 60, ym + 25}, Tool::dragMove},
+        {"resize", {g.right, ym}, {g.right + 40, ym}, Tool::dragScale | Tool::edgeRight},
+        {"printable area", {int(page.left), ym}, {int(page.left) + 30, ym}, Tool::dragPage | Tool::edgeLeft},
+        {"guide", {g.left + 20, ym}, {g.left + 70, ym}, Tool::dragGuide},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool guide = (c.mode & 0xF) == Tool::dragGuide;
+        assistant->SetGuidelines(guide ? std::vector<DV::Guideline>{{guideAt, Qt::Vertical}}
+                                       : std::vector<DV::Guideline>{});
+        const std::vector<DV::Guideline> guidesBefore = assistant->GetGuidelines();
+        const RectT<double> gridBefore = tool().ImageRect();
+        const RectT<int> pageBefore = p.pageRect;
+        const double scaleBefore = p.scale;
+        bool handled = false;
+        tool().OnMousePress(c.from, Qt::LeftButton, Qt::ControlModifier, Qt::LeftButton, handled, 0, nullptr);
+        ASSERT_EQ(tool().Mode(), c.mode);
+        tool().OnMouseMove(c.to, Qt::LeftButton, Qt::ControlModifier, handled, 0, nullptr);
+        const bool moved = tool().ImageRect() != gridBefore || p.pageRect != pageBefore ||
+                           assistant->GetGuidelines() != guidesBefore;
+        ASSERT_TRUE(moved) << "the drag changed nothing";
+        QTest::keyClick(master(), Qt::Key_Escape);
+        EXPECT_NEAR(tool().ImageRect().left, gridBefore.left, 1e-9);
+        EXPECT_NEAR(tool().ImageRect().top, gridBefore.top, 1e-9);
+        EXPECT_NEAR(tool().ImageRect().right, gridBefore.right, 1e-9);
+        EXPECT_NEAR(tool().ImageRect().bottom, gridBefore.bottom, 1e-9);
+        EXPECT_DOUBLE_EQ(p.scale, scaleBefore);
+        EXPECT_EQ(p.pageRect, pageBefore);
+        EXPECT_EQ(assistant->GetGuidelines(), guidesBefore);
+        // Released out of the view, where a guide's drag would drop it.
+        tool().OnMouseMove({c.to.x, -5}, Qt::LeftButton, Qt::ControlModifier, handled, 0, nullptr);
+        tool().OnMouseRelease({c.to.x, -5}, Qt::NoButton, Qt::ControlModifier, Qt::LeftButton, handled, 0, nullptr);
+        EXPECT_NEAR(tool().ImageRect().left, gridBefore.left, 1e-9);
+        EXPECT_EQ(p.pageRect, pageBefore);
+        EXPECT_EQ(assistant->GetGuidelines(), guidesBefore);
+    }
+    assistant->SetGuidelines({});
 }
 
 TEST_F(PrintWindow, a_corner_resize_lets_the_side_with_the_smaller_signed_snap_shift_govern)

@@ -89,7 +89,7 @@ void TavnoLogger::writeNote(const QString& text)
         g_HeaderWritten = true;
 }
 
-const char* TavnoLogger::imageLibraryCategory() { return Tavno::imageLibraryLog().categoryName(); }
+const char* TavnoLogger::imageLibraryCategory() { return Tavno::kImageLibraryLogName; }
 
 void TavnoLogger::SetLogFileName(const char* name)
 {
@@ -156,7 +156,7 @@ void TavnoLogger::tavnoMessageOutput(QtMsgType type, const QString& text)
 void TavnoLogger::qtMessageOutput(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     // A stored setting found wrong and set right: a note for the log, no failure.
-    if (context.category && std::strcmp(context.category, Tavno::storedSettingLog().categoryName()) == 0) {
+    if (context.category && std::strcmp(context.category, Tavno::kStoredSettingLogName) == 0) {
         if (type != QtDebugMsg && type != QtInfoMsg)
             writeNote(message);
         return;

@@ -2,6 +2,6 @@
 
 namespace Tavno {
 
-Q_LOGGING_CATEGORY(imageLibraryLog, "mattecore.imagelib")
+Q_LOGGING_CATEGORY(imageLibraryLog, kImageLibraryLogName)
 
 } // namespace Tavno

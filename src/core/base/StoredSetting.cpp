@@ -13,7 +13,7 @@
 
 namespace Tavno {
 
-Q_LOGGING_CATEGORY(storedSettingLog, "mattecore.settings")
+Q_LOGGING_CATEGORY(storedSettingLog, kStoredSettingLogName)
 
 namespace {
 

@@ -17,6 +17,8 @@ class ISettings;
 
 // The notes of values found wrong in the settings (one line each in the program's log).
 Q_DECLARE_LOGGING_CATEGORY(storedSettingLog)
+// Its name, for a message handler, which makes no category (see kImageLibraryLogName).
+inline constexpr char kStoredSettingLogName[] = "mattecore.settings";
 
 // A value read back from the settings is input like any file: the settings file may be edited
 // by hand, written by another version or damaged. Every read goes through one of these

@@ -5,6 +5,7 @@
 #include "core/base/ImageLibraryLog.h"
 
 #include <QDateTime>
+#include <QLoggingCategory>
 #include <QFile>
 #include <QObject>
 #include <QRegularExpression>
@@ -12,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -178,6 +182,35 @@ TEST_F(MessageHandlerDeathTest, qt4_connection_message_is_fatal_whatever_its_typ
 {
     EXPECT_DEATH(TavnoLogger::tavnoMessageOutput(QtDebugMsg, "Object::connect: No such slot A::b()"),
                  " F: Object::connect: No such slot A::b\\(\\)");
+}
+
+// The handler runs on any thread until the program's exit, when Qt's registry of logging
+// categories may be gone already: it makes no category of its own. One made then crashed the
+// exit now and then, a thread's last warning meeting the registry's destruction. The check runs
+// in a fresh copy of the program, where no earlier message has made the categories yet.
+TEST(MessageHandlerExitDeathTest, a_message_makes_no_logging_category)
+{
+    const std::string style = ::testing::FLAGS_gtest_death_test_style;
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_EXIT(
+        {
+            static std::vector<std::string> made;
+            static QLoggingCategory::CategoryFilter previous = nullptr;
+            previous = QLoggingCategory::installFilter([](QLoggingCategory* category) {
+                made.emplace_back(category->categoryName());
+                if (previous)
+                    previous(category);
+            });
+            made.clear();
+            const QMessageLogContext warning("thread.cpp", 1, "exit", "qt.core.thread");
+            TavnoLogger::qtMessageOutput(QtWarningMsg, warning, QStringLiteral("a thread ended after the storage"));
+            const QMessageLogContext note("settings.cpp", 1, "read", "qt.core.settings");
+            TavnoLogger::qtMessageOutput(QtCriticalMsg, note, QStringLiteral("a critical message"));
+            std::fprintf(stderr, "made %d categories\n", int(made.size()));
+            std::_Exit(made.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "made 0 categories");
+    ::testing::FLAGS_gtest_death_test_style = style;
 }
 
 struct ConnectCase {

@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QThreadPool>
+#include <QtCore/private/qhooks_p.h>
 
 #include <algorithm>
 #include <atomic>
@@ -1087,4 +1088,40 @@ TEST(TaskScheduler, a_loop_of_the_application_thread_never_waits_for_the_loop_of
     EXPECT_EQ(blocks.load(), 16);
     EXPECT_EQ(heldBlocksGaveUp, 0) << "the application's loop waited for the other thread's loop";
     EXPECT_EQ(started.load(), 8);
+}
+
+// Every loop asks whether it runs on the application's thread, the library's workers too. The
+// question must not make Qt's record of an adopted thread for a thread Qt does not know: the
+// library ends its workers at the program's exit, and the record's clean-up then met Qt's
+// statics being destroyed. The record is an object Qt makes on that thread, which Qt's hook for
+// new objects sees.
+std::atomic<int> g_objectsMadeOnOtherThread{0};
+std::atomic<std::thread::id> g_otherThread{};
+
+void countObjectMadeHere(QObject*)
+{
+    if (std::this_thread::get_id() == g_otherThread.load())
+        ++g_objectsMadeOnOtherThread;
+}
+
+TEST(TaskScheduler, asking_for_the_application_thread_makes_no_qt_record_of_another_thread)
+{
+    int argc = 1;
+    char name[] = "core_tests";
+    char* argv[] = {name, nullptr};
+    const QCoreApplication application(argc, argv);
+    EXPECT_TRUE(Tavno::Tasks::Detail::onApplicationThread());
+    const quintptr previous = qtHookData[QHooks::AddQObject];
+    qtHookData[QHooks::AddQObject] = reinterpret_cast<quintptr>(&countObjectMadeHere);
+    g_objectsMadeOnOtherThread = 0;
+    bool answer = true;
+    std::thread other([&] {
+        g_otherThread = std::this_thread::get_id();
+        answer = Tavno::Tasks::Detail::onApplicationThread();
+        g_otherThread = std::thread::id();
+    });
+    other.join();
+    qtHookData[QHooks::AddQObject] = previous;
+    EXPECT_FALSE(answer);
+    EXPECT_EQ(g_objectsMadeOnOtherThread.load(), 0) << "the question made Qt's record of the thread";
 }

@@ -16,6 +16,9 @@
 #include <memory>
 #include <mutex>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace Tavno::Tasks {
 
 namespace {
@@ -98,7 +101,16 @@ struct AcquireOnExit {
 bool Detail::onApplicationThread()
 {
     const QCoreApplication* application = QCoreApplication::instance();
-    return application && application->thread() == QThread::currentThread();
+    if (!application)
+        return false;
+    // Asked at every loop's start, on the library's workers too. QThread::currentThread() gives a
+    // thread that Qt does not know a record of its own, which goes with the thread; the library
+    // ends its workers at the program's exit, while Qt's statics are being destroyed, and that
+    // clean-up crashed now and then after the work was done. The application lives on the
+    // process's first thread (Qt's widgets need it there), so only that thread asks Qt.
+    if (::syscall(SYS_gettid) != ::getpid())
+        return false;
+    return application->thread() == QThread::currentThread();
 }
 
 int threadCount()

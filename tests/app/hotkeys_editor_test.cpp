@@ -49,6 +49,16 @@ protected:
                 box->expandButton()->click();
         QCoreApplication::processEvents();
     }
+    // Opens the editor on the default keys, stored too: the editor opens on the stored keys.
+    void openOnDefaults()
+    {
+        for (s_actionDef& def : hotKeyList) {
+            def.shortcuts = def.defaultShortcuts;
+            applyHotkeyShortcuts(def);
+        }
+        HotkeysUI::saveHotkeys();
+        openDialog();
+    }
     void TearDown() override
     {
         m_Dialog.reset();
@@ -165,13 +175,7 @@ TEST_F(HotkeysEditor, a_typed_key_leaves_the_other_mode_and_is_taken_from_everyt
     start();
     for (const CollisionCase& c : cases) {
         SCOPED_TRACE(c.what);
-        // Each case starts from the defaults, stored too: the editor opens on the stored keys.
-        for (s_actionDef& def : hotKeyList) {
-            def.shortcuts = def.defaultShortcuts;
-            applyHotkeyShortcuts(def);
-        }
-        HotkeysUI::saveHotkeys();
-        openDialog();
+        openOnDefaults();
         ASSERT_TRUE(type(c.group, c.target, 0, c.key));
         ok();
         EXPECT_EQ(keysOf(c.target), c.targetAfter);
@@ -270,12 +274,7 @@ TEST_F(HotkeysEditor, a_letter_typed_on_a_cyrillic_or_greek_layout_is_recorded_a
     start();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (s_actionDef& def : hotKeyList) {
-            def.shortcuts = def.defaultShortcuts;
-            applyHotkeyShortcuts(def);
-        }
-        HotkeysUI::saveHotkeys();
-        openDialog();
+        openOnDefaults();
         ASSERT_EQ(cell(2, "Hand Tool", 0), H);
         QTableWidget* table = d().table(1);
         const int row = rowOf(1, "Open Project");

@@ -7,6 +7,7 @@
 #include "document/scenegraph/SceneGraph.h"
 
 #include <QEvent>
+#include <QThread>
 
 namespace Tavno::Document::Detail {
 
@@ -255,7 +256,10 @@ bool cSceneGraph::event(QEvent* e)
 
 void cSceneGraph::SendSignalToGUI(int code, const void* data)
 {
-    if (!async_) {
+    // On this object's own thread the blocking hand-over would wait for itself for ever: a
+    // composition run here (a synchronous validation, while an event it served asked for the
+    // job) hands its result over directly.
+    if (!async_ || QThread::currentThread() == thread()) {
         CountedScope direct(synchronousCalls_);
         SignalFromWorkThread(code, data);
         return;

@@ -96,6 +96,28 @@ TEST(SceneGraphValidation, an_invalidation_during_a_job_waits_for_it_and_restart
     EXPECT_EQ(pixelOf(s.sg, 135, 135), (Rgba{255, 255, 0, 255}));
 }
 
+// A synchronous validation (a save reading the composite) serves events while it switches the
+// job off; one of them may ask for the job again. The composition made here must still hand its
+// result over here: the job's blocking hand-over, sent from this thread, waited for itself and
+// froze the program.
+TEST(SceneGraphValidation, a_composition_on_the_gui_thread_hands_its_result_over_there_whatever_was_asked_meanwhile)
+{
+    JobsTest::Watchdog watchdog("composition on the GUI thread");
+    Shown s({256, 256});
+    // A first edit through the job, so that the job and its hand-over exist.
+    s.edit(RectT<int>(10, 10, 20, 20), {0, 255, 0, 255});
+    ASSERT_TRUE(waitFor([&] { return s.validated > 0; }));
+    settle(s.sg);
+    s.sg.forget();
+    s.sg.beforeGuiEval = [&] { s.sg.FillAsyncData(nullptr); };
+    s.edit(RectT<int>(100, 100, 120, 120), {255, 255, 0, 255});
+    s.sg.Validate(false);
+    EXPECT_EQ(s.sg.evaluations.load() - s.sg.evaluationsOffGui.load(), 1) << "composed on this thread";
+    EXPECT_EQ(pixelOf(s.sg, 110, 110), (Rgba{255, 255, 0, 255}));
+    settle(s.sg);
+    EXPECT_EQ(pixelOf(s.sg, 15, 15), (Rgba{0, 255, 0, 255}));
+}
+
 TEST(SceneGraphValidation, zooming_out_starts_no_job_and_zooming_in_composes_the_finer_level)
 {
     JobsTest::Watchdog watchdog("zoom");

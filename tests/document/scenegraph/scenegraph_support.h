@@ -285,6 +285,8 @@ public:
     // When set, a job evaluated on the worker announces itself and waits here first.
     std::atomic<Gate*> gate{nullptr};
     std::atomic<bool> entered{false};
+    // Run once on the GUI thread before a composition there, as an event served meanwhile is.
+    std::function<void()> beforeGuiEval;
 
 protected:
     void EvalJob() override
@@ -294,6 +296,11 @@ protected:
         if (offGui)
             ++evaluationsOffGui;
         note("eval");
+        if (!offGui && beforeGuiEval) {
+            const std::function<void()> once = std::move(beforeGuiEval);
+            beforeGuiEval = nullptr;
+            once();
+        }
         Gate* g = gate.load();
         if (offGui && g) {
             entered = true;

@@ -108,7 +108,9 @@ bool Detail::onApplicationThread()
     // ends its workers at the program's exit, while Qt's statics are being destroyed, and that
     // clean-up crashed now and then after the work was done. The application lives on the
     // process's first thread (Qt's widgets need it there), so only that thread asks Qt.
-    if (::syscall(SYS_gettid) != ::getpid())
+    // Asked once a thread: loops start often, and the question is a system call.
+    static thread_local const bool firstThread = ::syscall(SYS_gettid) == ::getpid();
+    if (!firstThread)
         return false;
     return application->thread() == QThread::currentThread();
 }

@@ -84,6 +84,10 @@ int runMattecore(int& argc, char** argv, const BeforeEventLoop& beforeEventLoop)
         exitCode = application.exec();
         window.reset();
     }
+    // The scheduler's threads end here, while Qt is whole: ended by the library at exit, beside
+    // the destruction of Qt's statics, a thread that had met Qt crashed cleaning up its record.
+    if (!Tavno::Tasks::endThreads())
+        qWarning("The scheduler's threads are still in use at the program's end.");
     return exitCode;
 }
 

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QThread>
 #include <QThreadPool>
 #include <QtCore/private/qhooks_p.h>
 
@@ -1124,4 +1126,114 @@ TEST(TaskScheduler, asking_for_the_application_thread_makes_no_qt_record_of_anot
     qtHookData[QHooks::AddQObject] = previous;
     EXPECT_FALSE(answer);
     EXPECT_EQ(g_objectsMadeOnOtherThread.load(), 0) << "the question made Qt's record of the thread";
+}
+
+// Qt's records of the library's threads, seen through Qt's hooks for new and destroyed objects:
+// what a thread other than the test's makes and destroys.
+std::atomic<int> g_objectsMadeElsewhere{0};
+std::atomic<int> g_objectsGoneElsewhere{0};
+std::atomic<std::thread::id> g_testThread{};
+
+void countObjectMadeElsewhere(QObject*)
+{
+    if (std::this_thread::get_id() != g_testThread.load())
+        ++g_objectsMadeElsewhere;
+}
+
+void countObjectGoneElsewhere(QObject*)
+{
+    if (std::this_thread::get_id() != g_testThread.load())
+        ++g_objectsGoneElsewhere;
+}
+
+std::set<std::string> threadsOfProcess()
+{
+    std::set<std::string> ids;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& id : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        ids.insert(id.toStdString());
+    return ids;
+}
+
+// The library's threads end at the program's exit on their own, while the program's statics
+// are destroyed; one that had met Qt cleaned up Qt's record of it there, and crashed now and
+// then. Ended before, they are gone with their records while everything is whole.
+TEST(TaskScheduler, ended_threads_are_gone_with_qt_records_of_them_and_later_loops_start_new_ones)
+{
+    const ScopedThreadCount four(4);
+    ASSERT_TRUE(Tavno::Tasks::endThreads());
+    const std::set<std::string> before = threadsOfProcess();
+    g_testThread = std::this_thread::get_id();
+    g_objectsMadeElsewhere = 0;
+    g_objectsGoneElsewhere = 0;
+    const quintptr previousAdd = qtHookData[QHooks::AddQObject];
+    const quintptr previousRemove = qtHookData[QHooks::RemoveQObject];
+    qtHookData[QHooks::AddQObject] = reinterpret_cast<quintptr>(&countObjectMadeElsewhere);
+    qtHookData[QHooks::RemoveQObject] = reinterpret_cast<quintptr>(&countObjectGoneElsewhere);
+
+    // Four blocks side by side take three of the library's threads, and each asks Qt for its
+    // thread, which makes Qt's record of it.
+    Meeting meeting(4);
+    std::atomic<int> inside{0};
+    parallelFor(0, 4, 1, [&](std::int64_t, std::int64_t) {
+        meeting.arrive(++inside);
+        (void)QThread::currentThread();
+    });
+    std::vector<std::string> started;
+    for (const std::string& id : threadsOfProcess())
+        if (!before.count(id))
+            started.push_back(id);
+    const int recordsMade = g_objectsMadeElsewhere.load();
+
+    const bool ended = Tavno::Tasks::endThreads();
+    const int recordsGone = g_objectsGoneElsewhere.load();
+    qtHookData[QHooks::AddQObject] = previousAdd;
+    qtHookData[QHooks::RemoveQObject] = previousRemove;
+    // A joined thread leaves the process's list a moment after its end.
+    const bool gone = TestSupport::waitUntil([&] {
+        const std::set<std::string> now = threadsOfProcess();
+        return std::none_of(started.begin(), started.end(), [&](const std::string& id) { return now.count(id) > 0; });
+    });
+
+    EXPECT_TRUE(ended);
+    EXPECT_GE(started.size(), 3u);
+    EXPECT_GE(recordsMade, 3);
+    EXPECT_TRUE(gone) << "the library's threads outlived their end";
+    EXPECT_EQ(recordsGone, recordsMade) << "Qt's records of the library's threads were left for the exit";
+    afterwards();
+}
+
+// A loop under way keeps the threads: it would lose them mid-loop.
+TEST(TaskScheduler, the_threads_are_not_ended_under_a_loop_of_another_thread)
+{
+    const ScopedThreadCount four(4);
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool inside = false;
+    bool released = false;
+    std::atomic<int> blocks{0};
+    std::thread other([&] {
+        parallelFor(0, 8, 1, [&](std::int64_t, std::int64_t) {
+            std::unique_lock<std::mutex> lock(mutex);
+            inside = true;
+            cv.notify_all();
+            cv.wait(lock, [&] { return released; });
+            ++blocks;
+        });
+    });
+    bool ended = true;
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        cv.wait(lock, [&] { return inside; });
+        lock.unlock();
+        ended = Tavno::Tasks::endThreads();
+        lock.lock();
+        released = true;
+    }
+    cv.notify_all();
+    other.join();
+    EXPECT_FALSE(ended);
+    EXPECT_EQ(blocks.load(), 8);
+    EXPECT_TRUE(Tavno::Tasks::endThreads());
+    afterwards();
 }

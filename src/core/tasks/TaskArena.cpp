@@ -13,6 +13,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <vector>
 
 namespace Tavno::Tasks::Detail {
@@ -65,6 +66,25 @@ private:
     tbb::task_arena* arena_;
     int limit_;
     bool low_;
+};
+
+// Calls into the library under way, and whether endThreads is at work. A call that finds it at
+// work waits until it is done; endThreads gives up when it finds a call under way.
+std::atomic<int> g_calls{0};
+std::atomic<bool> g_ending{false};
+
+class Call {
+public:
+    Call()
+    {
+        g_calls.fetch_add(1);
+        if (g_ending.load()) {
+            const std::lock_guard<std::mutex> wait(state().mutex);
+        }
+    }
+    ~Call() { g_calls.fetch_sub(1); }
+    Call(const Call&) = delete;
+    Call& operator=(const Call&) = delete;
 };
 
 } // namespace
@@ -131,6 +151,7 @@ bool lowPriorityHere()
 
 void runLimited(int n, FunctionRef<void()> body)
 {
+    const Call call;
     if (n <= 1) {
         const ArenaScope scope(t_arena, 1, t_low);
         body();
@@ -147,6 +168,7 @@ void runLimited(int n, FunctionRef<void()> body)
 
 void runLowPriority(int n, FunctionRef<void()> body)
 {
+    const Call call;
     tbb::task_arena arena(n, 1, tbb::task_arena::priority::low);
     arena.execute([&] {
         const ArenaScope scope(&arena, n, true);
@@ -156,6 +178,7 @@ void runLowPriority(int n, FunctionRef<void()> body)
 
 void runBlocks(std::int64_t blocks, FunctionRef<void(std::int64_t)> body, void* affinity)
 {
+    const Call call;
     // Blocks and the loops nested in them stay in the arena the loop started in.
     tbb::task_arena* const arena = t_arena ? t_arena : startArena();
     const int limit = t_limit;
@@ -182,6 +205,7 @@ void runBlocks(std::int64_t blocks, FunctionRef<void(std::int64_t)> body, void* 
 
 void runGroup(FunctionRef<void(void*)> start)
 {
+    const Call call;
     tbb::task_arena* const arena = t_arena ? t_arena : startArena();
     auto run = [&] {
         const ArenaScope scope(arena, t_limit, t_low);
@@ -206,6 +230,7 @@ void runGroup(FunctionRef<void(void*)> start)
 void runPipeline(std::int64_t count, int depth, FunctionRef<void(std::int64_t)> produce,
                  FunctionRef<void(std::int64_t)> consume, FunctionRef<bool()> stopped)
 {
+    const Call call;
     tbb::task_arena* const arena = t_arena ? t_arena : startArena();
     const int limit = t_limit;
     const bool low = t_low;
@@ -255,6 +280,23 @@ void addToGroup(void* group, FunctionRef<void(std::int64_t)> task, std::int64_t 
         const ArenaScope scope(arena, limit, low);
         task(k);
     });
+}
+
+bool endThreads()
+{
+    ArenaState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    g_ending.store(true);
+    struct Ended {
+        ~Ended() { g_ending.store(false); }
+    } ended;
+    if (g_calls.load() != 0)
+        return false;
+    // An arena holds the library's threads; a terminated one starts again with its next loop.
+    for (const std::unique_ptr<tbb::task_arena>& arena : s.arenas)
+        arena->terminate();
+    tbb::task_scheduler_handle handle{tbb::attach{}};
+    return tbb::finalize(handle, std::nothrow);
 }
 
 void* newAffinity()

@@ -46,5 +46,9 @@ void* newAffinity();
 void deleteAffinity(void* affinity);
 // Every core the process may run on.
 int defaultConcurrency();
+// Ends the library's threads and returns once they are gone; false when a loop is under way or
+// a thread of the program still holds the library (its threads then end at exit). A loop
+// started meanwhile waits until it is done.
+bool endThreads();
 
 } // namespace Tavno::Tasks::Detail

@@ -155,6 +155,12 @@ void setThreadCount(int n)
     g_threads.store(n, std::memory_order_release);
 }
 
+bool endThreads()
+{
+    std::lock_guard<std::mutex> lock(g_configure);
+    return Detail::endThreads();
+}
+
 ScopedThreadCount::ScopedThreadCount(int n) : previous_(threadCount())
 {
     setThreadCount(n);

@@ -36,6 +36,12 @@ void withThreadLimit(int n, FunctionRef<void()> body);
 // one thread it can fill. The results are as without it. With one thread: body as it is.
 void withLowPriority(FunctionRef<void()> body);
 
+// Ends the scheduler's threads and returns once they are gone, for the program's end: a thread
+// of the library that ends while the program's statics are destroyed cleans up Qt's record of it
+// with them half gone. False when a loop is under way or another thread of the program still
+// holds the library's threads; they then end at exit as before. Loops after it start new threads.
+bool endThreads();
+
 class ScopedThreadCount {
 public:
     explicit ScopedThreadCount(int n);

@@ -189,6 +189,8 @@ private:
     // A job runs, waits in its delivery, or is prepared and about to be taken by the
     // worker (JobInProcessing alone misses the moment between the wake-up and the take).
     bool jobBusy() const;
+    // Switches the job off and waits until it rests, for a composition on this thread.
+    void switchJobOff();
     // Whether the data pyramid has the result cache's level-0 size, pixel format and profile.
     bool dataPyramidMatches() const;
     Tavno::DataStorage::ChannelSet resultChannels() const;

@@ -62,6 +62,17 @@ void cSceneGraph::SetEnableJobContext(bool enable)
     WorkJobContext::SetEnableJobContext(enable);
 }
 
+void cSceneGraph::switchJobOff()
+{
+    SetEnableJobContext(false);
+    // Inside the job's delivery the job waits for this thread: off is enough (see above).
+    // Elsewhere the wait serves events, and one of them may have switched the job on again.
+    while (deliveries_ == 0 && (IsEnabledJobContext() || JobInProcessing())) {
+        SetEnableJobContext(false);
+        WaitEndProcessing();
+    }
+}
+
 void cSceneGraph::Validate()
 {
     Validate(true);
@@ -90,7 +101,7 @@ void cSceneGraph::Validate(bool async)
             ++pending_;
             return;
         }
-        SetEnableJobContext(false);
+        switchJobOff();
         pending_ = 0;
     }
     async_ = useJob;
@@ -130,8 +141,7 @@ void cSceneGraph::internalValidate(bool fromJob)
     }
     if (!async_) {
         // The worker must not take what is prepared here for this thread.
-        if (IsEnabledJobContext())
-            SetEnableJobContext(false);
+        switchJobOff();
         currentLevel_ = 0;
         requestedLevel_ = -1;
         stop_.store(false);

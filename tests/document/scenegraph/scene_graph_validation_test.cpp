@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,39 @@ TEST(SceneGraphValidation, a_composition_on_the_gui_thread_hands_its_result_over
     EXPECT_EQ(pixelOf(s.sg, 110, 110), (Rgba{255, 255, 0, 255}));
     settle(s.sg);
     EXPECT_EQ(pixelOf(s.sg, 15, 15), (Rgba{0, 255, 0, 255}));
+}
+
+// While a synchronous validation waits for the job to stop, the events it serves may let the
+// job end and ask for it again (a view's request). The composition on this thread must then not
+// run with the job switched back on: the worker would take the same prepared work beside it.
+TEST(SceneGraphValidation, a_composition_on_the_gui_thread_runs_with_the_job_off_whatever_was_asked_meanwhile)
+{
+    JobsTest::Watchdog watchdog("job asked for during a synchronous validation");
+    Gate gate;
+    Shown s({256, 256});
+    s.sg.gate = &gate;
+    s.edit(RectT<int>(10, 10, 20, 20), {0, 255, 0, 255});
+    ASSERT_TRUE(waitFor([&] { return s.sg.entered.load(); }));
+    bool asked = false;
+    QTimer::singleShot(0, [&] {
+        s.sg.gate = nullptr;
+        gate.open();
+        waitFor([&] { return !s.sg.JobInProcessing(); });
+        s.edit(RectT<int>(60, 60, 70, 70), {0, 255, 255, 255});
+        s.sg.Validate(true);
+        asked = true;
+    });
+    int jobOnDuringGuiEval = -1;
+    s.sg.beforeGuiEval = [&] { jobOnDuringGuiEval = s.sg.IsEnabledJobContext() ? 1 : 0; };
+    s.edit(RectT<int>(100, 100, 120, 120), {255, 255, 0, 255});
+    s.sg.Validate(false);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(jobOnDuringGuiEval, 0) << "the job was on while this thread composed";
+    EXPECT_EQ(pixelOf(s.sg, 110, 110), (Rgba{255, 255, 0, 255}));
+    ASSERT_TRUE(settle(s.sg));
+    EXPECT_EQ(pixelOf(s.sg, 15, 15), (Rgba{0, 255, 0, 255}));
+    EXPECT_EQ(pixelOf(s.sg, 65, 65), (Rgba{0, 255, 255, 255}));
+    EXPECT_EQ(s.sg.State(), 4) << "the request made meanwhile was left undone";
 }
 
 TEST(SceneGraphValidation, zooming_out_starts_no_job_and_zooming_in_composes_the_finer_level)

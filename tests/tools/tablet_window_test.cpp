@@ -223,3 +223,69 @@ TEST_F(TabletWindow, AStrokeWhoseReleaseAModalWindowTookEndsWhereItWasDrawnLastA
         EXPECT_EQ(sc.session->historyTexts().size(), steps + 1) << c.name;
     }
 }
+
+TEST_F(TabletWindow, APenLiftedOutOfReachWithItsTipDownEndsTheStrokeWhereItWasDrawnLast)
+{
+    // Only the pen's tablet events, as the driver gives them; Qt makes the mouse events.
+    struct Sample {
+        QPoint at;
+        Qt::MouseButtons buttons;
+    };
+    struct Case {
+        const char* name;
+        bool releaseBeforeLeaving;
+        std::vector<Sample> back; // where the pen comes back
+    };
+    const std::vector<Case> cases = {
+        {"lifted as drivers tell it", true, {{{240, 60}, Qt::NoButton}, {{60, 180}, Qt::NoButton}}},
+        {"back hovering elsewhere", false, {{{240, 60}, Qt::NoButton}, {{60, 180}, Qt::NoButton}}},
+        {"back touching elsewhere",
+         false,
+         {{{240, 60}, Qt::LeftButton}, {{200, 180}, Qt::LeftButton}, {{200, 180}, Qt::NoButton}}},
+    };
+    const std::vector<QPoint> path = {{100, 100}, {140, 110}, {180, 160}};
+    std::vector<std::uint8_t> byMouse;
+    {
+        Scene sc;
+        ASSERT_TRUE(sc.session);
+        sc.platform(path.front(), Qt::LeftButton, QEvent::MouseButtonPress, nullptr);
+        for (std::size_t i = 1; i < path.size(); ++i)
+            sc.platform(path[i], Qt::LeftButton, QEvent::MouseMove, nullptr);
+        sc.platform(path.back(), Qt::NoButton, QEvent::MouseButtonRelease, nullptr);
+        sc.tool->WaitForPostedNodes();
+        byMouse = sc.strokes();
+    }
+    const int stylus = int(QTabletEvent::Stylus), pen = int(QTabletEvent::Pen);
+    for (const Case& c : cases) {
+        Scene sc;
+        ASSERT_TRUE(sc.session);
+        QWindow* handle = sc.window->windowHandle();
+        auto sample = [&](QPoint p, Qt::MouseButtons buttons) {
+            const QPointF global(sc.master->mapToGlobal(p));
+            QWindowSystemInterface::handleTabletEvent(handle, QPointF(sc.window->mapFromGlobal(global.toPoint())),
+                                                      global, stylus, pen, buttons, 0.8, 0, 0, 0.0, 0.0, 0, 1,
+                                                      Qt::NoModifier);
+            QWindowSystemInterface::flushWindowSystemEvents();
+        };
+        const auto steps = sc.session->historyTexts().size();
+        sample(path.front(), Qt::NoButton);
+        for (QPoint p : path)
+            sample(p, Qt::LeftButton);
+        if (c.releaseBeforeLeaving)
+            sample(path.back(), Qt::NoButton);
+        QWindowSystemInterface::handleTabletLeaveProximityEvent(stylus, pen, 1);
+        QWindowSystemInterface::flushWindowSystemEvents();
+        sc.tool->WaitForPostedNodes();
+        EXPECT_FALSE(sc.tool->Drawing()) << c.name << ": the stroke waits for a pen that is gone";
+        EXPECT_FALSE(sc.session->ws.InTransaction()) << c.name;
+        QWindowSystemInterface::handleTabletEnterProximityEvent(stylus, pen, 1);
+        for (const Sample& s : c.back)
+            sample(s.at, s.buttons);
+        sc.tool->WaitForPostedNodes();
+        EXPECT_FALSE(sc.tool->Drawing()) << c.name;
+        EXPECT_FALSE(sc.tool->StrokeOpen()) << c.name;
+        EXPECT_FALSE(sc.session->ws.InTransaction()) << c.name;
+        EXPECT_EQ(sc.strokes(), byMouse) << c.name << ": painted where the pen came back";
+        EXPECT_EQ(sc.session->historyTexts().size(), steps + 1) << c.name;
+    }
+}

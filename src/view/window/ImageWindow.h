@@ -242,6 +242,7 @@ private:
     bool OnRelease(QObject* watched, QMouseEvent* e, unsigned long now);
     bool OnDoubleClick(QMouseEvent* e, unsigned long now);
     bool OnMove(QObject* watched, QMouseEvent* e, unsigned long now);
+    void OnPenLeft(unsigned long now);
     bool OnWheel(QWheelEvent* e, unsigned long now);
     bool OnKey(QKeyEvent* e, unsigned long now);
     void OnEnter(eSplitIndex index, QObject* watched);

@@ -174,6 +174,8 @@ bool ImageWindow::FilterForeign(QObject* watched, QEvent* event)
     if (!isVisible())
         return false;
     const QEvent::Type type = event->type();
+    if (type == QEvent::TabletLeaveProximity)
+        OnPenLeft(CurrentTimeMs());
     if ((type == QEvent::Show || type == QEvent::Hide) && IsPopup(watched)) {
         AbstractTool* eff = EffectiveTool();
         if (type == QEvent::Show) {
@@ -309,8 +311,10 @@ bool ImageWindow::OnPress(eSplitIndex index, QObject* watched, QMouseEvent* e, u
                 if (doubleByTabs) {
                     m_Tool->OnMouseDblClick(pos, b, m, e->button(), handled, now, tablet);
                 } else {
-                    if (e->button() == Qt::LeftButton)
+                    if (e->button() == Qt::LeftButton) {
                         m_LeftDragInViewport = true;
+                        m_LastDragPos = e->pos();
+                    }
                     m_Tool->OnMousePress(pos, b, m, e->button(), handled, now, tablet);
                 }
             }
@@ -430,6 +434,23 @@ bool ImageWindow::OnMove(QObject* watched, QMouseEvent* e, unsigned long now)
     else if (m_Tool)
         m_Tool->OnMouseMove(pos, ToolButtons(e->buttons()), ToolModifiers(e->modifiers()), handled, now, tablet);
     return handled;
+}
+
+void ImageWindow::OnPenLeft(unsigned long now)
+{
+    const Qt::MouseButtons held = m_TabletCache->PenLeft();
+    if (!(held & Qt::LeftButton) || !m_LeftDragInViewport || m_LocalToolActive)
+        return;
+    // The pen went out of reach with its tip down: the platform keeps the button down and
+    // tells the release, or a press, wherever the pen comes back. The drag ends here as after
+    // a release taken elsewhere, where it was drawn last.
+    m_LeftDragInViewport = false;
+    m_CursorSaved = false;
+    if (!SupportsActive(m_Tool))
+        return;
+    bool handled = false;
+    m_Tool->OnMouseMove(ToPoint(m_LastDragPos), ToolButtons(QApplication::mouseButtons()) & ~held,
+                        ToolModifiers(QApplication::keyboardModifiers()), handled, now, nullptr);
 }
 
 bool ImageWindow::OnWheel(QWheelEvent* e, unsigned long now)

@@ -59,6 +59,13 @@ void Tablet2MouseCache::Store(const QTabletEvent* event, std::uint64_t now)
     e.info.pointerType = int(event->pointerType());
 }
 
+Qt::MouseButtons Tablet2MouseCache::PenLeft()
+{
+    const Qt::MouseButtons held = m_PressedButtons;
+    m_PressedButtons = Qt::NoButton;
+    return held;
+}
+
 const TabletInfo* Tablet2MouseCache::Find(const QMouseEvent* event, std::uint64_t now)
 {
     const std::uint64_t t = now;

@@ -32,6 +32,10 @@ public:
     // The pen data that belongs to the mouse event, or null; valid until the next store.
     const TabletInfo* Find(const QMouseEvent* event, std::uint64_t now);
 
+    // The pen left the tablet's reach: the buttons it held are no longer down, whatever
+    // comes later. Returns them.
+    Qt::MouseButtons PenLeft();
+
     const sEntry& Entry(int kind) const { return m_Entries[kind]; }
     Qt::MouseButtons PressedButtons() const { return m_PressedButtons; }
 

@@ -275,9 +275,17 @@ void TavnoDualSlider::updateHover(int x)
 void TavnoDualSlider::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
+    if (m_Pressed != NoPart) {
+        // Another button pressed during a drag joins it: restarting would lose what it moved.
+        if (event->button() != m_DragButton)
+            return;
+        // The drag's own button again: its release went elsewhere.
+        endDrag();
+    }
     if (m_Hover == NoPart)
         return;
     m_Pressed = m_Hover;
+    m_DragButton = event->button();
     update();
     m_DragSum = m_Left + m_Right;
     m_LastX = event->x();
@@ -286,7 +294,7 @@ void TavnoDualSlider::mousePressEvent(QMouseEvent* event)
 void TavnoDualSlider::mouseMoveEvent(QMouseEvent* event)
 {
     event->accept();
-    if (event->buttons() == Qt::NoButton) {
+    if (m_Pressed != NoPart ? !(event->buttons() & m_DragButton) : event->buttons() == Qt::NoButton) {
         // A drag still pressed lost its release (a modal window took it, the window was
         // minimised): it ends here as the release would have ended it.
         endDrag();
@@ -326,7 +334,8 @@ void TavnoDualSlider::mouseMoveEvent(QMouseEvent* event)
 void TavnoDualSlider::mouseReleaseEvent(QMouseEvent* event)
 {
     event->accept();
-    endDrag();
+    if (event->button() == m_DragButton)
+        endDrag();
 }
 
 void TavnoDualSlider::endDrag()
@@ -336,6 +345,7 @@ void TavnoDualSlider::endDrag()
     if (m_Pressed == Jumper)
         setUserValues(userValue(m_Left), userValue(m_Right));
     m_Pressed = NoPart;
+    m_DragButton = Qt::NoButton;
     update();
     if (m_Left + m_Right != m_DragSum) {
         m_DragSum = m_Left + m_Right;

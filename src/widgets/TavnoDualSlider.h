@@ -95,6 +95,8 @@ private:
     int m_Gap = 5;
     bool m_UseJumper = false;
     int m_Pressed = NoPart;
+    // The button that began the drag: only its release ends it.
+    Qt::MouseButton m_DragButton = Qt::NoButton;
     int m_Hover = NoPart;
     int m_LastX = 0;
 

@@ -280,6 +280,30 @@ TEST_F(DualSliderDrag, a_drag_whose_release_went_elsewhere_ends_at_the_first_but
     }
 }
 
+TEST_F(DualSliderDrag, a_second_button_during_a_drag_leaves_it_to_the_left_release_which_reports_it_once)
+{
+    for (const Chord& c : chords()) {
+        SCOPED_TRACE(describe(c));
+        param->setValues(30, 50);
+        QSignalSpy edits(slider, &TavnoDualSlider::editingFinished);
+        QSignalSpy finals(param, &TavnoDualParam::valueChanged);
+        const QPoint from = rightThumb();
+        const QPoint at(slider->real2mouse(70, true), y), to(slider->real2mouse(90, true), y);
+        hover(slider, from);
+        ASSERT_EQ(slider->hoverPart(), TavnoDualSlider::RightThumb);
+        sendMouse(slider, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        dragTo(slider, at);
+        playChord(slider, c, at, to);
+        const std::pair<int, int> expected = c.across ? std::make_pair(30, 70) : std::make_pair(30, 90);
+        EXPECT_EQ(slider->pressedPart(), TavnoDualSlider::NoPart);
+        EXPECT_EQ(valuesOf(*param), expected);
+        EXPECT_EQ(edits.count(), 1);
+        // The upper box taking the focus at the first move may report a pair before.
+        ASSERT_GE(finals.count(), 1);
+        EXPECT_EQ(pairAt(finals, finals.count() - 1), expected);
+    }
+}
+
 TEST_F(DualSliderDrag, hover_follows_the_pointer_and_clears_when_it_leaves)
 {
     param->setValues(20, 80);

@@ -237,9 +237,11 @@ void ToneCurve::mousePressEvent(QMouseEvent* event)
                 m_ChangedByMouse = m_Captured >= 0;
             m_Dragging = m_Captured >= 0;
         }
-    } else if (event->button() == Qt::RightButton) {
+    } else if (event->button() == Qt::RightButton && !m_Dragging) {
+        // During a drag the right button removes nothing and keeps the drag's change for
+        // its own end to report.
         m_ChangedByMouse = false;
-        if (IsNearPoint() && !m_Dragging && capturedIsInner()) {
+        if (IsNearPoint() && capturedIsInner()) {
             m_Points.erase(m_Points.begin() + m_Captured);
             m_Captured = -1;
             m_ChangedByMouse = true;
@@ -302,6 +304,8 @@ void ToneCurve::mouseReleaseEvent(QMouseEvent* event)
     GetPos(event);
     if (event->button() == Qt::LeftButton)
         endDrag();
+    if (m_Dragging)
+        return;
     if ((event->button() == Qt::LeftButton || event->button() == Qt::RightButton) && m_ChangedByMouse) {
         m_ChangedByMouse = false;
         emit ChangedByMouse();

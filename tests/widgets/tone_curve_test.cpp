@@ -141,6 +141,26 @@ TEST(ToneCurve, a_drag_whose_release_went_elsewhere_ends_at_the_first_buttonless
     EXPECT_EQ(e.points().size(), 3u);
 }
 
+TEST(ToneCurve, a_second_button_during_a_point_drag_leaves_it_to_the_left_release_which_reports_it_once)
+{
+    for (const Chord& c : chords()) {
+        SCOPED_TRACE(describe(c));
+        Editor e;
+        QSignalSpy changed(&e.curve, &ToneCurve::ChangedByMouse);
+        e.hoverAt(100, 100);
+        e.press(100, 100);
+        e.dragAt(100, 160);
+        ASSERT_EQ(changed.count(), 0);
+        playChord(&e.curve, c, e.at(100, 160), e.at(100, 200));
+        ASSERT_EQ(e.points().size(), 3u) << "the dragged point stays";
+        EXPECT_FLOAT_EQ(e.points()[1].x, 100.0f / 256.0f);
+        EXPECT_FLOAT_EQ(e.points()[1].y, (c.across ? 160.0f : 200.0f) / 256.0f);
+        EXPECT_EQ(changed.count(), 1);
+        e.hoverAt(30, 30);
+        EXPECT_FLOAT_EQ(e.points()[1].y, (c.across ? 160.0f : 200.0f) / 256.0f) << "the drag has ended";
+    }
+}
+
 TEST(ToneCurve, end_points_are_never_removed)
 {
     Editor e;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ButtonChords.h"
 #include "EventWaits.h"
 #include "app/style/StyleManager.h"
 
@@ -17,8 +18,6 @@
 
 #include <functional>
 #include <memory>
-#include <string>
-#include <vector>
 
 namespace WidgetsTest {
 
@@ -78,49 +77,16 @@ inline void dragTo(QWidget* widget, QPoint pos)
     sendMouse(widget, QEvent::MouseMove, pos, Qt::NoButton, Qt::LeftButton);
 }
 
-// A second button during a left drag, as users press one by accident or on purpose: pressed
-// and released while the left is held (inside), or pressed before the left's release and
-// released after it (across); its press may come as a double click.
-struct Chord {
-    Qt::MouseButton second;
-    bool across;
-    bool doubleClick;
-};
+using TestSupport::Chord;
+using TestSupport::chords;
+using TestSupport::describe;
 
-inline std::vector<Chord> chords()
+// The chord of ButtonChords.h sent to the widget.
+inline void playChord(QWidget* widget, const Chord& c, QPoint at, QPoint to, QPoint end)
 {
-    std::vector<Chord> all;
-    for (Qt::MouseButton b : {Qt::RightButton, Qt::MiddleButton, Qt::BackButton, Qt::ForwardButton})
-        for (bool across : {false, true})
-            for (bool twice : {false, true})
-                all.push_back({b, across, twice});
-    return all;
-}
-
-inline std::string describe(const Chord& c)
-{
-    return "button " + std::to_string(int(c.second)) + (c.across ? ", across" : ", inside") +
-           (c.doubleClick ? ", double click" : "");
-}
-
-// With the left held at `at` (the drag pressed and moved there), plays the chord: inside, the
-// second button goes down at `at`, the pointer moves to `to` and the second button comes up
-// there, then the left comes up at `to`; across, the left comes up at `at` and the pointer
-// moves to `to` before the second button's release.
-inline void playChord(QWidget* widget, const Chord& c, QPoint at, QPoint to)
-{
-    const Qt::MouseButtons both = Qt::LeftButton | c.second;
-    sendMouse(widget, c.doubleClick ? QEvent::MouseButtonDblClick : QEvent::MouseButtonPress, at, c.second, both);
-    if (c.across) {
-        sendMouse(widget, QEvent::MouseButtonRelease, at, Qt::LeftButton, c.second);
-        sendMouse(widget, QEvent::MouseMove, to, Qt::NoButton, c.second);
-        sendMouse(widget, QEvent::MouseButtonRelease, to, c.second, Qt::NoButton);
-    } else {
-        sendMouse(widget, QEvent::MouseMove, to, Qt::NoButton, both);
-        sendMouse(widget, QEvent::MouseButtonRelease, to, c.second, Qt::LeftButton);
-        sendMouse(widget, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-        sendMouse(widget, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-    }
+    TestSupport::playChordThrough([widget](QEvent::Type type, QPoint pos, Qt::MouseButton button,
+                                    Qt::MouseButtons buttons) { sendMouse(widget, type, pos, button, buttons); },
+                           c, at, to, end);
 }
 
 // Calls `action` with the modal widget as soon as one is shown (polling every 10 ms), so that

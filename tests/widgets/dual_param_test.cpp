@@ -288,13 +288,14 @@ TEST_F(DualSliderDrag, a_second_button_during_a_drag_leaves_it_to_the_left_relea
         QSignalSpy edits(slider, &TavnoDualSlider::editingFinished);
         QSignalSpy finals(param, &TavnoDualParam::valueChanged);
         const QPoint from = rightThumb();
-        const QPoint at(slider->real2mouse(70, true), y), to(slider->real2mouse(90, true), y);
+        const QPoint at(slider->real2mouse(70, true), y), to(slider->real2mouse(90, true), y),
+            end(slider->real2mouse(80, true), y);
         hover(slider, from);
         ASSERT_EQ(slider->hoverPart(), TavnoDualSlider::RightThumb);
         sendMouse(slider, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
         dragTo(slider, at);
-        playChord(slider, c, at, to);
-        const std::pair<int, int> expected = c.across ? std::make_pair(30, 70) : std::make_pair(30, 90);
+        playChord(slider, c, at, to, end);
+        const std::pair<int, int> expected = c.across ? std::make_pair(30, 70) : std::make_pair(30, 80);
         EXPECT_EQ(slider->pressedPart(), TavnoDualSlider::NoPart);
         EXPECT_EQ(valuesOf(*param), expected);
         EXPECT_EQ(edits.count(), 1);

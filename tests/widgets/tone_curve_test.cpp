@@ -151,13 +151,13 @@ TEST(ToneCurve, a_second_button_during_a_point_drag_leaves_it_to_the_left_releas
         e.press(100, 100);
         e.dragAt(100, 160);
         ASSERT_EQ(changed.count(), 0);
-        playChord(&e.curve, c, e.at(100, 160), e.at(100, 200));
+        playChord(&e.curve, c, e.at(100, 160), e.at(100, 200), e.at(100, 180));
         ASSERT_EQ(e.points().size(), 3u) << "the dragged point stays";
         EXPECT_FLOAT_EQ(e.points()[1].x, 100.0f / 256.0f);
-        EXPECT_FLOAT_EQ(e.points()[1].y, (c.across ? 160.0f : 200.0f) / 256.0f);
+        EXPECT_FLOAT_EQ(e.points()[1].y, (c.across ? 160.0f : 180.0f) / 256.0f);
         EXPECT_EQ(changed.count(), 1);
         e.hoverAt(30, 30);
-        EXPECT_FLOAT_EQ(e.points()[1].y, (c.across ? 160.0f : 200.0f) / 256.0f) << "the drag has ended";
+        EXPECT_FLOAT_EQ(e.points()[1].y, (c.across ? 160.0f : 180.0f) / 256.0f) << "the drag has ended";
     }
 }
 

@@ -6,6 +6,7 @@
 // filters, keeping the application's button and modifier state), and a tool and a filter that
 // record every call they get.
 
+#include "ButtonChords.h"
 #include "EventWaits.h"
 #include "ViewportTestSupport.h"
 
@@ -97,6 +98,18 @@ inline void Move(QWidget* target, QPoint pos, Qt::KeyboardModifiers modifiers = 
 inline void DoubleClick(QWidget* target, QPoint pos, Qt::MouseButton button = Qt::LeftButton)
 {
     Mouse(target, QEvent::MouseButtonDblClick, pos, button, QApplication::mouseButtons() | button);
+}
+
+using TestSupport::Chord;
+using TestSupport::chords;
+using TestSupport::describe;
+
+// The chord of ButtonChords.h delivered to the widget as the platform delivers it.
+inline void PlayChord(QWidget* target, const Chord& c, QPoint at, QPoint to, QPoint end)
+{
+    TestSupport::playChordThrough([target](QEvent::Type type, QPoint pos, Qt::MouseButton button,
+                                    Qt::MouseButtons buttons) { Mouse(target, type, pos, button, buttons); },
+                           c, at, to, end);
 }
 
 inline void Key(QWidget* target, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,

@@ -212,6 +212,40 @@ TEST_F(ImageWindowLayoutTest, a_divider_drag_whose_release_went_elsewhere_ends_a
     EXPECT_DOUBLE_EQ(w->GetMultiViewport()->DivideFactor(), dragged);
 }
 
+TEST_F(ImageWindowLayoutTest, a_second_button_during_a_divider_drag_leaves_it_to_the_left_release)
+{
+    auto w = ShowWindow(500, 300);
+    w->SetSplitMode(DV::SplitDivided, DV::SplitHorizontal);
+    QFrame* line = w->WindowLayout()->SplitterLine();
+    // Positions in the window's coordinates, given to the line (which moves) where they are at
+    // the time of the event.
+    auto send = [&](QEvent::Type type, QPoint inWindow, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        Mouse(line, type, line->mapFrom(w.get(), inWindow), button, buttons);
+    };
+    const QPoint grab = line->mapTo(w.get(), QPoint(1, 20));
+    const QPoint at = grab + QPoint(60, 0), to = grab + QPoint(100, 0), end = grab + QPoint(80, 0);
+    auto startDrag = [&] {
+        w->WindowLayout()->SetDivideFactor(0.5);
+        send(QEvent::MouseButtonPress, grab, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+    };
+    // Where a plain left drag puts the divider when released at `at` and at `end`.
+    startDrag();
+    send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    const double atAt = w->GetMultiViewport()->DivideFactor();
+    startDrag();
+    send(QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
+    const double atEnd = w->GetMultiViewport()->DivideFactor();
+    ASSERT_NE(atAt, atEnd);
+    for (const Chord& c : chords()) {
+        SCOPED_TRACE(describe(c));
+        startDrag();
+        TestSupport::playChordThrough(send, c, at, to, end);
+        EXPECT_FALSE(w->WindowLayout()->DraggingSplitter());
+        EXPECT_DOUBLE_EQ(w->GetMultiViewport()->DivideFactor(), c.across ? atAt : atEnd);
+    }
+}
+
 TEST_F(ImageWindowLayoutTest, side_by_side_views_follow_the_master_at_the_next_pass_of_the_event_loop_without_echoes)
 {
     auto big = Solid(800, 600, {200, 0, 0, 255});

@@ -134,10 +134,13 @@ bool ImageWindow::FilterSplitter(QObject* watched, QEvent* event)
             DividerMenu(e->globalPos());
         return true;
     }
-    case QEvent::MouseButtonRelease:
-        if (m_WindowLayout->DraggingSplitter())
-            m_WindowLayout->StopDragSplitter(ToPoint(line->mapTo(this, static_cast<QMouseEvent*>(event)->pos())));
+    case QEvent::MouseButtonRelease: {
+        // Only the left's release ends a drag; another button pressed meanwhile leaves it be.
+        auto* e = static_cast<QMouseEvent*>(event);
+        if (m_WindowLayout->DraggingSplitter() && e->button() == Qt::LeftButton)
+            m_WindowLayout->StopDragSplitter(ToPoint(line->mapTo(this, e->pos())));
         return true;
+    }
     case QEvent::MouseButtonDblClick:
         m_WindowLayout->SetDivideFactor(0.5);
         return true;

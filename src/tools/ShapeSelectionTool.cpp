@@ -469,7 +469,9 @@ void ShapeSelectionTool::OnMouseDblClick(const PointT<int>& pos, Qt::MouseButton
         handled = true;
         return;
     }
-    if (shapeType != Polylines)
+    // Only the left's double click closes a polygon: another button's would close it at the
+    // next left release instead of adding that vertex.
+    if (shapeType != Polylines || button != Qt::LeftButton)
         return;
     closeRequested = true;
     OnMousePress(pos, buttons, modifiers, button, handled, timeMs, tablet);

@@ -16,6 +16,8 @@
 
 #include <QThread>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -275,6 +277,43 @@ TEST_F(ShapeWindow, PolygonClosesNearItsFirstVertexWithThreeVerticesNotTwo)
     Press(s.master, QPoint(300, 200));
     EXPECT_FALSE(s.tool->Pressed());
     Release(s.master, QPoint(300, 200));
+}
+
+TEST_F(ShapeWindow, AnotherButtonsPressOrDoubleClickNeitherClosesNorEndsAPolygon)
+{
+    // Each case on a triangle of its own, then a vertex placed far from the first one: the
+    // polygon stays open, whatever the other button did.
+    auto run = [](const std::function<void(Scene<Tavno::PolylinesSelectionTool>&)>& between) {
+        Scene<Tavno::PolylinesSelectionTool> s;
+        ASSERT_TRUE(s.tool);
+        for (QPoint p : {QPoint(80, 80), QPoint(200, 80), QPoint(200, 200)}) {
+            Press(s.master, p);
+            Release(s.master, p);
+        }
+        ASSERT_TRUE(s.tool->VerticesPending());
+        between(s);
+        EXPECT_EQ(s.tool->handOvers, 0);
+        EXPECT_TRUE(s.tool->VerticesPending());
+        EXPECT_FALSE(s.tool->Pressed());
+    };
+    for (const Chord& c : chords()) {
+        SCOPED_TRACE(describe(c));
+        run([&](Scene<Tavno::PolylinesSelectionTool>& s) {
+            Press(s.master, QPoint(120, 200));
+            PlayChord(s.master, c, QPoint(120, 200), QPoint(130, 210), QPoint(120, 210));
+        });
+    }
+    for (Qt::MouseButton side : {Qt::BackButton, Qt::ForwardButton, Qt::MiddleButton}) {
+        SCOPED_TRACE(testing::Message() << "a double click of button " << int(side) << " alone");
+        run([&](Scene<Tavno::PolylinesSelectionTool>& s) {
+            Press(s.master, QPoint(150, 150), side);
+            Release(s.master, QPoint(150, 150), side);
+            DoubleClick(s.master, QPoint(150, 150), side);
+            Release(s.master, QPoint(150, 150), side);
+            Press(s.master, QPoint(120, 200));
+            Release(s.master, QPoint(120, 200));
+        });
+    }
 }
 
 TEST_F(ShapeWindow, ModeIsTakenAtHandOver)

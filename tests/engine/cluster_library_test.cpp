@@ -6,6 +6,8 @@
 #include "engine/step1/cluster/ClusterMessages.h"
 #include "engine/step1/cluster/SigSet.h"
 
+#include "SystemLocale.h"
+
 #include <Eigen/Dense>
 #include "core/tasks/TaskScheduler.h"
 
@@ -341,6 +343,29 @@ TEST(SigSetText, the_text_form_round_trips_byte_for_byte)
     EXPECT_EQ(textOf(back), first);
     I_TermSigSet(&s);
     I_TermSigSet(&back);
+}
+
+TEST(SigSetText, the_text_form_is_the_same_under_every_system_locale)
+{
+    SigSet s;
+    buildSet(s);
+    const std::string english = textOf(s);
+    // Each writes a decimal comma; Qt sets the user's locale for the whole process.
+    for (const char* name : {"de_DE", "fr_FR", "ru_RU", "pt_BR"}) {
+        const TestSupport::SystemLocale locale(name);
+        ASSERT_TRUE(locale.ok()) << locale.error().toStdString();
+        EXPECT_EQ(textOf(s), english) << name;
+        // What English wrote reads back whole here, and what is written here is what English reads.
+        SigSet back;
+        ASSERT_EQ(readText(english, back), 0) << name;
+        ASSERT_EQ(back.classCount, 1) << name;
+        ASSERT_EQ(back.classes[0].subclassCount, 2) << name;
+        EXPECT_EQ(back.classes[0].subSigs[1].pi, 0.75) << name;
+        EXPECT_EQ(back.classes[0].subSigs[1].covar[1][1], 3.5) << name;
+        EXPECT_EQ(textOf(back), english) << name;
+        I_TermSigSet(&back);
+    }
+    I_TermSigSet(&s);
 }
 
 TEST(SigSetText, damaged_input_is_refused)

@@ -1,5 +1,7 @@
 #include "engine/step1/cluster/SigSet.h"
 
+#include "core/base/CLocaleScope.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -144,6 +146,8 @@ int readClass(std::FILE* f, SigSet* s, int& subclasses)
 
 void I_WriteSigSet(std::FILE* f, const SigSet* s)
 {
+    // %g writes "0.5" under every system locale, the form the reader takes.
+    const CLocaleScope cNumbers;
     std::fprintf(f, "title: %s\n", I_GetSigTitle(s));
     std::fprintf(f, "nbands: %d\n", s->nbands);
     for (int i = 0; i < s->classCount; ++i) {
@@ -177,6 +181,8 @@ void I_WriteSigSet(std::FILE* f, const SigSet* s)
 
 int I_ReadSigSet(std::FILE* f, SigSet* s)
 {
+    // strtod reads the full stop of the written form under every system locale.
+    const CLocaleScope cNumbers;
     I_InitSigSet(s);
     std::string w;
     int subclasses = 0;

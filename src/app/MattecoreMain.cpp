@@ -1,6 +1,7 @@
 #include "app/MattecoreMain.h"
 
 #include "app/PluginUI.h"
+#include "app/base/Locations.h"
 #include "app/base/MouseReleaseCatcher.h"
 #include "app/base/SystemScreenProfileProvider.h"
 #include "app/base/TavnoLogger.h"
@@ -29,6 +30,8 @@ namespace Tavno {
 
 int runMattecore(int& argc, char** argv, const BeforeEventLoop& beforeEventLoop)
 {
+    // Before anything reads the environment or starts a thread.
+    Locations::settleEnvironment();
     CrashReporter crashReporter(nullptr);
     int exitCode = 0;
     {

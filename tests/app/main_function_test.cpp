@@ -1,6 +1,7 @@
 // The program's main function in this process: start-up, the shown main window, file
 // arguments, the mouse-release request made before the loop, and closing.
 #include "AppSession.h"
+#include "QStringPrinting.h"
 #include "DialogAnswer.h"
 #include "WaitFor.h"
 #include "app/FileLoadThread.h"
@@ -38,6 +39,9 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace DS = Tavno::DataStorage;
 
@@ -83,6 +87,43 @@ TEST(MainFunction, closing_the_main_window_returns_zero_and_quits_once)
     EXPECT_TRUE(colour);
     EXPECT_TRUE(fileDialogs);
     EXPECT_EQ(storeFile, sandbox.settingsFile());
+}
+
+// A start from a cron job or "env -i" has no HOME, or an empty one. The program's own folders
+// fall back to the password database's home; Qt took the root folder, so the file dialogs'
+// home and every store and cache Qt places under the home went to "/".
+TEST(MainFunction, without_a_home_in_the_environment_qt_uses_the_password_databases_home)
+{
+    const passwd* me = ::getpwuid(::getuid());
+    ASSERT_NE(me, nullptr);
+    const QString expected = QFile::decodeName(me->pw_dir);
+    ASSERT_TRUE(expected.startsWith(QLatin1Char('/')));
+    for (const char* value : {static_cast<const char*>(nullptr), ""}) {
+        SCOPED_TRACE(value ? "empty" : "unset");
+        ShellTest::ShellSandbox sandbox;
+        // Every folder the program and Qt write to stays in the sandbox all the same.
+        ::setenv("XDG_CACHE_HOME", QFile::encodeName(sandbox.root() + QStringLiteral("/cache")).constData(), 1);
+        ::setenv("XDG_STATE_HOME", QFile::encodeName(sandbox.root() + QStringLiteral("/state")).constData(), 1);
+        if (value)
+            ::setenv("HOME", value, 1);
+        else
+            ::unsetenv("HOME");
+        ShellTest::Arguments arguments;
+        QString home;
+        QString storeFile;
+        const int code = Tavno::runMattecore(arguments.count(), arguments.vector(), [&](TavnoApplication&, PluginUI& window) {
+            QTimer::singleShot(0, &window, [&] {
+                home = QDir::homePath();
+                storeFile = QSettings().fileName();
+                window.close();
+            });
+        });
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(home, expected);
+        EXPECT_EQ(storeFile, sandbox.settingsFile());
+        ::unsetenv("XDG_CACHE_HOME");
+        ::unsetenv("XDG_STATE_HOME");
+    }
 }
 
 TEST(MainFunction, file_arguments_open_the_existing_files)

@@ -388,6 +388,36 @@ TEST(Program, a_named_pipe_set_as_the_screen_profile_does_not_hold_the_start)
         << lines.toStdString();
 }
 
+// The base directory specification makes a relative XDG folder invalid. Qt took it against the
+// working folder: the settings and the caches of a start from a terminal went into whatever
+// folder the user stood in, and the next start from elsewhere had none of them.
+TEST(Program, relative_xdg_folders_are_ignored_and_nothing_lands_in_the_working_folder)
+{
+    Display display;
+    ASSERT_TRUE(display.ok()) << "no X display: the test runs on one of its own (tests/support/own_display.sh)";
+    display.watchTopLevels();
+    QTemporaryDir sandbox;
+    ASSERT_TRUE(sandbox.isValid());
+    QProcessEnvironment environment = newUserSession(sandbox);
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
+        environment.insert(QLatin1String(name), QStringLiteral("relative/") + QLatin1String(name));
+    const QString working = sandbox.filePath(QStringLiteral("working"));
+    ASSERT_TRUE(QDir().mkpath(working));
+    QProcess program;
+    program.setWorkingDirectory(working);
+    const xcb_window_t window = startUntilItsWindow(program, environment, display);
+    ASSERT_NE(window, XCB_WINDOW_NONE) << program.readAllStandardError().toStdString();
+    display.requestClose(window);
+    ASSERT_TRUE(program.waitForFinished(kStartMs));
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(QDir(working).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    // The folders under the home that the specification names instead.
+    QFile store(sandbox.filePath(QStringLiteral("home/.config/TAVNO/Mattecore.conf")));
+    ASSERT_TRUE(store.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(store.readAll().contains("LangNo=en"));
+    EXPECT_TRUE(QFileInfo::exists(sandbox.filePath(QStringLiteral("home/.local/share/TAVNO/Logs/Tavno_1.log"))));
+}
+
 // Whether the file is gone, waited for through the system's notices of its folder's changes;
 // false when the bound passed first.
 bool waitUntilGone(const QString& file, int boundMs)

@@ -92,6 +92,21 @@ QString Locations::userDocumentsFolder()
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
+void Locations::settleEnvironment()
+{
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) {
+        const QString found = homeFolder();
+        if (!found.isEmpty())
+            ::setenv("HOME", QFile::encodeName(found).constData(), 1);
+    }
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"}) {
+        const char* value = std::getenv(name);
+        if (value && *value && value[0] != '/')
+            ::unsetenv(name);
+    }
+}
+
 QString Locations::getRealUserName()
 {
     QString gecos;

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <map>
 
+#include <unistd.h>
+
 #ifndef STARTUP_PROBE
 #error "STARTUP_PROBE must name the probe program"
 #endif
@@ -155,4 +157,46 @@ TEST(StorageStartup, a_swap_file_on_a_full_disk_says_why_and_gives_its_space_bac
     EXPECT_LE(held, 16ll << 20);
     EXPECT_LE(facts["held_at_end"].toLongLong(), facts["in_use_at_end"].toLongLong()) << output.toStdString();
     EXPECT_LT(facts["in_use_at_end"].toLongLong(), 1ll << 20);
+}
+
+// A temporary folder that takes no file (a read-only mount here; another user's folder, or one
+// without room for an entry, alike): the swap file goes to /tmp instead. Before, swapping was
+// off for the run and an image larger than the tile memory could not be held at all.
+TEST(StorageStartup, a_temporary_folder_that_takes_no_file_puts_the_file_in_tmp)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString readOnly = dir.path() + "/read-only";
+    ASSERT_TRUE(QDir().mkpath(readOnly));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TMPDIR", readOnly);
+    // The folder mounted read-only in a mount namespace of the probe's own (a user namespace's
+    // where the test is no superuser).
+    QStringList wrapper;
+    if (::geteuid() != 0)
+        wrapper << "--map-root-user";
+    wrapper << "--mount" << "--propagation" << "private" << "sh" << "-c"
+            << "mount -t tmpfs -o ro,size=64k tmpfs \"$0\" || exit 97; exec \"$@\"" << readOnly << STARTUP_PROBE
+            << "fill" << "64";
+    QProcess probe;
+    probe.setProcessEnvironment(env);
+    probe.setProcessChannelMode(QProcess::MergedChannels);
+    probe.start("unshare", wrapper);
+    ASSERT_TRUE(probe.waitForFinished(300000));
+    const QString output = QString::fromLocal8Bit(probe.readAll());
+    ASSERT_NE(probe.exitCode(), 97) << "no read-only folder could be mounted: " << output.toStdString();
+    std::map<QString, QString> facts;
+    for (const QString& line : output.split('\n', Qt::SkipEmptyParts)) {
+        const int eq = line.indexOf('=');
+        if (eq > 0)
+            facts[line.left(eq)] = line.mid(eq + 1);
+    }
+    EXPECT_EQ(facts["folder"], "/tmp") << output.toStdString();
+    // 64 MiB of tiles held through 32 MiB of tile memory: the probe ends with 4 when nothing ran out.
+    EXPECT_EQ(facts.count("exhausted"), 0u) << output.toStdString();
+    EXPECT_EQ(probe.exitCode(), 4) << output.toStdString();
+    EXPECT_EQ(facts["failures"], "0");
+    // The reason the folder was passed over, for the log.
+    EXPECT_TRUE(output.contains(readOnly + "/Tavno-")) << output.toStdString();
+    EXPECT_TRUE(output.contains(QString::fromLocal8Bit(std::strerror(EROFS)))) << output.toStdString();
 }

@@ -86,9 +86,32 @@ QString withSuffix(const QString& name, int n)
 
 } // namespace
 
-SwapFile::SwapFile(const QString& fileName) : fileName_(fileName)
+SwapFile::SwapFile(const QString& fileName) : SwapFile(fileName, QString()) {}
+
+SwapFile::SwapFile(const QString& fileName, const QString& fallbackFolder) : fileName_(fileName)
 {
     next_.push_back(0);
+    int reason = open();
+    if (reason != 0 && !fallbackFolder.isEmpty() && QFileInfo(fallbackFolder) != QFileInfo(folder())) {
+        const QString refused = fileName_;
+        fileName_ = QDir(fallbackFolder).filePath(QFileInfo(fileName).fileName());
+        // What this user's earlier runs left there when they fell back too.
+        removeStaleFiles(fallbackFolder);
+        const int fallbackReason = open();
+        if (fallbackReason == 0)
+            qWarning("SwapFile: cannot create %s: %s; the swap file is %s", qPrintable(refused),
+                     std::strerror(reason), qPrintable(fileName_));
+        reason = fallbackReason;
+    }
+    if (reason != 0)
+        qCritical("SwapFile: cannot create %s: %s; swapping is disabled\n", qPrintable(fileName_),
+                  std::strerror(reason));
+    named_ = fd_ >= 0;
+}
+
+int SwapFile::open()
+{
+    const QString fileName = fileName_;
     fd_ = openLocked(fileName_);
     // The name may be taken: by what a dead instance left (it goes), or by a live instance's
     // file, another user's or a link planted in a shared folder, which are never opened: a
@@ -103,10 +126,7 @@ SwapFile::SwapFile(const QString& fileName) : fileName_(fileName)
         if (fd_ >= 0)
             fileName_ = other;
     }
-    if (fd_ < 0)
-        qCritical("SwapFile: cannot create %s: %s; swapping is disabled\n", qPrintable(fileName_),
-                  std::strerror(errno));
-    named_ = fd_ >= 0;
+    return fd_ >= 0 ? 0 : errno;
 }
 
 SwapFile::~SwapFile()

@@ -25,6 +25,10 @@ public:
     static constexpr int kBlockSize = 4096;
 
     explicit SwapFile(const QString& fileName);
+    // The same; where no file can be made in the name's folder (read-only, another user's, no
+    // room for an entry), one of the same name in `fallbackFolder` (none when it is empty or the
+    // same folder).
+    SwapFile(const QString& fileName, const QString& fallbackFolder);
     // Removes the file from the disk (unless removeFromDisk() already did).
     ~SwapFile();
     SwapFile(const SwapFile&) = delete;
@@ -33,6 +37,9 @@ public:
     // The temporary folder: QDir::tempPath(), or /tmp where that is empty (Qt gives no path for
     // a TMPDIR that names no folder).
     static QString defaultFolder();
+    // Where the file goes when the temporary folder takes none: /tmp, as for the C library's own
+    // temporary files.
+    static QString fallbackFolder() { return QStringLiteral("/tmp"); }
     // "Tavno-%1.swap" in the temporary folder, %1 the current thread's id in lower-case hex.
     static QString defaultFileName();
     // Deletes every "Tavno-*.swap" of this user's in the folder that no live process holds (the
@@ -88,6 +95,9 @@ public:
     std::uint64_t blocksWritten() const { return blocksWritten_.load(); }
 
 private:
+    // Makes the file at fileName_ or a free name of its form (which fileName_ then holds); 0, or
+    // the system's reason.
+    int open();
     static int blocksFor(unsigned int length) { return int((std::uint64_t(length) + kBlockSize - 1) / kBlockSize); }
     void punch(std::int64_t firstBlock, std::int64_t count);
     // Logs how many block writes failed since the last save that succeeded, when more than the

@@ -21,7 +21,7 @@ StorageRuntime::StorageRuntime()
     : pool_(sizeof(TileDescriptor))
 {
     SwapFile::removeStaleFiles(SwapFile::defaultFolder());
-    swap_ = std::make_unique<SwapFile>(SwapFile::defaultFileName());
+    swap_ = std::make_unique<SwapFile>(SwapFile::defaultFileName(), SwapFile::fallbackFolder());
 }
 
 StorageRuntime::~StorageRuntime()

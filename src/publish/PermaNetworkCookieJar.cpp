@@ -16,6 +16,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <memory>
+
 #include <sys/stat.h>
 
 namespace Tavno {
@@ -33,14 +35,25 @@ void makeOwnerOnly(const QString& folder)
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
+// A private scratch folder for the jar's file: in the temporary folder, or beside the jar where
+// that takes none (read-only, gone, full), so that the sign-in is read and kept all the same.
+std::unique_ptr<QTemporaryDir> scratchFolder()
+{
+    auto scratch = std::make_unique<QTemporaryDir>();
+    if (!scratch->isValid())
+        scratch = std::make_unique<QTemporaryDir>(QFileInfo(cookieFilePath()).absolutePath() +
+                                                  QStringLiteral("/.web-XXXXXX"));
+    return scratch;
+}
+
 // The jar's file as the settings store writes it (the format readers of older jars know), made
 // in a private scratch folder of its own; empty when it could not be made.
 QByteArray settingsFileBytes(int count, const QByteArray& data)
 {
-    QTemporaryDir scratch;
-    if (!scratch.isValid())
+    const std::unique_ptr<QTemporaryDir> scratch = scratchFolder();
+    if (!scratch->isValid())
         return QByteArray();
-    const QString name = scratch.filePath(QStringLiteral("web.cookie"));
+    const QString name = scratch->filePath(QStringLiteral("web.cookie"));
     {
         QSettings file(name, QSettings::IniFormat);
         file.setValue(QStringLiteral("jar_ver"), 1u);
@@ -80,10 +93,10 @@ bool readJar(QList<QNetworkCookie>* cookies, bool quiet)
                                            .arg(jar.fileName())));
         return false;
     }
-    QTemporaryDir scratch;
-    if (!scratch.isValid())
+    const std::unique_ptr<QTemporaryDir> scratch = scratchFolder();
+    if (!scratch->isValid())
         return false;
-    const QString copy = scratch.filePath(QStringLiteral("web.cookie"));
+    const QString copy = scratch->filePath(QStringLiteral("web.cookie"));
     {
         QFile out(copy);
         if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())

@@ -294,4 +294,40 @@ TEST_F(CookieJar, loading_without_a_cache_folder_creates_it_and_leaves_the_jar_e
     EXPECT_TRUE(QDir(folder).exists());
 }
 
+// A temporary folder that takes no file (a read-only one here; one that is gone or full
+// alike): the jar is taken apart and made in a scratch folder beside it. Before, nothing was
+// saved and nothing read, without a word: every start was signed out of every service.
+TEST_F(CookieJar, is_kept_and_read_when_the_temporary_folder_takes_no_file)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString readOnly = dir.filePath(QStringLiteral("read-only"));
+    ASSERT_TRUE(QDir().mkpath(readOnly));
+    ASSERT_TRUE(QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const QByteArray saved = qgetenv("TMPDIR");
+    const bool had = qEnvironmentVariableIsSet("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(readOnly));
+    QStringList loadedNames;
+    {
+        FileTest::ThreadObeysFileModes asUser;
+        {
+            Jar jar;
+            jar.setAllCookies({cookie("kept", ".example.test", 3600)});
+            jar.SaveCookies();
+        }
+        Jar loaded;
+        loaded.LoadCookies();
+        loadedNames = names(loaded.allCookies());
+    }
+    if (had)
+        qputenv("TMPDIR", saved);
+    else
+        qunsetenv("TMPDIR");
+    EXPECT_EQ(loadedNames, QStringList({"kept"}));
+    // The scratch folders went with their use.
+    const QString folder = QFileInfo(Tavno::Publish::cookieFilePath()).absolutePath();
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("web.cookie")});
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "app/StoredAppSettings.h"
 #include "app/base/TavnoLogger.h"
 #include "core/base/StoredSetting.h"
+#include "core/files/FileErrorText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,6 +12,9 @@
 #include <QSettings>
 
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 
 namespace {
@@ -32,10 +36,13 @@ const Range kRanges[] = {
     {"Step2/gamma", Tavno::StoredSetting::Rule::real(1.0, 0.5, 1.5)},
 };
 
-bool writableFolder(const QString& folder)
+// 0, or why the folder takes no new file.
+int folderRefusal(const QString& folder)
 {
     const QFileInfo info(folder);
-    return info.isDir() && ::access(QFile::encodeName(info.absoluteFilePath()).constData(), W_OK | X_OK) == 0;
+    if (!info.isDir())
+        return ENOTDIR;
+    return ::access(QFile::encodeName(info.absoluteFilePath()).constData(), W_OK | X_OK) == 0 ? 0 : errno;
 }
 
 QString displayed(const QString& path)
@@ -45,28 +52,36 @@ QString displayed(const QString& path)
 
 } // namespace
 
-bool SettingsCheck::isWritable(const QString& fileName)
+bool SettingsCheck::isWritable(const QString& fileName, int* reason)
 {
+    int refusal = 0;
     const QFileInfo file(fileName);
     if (file.exists() || file.isSymLink()) {
         if (!file.isFile())
-            return false;
-        if (::access(QFile::encodeName(file.absoluteFilePath()).constData(), W_OK) != 0)
-            return false;
-        return writableFolder(file.absolutePath());
+            refusal = file.isDir() ? EISDIR : ENOENT; // a folder, or a link to nothing
+        else if (::access(QFile::encodeName(file.absoluteFilePath()).constData(), W_OK) != 0)
+            refusal = errno;
+        else
+            refusal = folderRefusal(file.absolutePath());
+    } else {
+        // A missing file is made with its folders: the nearest folder that exists decides.
+        refusal = ENOENT;
+        QString folder = file.absolutePath();
+        for (int depth = 0; depth < 256; ++depth) {
+            const QFileInfo here(folder);
+            if (here.exists() || here.isSymLink()) {
+                refusal = folderRefusal(folder); // a file where a folder should be: no
+                break;
+            }
+            const QString above = here.absolutePath();
+            if (above == folder)
+                break;
+            folder = above;
+        }
     }
-    // A missing file is made with its folders: the nearest folder that exists decides.
-    QString folder = file.absolutePath();
-    for (int depth = 0; depth < 256; ++depth) {
-        const QFileInfo here(folder);
-        if (here.exists() || here.isSymLink())
-            return here.isDir() && writableFolder(folder); // a file where a folder should be: no
-        const QString above = here.absolutePath();
-        if (above == folder)
-            return false;
-        folder = above;
-    }
-    return false;
+    if (reason)
+        *reason = refusal;
+    return refusal == 0;
 }
 
 QStringList SettingsCheck::clampValues(QSettings& store)
@@ -124,12 +139,14 @@ QStringList SettingsCheck::check(QSettings& store)
     // The values are set right in this run's store also when it cannot be written back; they
     // are named with every other value found wrong (resetNotice), the log has a line for each.
     const QStringList changed = clampValues(store);
-    if (!isWritable(fileName)) {
+    int refusal = 0;
+    if (!isWritable(fileName, &refusal)) {
         notices << QCoreApplication::translate("TavnoApplication",
-                                               "The settings cannot be saved in %1: changes made in this session "
-                                               "will not be kept.")
-                       .arg(displayed(fileName));
-        TavnoLogger::writeNote(QStringLiteral("The settings file %1 cannot be written").arg(fileName));
+                                               "The settings cannot be saved in %1: %2. Changes made in this "
+                                               "session will not be kept.")
+                       .arg(displayed(fileName), Tavno::Files::SystemErrorText(refusal));
+        TavnoLogger::writeNote(QStringLiteral("The settings file %1 cannot be written: %2")
+                                   .arg(fileName, QString::fromLocal8Bit(std::strerror(refusal))));
     } else if (!changed.isEmpty()) {
         store.sync();
     }

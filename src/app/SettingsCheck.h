@@ -18,8 +18,9 @@ public:
 
     // Whether the settings can be written at that path: an existing regular file that may be
     // written in a folder that may be written (the store replaces its file through a new one
-    // beside it), or, for a missing file, a folder on the way to it that may be written.
-    static bool isWritable(const QString& fileName);
+    // beside it), or, for a missing file, a folder on the way to it that may be written. Where
+    // not, `reason` gets the system's (errno) for the part on the way that fails.
+    static bool isWritable(const QString& fileName, int* reason = nullptr);
     // Clamps the known numeric values into their ranges, replaces values that are no number
     // (or no known choice) by their defaults, and writes them back; returns the changed keys.
     static QStringList clampValues(QSettings& store);

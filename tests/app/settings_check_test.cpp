@@ -2,6 +2,7 @@
 // written is said, values out of their range are set right and written back, a file that cannot
 // be read whole is kept aside; the program starts in every case.
 #include "AppSession.h"
+#include "QStringPrinting.h"
 #include "StderrCapture.h"
 #include "app/SettingsCheck.h"
 #include "app/SettingsFiles.h"
@@ -22,6 +23,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <random>
 #include <string>
 #include <utility>
@@ -348,18 +350,37 @@ TEST(SettingsCheck, where_a_store_can_be_written)
     ASSERT_TRUE(QFile::link(root + QStringLiteral("/nowhere"), root + QStringLiteral("/dangling.conf")));
     struct Case {
         const char* path;
-        bool writable;
+        int reason; // 0: writable
     };
     const Case cases[] = {
-        {"/existing.conf", true},
-        {"/new/deeper/Mattecore.conf", true},
-        {"/folder.conf", false},
-        {"/plain/Mattecore.conf", false},
-        {"/plain/below/Mattecore.conf", false},
-        {"/dangling.conf", false},
+        {"/existing.conf", 0},
+        {"/new/deeper/Mattecore.conf", 0},
+        {"/folder.conf", EISDIR},
+        {"/plain/Mattecore.conf", ENOTDIR},
+        {"/plain/below/Mattecore.conf", ENOTDIR},
+        {"/dangling.conf", ENOENT},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(SettingsCheck::isWritable(root + QString::fromLatin1(c.path)), c.writable) << c.path;
+    for (const Case& c : cases) {
+        int reason = -1;
+        EXPECT_EQ(SettingsCheck::isWritable(root + QString::fromLatin1(c.path), &reason), c.reason == 0) << c.path;
+        EXPECT_EQ(reason, c.reason) << c.path;
+    }
+}
+
+// A store that cannot be written is said with the system's reason: a settings folder that is a
+// file, a write-protected one and a read-only file system each ask for another remedy. Before,
+// the sentence gave none.
+TEST(SettingsCheck, a_store_that_cannot_be_written_is_said_with_the_systems_reason)
+{
+    AppSession session([](const ShellSandbox& sandbox) {
+        QFile blocker(QFileInfo(sandbox.settingsFile()).absolutePath());
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    });
+    const QStringList notices = session.app().startupNotices();
+    ASSERT_EQ(notices.size(), 1) << notices.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(notices.front(), QStringLiteral("The settings cannot be saved in %1: Not a directory. Changes made in "
+                                              "this session will not be kept.")
+                                   .arg(session.sandbox().settingsFile()));
 }
 
 // A value of another kind, met where it is read: the reader gets the default, the file holds it

@@ -842,10 +842,6 @@
         <translation>Die Einstellungsdatei %1 kann nicht gelesen werden: Sie ist keine gewöhnliche Datei, oder sie ist größer als %2 MB. Die Standardeinstellungen werden verwendet, und Änderungen in dieser Sitzung bleiben nicht erhalten.</translation>
     </message>
     <message>
-        <source>The settings cannot be saved in %1: changes made in this session will not be kept.</source>
-        <translation>Die Einstellungen können nicht in %1 gespeichert werden: Änderungen in dieser Sitzung bleiben nicht erhalten.</translation>
-    </message>
-    <message>
         <source>No log is kept in this session: the folder %1 cannot be written.</source>
         <translation>In dieser Sitzung wird kein Protokoll geführt: In den Ordner %1 kann nicht geschrieben werden.</translation>
     </message>
@@ -861,6 +857,10 @@
     <message>
         <source>Stored settings that could not be used have been reset: %1 and %2 more, which the log %3 names.</source>
         <translation>Gespeicherte Einstellungen, die nicht verwendet werden konnten, wurden zurückgesetzt: %1 und %2 weitere, die das Protokoll %3 nennt.</translation>
+    </message>
+    <message>
+        <source>The settings cannot be saved in %1: %2. Changes made in this session will not be kept.</source>
+        <translation>Die Einstellungen können nicht in %1 gespeichert werden: %2. Änderungen in dieser Sitzung bleiben nicht erhalten.</translation>
     </message>
 </context>
 <context>

@@ -842,10 +842,6 @@
         <translation>The settings file %1 cannot be read: it is not a regular file, or it is larger than %2 MB. The default settings are used, and changes made in this session will not be kept.</translation>
     </message>
     <message>
-        <source>The settings cannot be saved in %1: changes made in this session will not be kept.</source>
-        <translation>The settings cannot be saved in %1: changes made in this session will not be kept.</translation>
-    </message>
-    <message>
         <source>No log is kept in this session: the folder %1 cannot be written.</source>
         <translation>No log is kept in this session: the folder %1 cannot be written.</translation>
     </message>
@@ -861,6 +857,10 @@
     <message>
         <source>Stored settings that could not be used have been reset: %1 and %2 more, which the log %3 names.</source>
         <translation>Stored settings that could not be used have been reset: %1 and %2 more, which the log %3 names.</translation>
+    </message>
+    <message>
+        <source>The settings cannot be saved in %1: %2. Changes made in this session will not be kept.</source>
+        <translation>The settings cannot be saved in %1: %2. Changes made in this session will not be kept.</translation>
     </message>
 </context>
 <context>

@@ -842,10 +842,6 @@
         <translation>No se puede leer el archivo de ajustes %1: no es un archivo normal o tiene más de %2 MB. Se usan los ajustes predeterminados y los cambios de esta sesión no se conservarán.</translation>
     </message>
     <message>
-        <source>The settings cannot be saved in %1: changes made in this session will not be kept.</source>
-        <translation>La configuración no se puede guardar en %1: los cambios de esta sesión no se conservarán.</translation>
-    </message>
-    <message>
         <source>No log is kept in this session: the folder %1 cannot be written.</source>
         <translation>En esta sesión no se lleva ningún registro: no se puede escribir en la carpeta %1.</translation>
     </message>
@@ -861,6 +857,10 @@
     <message>
         <source>Stored settings that could not be used have been reset: %1 and %2 more, which the log %3 names.</source>
         <translation>Se han restablecido ajustes guardados que no se podían usar: %1 y %2 más, que el registro %3 enumera.</translation>
+    </message>
+    <message>
+        <source>The settings cannot be saved in %1: %2. Changes made in this session will not be kept.</source>
+        <translation>La configuración no se puede guardar en %1: %2. Los cambios de esta sesión no se conservarán.</translation>
     </message>
 </context>
 <context>

@@ -842,10 +842,6 @@
         <translation>Le fichier de réglages %1 ne peut pas être lu : ce n&apos;est pas un fichier ordinaire, ou il dépasse %2 Mo. Les réglages par défaut sont utilisés, et les modifications de cette session ne seront pas conservées.</translation>
     </message>
     <message>
-        <source>The settings cannot be saved in %1: changes made in this session will not be kept.</source>
-        <translation>Les réglages ne peuvent pas être enregistrés dans %1 : les modifications de cette session ne seront pas conservées.</translation>
-    </message>
-    <message>
         <source>No log is kept in this session: the folder %1 cannot be written.</source>
         <translation>Aucun journal n&apos;est tenu pendant cette session : le dossier %1 n&apos;est pas accessible en écriture.</translation>
     </message>
@@ -861,6 +857,10 @@
     <message>
         <source>Stored settings that could not be used have been reset: %1 and %2 more, which the log %3 names.</source>
         <translation>Des réglages enregistrés inutilisables ont été réinitialisés : %1 et %2 autres, que le journal %3 énumère.</translation>
+    </message>
+    <message>
+        <source>The settings cannot be saved in %1: %2. Changes made in this session will not be kept.</source>
+        <translation>Les réglages ne peuvent pas être enregistrés dans %1 : %2. Les modifications de cette session ne seront pas conservées.</translation>
     </message>
 </context>
 <context>

@@ -842,10 +842,6 @@
         <translation>Impossibile leggere il file delle impostazioni %1: non è un file normale, oppure supera %2 MB. Vengono usate le impostazioni predefinite e le modifiche di questa sessione non verranno conservate.</translation>
     </message>
     <message>
-        <source>The settings cannot be saved in %1: changes made in this session will not be kept.</source>
-        <translation>Le impostazioni non possono essere salvate in %1: le modifiche di questa sessione non verranno conservate.</translation>
-    </message>
-    <message>
         <source>No log is kept in this session: the folder %1 cannot be written.</source>
         <translation>In questa sessione non viene tenuto alcun registro: non è possibile scrivere nella cartella %1.</translation>
     </message>
@@ -861,6 +857,10 @@
     <message>
         <source>Stored settings that could not be used have been reset: %1 and %2 more, which the log %3 names.</source>
         <translation>Le impostazioni salvate che non potevano essere usate sono state reimpostate: %1 e altre %2, elencate nel registro %3.</translation>
+    </message>
+    <message>
+        <source>The settings cannot be saved in %1: %2. Changes made in this session will not be kept.</source>
+        <translation>Le impostazioni non possono essere salvate in %1: %2. Le modifiche di questa sessione non verranno conservate.</translation>
     </message>
 </context>
 <context>

@@ -842,10 +842,6 @@
         <translation>設定ファイル %1 を読み込めません。通常のファイルではないか、%2 MB を超えています。既定の設定が使われ、このセッションでの変更は保存されません。</translation>
     </message>
     <message>
-        <source>The settings cannot be saved in %1: changes made in this session will not be kept.</source>
-        <translation>設定を %1 に保存できません。このセッションでの変更は保持されません。</translation>
-    </message>
-    <message>
         <source>No log is kept in this session: the folder %1 cannot be written.</source>
         <translation>このセッションではログを記録しません。フォルダー %1 に書き込めません。</translation>
     </message>
@@ -861,6 +857,10 @@
     <message>
         <source>Stored settings that could not be used have been reset: %1 and %2 more, which the log %3 names.</source>
         <translation>使用できない保存済みの設定を元に戻しました: %1 ほか %2 件。すべてログ %3 に記録されています。</translation>
+    </message>
+    <message>
+        <source>The settings cannot be saved in %1: %2. Changes made in this session will not be kept.</source>
+        <translation>設定を %1 に保存できません: %2。このセッションでの変更は保持されません。</translation>
     </message>
 </context>
 <context>

@@ -842,10 +842,6 @@
         <translation>Não é possível ler o ficheiro de definições %1: não é um ficheiro normal, ou tem mais de %2 MB. São usadas as definições predefinidas, e as alterações desta sessão não serão guardadas.</translation>
     </message>
     <message>
-        <source>The settings cannot be saved in %1: changes made in this session will not be kept.</source>
-        <translation>Não é possível guardar as definições em %1: as alterações desta sessão não serão mantidas.</translation>
-    </message>
-    <message>
         <source>No log is kept in this session: the folder %1 cannot be written.</source>
         <translation>Nesta sessão não é mantido nenhum registo: não é possível escrever na pasta %1.</translation>
     </message>
@@ -861,6 +857,10 @@
     <message>
         <source>Stored settings that could not be used have been reset: %1 and %2 more, which the log %3 names.</source>
         <translation>As definições guardadas que não podiam ser usadas foram repostas: %1 e mais %2, indicadas no registo %3.</translation>
+    </message>
+    <message>
+        <source>The settings cannot be saved in %1: %2. Changes made in this session will not be kept.</source>
+        <translation>Não é possível guardar as definições em %1: %2. As alterações desta sessão não serão mantidas.</translation>
     </message>
 </context>
 <context>

@@ -842,10 +842,6 @@
         <translation>Не удаётся прочитать файл настроек %1: это не обычный файл, или он больше %2 МБ. Используются настройки по умолчанию, изменения этого сеанса не сохранятся.</translation>
     </message>
     <message>
-        <source>The settings cannot be saved in %1: changes made in this session will not be kept.</source>
-        <translation>Не удаётся сохранить настройки в %1: изменения этого сеанса не сохранятся.</translation>
-    </message>
-    <message>
         <source>No log is kept in this session: the folder %1 cannot be written.</source>
         <translation>В этом сеансе журнал не ведётся: в папку %1 нельзя записывать.</translation>
     </message>
@@ -861,6 +857,10 @@
     <message>
         <source>Stored settings that could not be used have been reset: %1 and %2 more, which the log %3 names.</source>
         <translation>Сохранённые настройки, которые нельзя было использовать, сброшены: %1 и ещё %2; все они перечислены в журнале %3.</translation>
+    </message>
+    <message>
+        <source>The settings cannot be saved in %1: %2. Changes made in this session will not be kept.</source>
+        <translation>Не удаётся сохранить настройки в %1: %2. Изменения этого сеанса не сохранятся.</translation>
     </message>
 </context>
 <context>

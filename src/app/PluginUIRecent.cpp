@@ -8,8 +8,12 @@
 #include "app/SettingsStore.h"
 #include "core/channels/Channel.h"
 #include "core/channels/ChannelSet.h"
+#include "core/files/DroppedFileUrl.h"
+#include "core/files/FileErrorText.h"
 #include "document/DocumentData.h"
 #include "formats/registry/FileFormatManager.h"
+#include "widgets/BreakableText.h"
+#include "widgets/PlainMessageBox.h"
 
 #include <QAction>
 #include <QDragEnterEvent>
@@ -21,11 +25,14 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QScreen>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -165,19 +172,40 @@ bool PluginUI::shouldAcceptDrop(const QMimeData* data) const
     if (!data || !imageFormats)
         return false;
     const QList<QUrl> urls = data->urls();
-    if (urls.size() != 1 || urls.front().scheme() != QLatin1String("file"))
+    if (urls.size() != 1)
         return false;
-    const QString extension = QFileInfo(urls.front().toLocalFile()).suffix();
+    // Only a file of this machine: another host's, or a relative name, would be looked for here.
+    const QString path = Tavno::Files::DroppedLocalPath(urls.front());
+    if (path.isEmpty())
+        return false;
+    const QString extension = QFileInfo(path).suffix();
     return imageFormats->IsSupportedExtension(extension, Tavno::Document::FileFormat::FileFormatManager::eLoad);
 }
 
 void PluginUI::processURLS(const QMimeData* data)
 {
-    QStringList paths;
-    for (const QUrl& url : data->urls())
-        paths.append(url.toLocalFile());
-    if (!paths.isEmpty())
-        loadImage(paths.front(), false);
+    const QList<QUrl> urls = data->urls();
+    const QString path = urls.isEmpty() ? QString() : Tavno::Files::DroppedLocalPath(urls.front());
+    if (path.isEmpty())
+        return;
+    // The open would take a missing name for "ask for one" and bring up the open dialog: a drop
+    // names its file, and one that is not there is refused with the reason, after the drop has
+    // been answered.
+    if (!admitCommand(DocumentJobState::OpenFile))
+        return;
+    if (!QFileInfo::exists(path)) {
+        QTimer::singleShot(0, this, [this, path] {
+            Tavno::GUI::plainMessageBox(this, QMessageBox::Warning,
+                                        QStringLiteral("%1 %2 v.%3")
+                                            .arg(Tavno::AppVars::companyName(), Tavno::AppVars::applicationName(),
+                                                 Tavno::AppVars::applicationVersion()),
+                                        Tavno::Files::OpenFailureText(Tavno::GUI::breakableText(path),
+                                                                      Tavno::Files::SystemErrorText(ENOENT)),
+                                        QMessageBox::Ok);
+        });
+        return;
+    }
+    loadImage(path, false);
 }
 
 void PluginUI::dragEnterEvent(QDragEnterEvent* e)

@@ -29,12 +29,14 @@
 #include <QDropEvent>
 #include <QImage>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -514,6 +516,15 @@ TEST_F(WindowRecent, only_one_local_file_of_a_readable_format_is_taken_from_a_dr
         {"text without URLs", {}, false, false},
         {"two files", {jpegUrl, QUrl::fromLocalFile(second)}, true, false},
         {"a web address", {QUrl(QStringLiteral("https://example.com/photo.jpg"))}, true, false},
+        {"a share as file managers send it", {QUrl(QStringLiteral("smb://server/share/photo.jpg"))}, true, false},
+        // The path of these is looked for on this machine, or in the program's folder.
+        {"another host's file", {QUrl(QStringLiteral("file://otherhost") + jpeg)}, true, false},
+        {"a relative name", {QUrl(QStringLiteral("file:photo.jpg"))}, true, false},
+        {"the program's own resources", {QUrl(QStringLiteral("file::/photo.jpg"))}, true, false},
+        // The system would read the name up to the NUL, or the query would be left out.
+        {"a NUL inside the name", {QUrl(QStringLiteral("file://") + jpeg + QStringLiteral("%00.jpg"))}, true, false},
+        {"a query after the name", {QUrl(QStringLiteral("file://") + jpeg + QStringLiteral("?x.jpg"))}, true, false},
+        {"this machine by name", {QUrl(QStringLiteral("file://localhost") + jpeg)}, true, true},
         {"an unreadable extension", {QUrl::fromLocalFile(path(QStringLiteral("notes.txt")))}, true, false},
         {"no extension", {QUrl::fromLocalFile(path(QStringLiteral("photo")))}, true, false},
         {"a project", {QUrl::fromLocalFile(path(QStringLiteral("job.tavno")))}, true, true},
@@ -560,6 +571,38 @@ TEST_F(WindowRecent, only_one_local_file_of_a_readable_format_is_taken_from_a_dr
         ASSERT_TRUE(w().workSpace.GetDocument());
         EXPECT_EQ(w().workSpace.GetDocument()->GetSize().width, 24);
     }
+}
+
+TEST_F(WindowRecent, a_dropped_file_that_is_not_there_is_refused_with_its_name_not_with_the_open_dialog)
+{
+    const QString kept = picture(QStringLiteral("kept.png"));
+    ASSERT_TRUE(open(kept));
+    const QString gone = path(QString::fromUtf8("снимок gone.png"));
+    QStringList boxes;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        boxes << box->text();
+        box->accept();
+    });
+    poll.start(20);
+    QSignalSpy opened(&w(), &PluginUI::fileOpened);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(gone)});
+    const DragResult r = dragOver(w().mainView, data, true);
+    EXPECT_TRUE(r.moved) << "whether it is there is learnt at the drop";
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !boxes.isEmpty(); }));
+    ASSERT_TRUE(TestSupport::waitForQueued());
+    EXPECT_EQ(NoOpenDialog::shown, 0);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes.front().contains(QStringLiteral("gone.png"))) << boxes.front().toStdString();
+    EXPECT_TRUE(boxes.front().contains(QStringLiteral("No such file or directory"))) << boxes.front().toStdString();
+    EXPECT_EQ(opened.count(), 0);
+    EXPECT_FALSE(w().loadThread->isRunning());
+    EXPECT_EQ(w().currentFileName, QStringLiteral("kept.png"));
+    EXPECT_EQ(storedRecent(), QStringList{kept});
 }
 
 // A 16-bit RGB TIFF written by libtiff.

@@ -1,9 +1,11 @@
 #include "filedialog/FileUrlModel.h"
 
+#include "core/files/DroppedFileUrl.h"
 #include "filedialog/TavnoFileSystemModel.h"
 
 #include <QDragEnterEvent>
 #include <QFileIconProvider>
+#include <QFileInfo>
 #include <QIcon>
 #include <QMimeData>
 
@@ -135,16 +137,28 @@ void FileUrlModel::changed(const QString& path)
     }
 }
 
-bool FileUrlModel::canDrop(QDragEnterEvent* event)
+bool FileUrlModel::takesDropped(const QList<QUrl>& dropped) const
 {
-    if (!event->mimeData()->formats().contains(mimeTypes().first()))
+    if (!fileSystemModel_ || dropped.size() > kMostDroppedPlaces)
         return false;
-    for (const QUrl& url : event->mimeData()->urls()) {
-        const QModelIndex idx = fileSystemModel_ ? fileSystemModel_->index(url.toLocalFile()) : QModelIndex();
-        if (!fileSystemModel_ || !fileSystemModel_->isDir(idx))
+    const QList<QUrl> places = urls();
+    for (const QUrl& url : dropped) {
+        // A place moved within the list is taken as it is, the top entry and a gone volume too.
+        if (url.scheme() != QLatin1String("file") || places.contains(url))
+            continue;
+        // Dragged data comes from other programs: a name that is not a folder here (another
+        // host's, a relative one, one that has gone) would stand as a second root entry, since
+        // the model counts what it can't index as a folder.
+        const QString path = Tavno::Files::DroppedLocalPath(url);
+        if (path.isEmpty() || !QFileInfo(path).isDir() || !fileSystemModel_->isDir(fileSystemModel_->index(path)))
             return false;
     }
     return true;
+}
+
+bool FileUrlModel::canDrop(QDragEnterEvent* event)
+{
+    return event->mimeData()->formats().contains(mimeTypes().first()) && takesDropped(event->mimeData()->urls());
 }
 
 QStringList FileUrlModel::mimeTypes() const
@@ -167,7 +181,10 @@ bool FileUrlModel::dropMimeData(const QMimeData* data, Qt::DropAction, int row, 
 {
     if (!data->formats().contains(mimeTypes().first()))
         return false;
-    addUrls(data->urls(), row, true);
+    const QList<QUrl> dropped = data->urls();
+    if (!takesDropped(dropped))
+        return false;
+    addUrls(dropped, row, true);
     return true;
 }
 

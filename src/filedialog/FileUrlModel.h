@@ -40,8 +40,13 @@ public:
     void setUrl(const QModelIndex& index, const QUrl& url, const QModelIndex& dirIndex);
     // Refreshes the rows of this local path from the file system model.
     void changed(const QString& path);
-    // Whether the drag carries only local folders of the file system model.
+    // Whether the drag carries only folders of this machine that the file system model holds
+    // (other schemes are skipped at the drop), and no more than kMostDroppedPlaces URLs.
     bool canDrop(QDragEnterEvent* event);
+    // Each dropped place is looked up and compared with every row: a drop of many thousand
+    // folders held the window for seconds. This is well past the places a saved state keeps
+    // (1,024); a larger drop is refused before a single entry is looked at.
+    static constexpr int kMostDroppedPlaces = 2048;
 
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     QStringList mimeTypes() const override;
@@ -55,6 +60,9 @@ private slots:
     void layoutChanged();
 
 private:
+    // The drop test of canDrop and dropMimeData.
+    bool takesDropped(const QList<QUrl>& dropped) const;
+
     bool showFullPath_ = false;
     TavnoFileSystemModel* fileSystemModel_ = nullptr;
     // Persistent: a place whose entry goes must not keep a dangling index.

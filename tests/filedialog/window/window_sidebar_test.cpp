@@ -10,6 +10,8 @@
 #include "WindowTestSupport.h"
 
 #include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QFileIconProvider>
 #include <QMenu>
 #include <QMimeData>
@@ -77,6 +79,85 @@ TEST_F(Sidebar, dropped_folders_arrive_in_their_order_and_a_known_place_moves)
     EXPECT_FALSE(dragAccepted(urls({"two", "file.txt"})));
     EXPECT_FALSE(places->flags(places->index(0, 0)) & Qt::ItemIsDropEnabled);
     EXPECT_FALSE(places->flags(places->index(0, 0)) & Qt::ItemIsEditable);
+}
+
+// A drag from another program as the window system delivers it: entry, move and drop on the
+// sidebar's viewport; whether the drop was taken.
+bool dropOnSidebar(FF::FileSideBar& sidebar, const QMimeData& data)
+{
+    QWidget* viewport = sidebar.viewport();
+    const QPoint at(5, 5);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    if (!move.isAccepted())
+        return false;
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+    return drop.isAccepted();
+}
+
+TEST_F(Sidebar, a_dragged_name_that_is_no_folder_here_or_too_many_of_them_is_refused)
+{
+    QList<QUrl> most, tooMany;
+    for (int i = 0; i <= FF::FileUrlModel::kMostDroppedPlaces; ++i) {
+        const QString folder = path(QStringLiteral("many/%1").arg(i));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        (i < FF::FileUrlModel::kMostDroppedPlaces ? most : tooMany) << QUrl::fromLocalFile(folder);
+    }
+    tooMany = most + tooMany;
+    const QByteArray two = QUrl::fromLocalFile(path("two")).toEncoded();
+    struct Case {
+        const char* what;
+        QByteArray uriList;
+        QList<QUrl> added; // empty: refused
+    };
+    const Case cases[] = {
+        {"a folder that has gone", QUrl::fromLocalFile(path("gone")).toEncoded(), {}},
+        {"another host's folder", "file://otherhost" + QUrl::fromLocalFile(path("two")).path().toUtf8(), {}},
+        {"a relative name", "file:two", {}},
+        {"control characters for a name", "file:///%01%02", {}},
+        {"a NUL inside the name", two + "%00", {}},
+        {"more places than a list holds", [&] {
+             QMimeData d;
+             d.setUrls(tooMany);
+             return d.data(QStringLiteral("text/uri-list"));
+         }(), {}},
+        // Other schemes, and lines that are no URL, are left out; the folders come in.
+        {"a web address and a share beside a folder", "http://example.com/\r\nsmb://server/share\r\n" + two,
+         urls({"two"})},
+        {"a folder beside a line that is no URL", two + "\r\nnot a url", urls({"two"})},
+        {"this machine by name", "file://localhost" + QUrl::fromLocalFile(path("three")).path().toUtf8(),
+         {QUrl(QStringLiteral("file://localhost") + QUrl::fromLocalFile(path("three")).path())}},
+        {"as many places as a list holds", [&] {
+             QMimeData d;
+             d.setUrls(most);
+             return d.data(QStringLiteral("text/uri-list"));
+         }(), most},
+    };
+    sidebar_.show();
+    FF::FileUrlModel* places = sidebar_.urlModel();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        places->setUrls(urls({"one"}));
+        QMimeData data;
+        data.setData(QStringLiteral("text/uri-list"), c.uriList + "\r\n");
+        EXPECT_EQ(dropOnSidebar(sidebar_, data), !c.added.isEmpty());
+        // Refused at the drop too, whoever calls it.
+        EXPECT_EQ(places->dropMimeData(&data, Qt::CopyAction, 0, 0, QModelIndex()), !c.added.isEmpty());
+        EXPECT_EQ(places->urls(), c.added + urls({"one"}));
+    }
+    // A place dragged within the list moves, the top entry and a folder that has gone too.
+    const QUrl top(QStringLiteral("file:"));
+    const QUrl gone = QUrl::fromLocalFile(path("gone"));
+    places->setUrls({QUrl::fromLocalFile(path("one")), top, gone});
+    QMimeData own;
+    own.setUrls({gone, top});
+    EXPECT_TRUE(dropOnSidebar(sidebar_, own));
+    EXPECT_EQ(places->urls(), (QList<QUrl>{gone, top, QUrl::fromLocalFile(path("one"))}));
 }
 
 TEST_F(Sidebar, places_show_names_paths_and_the_root_entry_for_the_top)

@@ -118,6 +118,20 @@ struct Scene {
     }
 };
 
+// The stroke channel after the same path drawn with the mouse; empty without a session.
+std::vector<std::uint8_t> strokesOfMouse(const std::vector<QPoint>& path)
+{
+    Scene sc;
+    if (!sc.session)
+        return {};
+    sc.platform(path.front(), Qt::LeftButton, QEvent::MouseButtonPress, nullptr);
+    for (std::size_t i = 1; i < path.size(); ++i)
+        sc.platform(path[i], Qt::LeftButton, QEvent::MouseMove, nullptr);
+    sc.platform(path.back(), Qt::NoButton, QEvent::MouseButtonRelease, nullptr);
+    sc.tool->WaitForPostedNodes();
+    return sc.strokes();
+}
+
 } // namespace
 
 using TabletWindow = WindowFixture;
@@ -176,17 +190,8 @@ TEST_F(TabletWindow, AStrokeWhoseReleaseAModalWindowTookEndsWhereItWasDrawnLastA
     };
     const std::vector<QPoint> path = {{100, 100}, {140, 110}, {180, 160}, {230, 120}};
     const std::vector<QPoint> hover = {{240, 60}, {80, 180}, {60, 40}};
-    std::vector<std::uint8_t> byMouse;
-    {
-        Scene sc;
-        ASSERT_TRUE(sc.session);
-        sc.platform(path.front(), Qt::LeftButton, QEvent::MouseButtonPress, nullptr);
-        for (std::size_t i = 1; i < path.size(); ++i)
-            sc.platform(path[i], Qt::LeftButton, QEvent::MouseMove, nullptr);
-        sc.platform(path.back(), Qt::NoButton, QEvent::MouseButtonRelease, nullptr);
-        sc.tool->WaitForPostedNodes();
-        byMouse = sc.strokes();
-    }
+    const std::vector<std::uint8_t> byMouse = strokesOfMouse(path);
+    ASSERT_FALSE(byMouse.empty());
     for (const Case& c : cases) {
         Scene sc;
         ASSERT_TRUE(sc.session);
@@ -244,17 +249,8 @@ TEST_F(TabletWindow, APenLiftedOutOfReachWithItsTipDownEndsTheStrokeWhereItWasDr
          {{{240, 60}, Qt::LeftButton}, {{200, 180}, Qt::LeftButton}, {{200, 180}, Qt::NoButton}}},
     };
     const std::vector<QPoint> path = {{100, 100}, {140, 110}, {180, 160}};
-    std::vector<std::uint8_t> byMouse;
-    {
-        Scene sc;
-        ASSERT_TRUE(sc.session);
-        sc.platform(path.front(), Qt::LeftButton, QEvent::MouseButtonPress, nullptr);
-        for (std::size_t i = 1; i < path.size(); ++i)
-            sc.platform(path[i], Qt::LeftButton, QEvent::MouseMove, nullptr);
-        sc.platform(path.back(), Qt::NoButton, QEvent::MouseButtonRelease, nullptr);
-        sc.tool->WaitForPostedNodes();
-        byMouse = sc.strokes();
-    }
+    const std::vector<std::uint8_t> byMouse = strokesOfMouse(path);
+    ASSERT_FALSE(byMouse.empty());
     const int stylus = int(QTabletEvent::Stylus), pen = int(QTabletEvent::Pen);
     for (const Case& c : cases) {
         Scene sc;

@@ -395,7 +395,11 @@ void Ruler::PaintScale(QPainter& painter, Qt::Orientation orientation, const GPU
 
 void Ruler::RebuildCache()
 {
-    m_Cache = QPixmap(size());
+    // At the screen's own pixels: a cache of the widget's size would be enlarged on a scaled
+    // screen, its numbers and ticks blurred.
+    const qreal ratio = devicePixelRatioF();
+    m_Cache = QPixmap(size() * ratio);
+    m_Cache.setDevicePixelRatio(ratio);
     m_Cache.fill(m_Assistant ? m_Assistant->GetSchemeRulers().background : QColor(Qt::white));
     m_Rebuild = false;
     if (!m_Assistant)
@@ -431,7 +435,8 @@ void Ruler::paintEvent(QPaintEvent*)
 {
     if (!m_ImageWindow)
         return;
-    if (m_Rebuild || m_Cache.size() != size())
+    const qreal ratio = devicePixelRatioF();
+    if (m_Rebuild || m_Cache.size() != size() * ratio || m_Cache.devicePixelRatioF() != ratio)
         RebuildCache();
     QPainter painter(this);
     painter.drawPixmap(0, 0, m_Cache);

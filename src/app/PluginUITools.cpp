@@ -6,6 +6,7 @@
 #include "app/PluginUI.h"
 #include "app/shell/TActionSet.h"
 #include "app/shell/TActionWrapper.h"
+#include "core/qimage/ScreenCursor.h"
 #include "tools/ThreadTool.h"
 #include "view/gpu/FastViewport.h"
 #include "view/window/ImageWindow.h"
@@ -334,7 +335,7 @@ void PluginUI::pickerClicked(QAbstractButton* button)
             ToggleToolForce(Tavno::DataUtils::ToolMagicBrush);
     }
     pickerButton = button;
-    button->setCursor(eyeDropperTool.PickCursor());
+    button->setCursor(Tavno::DataStorage::ScreenCursor(eyeDropperTool.PickCursor(), button->devicePixelRatioF()));
     if (button->isCheckable() && !button->isChecked())
         button->setChecked(true);
     if (asColour) {

@@ -10,5 +10,7 @@ target_sources(mattecore_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/qimage/CheatScaled.cpp
   ${CMAKE_CURRENT_LIST_DIR}/qimage/ResourceCursor.h
   ${CMAKE_CURRENT_LIST_DIR}/qimage/ResourceCursor.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/qimage/ScreenCursor.h
+  ${CMAKE_CURRENT_LIST_DIR}/qimage/ScreenCursor.cpp
 )
 target_link_libraries(mattecore_core PUBLIC Qt5::Gui)

@@ -41,3 +41,44 @@ TEST_F(ScaledWindowTest, rulers_draw_their_numbers_and_ticks_at_the_screens_reso
         EXPECT_GT(MixedBlocks(im), 20);
     }
 }
+
+// A tool's pixmap cursor (a zoom glass, the hand) covers as many of the widget's pixels as on an
+// unscaled screen, with its hot spot on the same drawn pixel. The X server shows a cursor's
+// pixels one for one, so on a screen scaled by two an unenlarged one came out at half its size.
+TEST_F(ScaledWindowTest, a_tools_pixmap_cursor_keeps_its_size_and_hot_spot_in_widget_pixels)
+{
+    AidsWindow s(false);
+    QImage drawn(16, 12, QImage::Format_ARGB32);
+    drawn.fill(Qt::transparent);
+    drawn.setPixel(6, 5, qRgba(255, 0, 0, 255));
+    drawn.setPixel(15, 11, qRgba(0, 0, 255, 255));
+    const QPixmap pixmap = QPixmap::fromImage(drawn);
+    struct HotCase {
+        QPoint given, expected;
+    };
+    // -1 names the middle.
+    for (const HotCase c : {HotCase{{6, 5}, {12, 10}}, HotCase{{-1, -1}, {16, 12}}, HotCase{{0, 0}, {0, 0}}}) {
+        s.master->SetCursor(QCursor(pixmap, c.given.x(), c.given.y()));
+        const QCursor shown = s.master->cursor();
+        ASSERT_EQ(shown.shape(), Qt::BitmapCursor);
+        const QImage im = shown.pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(im.size(), QSize(32, 24));
+        EXPECT_EQ(shown.hotSpot(), c.expected) << c.given.x();
+        // Each drawn pixel became a 2 x 2 block.
+        for (const QPoint p : {QPoint(12, 10), QPoint(13, 11)})
+            EXPECT_EQ(im.pixel(p), qRgba(255, 0, 0, 255));
+        EXPECT_EQ(im.pixel(31, 23), qRgba(0, 0, 255, 255));
+        EXPECT_EQ(qAlpha(im.pixel(11, 10)), 0);
+    }
+    // A shape cursor is the system's own.
+    s.master->SetCursor(QCursor(Qt::CrossCursor));
+    EXPECT_EQ(s.master->cursor().shape(), Qt::CrossCursor);
+    // Remembered and restored, the enlarged cursor is not enlarged again.
+    s.master->SetCursor(QCursor(pixmap, 6, 5));
+    s.master->RememberCursor();
+    s.master->SetBlankCursor();
+    s.master->RestoreCursor();
+    s.master->SetCursor(s.master->cursor());
+    EXPECT_EQ(s.master->cursor().pixmap().size(), QSize(32, 24));
+    EXPECT_EQ(s.master->cursor().hotSpot(), QPoint(12, 10));
+}

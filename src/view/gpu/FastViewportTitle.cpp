@@ -6,6 +6,7 @@
 #include "app/style/Skin.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/qimage/QImageBridge.h"
+#include "core/qimage/ScreenCursor.h"
 #include "resample/FastGaussianBlur.h"
 
 #include <QApplication>
@@ -202,7 +203,7 @@ void FastViewport::SetTitleScheme(const DataView::TitleScheme& scheme)
 
 void FastViewport::SetCursor(const QCursor& cursor)
 {
-    setCursor(cursor);
+    setCursor(DataStorage::ScreenCursor(cursor, devicePixelRatioF()));
 }
 
 void FastViewport::RememberCursor()

@@ -4,6 +4,10 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
 
 namespace Tavno::Document::UserCommands {
 
@@ -24,20 +28,34 @@ const char* const kCheckerXpm[] = {
 
 QPixmap ConstructThumbnail(const QImage& image, int size)
 {
-    QImage canvas(size, size, QImage::Format_ARGB32);
+    // An image made for a scaled screen keeps its pixels: the canvas has as many per unit, and
+    // the checker and the frame are as large on screen as on an unscaled one.
+    const qreal ratio = image.devicePixelRatio() > 1.0 ? image.devicePixelRatio() : 1.0;
+    const int side = int(std::lround(size * ratio));
+    const int line = std::max(1, int(std::lround(ratio)));
+    QImage canvas(side, side, QImage::Format_ARGB32);
     // Transparent white, not transparent black: scaled or filtered later it does not darken.
     canvas.fill(QColor(255, 255, 255, 0));
-    const int x = (size - image.width()) / 2;
-    const int y = (size - image.height()) / 2;
+    const int x = (side - image.width()) / 2;
+    const int y = (side - image.height()) / 2;
+    const int w = image.width(), h = image.height();
     {
         QPainter p(&canvas);
-        p.fillRect(QRect(x, y, image.width(), image.height()), QBrush(QImage(kCheckerXpm)));
-        p.drawImage(x, y, image);
-        p.setPen(QPen(QColor(Qt::darkGray), 1));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(x, y, image.width() - 1, image.height() - 1);
+        QBrush checker{QImage(kCheckerXpm)};
+        checker.setTransform(QTransform::fromScale(ratio, ratio));
+        p.fillRect(QRect(x, y, w, h), checker);
+        QImage pixels = image;
+        pixels.setDevicePixelRatio(1.0);
+        p.drawImage(x, y, pixels);
+        const QColor frame(Qt::darkGray);
+        p.fillRect(QRect(x, y, w, std::min(line, h)), frame);
+        p.fillRect(QRect(x, y + h - std::min(line, h), w, std::min(line, h)), frame);
+        p.fillRect(QRect(x, y, std::min(line, w), h), frame);
+        p.fillRect(QRect(x + w - std::min(line, w), y, std::min(line, w), h), frame);
     }
-    return QPixmap::fromImage(canvas);
+    QPixmap out = QPixmap::fromImage(canvas);
+    out.setDevicePixelRatio(ratio);
+    return out;
 }
 
 } // namespace Tavno::Document::UserCommands

@@ -24,6 +24,9 @@
 #include <QMenu>
 #include <QScrollBar>
 
+#include <algorithm>
+#include <cmath>
+
 namespace Tavno::GUI {
 
 using Tavno::Document::HistoryText;
@@ -339,21 +342,25 @@ void HistoryComponent::MakeThumbnail()
     if (!m_WS || !m_WS->GetDocument())
         return;
     const int side = m_Ui->imgThumbnail->maximumWidth();
+    // At the screen's own pixels: on a scaled screen a thumbnail of the label's size is enlarged.
+    const qreal ratio = std::max(qreal(1), m_Ui->imgThumbnail->devicePixelRatioF());
+    const int pixels = int(std::lround(side * ratio));
     QImage image;
     QString tag;
-    if (m_WS->GetThumbnail(0, 0, image, side) && !image.isNull()) {
+    if (m_WS->GetThumbnail(0, 0, image, pixels) && !image.isNull()) {
         tag = image.text(QStringLiteral("Thumbnail"));
         if (tag != m_LastThumbnailTag)
             Tavno::DataStorage::ConvertQImage_sRGBtoProfile(image, Tavno::DataStorage::ManagerCMM_Profile()->Get(this));
     } else {
         const auto fitted =
-            Tavno::Document::UserCommands::FitDocumentSizeToThumbnailSize(m_WS->GetDocument()->GetSize(), side);
+            Tavno::Document::UserCommands::FitDocumentSizeToThumbnailSize(m_WS->GetDocument()->GetSize(), pixels);
         image = QImage(qMax(fitted.width, 1), qMax(fitted.height, 1), QImage::Format_RGB32);
         image.fill(Qt::white);
     }
     if (tag == m_LastThumbnailTag)
         return;
     m_LastThumbnailTag = tag;
+    image.setDevicePixelRatio(ratio);
     m_Ui->imgThumbnail->setPixmap(Tavno::Document::UserCommands::ConstructThumbnail(image, side));
 }
 

@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace Tavno::Document::FileFormat {
 
@@ -35,6 +36,10 @@ void FileIconEngine::paint(QPainter* painter, const QRect& rect, QIcon::Mode mod
         painter->drawPixmap(rect, record_.Icon().pixmap(QSize(w, h), mode, state));
         return;
     }
+    // Chosen by the pixels the painter's device has for the rect: on a scaled screen a thumbnail
+    // of the rect's own size would be enlarged.
+    const qreal ratio = painter->device() ? std::max(qreal(1), painter->device()->devicePixelRatioF()) : 1.0;
+    const int wanted = int(std::lround(s * ratio));
     QPixmap candidate;
     bool found = false;
     for (const auto& [size, pixmap] : record_->pixmaps) {
@@ -42,11 +47,11 @@ void FileIconEngine::paint(QPainter* painter, const QRect& rect, QIcon::Mode mod
             continue;
         candidate = pixmap;
         found = true;
-        if (size > s) {
-            candidate = pixmap.scaled(s, s, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        if (size > wanted) {
+            candidate = pixmap.scaled(wanted, wanted, Qt::KeepAspectRatio, Qt::SmoothTransformation);
             break;
         }
-        if (size == s)
+        if (size == wanted)
             break;
     }
     if (!found) {
@@ -56,11 +61,14 @@ void FileIconEngine::paint(QPainter* painter, const QRect& rect, QIcon::Mode mod
             painter->drawPixmap(rect.left() + (w - own.width()) / 2, rect.top() + (h - own.height()) / 2, base);
         }
     } else {
-        const QSize own = candidate.size() / candidate.devicePixelRatio();
+        // Up to the rect's size on screen; a smaller one keeps its own size, as unscaled.
+        const int m = std::max(candidate.width(), candidate.height());
+        const qreal shown = std::clamp(qreal(m) / s, qreal(1), ratio);
+        const QSize own = candidate.size() / shown;
         const QRect target(rect.left() + (w - own.width()) / 2, rect.top() + (h - own.height()) / 2, own.width(),
                            own.height());
         painter->fillRect(target, checkerboard());
-        painter->drawPixmap(target.topLeft(), candidate);
+        painter->drawPixmap(target, candidate);
     }
     painter->save();
     painter->setPen(QPen(QColor(Qt::lightGray), 0));

@@ -112,6 +112,36 @@ TEST_F(IconEngineTest, transparent_parts_of_a_thumbnail_show_the_checkerboard)
             ASSERT_EQ(pixel(image, x, y), ((x / 2 + y / 2) % 2 == 0) ? kFrame : kWhite) << x << "," << y;
 }
 
+// On a screen scaled by two (a painter whose device has two pixels for one of the rect) the
+// thumbnail is chosen and drawn at the device's pixels: one-pixel stripes of a 192 thumbnail stay
+// apart in a rect of 96, where a thumbnail reduced to 96 and enlarged blends them.
+TEST_F(IconEngineTest, on_a_device_of_twice_the_pixels_the_thumbnail_keeps_the_devices_resolution)
+{
+    QImage stripes(192, 144, QImage::Format_RGB32);
+    for (int y = 0; y < stripes.height(); ++y)
+        for (int x = 0; x < stripes.width(); ++x)
+            stripes.setPixel(x, y, x % 2 ? qRgb(0, 0, 200) : qRgb(200, 0, 0));
+    record_->pixmaps[128] = solid(128, 96, Qt::green);
+    record_->pixmaps[192] = QPixmap::fromImage(stripes);
+    struct RatioCase {
+        qreal ratio;
+        int side;
+    };
+    for (const RatioCase c : {RatioCase{2.0, 96}, RatioCase{1.5, 128}}) {
+        const int device = int(c.side * c.ratio);
+        QImage image(device, device, QImage::Format_RGB32);
+        image.setDevicePixelRatio(c.ratio);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        icon_.paint(&painter, QRect(0, 0, c.side, c.side));
+        painter.end();
+        // The 192 one at the device's pixels, centred: columns from 0, device rows from 24.
+        for (int x = 2; x < 190; ++x)
+            ASSERT_EQ(image.pixel(x, 96), stripes.pixel(x, 0)) << c.ratio << ": " << x;
+        EXPECT_EQ(pixel(image, 96, 10), QColor(Qt::black)) << c.ratio;
+    }
+}
+
 class IconProviderTest : public ::testing::Test, private ApplicationFirst {
 protected:
     IconProviderTest() : watchdog_(::testing::UnitTest::GetInstance()->current_test_info()->name())

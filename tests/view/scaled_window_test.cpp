@@ -82,3 +82,35 @@ TEST_F(ScaledWindowTest, a_tools_pixmap_cursor_keeps_its_size_and_hot_spot_in_wi
     EXPECT_EQ(s.master->cursor().pixmap().size(), QSize(32, 24));
     EXPECT_EQ(s.master->cursor().hotSpot(), QPoint(12, 10));
 }
+
+// A split view's title on a screen scaled by two: drawn from a picture of the screen's pixels
+// at the size and place it has on an unscaled screen, not from one of the widget's pixels
+// enlarged (blocky, blurred letters).
+TEST_F(ScaledWindowTest, a_viewport_title_is_rendered_at_the_screens_pixels_in_its_unscaled_place)
+{
+    auto v = ViewportTest::ShowViewport(401, 200);
+    v->SetTitle(QStringLiteral("Original"));
+    const Tavno::GPU::Decoration& title = v->TitleDecoration();
+    ASSERT_TRUE(title.IsVisible());
+    const QSize logical =
+        QFontMetrics(FastViewport::DefaultTitleScheme().font).size(0, QStringLiteral("Original")) + QSize(4, 4);
+    const Tavno::DataStorage::DataPyramid* picture = title.internalGetPyramid(1);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->size().width, logical.width() * 2);
+    EXPECT_EQ(picture->size().height, logical.height() * 2);
+    const Tavno::Detail::RectT<double> b = title.ScreenBounds();
+    EXPECT_NEAR(b.left, 401 / 2 - logical.width() / 2.0, 1.0);
+    EXPECT_NEAR(b.top, 2.0, 1.0);
+    EXPECT_NEAR(b.width(), logical.width(), 1.0);
+    EXPECT_NEAR(b.height(), logical.height(), 1.0);
+    // On screen: the letters are there, and their edges are shaped at the device's pixels.
+    const QImage f = ViewportTest::SettledFrame(*v);
+    ViewportTest::Save(f, "scaled_title.png");
+    const QImage area = f.copy(int(b.left) * 2, int(b.top) * 2, int(b.width()) * 2, int(b.height()) * 2);
+    int bright = 0;
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x)
+            bright += qRed(area.pixel(x, y)) > 200 ? 1 : 0;
+    EXPECT_GT(bright, 100);
+    v->SetTitle(QString());
+}

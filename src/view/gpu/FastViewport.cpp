@@ -270,6 +270,11 @@ bool FastViewport::event(QEvent* e)
         StopAnimationTimer();
     } else if (e->type() == QEvent::Show) {
         m_FullRedraw = true;
+        // Shown on a screen of another ratio than the title was rendered for.
+        if (!m_Title.isNull() && m_TitleRatio != std::max(1.0, devicePixelRatioF())) {
+            UpdateTitleDecoration();
+            AlignTitleDecoration();
+        }
         if (m_BaseImageState == -1) {
             m_BaseImageState = 1;
             RefreshImageTransform();

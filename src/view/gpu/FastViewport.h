@@ -201,8 +201,9 @@ public:
     void UpdateTitleDecoration();
     void AlignTitleDecoration();
     // The title's image before it becomes a plane: the text over its blurred shadow, or a null
-    // image when there is nothing to show.
-    static QImage RenderTitleImage(const QString& title, const DataView::TitleScheme& scheme);
+    // image when there is nothing to show. With a ratio above 1 it has that many pixels for each
+    // of the widget's (a scaled screen's), the sizes and the shadow in widget pixels as without.
+    static QImage RenderTitleImage(const QString& title, const DataView::TitleScheme& scheme, double ratio = 1.0);
     // One pixel of the text composited over the shadow (8-bit values; the shadow colour's
     // channel cs, the text's ct, the text alpha t, the blurred alpha s), in the 16-bit fixed
     // point the title uses. Writes the channel and returns the alpha.
@@ -372,6 +373,8 @@ private:
     DataView::TitleScheme m_TitleScheme;
     QString m_Title;
     Decoration m_TitleDecoration;
+    // Device pixels per widget pixel of the rendered title.
+    double m_TitleRatio = 1.0;
     sPattern m_Ants;
     sPattern m_Protect;
     sPattern m_Transparent;

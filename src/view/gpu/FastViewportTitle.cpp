@@ -17,6 +17,7 @@
 #include <QTimerEvent>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace Tavno::GPU {
@@ -81,7 +82,7 @@ int FastViewport::CompositeTitlePixel(int t, int s, const int ct[3], const int c
     return (a16 + 127) / 257;
 }
 
-QImage FastViewport::RenderTitleImage(const QString& title, const DataView::TitleScheme& scheme)
+QImage FastViewport::RenderTitleImage(const QString& title, const DataView::TitleScheme& scheme, double ratio)
 {
     if (title.isNull())
         return QImage();
@@ -90,13 +91,15 @@ QImage FastViewport::RenderTitleImage(const QString& title, const DataView::Titl
     const QSize size = text + QSize(4, 4);
     if (text.isEmpty() || size.isEmpty())
         return QImage();
+    const double k = ratio > 1.0 && ratio <= 16.0 ? ratio : 1.0;
 
     QColor textColour = scheme.colour;
     textColour.setAlpha(255);
-    QImage image(size, QImage::Format_ARGB32);
+    QImage image(int(std::lround(size.width() * k)), int(std::lround(size.height() * k)), QImage::Format_ARGB32);
     image.fill(0);
     {
         QPainter painter(&image);
+        painter.scale(k, k);
         painter.setRenderHint(QPainter::TextAntialiasing, true);
         painter.setRenderHint(QPainter::Antialiasing, true);
         painter.setPen(textColour);
@@ -114,7 +117,8 @@ QImage FastViewport::RenderTitleImage(const QString& title, const DataView::Titl
     std::vector<float> work(std::size_t(w) * std::size_t(h));
     const bool blurred = true;
     Tavno::DataStorage::Bluring_fast<unsigned char, unsigned char, 1>(w, h, shadow.data(), w, shadow.data(), w,
-                                                                      &blurred, work.data(), 1.5f, nullptr, true);
+                                                                      &blurred, work.data(), float(1.5 * k), nullptr,
+                                                                      true);
 
     const int ct[3] = {textColour.red(), textColour.green(), textColour.blue()};
     const int cs[3] = {0, 0, 0};
@@ -134,7 +138,10 @@ QImage FastViewport::RenderTitleImage(const QString& title, const DataView::Titl
 
 void FastViewport::UpdateTitleDecoration()
 {
-    const QImage image = RenderTitleImage(m_Title, m_TitleScheme);
+    // At the screen's own pixels, drawn reduced by the ratio: on a scaled screen a title of the
+    // widget's pixels is enlarged, its text blurred.
+    m_TitleRatio = std::max(1.0, devicePixelRatioF());
+    const QImage image = RenderTitleImage(m_Title, m_TitleScheme, m_TitleRatio);
     if (image.isNull()) {
         m_TitleDecoration.SetVisible(false);
         return;
@@ -157,7 +164,7 @@ void FastViewport::AlignTitleDecoration()
         return;
     const int W = width(), H = height();
     const Detail::RectT<double>& b = m_TitleDecoration.LocalBounds();
-    const double w = b.width(), h = b.height();
+    const double w = b.width() / m_TitleRatio, h = b.height() / m_TitleRatio;
     const int align = m_TitleScheme.alignment;
     double x, y;
     if (align & Qt::AlignLeft)
@@ -172,7 +179,9 @@ void FastViewport::AlignTitleDecoration()
         y = H - m_TitleScheme.marginV - h;
     else
         y = H / 2 - h / 2;
-    m_TitleDecoration.SetTransform(Tavno::tAffineTransform<double>::translation(x, y));
+    Tavno::tAffineTransform<double> placement = Tavno::tAffineTransform<double>::translation(x, y);
+    placement.m[0] = placement.m[4] = 1.0 / m_TitleRatio;
+    m_TitleDecoration.SetTransform(placement);
 }
 
 void FastViewport::SetTitle(const QString& title)

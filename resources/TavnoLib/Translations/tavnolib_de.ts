@@ -1474,6 +1474,14 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
         <source>The file is a TIFF image, but TIFF images are opened only under a name ending in .tif or .tiff.</source>
         <translation>Die Datei ist ein TIFF-Bild, aber TIFF-Bilder werden nur unter einem Namen geöffnet, der auf .tif oder .tiff endet.</translation>
     </message>
+    <message>
+        <source>A %1 file can be at most 4 GB large, and this picture needs more.</source>
+        <translation>Eine %1-Datei darf höchstens 4 GB groß sein, und dieses Bild braucht mehr.</translation>
+    </message>
+    <message>
+        <source>A %1 file can hold pictures of at most %2 pixels a side.</source>
+        <translation>Eine %1-Datei fasst Bilder von höchstens %2 Pixeln Kantenlänge.</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

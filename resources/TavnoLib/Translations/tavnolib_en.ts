@@ -1474,6 +1474,14 @@ Please verify the correct file name was given.</translation>
         <source>The file is a TIFF image, but TIFF images are opened only under a name ending in .tif or .tiff.</source>
         <translation>The file is a TIFF image, but TIFF images are opened only under a name ending in .tif or .tiff.</translation>
     </message>
+    <message>
+        <source>A %1 file can be at most 4 GB large, and this picture needs more.</source>
+        <translation>A %1 file can be at most 4 GB large, and this picture needs more.</translation>
+    </message>
+    <message>
+        <source>A %1 file can hold pictures of at most %2 pixels a side.</source>
+        <translation>A %1 file can hold pictures of at most %2 pixels a side.</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

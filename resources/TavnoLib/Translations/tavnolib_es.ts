@@ -1474,6 +1474,14 @@ Compruebe que el nombre del archivo es correcto.</translation>
         <source>The file is a TIFF image, but TIFF images are opened only under a name ending in .tif or .tiff.</source>
         <translation>El archivo es una imagen TIFF, pero las imágenes TIFF solo se abren con un nombre que termine en .tif o .tiff.</translation>
     </message>
+    <message>
+        <source>A %1 file can be at most 4 GB large, and this picture needs more.</source>
+        <translation>Un archivo %1 puede tener como máximo 4 GB, y esta imagen necesita más.</translation>
+    </message>
+    <message>
+        <source>A %1 file can hold pictures of at most %2 pixels a side.</source>
+        <translation>Un archivo %1 solo admite imágenes de como máximo %2 píxeles por lado.</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

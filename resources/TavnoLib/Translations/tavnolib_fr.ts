@@ -1474,6 +1474,14 @@ Veuillez vérifier que le nom du fichier est correct.</translation>
         <source>The file is a TIFF image, but TIFF images are opened only under a name ending in .tif or .tiff.</source>
         <translation>Le fichier est une image TIFF, mais les images TIFF ne s&apos;ouvrent que sous un nom se terminant par .tif ou .tiff.</translation>
     </message>
+    <message>
+        <source>A %1 file can be at most 4 GB large, and this picture needs more.</source>
+        <translation>Un fichier %1 ne peut dépasser 4 Go, et cette image demande davantage.</translation>
+    </message>
+    <message>
+        <source>A %1 file can hold pictures of at most %2 pixels a side.</source>
+        <translation>Un fichier %1 ne peut contenir que des images d&apos;au plus %2 pixels de côté.</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

@@ -1474,6 +1474,14 @@ Verificare che il nome del file sia corretto.</translation>
         <source>The file is a TIFF image, but TIFF images are opened only under a name ending in .tif or .tiff.</source>
         <translation>Il file è un&apos;immagine TIFF, ma le immagini TIFF si aprono solo con un nome che termina in .tif o .tiff.</translation>
     </message>
+    <message>
+        <source>A %1 file can be at most 4 GB large, and this picture needs more.</source>
+        <translation>Un file %1 può essere al massimo di 4 GB, e questa immagine richiede di più.</translation>
+    </message>
+    <message>
+        <source>A %1 file can hold pictures of at most %2 pixels a side.</source>
+        <translation>Un file %1 può contenere immagini di al massimo %2 pixel per lato.</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

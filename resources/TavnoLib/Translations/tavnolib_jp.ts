@@ -1474,6 +1474,14 @@ Please verify the correct file name was given.</source>
         <source>The file is a TIFF image, but TIFF images are opened only under a name ending in .tif or .tiff.</source>
         <translation>このファイルは TIFF 画像ですが、TIFF 画像は名前が .tif または .tiff で終わる場合にのみ開かれます。</translation>
     </message>
+    <message>
+        <source>A %1 file can be at most 4 GB large, and this picture needs more.</source>
+        <translation>%1 ファイルは最大 4 GB までですが、この画像にはそれ以上が必要です。</translation>
+    </message>
+    <message>
+        <source>A %1 file can hold pictures of at most %2 pixels a side.</source>
+        <translation>%1 ファイルに保存できる画像は、一辺 %2 ピクセルまでです。</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

@@ -1474,6 +1474,14 @@ Verifique se o nome do ficheiro está correto.</translation>
         <source>The file is a TIFF image, but TIFF images are opened only under a name ending in .tif or .tiff.</source>
         <translation>O arquivo é uma imagem TIFF, mas as imagens TIFF só são abertas com um nome terminado em .tif ou .tiff.</translation>
     </message>
+    <message>
+        <source>A %1 file can be at most 4 GB large, and this picture needs more.</source>
+        <translation>Um arquivo %1 pode ter no máximo 4 GB, e esta imagem precisa de mais.</translation>
+    </message>
+    <message>
+        <source>A %1 file can hold pictures of at most %2 pixels a side.</source>
+        <translation>Um arquivo %1 comporta imagens de no máximo %2 pixels de lado.</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

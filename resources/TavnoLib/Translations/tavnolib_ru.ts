@@ -1474,6 +1474,14 @@ Please verify the correct file name was given.</source>
         <source>The file is a TIFF image, but TIFF images are opened only under a name ending in .tif or .tiff.</source>
         <translation>Файл является изображением TIFF, но изображения TIFF открываются только под именем, оканчивающимся на .tif или .tiff.</translation>
     </message>
+    <message>
+        <source>A %1 file can be at most 4 GB large, and this picture needs more.</source>
+        <translation>Файл %1 может занимать не более 4 ГБ, а этому изображению нужно больше.</translation>
+    </message>
+    <message>
+        <source>A %1 file can hold pictures of at most %2 pixels a side.</source>
+        <translation>Файл %1 может содержать изображения не более %2 пикселей по каждой стороне.</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

@@ -11,6 +11,7 @@
 #include "formats/bmp/FileSaveOptionsBMP.h"
 #include "formats/DocumentValues.h"
 #include "formats/ProgressHelper.h"
+#include "formats/SaveLimits.h"
 #include "formats/codecs/RLE8.h"
 
 #include <QSettings>
@@ -108,6 +109,13 @@ bool FileFormatBMP::Save(const FileSaveOptionsBase::ptr_t& options, ProgressData
             lastError = FormatText("Unsupported bit depth!");
             return false;
         }
+        const std::size_t pixelBytes = std::size_t(bitDepth / 8);
+        const std::size_t rowBytes =
+            bitDepth == 32 ? 4 * std::size_t(w) : (pixelBytes * std::size_t(w) + 3) / 4 * 4;
+        // The header states the file's size in 32 bits: rows that cannot fit are refused before
+        // the first byte, and compressed ones when they pass it.
+        if (!compress && std::uint64_t(rowBytes) * std::uint64_t(h) > kMax32BitFile - bmp.pixelOffset)
+            ThrowFileTooLarge("BMP");
         bmp.WriteHeader();
         if (space == CS_Gray) {
             unsigned char table[1024];
@@ -120,9 +128,6 @@ bool FileFormatBMP::Save(const FileSaveOptionsBase::ptr_t& options, ProgressData
 
         ProgressHelper steps(progress, h);
         const PixelFormat format = rowFormat(bitDepth);
-        const std::size_t pixelBytes = std::size_t(bitDepth / 8);
-        const std::size_t rowBytes =
-            bitDepth == 32 ? 4 * std::size_t(w) : (pixelBytes * std::size_t(w) + 3) / 4 * 4;
         std::vector<unsigned char> band(rowBytes * std::size_t(std::min(kBandRows, std::max(h, 1))), 0);
         long long total = 0;
         // Rows in file order: output row r is plane row h - 1 - r, or r when flipped.
@@ -139,6 +144,8 @@ bool FileFormatBMP::Save(const FileSaveOptionsBase::ptr_t& options, ProgressData
                 total += bmp.WriteEncoded(band.data() + std::size_t(r) * rowBytes, unsigned(rowBytes));
                 steps.NextStep();
             }
+            if (std::uint64_t(total) > kMax32BitFile - bmp.pixelOffset)
+                ThrowFileTooLarge("BMP");
         }
         bmp.fileSize = std::uint32_t(total + bmp.pixelOffset);
         if (!bmp.Seek(0))

@@ -6,6 +6,7 @@
 #include "FormatsTestSupport.h"
 
 #include "formats/bmp/FileSaveOptionsBMP.h"
+#include "formats/tiff/FileSaveOptionsTiff.h"
 
 #include <QBuffer>
 
@@ -68,6 +69,22 @@ TEST_F(SaveLimits, pictures_past_a_formats_limit_are_refused_before_the_first_by
         {"BMP of 32-bit pixels", FF::eFileBMP, DS::CS_RGB, true, DS::CT_UInt8, 40000, 30000,
          [](FF::FileSaveOptionsBase& o) { static_cast<FF::FileSaveOptionsBMP&>(o).bitDepth = 32; }, true, "4 GB"},
         {"BMP of 8-bit gray", FF::eFileBMP, DS::CS_Gray, false, DS::CT_UInt8, 70000, 65000, {}, true, "4 GB"},
+        // 7.2 GB of 16-bit samples, uncompressed: classic TIFF's offsets are 32-bit.
+        {"TIFF of 16-bit RGB strips", FF::eFileTiff, DS::CS_RGB, false, DS::CT_UInt16, 40000, 30000,
+         [](FF::FileSaveOptionsBase& o) {
+             auto& t = static_cast<FF::FileSaveOptionsTiff&>(o);
+             t.compression = 1;
+             t.division = 1;
+             t.rowsPerStrip = 20;
+         },
+         true, "4 GB"},
+        {"TIFF of 8-bit CMYK tiles", FF::eFileTiff, DS::CS_CMYK, false, DS::CT_UInt8, 40000, 30000,
+         [](FF::FileSaveOptionsBase& o) {
+             auto& t = static_cast<FF::FileSaveOptionsTiff&>(o);
+             t.compression = 1;
+             t.division = 2;
+         },
+         true, "4 GB"},
     };
     for (const LimitCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -11,6 +11,7 @@
 #include "formats/DocumentValues.h"
 #include "formats/FileFormatError.h"
 #include "formats/ExifColorSpace.h"
+#include "formats/SaveLimits.h"
 #include "formats/tiff/FileSaveOptionsTiff.h"
 #include "formats/tiff/TiffBandThumbnail.h"
 #include "formats/tiff/TiffFileStruct.h"
@@ -105,6 +106,14 @@ bool FileFormatTiff::Save(const FileSaveOptionsBase::ptr_t& options, ProgressDat
                     FileSaveOptionsTiff::JpegRowsPerStrip(tiff.rowsPerStrip),
                     Tavno::Detail::SizeT<int>(int(tiff.tileWidth), int(tiff.tileHeight))))
                 ThrowFormatError(refusal);
+
+        // Uncompressed samples past classic TIFF's 32-bit offsets are refused before the header;
+        // compressed ones when libtiff finds them past it.
+        if (tiff.compression == 1 &&
+            TiffFileStruct::UncompressedBytes(plane, alpha, tiff.division,
+                                              Tavno::Detail::SizeT<int>(int(tiff.tileWidth), int(tiff.tileHeight))) >
+                kMax32BitFile)
+            ThrowFileTooLarge("TIFF");
 
         TiffFileStruct writer(o.device, tiff.format);
         takeResolution(writer, o.metaData);

@@ -6,6 +6,7 @@
 #include "core/base/ImageLibraryLog.h"
 #include "document/StoredUnits.h"
 #include "formats/FileFormatError.h"
+#include "formats/SaveLimits.h"
 
 #include <QIODevice>
 #include <QSettings>
@@ -196,6 +197,9 @@ void TiffFileStruct::throwWriteError()
     // libtiff's text ("Write error at scanline 0") is no sentence of ours to show: it goes to
     // the image library log, as the reader's do.
     logLibraryError(errorRaised_);
+    // Classic TIFF's offsets end at 4 GB; libtiff stops a file that would pass them.
+    if (errorRaised_ && libraryError_.contains(QLatin1String("Maximum TIFF file size exceeded")))
+        ThrowFileTooLarge("TIFF");
     ThrowFormatError("Write error!");
 }
 

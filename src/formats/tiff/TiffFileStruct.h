@@ -176,6 +176,10 @@ public:
     TiffBandThumbnail* bandThumbnail = nullptr;
     // Whether WriteImage writes the plane's samples as kept, 8-bit and contiguous, in strips.
     static bool SamplesAsKept(const FileSaveOptionsBase& options, const Tavno::DataStorage::PixelPlane& plane);
+    // The bytes of the samples SaveProcessing stores uncompressed for that layout, tiles with
+    // their padding; 0 for a division it writes nothing for.
+    static std::uint64_t UncompressedBytes(const Tavno::DataStorage::PixelPlane& plane, bool alpha, int division,
+                                           const Tavno::Detail::SizeT<int>& tileSize);
 
     // libtiff's last error and warning texts of this handle.
     const QString& LastLibraryError() const { return libraryError_; }

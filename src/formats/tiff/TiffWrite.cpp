@@ -7,6 +7,7 @@
 #include "core/qimage/Thumbnails.h"
 #include "document/MetaData.h"
 #include "formats/FileFormatError.h"
+#include "formats/SaveLimits.h"
 #include "formats/tiff/FileSaveOptionsTiff.h"
 #include "formats/TavnoSoftware.h"
 #include "formats/tiff/TiffWriteSupport.h"
@@ -236,8 +237,8 @@ int TiffFileStruct::WriteExif(const MetaDataPtr& metadata)
             ThrowFormatError("Write error!");
         ++position;
     }
-    if (std::uint64_t(position) + std::uint64_t(bytes.size()) > 0xFFFFFFFFull)
-        ThrowFormatError("Write error!");
+    if (std::uint64_t(position) + std::uint64_t(bytes.size()) > kMax32BitFile)
+        ThrowFileTooLarge("TIFF");
     for (const unsigned int at : offsets) {
         unsigned long long pos = at;
         const unsigned int value = out.ReadLong(pos);

@@ -78,6 +78,12 @@ void fetch(const PixelPlane& plane, const PixelFormat& format, unsigned firstPla
     });
 }
 
+// TIFF wants tile sides of whole multiples of 16.
+std::uint32_t tileSide(int v)
+{
+    return std::uint32_t(std::max(16, (v + 8) / 16 * 16));
+}
+
 PixelFormat entryFormat(const PixelFormat& format, int e)
 {
     PixelFormat one;
@@ -249,9 +255,7 @@ void TiffFileStruct::SaveProcessing(const PixelPlane& plane, bool alpha, int div
         return;
     }
 
-    // Tiles: TIFF wants sides of whole multiples of 16.
-    auto side = [](int v) { return std::uint32_t(std::max(16, (v + 8) / 16 * 16)); };
-    const std::uint32_t tw = side(tileSize.width), th = side(tileSize.height);
+    const std::uint32_t tw = tileSide(tileSize.width), th = tileSide(tileSize.height);
     setField(TIFFTAG_TILEWIDTH, tw);
     setField(TIFFTAG_TILELENGTH, th);
     const std::uint32_t across = (std::uint32_t(W) + tw - 1) / tw;
@@ -306,6 +310,20 @@ void TiffFileStruct::SaveProcessing(const PixelPlane& plane, bool alpha, int div
             }
         }
     }
+}
+
+std::uint64_t TiffFileStruct::UncompressedBytes(const PixelPlane& plane, bool alpha, int division,
+                                               const SizeT<int>& tileSize)
+{
+    const PixelFormat format = plane.pixelFormat(alpha ? (CF_Color | CF_AlphaMask) : CF_Color);
+    const std::uint64_t pixel = std::uint64_t(format.count()) * std::uint64_t(elementSize(plane.colorChannelType()));
+    const std::uint64_t W = std::uint64_t(std::max(plane.width(), 0)), H = std::uint64_t(std::max(plane.height(), 0));
+    if (division == 0 || division == 1)
+        return W * H * pixel;
+    if (division != 2)
+        return 0;
+    const std::uint64_t tw = tileSide(tileSize.width), th = tileSide(tileSize.height);
+    return (W + tw - 1) / tw * tw * ((H + th - 1) / th * th) * pixel;
 }
 
 void TiffFileStruct::writePixels(const PixelPlane& plane, ColorSpace space, bool alpha, int division,

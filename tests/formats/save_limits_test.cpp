@@ -85,6 +85,11 @@ TEST_F(SaveLimits, pictures_past_a_formats_limit_are_refused_before_the_first_by
              t.division = 2;
          },
          true, "4 GB"},
+        // libjpeg takes at most 65,500 pixels a side.
+        {"JPEG wider than 65,500 pixels", FF::eFileJpeg, DS::CS_RGB, false, DS::CT_UInt8, 70000, 64, {}, true, "65500"},
+        {"JPEG taller than 65,500 pixels", FF::eFileJpeg, DS::CS_Gray, false, DS::CT_UInt8, 16, 65501, {}, true, "65500"},
+        {"JPEG of 65,500 pixels a side", FF::eFileJpeg, DS::CS_RGB, false, DS::CT_UInt8, 65500, 16, {}, false, ""},
+        {"JPEG of 65,500 rows", FF::eFileJpeg, DS::CS_Gray, false, DS::CT_UInt8, 8, 65500, {}, false, ""},
     };
     for (const LimitCase& c : cases) {
         SCOPED_TRACE(c.name);

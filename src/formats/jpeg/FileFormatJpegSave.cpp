@@ -4,8 +4,11 @@
 #include "formats/jpeg/FileSaveOptionsJpeg.h"
 #include "formats/jpeg/JpegSaveJob.h"
 #include "formats/ProgressHelper.h"
+#include "formats/SaveLimits.h"
 
 #include <QtGlobal>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <jpeglib.h>
@@ -43,6 +46,10 @@ bool FileFormatJpeg::Save(const FileSaveOptionsBase::ptr_t& options, ProgressDat
         return false;
     }
     return Guarded("FileFormatJpeg", "Save", [&] {
+        // libjpeg would refuse it in a message of its own, in English.
+        const unsigned most = MaxImageDimension();
+        if (unsigned(std::max(o->plane.width(), 0)) > most || unsigned(std::max(o->plane.height(), 0)) > most)
+            ThrowSideTooLong("JPEG", most);
         JpegSaveJob job(*o, components, space);
         ProgressHelper steps(progress, int(job.Height()));
         if (JpegSaveJob::InBands(job.Height()))

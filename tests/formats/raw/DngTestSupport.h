@@ -55,6 +55,8 @@ inline Bytes StoredUnit(const DngLayout& l, const Samples& part)
         raw = RawTest::PackMsb(part, 10);
     else if (l.bits == 12)
         raw = RawTest::PackRaw12(part);
+    else if (l.bits > 8 && l.bits < 16)
+        raw = RawTest::PackMsb(part, int(l.bits));
     else
         raw = Words16(part, l.bigEndian);
     return l.compression == 32773 ? PackBitsLiteral(raw) : raw;

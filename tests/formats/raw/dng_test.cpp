@@ -2078,4 +2078,74 @@ TEST_F(DngTest, hue_saturation_grid_reads_with_and_without_the_zero_saturation_c
     }
 }
 
+// Full-colour samples of three or four a pixel, packed at every depth: the samples LibRaw reads,
+// and a load and a preview equal to those of the same picture stored at 16 bits.
+TEST_F(DngTest, full_colour_samples_of_every_depth_read_as_libraw_reads_them)
+{
+    struct Case {
+        unsigned samples, bits;
+    };
+    const Case cases[] = {{3, 8}, {3, 10}, {3, 12}, {3, 14}, {3, 16}, {4, 8}, {4, 10}, {4, 12}, {4, 14}, {4, 16}};
+    // The file's sample of each of our channels: RGB in order, GCMY from samples 0, 2, 1, 3.
+    const unsigned sampleOf[2][4] = {{0, 1, 2, 0}, {0, 2, 1, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.samples << " samples of " << c.bits << " bits");
+        auto layout = [&](unsigned bits) {
+            DngLayout l = BayerLayout(40, 24, bits, 1);
+            l.rowsPerStrip = 5;
+            l.cfaPattern.clear();
+            l.photometric = 34892;
+            l.samplesPerPixel = static_cast<unsigned short>(c.samples);
+            l.whiteLevel = {((1u << c.bits) - 1u) << (bits - c.bits)};
+            if (c.samples == 4) {
+                l.colorMatrix1 = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0.5f, 0.5f, 0};
+                l.asShotNeutral = {1, 1, 1, 1};
+            }
+            return l;
+        };
+        const DngLayout l = layout(c.bits);
+        const Samples image = randomImage(l, c.bits, c.bits * c.samples);
+        const QByteArray file = WriteFile(l, image);
+        ASSERT_FALSE(file.isEmpty());
+
+        LibRaw raw;
+        ASSERT_EQ(raw.open_buffer(const_cast<char*>(file.constData()), std::size_t(file.size())), LIBRAW_SUCCESS);
+        ASSERT_EQ(raw.unpack(), LIBRAW_SUCCESS);
+        const auto* peer = raw.imgdata.rawdata.color4_image;
+        ASSERT_NE(peer, nullptr);
+        ASSERT_EQ(raw.imgdata.sizes.raw_width, 40u);
+        ASSERT_EQ(raw.imgdata.sizes.raw_height, 24u);
+        const DS::PixelPlane plane = ReadPlane(file);
+        const std::vector<unsigned short> ours =
+            RawTest::readWords(plane, c.samples == 3 ? RawTest::rgbIds() : RawTest::gcmyIds());
+        ASSERT_EQ(ours.size(), image.size());
+        for (std::size_t p = 0; p < 40u * 24u; ++p)
+            for (unsigned k = 0; k < c.samples; ++k) {
+                const unsigned sample = sampleOf[c.samples - 3][k];
+                ASSERT_EQ(peer[p][sample], image[p * c.samples + sample]) << "LibRaw disagrees with the writer";
+                ASSERT_EQ(ours[p * c.samples + k], peer[p][sample]) << "pixel " << p << ", channel " << k;
+            }
+
+        // The preview against its twin at 16 bits, each sample and the white level moved to the
+        // top bits: the same picture, but for the rounding of the fewer bits.
+        Samples wide(image);
+        for (unsigned short& v : wide)
+            v = static_cast<unsigned short>(v << (16 - c.bits));
+        const QByteArray twin = WriteFile(layout(16), wide);
+        QImage preview, twinPreview;
+        Device d(file), t(twin);
+        ASSERT_TRUE(FF::FileFormatDng().LoadThumbnail(&d.buffer, preview, 1000, nullptr));
+        ASSERT_TRUE(FF::FileFormatDng().LoadThumbnail(&t.buffer, twinPreview, 1000, nullptr));
+        ASSERT_EQ(preview.size(), QSize(20, 12));
+        ASSERT_EQ(twinPreview.size(), QSize(20, 12));
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 20; ++x) {
+                const QRgb p = preview.pixel(x, y), q = twinPreview.pixel(x, y);
+                ASSERT_LE(std::abs(qRed(p) - qRed(q)), 2) << x << ", " << y;
+                ASSERT_LE(std::abs(qGreen(p) - qGreen(q)), 2) << x << ", " << y;
+                ASSERT_LE(std::abs(qBlue(p) - qBlue(q)), 2) << x << ", " << y;
+            }
+    }
+}
+
 } // namespace

@@ -707,12 +707,13 @@ void DngFileStruct::ReadLayoutImage(PixelPlane& plane, ProgressData* progress, b
         else
             ReadImage<unsigned short, 3, SensorColor>(plane, rgbAlpha(), progress, linearise);
     } else if (m_SamplesPerPixel == 3) {
-        if (BitsPerSample == 16)
+        // Only 8-bit samples fit the byte rows; wider packed ones are decoded to words.
+        if (BitsPerSample != 8)
             ReadImage<unsigned short, 3, SensorColor3>(plane, rgbAlpha(), progress, linearise);
         else
             ReadImage<unsigned char, 3, SensorColor3>(plane, rgbAlpha(), progress, linearise);
     } else if (m_SamplesPerPixel == 4) {
-        if (BitsPerSample == 16)
+        if (BitsPerSample != 8)
             ReadImage<unsigned short, 4, SensorColor4>(plane, gcmyAlpha(), progress, linearise);
         else
             ReadImage<unsigned char, 4, SensorColor4>(plane, gcmyAlpha(), progress, linearise);

@@ -246,11 +246,12 @@ bool DngFileStruct::LoadThumbnail(PContainerNode root, PixelPlane& plane, unsign
         ReadReducedImage<unsigned short, 3, SensorColor2, 4>(plane, rgb, progress);
     else if (m_SamplesPerPixel == 2)
         ReadReducedImage<unsigned short, 3, SensorColor, 2>(plane, rgb, progress);
-    else if (m_SamplesPerPixel == 3 && BitsPerSample == 16)
+    // As the full read: byte rows for 8-bit samples only.
+    else if (m_SamplesPerPixel == 3 && BitsPerSample != 8)
         ReadReducedImage<unsigned short, 3, SensorColor3, 2>(plane, rgb, progress);
     else if (m_SamplesPerPixel == 3)
         ReadReducedImage<unsigned char, 3, SensorColor3, 2>(plane, rgb, progress);
-    else if (m_SamplesPerPixel == 4 && BitsPerSample == 16)
+    else if (m_SamplesPerPixel == 4 && BitsPerSample != 8)
         ReadReducedImage<unsigned short, 4, SensorColor4, 2>(plane, gcmy, progress);
     else if (m_SamplesPerPixel == 4)
         ReadReducedImage<unsigned char, 4, SensorColor4, 2>(plane, gcmy, progress);

@@ -262,6 +262,7 @@ TEST(RafHostile, the_image_facts_and_metadata_give_the_size_the_load_develops_or
         int layout; // -1: none
         unsigned width, height;
         int areas;
+        int bytes = 1920; // stored in each area
     };
     const Forged forged[] = {
         {"Bayer 4e9 x 2", -1, 4000000000u, 2, 1},
@@ -272,6 +273,12 @@ TEST(RafHostile, the_image_facts_and_metadata_give_the_size_the_load_develops_or
         {"two-row diagonal (2^32 - 1) x 4", 0x80, 0xFFFFFFFFu, 4, 1},
         {"EXR (2^31 + 1) x 2", 0x08, 0x80000001u, 2, 2},
         {"EXR (2^32 - 1) x 2", 0x08, 0xFFFFFFFFu, 2, 2},
+        // Data too short for the size it states: the header shows it, as the load finds.
+        {"Bayer 200 x 24 over 1920 bytes", -1, 200, 24, 1},
+        {"Bayer 40 x 24 over 479 bytes", -1, 40, 24, 1, 479},
+        {"Bayer 40 x 24 over 480 bytes", -1, 40, 24, 1, 480},
+        {"two-row diagonal 200 x 24 over 1920 bytes", 0x80, 200, 24, 1},
+        {"EXR 200 x 24 over 1920 bytes each", 0x08, 200, 24, 2},
     };
     for (const Forged& f : forged) {
         RafLayout l;
@@ -282,9 +289,15 @@ TEST(RafHostile, the_image_facts_and_metadata_give_the_size_the_load_develops_or
         a.tiff = true;
         a.width = f.width;
         a.height = f.height;
-        a.samples = QByteArray(1920, '\x11');
+        a.samples = QByteArray(f.bytes, '\x11');
         l.areas.assign(std::size_t(f.areas), a);
         files.emplace_back(f.name, buildRaf(l).bytes);
+    }
+    // The raw data's offset past the file's end.
+    for (const bool tiff : {false, true}) {
+        QByteArray file = sample(-1, false, tiff);
+        file.replace(100, 4, be32(unsigned(file.size()) + 4096));
+        files.emplace_back(tiff ? "TIFF area past the end" : "bare area past the end", file);
     }
     for (const auto& [what, file] : files)
         RawHostile::expectFactsAgreeWithLoad<FF::FileFormatRaf>(file, what);

@@ -475,13 +475,15 @@ bool RafFileStruct::ReadMetaData(PContainerNode root)
     }
     FrameIndex = 0;
     RowsPerFrame = RowInFrame = RawHeight;
+    // The rows and passes of the mosaic reader the load picks for this layout.
+    DataHoldsMosaic = MosaicFitsData(DiagonalLayout && FujiLayoutBit7 ? 2 : 1, PatternEXR ? 2 : 1);
     return true;
 }
 
 unsigned int RafFileStruct::PredictedWidth() const
 {
     unsigned int w = 0, h = 0;
-    if (!ScaledSize(ActiveWidth, ActiveHeight, DefaultScaleH, DefaultScaleV, w, h))
+    if (!DataHoldsMosaic || !ScaledSize(ActiveWidth, ActiveHeight, DefaultScaleH, DefaultScaleV, w, h))
         return 0;
     return QuarterTurn ? h : w;
 }
@@ -489,7 +491,7 @@ unsigned int RafFileStruct::PredictedWidth() const
 unsigned int RafFileStruct::PredictedHeight() const
 {
     unsigned int w = 0, h = 0;
-    if (!ScaledSize(ActiveWidth, ActiveHeight, DefaultScaleH, DefaultScaleV, w, h))
+    if (!DataHoldsMosaic || !ScaledSize(ActiveWidth, ActiveHeight, DefaultScaleH, DefaultScaleV, w, h))
         return 0;
     return QuarterTurn ? w : h;
 }

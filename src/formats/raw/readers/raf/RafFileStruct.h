@@ -70,7 +70,7 @@ public:
     void SetMatrix();
 
     // The predicted developed size (before the orientation turn); 0 where the pixel aspect
-    // scales the mosaic past what a load makes.
+    // scales the mosaic past what a load makes, or where the stored data cannot hold it.
     unsigned int PredictedWidth() const;
     unsigned int PredictedHeight() const;
 
@@ -95,12 +95,16 @@ public:
     bool HasPacked = false;
     bool QuarterTurn = false;
     bool Packed = true;
+    // Set by ReadMetaData: the stored data can hold the mosaic the load reads (it refuses it
+    // otherwise).
+    bool DataHoldsMosaic = true;
 
 private:
     template <class Place>
     void ReadMosaic(Tavno::DataStorage::PixelPlane& plane, Tavno::DataStorage::ProgressData* progress, int kind,
                     Place place);
     void CheckMosaic(unsigned int rawRowsPerPlaneRow, unsigned int passes);
+    bool MosaicFitsData(unsigned int rawRowsPerPlaneRow, unsigned int passes);
     void EstimateLevels(unsigned long long samples);
 };
 

@@ -62,6 +62,12 @@ bool RafFileStruct::ReadScanline(unsigned short* buffer, unsigned int count)
 // the reader goes through, at the densest its codec packs them; a larger size is forged.
 void RafFileStruct::CheckMosaic(unsigned int rawRowsPerPlaneRow, unsigned int passes)
 {
+    if (!MosaicFitsData(rawRowsPerPlaneRow, passes))
+        ThrowFormatError("Damaged file!");
+}
+
+bool RafFileStruct::MosaicFitsData(unsigned int rawRowsPerPlaneRow, unsigned int passes)
+{
     const unsigned long long bits = (HasPacked && BitsPerSample == 12) ? 12
                                     : (FujiLayoutBit7 && DirectoryOffset2 != 0) ? 32
                                                                                 : 16;
@@ -72,11 +78,10 @@ void RafFileStruct::CheckMosaic(unsigned int rawRowsPerPlaneRow, unsigned int pa
     for (unsigned int offset : FrameOffsets)
         first = std::min<unsigned long long>(first, offset);
     const unsigned long long available = first < size ? size - first : 0;
-    if (ActiveWidth == 0 || ActiveHeight == 0 || ActiveWidth > unsigned(INT_MAX / 4) || ActiveHeight > unsigned(INT_MAX / 4) ||
-        RawWidth == 0 || RawWidth > unsigned(INT_MAX) || FrameOffsets.size() < passes ||
-        available * 8ull * 4ull < (unsigned long long)RawWidth * rows * bits ||
-        !TileRowsFitData(ActiveWidth, ActiveHeight, bits, available))
-        ThrowFormatError("Damaged file!");
+    return !(ActiveWidth == 0 || ActiveHeight == 0 || ActiveWidth > unsigned(INT_MAX / 4) ||
+             ActiveHeight > unsigned(INT_MAX / 4) || RawWidth == 0 || RawWidth > unsigned(INT_MAX) ||
+             FrameOffsets.size() < passes || available * 8ull * 4ull < (unsigned long long)RawWidth * rows * bits ||
+             !TileRowsFitData(ActiveWidth, ActiveHeight, bits, available));
 }
 
 void RafFileStruct::EstimateLevels(unsigned long long samples)

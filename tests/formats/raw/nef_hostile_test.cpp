@@ -183,6 +183,7 @@ TEST(NefHostile, the_image_facts_and_metadata_give_the_size_the_load_develops_or
         bool loads;
         const char* model = "NIKON TEST";
         unsigned w = 64;
+        int bytes = -1; // stored for the frame; -1: all of it
     };
     const Case cases[] = {
         {"600 / 300", {600, 1}, {300, 1}, 5, true},
@@ -194,13 +195,17 @@ TEST(NefHostile, the_image_facts_and_metadata_give_the_size_the_load_develops_or
         {"6 + 22 columns of margin", {300, 1}, {300, 1}, 5, true, "NIKON D3100"},
         {"4 columns and 3 rows of margin, 600 / 300", {600, 1}, {300, 1}, 5, true, "NIKON D80"},
         {"margins wider than the frame", {300, 1}, {300, 1}, 5, false, "NIKON D3100", 26},
+        // Data the header shows too short for the frame (what follows it in the file included).
+        {"10 bytes for 640 x 32 samples", {300, 1}, {300, 1}, 5, false, "NIKON TEST", 640, 10},
+        {"no bytes for 640 x 32 samples, 600 / 300", {600, 1}, {300, 1}, 5, false, "NIKON TEST", 640, 0},
+        {"10 bytes for 640 x 32 samples less 6 + 22 columns", {300, 1}, {300, 1}, 5, false, "NIKON D3100", 640, 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const unsigned w = c.w, h = 32;
         NefLayout l;
         l.model = c.model;
-        l.subs = {rawImage(w, h, 12, 1, {QByteArray(int(w * h * 3 / 2), '\x11')})};
+        l.subs = {rawImage(w, h, 12, 1, {QByteArray(c.bytes >= 0 ? c.bytes : int(w * h * 3 / 2), '\x11')})};
         l.subs[0].xres = c.xres;
         l.subs[0].yres = c.yres;
         l.subs[0].resolutionType = c.type;

@@ -46,7 +46,7 @@ public:
         return file.LoadThumbnail(root, plane, size, progress);
     }
     // Before the mosaic is read: the size the load develops (its pixel aspect made square), 0
-    // where the load refuses that aspect; after: the mosaic's own.
+    // where the load refuses that aspect or the frame; after: the mosaic's own.
     unsigned int VisibleWidth() const override { return imageRead_ ? file.OutputWidth : developed().width; }
     unsigned int VisibleHeight() const override { return imageRead_ ? file.OutputHeight : developed().height; }
     QVariant ResolutionUnit() const override { return QVariant(int(short(file.resolutionUnit))); }
@@ -57,7 +57,7 @@ private:
     Tavno::Detail::SizeT<unsigned int> developed() const
     {
         unsigned int w = 0, h = 0;
-        if (!CameraSensor::ScaledSize(file.OutputWidth, file.OutputHeight, file.DefaultScaleH, file.DefaultScaleV, w, h))
+        if (!file.FrameFitsData() || !CameraSensor::ScaledSize(file.OutputWidth, file.OutputHeight, file.DefaultScaleH, file.DefaultScaleV, w, h))
             return {0u, 0u};
         return {w, h};
     }

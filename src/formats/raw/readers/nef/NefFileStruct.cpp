@@ -435,7 +435,13 @@ bool NefFileStruct::GetImageInfo(ImageInfoStruct& info)
                        : 0u;
     BitsPerSample = present(nodeOf(raw, "BitsPerSample")) ? nodeOf(raw, "BitsPerSample").GetUIntValue(0) : 12u;
     SetMosaicImageInfo(info, *this, OutputWidth, OutputHeight);
-    return OutputWidth != 0 && OutputHeight != 0 && BitsPerSample != 0;
+    if (OutputWidth == 0 || OutputHeight == 0 || BitsPerSample == 0)
+        return false;
+    // No size for a frame the load refuses before it reads, data too short for it among them:
+    // its rule takes the whole metadata step, made on a reader of its own.
+    NefFileStruct whole(GetDevice());
+    PContainerNode all;
+    return whole.ReadMetaData(all) && whole.FrameFitsData();
 }
 
 namespace {

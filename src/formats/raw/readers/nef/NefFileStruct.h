@@ -41,6 +41,9 @@ public:
     // aspect) and the depth; false where the load refuses that size. The margins of a frame
     // whose packing only its data shows are left on.
     bool GetImageInfo(ImageInfoStruct& info);
+    // After ReadMetaData: whether the frame passes the load's check, its sizes and layout and
+    // data that can hold it.
+    bool FrameFitsData() const;
 
     // DecodeCurve / CameraCurve as 2^BitsPerSample entries of the spline through the samples.
     void BuildDecodeCurve(const unsigned short* samples, unsigned int count);

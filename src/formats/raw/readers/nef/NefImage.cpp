@@ -74,6 +74,12 @@ bool NefFileStruct::ReadScanline(unsigned short* row, unsigned int count)
 
 void NefFileStruct::CheckFrame() const
 {
+    if (!FrameFitsData())
+        ThrowFormatError("Damaged file!");
+}
+
+bool NefFileStruct::FrameFitsData() const
+{
     // The least the codec can store a sample in: a forged size whose data could not fill a
     // quarter of the frame is refused before the plane is made.
     unsigned int bits = 16;
@@ -93,11 +99,11 @@ void NefFileStruct::CheckFrame() const
     const unsigned long long developedRows =
         stretched >= 1.0f && stretched < 2147483520.0f ? std::max<unsigned long long>(OutputHeight, (unsigned long long)stretched)
                                                       : OutputHeight;
-    if (BitsPerSample < 1 || BitsPerSample > 16 || OutputWidth == 0 || OutputHeight == 0 ||
-        (unsigned long long)OutputWidth + LeftBorder > RawWidth || OutputWidth > unsigned(INT_MAX) ||
-        OutputHeight > unsigned(INT_MAX) || RowsPerStrip == 0 || CFAPattern.size() < 16 ||
-        available * 8ull * 4ull < samples * bits || !TileRowsFitData(OutputWidth, developedRows, bits, available))
-        ThrowFormatError("Damaged file!");
+    return !(BitsPerSample < 1 || BitsPerSample > 16 || OutputWidth == 0 || OutputHeight == 0 ||
+             (unsigned long long)OutputWidth + LeftBorder > RawWidth || OutputWidth > unsigned(INT_MAX) ||
+             OutputHeight > unsigned(INT_MAX) || RowsPerStrip == 0 || CFAPattern.size() < 16 ||
+             available * 8ull * 4ull < samples * bits ||
+             !TileRowsFitData(OutputWidth, developedRows, bits, available));
 }
 
 void NefFileStruct::ReadImage(PixelPlane& plane, ProgressData* progress)

@@ -237,10 +237,16 @@ TEST_F(ImageWindowLayoutTest, a_second_button_during_a_divider_drag_leaves_it_to
     send(QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
     const double atEnd = w->GetMultiViewport()->DivideFactor();
     ASSERT_NE(atAt, atEnd);
+    // The second button's double click leaves the divider where the drag has it.
+    auto sendAndLook = [&](QEvent::Type type, QPoint inWindow, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        send(type, inWindow, button, buttons);
+        if (type == QEvent::MouseButtonDblClick)
+            EXPECT_DOUBLE_EQ(w->GetMultiViewport()->DivideFactor(), atAt);
+    };
     for (const Chord& c : chords()) {
         SCOPED_TRACE(describe(c));
         startDrag();
-        TestSupport::playChordThrough(send, c, at, to, end);
+        TestSupport::playChordThrough(sendAndLook, c, at, to, end);
         EXPECT_FALSE(w->WindowLayout()->DraggingSplitter());
         EXPECT_DOUBLE_EQ(w->GetMultiViewport()->DivideFactor(), c.across ? atAt : atEnd);
     }

@@ -142,7 +142,10 @@ bool ImageWindow::FilterSplitter(QObject* watched, QEvent* event)
         return true;
     }
     case QEvent::MouseButtonDblClick:
-        m_WindowLayout->SetDivideFactor(0.5);
+        // Another button's double click during a drag would jump the divider away from the
+        // pointer until the next move.
+        if (!m_WindowLayout->DraggingSplitter())
+            m_WindowLayout->SetDivideFactor(0.5);
         return true;
     case QEvent::MouseMove: {
         if (!m_WindowLayout->DraggingSplitter())

@@ -8,7 +8,10 @@
 #include "view/window/GuideTool.h"
 #include "view/window/SetOriginTool.h"
 
+#include <QMenu>
+
 #include <cmath>
+#include <functional>
 
 using namespace AidsTest;
 
@@ -63,6 +66,46 @@ struct GuideScene : AidsWindow {
     Drag left() { return {assistant->VerticalRuler(), master}; }
     Drag corner() { return {assistant->Corner(), master}; }
     Line line() const { return SingleLine(tool.Line(), 1); }
+};
+
+// Plays the chord of ButtonChords.h on a ruler or the corner with positions in master viewport
+// pixels, with the context-menu request the platform sends after a right press; every menu that
+// opens is counted and closed again at once.
+class ChordPlayer : public QObject {
+public:
+    explicit ChordPlayer(const Drag& d) : drag(d) { qApp->installEventFilter(this); }
+    ~ChordPlayer() override { qApp->removeEventFilter(this); }
+    int menus = 0;
+    // Runs after each event of the chord has been handled.
+    std::function<void(QEvent::Type)> after = [](QEvent::Type) {};
+
+    void play(const Chord& c, QPoint at, QPoint to, QPoint end)
+    {
+        TestSupport::playChordThrough(
+            [this](QEvent::Type type, QPoint viewport, Qt::MouseButton button, Qt::MouseButtons buttons) {
+                const QPoint local = From(drag.source, drag.master, viewport);
+                Mouse(drag.source, type, local, button, buttons);
+                if (type != QEvent::MouseButtonRelease && button == Qt::RightButton) {
+                    QContextMenuEvent e(QContextMenuEvent::Mouse, local, drag.source->mapToGlobal(local));
+                    Deliver(drag.source, &e);
+                }
+                AidsWindow::Flush();
+                after(type);
+            },
+            c, at, to, end);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show && qobject_cast<QMenu*>(watched)) {
+            ++menus;
+            QMetaObject::invokeMethod(static_cast<QMenu*>(watched), &QWidget::close, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    Drag drag;
 };
 
 } // namespace
@@ -445,6 +488,49 @@ TEST_F(GuideTools, a_double_click_on_the_corner_puts_the_origin_back)
     AidsWindow::Flush();
     EXPECT_EQ(s.assistant->Origin(), PointT<int>(0, 0));
     EXPECT_FALSE(s.window->LocalToolActive());
+}
+
+TEST_F(GuideTools, a_second_button_during_a_pull_neither_opens_the_units_menu_nor_moves_the_guide)
+{
+    GuideScene s;
+    const Drag d = s.top();
+    const QPoint at(60, 123), to(90, 171), end(75, 147);
+    auto pull = [&] {
+        s.assistant->SetGuidelines({});
+        d.press(QPoint(60, 6));
+        d.move(at);
+    };
+    // Where a plain pull released at `at` and at `end` puts its guide.
+    pull();
+    d.release(at);
+    const std::vector<DV::Guideline> atAt = s.assistant->GetGuidelines();
+    pull();
+    d.release(end);
+    const std::vector<DV::Guideline> atEnd = s.assistant->GetGuidelines();
+    ASSERT_EQ(atAt.size(), 1u);
+    ASSERT_NE(atAt, atEnd);
+    ChordPlayer player(d);
+    for (const Chord& c : chords()) {
+        SCOPED_TRACE(describe(c));
+        const int commits = s.tool.commits, rollbacks = s.tool.rollbacks;
+        player.menus = 0;
+        pull();
+        player.play(c, at, to, end);
+        EXPECT_EQ(player.menus, 0);
+        EXPECT_EQ(s.assistant->GetGuidelines(), c.across ? atAt : atEnd);
+        EXPECT_EQ(s.tool.commits, commits + 1);
+        EXPECT_EQ(s.tool.rollbacks, rollbacks);
+        EXPECT_FALSE(s.window->LocalToolActive());
+        EXPECT_FALSE(s.assistant->HorizontalRuler()->PullingGuide());
+    }
+    // Without a pull the right button still offers the units.
+    player.menus = 0;
+    const QPoint onRuler = From(d.source, s.master, QPoint(60, 0)) + QPoint(0, 6);
+    Press(d.source, onRuler, Qt::RightButton);
+    QContextMenuEvent e(QContextMenuEvent::Mouse, onRuler, d.source->mapToGlobal(onRuler));
+    Deliver(d.source, &e);
+    Release(d.source, onRuler, Qt::RightButton);
+    EXPECT_EQ(player.menus, 1);
 }
 
 TEST_F(GuideTools, the_window_going_mid_origin_drag_leaves_nothing_behind)

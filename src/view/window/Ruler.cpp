@@ -218,6 +218,10 @@ void Ruler::OnActionSetPercent_triggered()
 
 void Ruler::showContextMenu(const QPoint& globalPos)
 {
+    // The menu would take the pull's left release, and the guide would be lost with it.
+    if (m_ImageWindow && m_Assistant && m_ImageWindow->LocalToolActive() &&
+        m_ImageWindow->LocalTool() == m_Assistant->GuideTool())
+        return;
     QMenu menu(this);
     const int units = m_Assistant ? m_Assistant->GetSchemeRulers().units : Pixels;
     for (int i = 0; i < 7; ++i) {

@@ -533,6 +533,32 @@ TEST_F(GuideTools, a_second_button_during_a_pull_neither_opens_the_units_menu_no
     EXPECT_EQ(player.menus, 1);
 }
 
+TEST_F(GuideTools, a_second_button_during_an_origin_drag_leaves_the_origin_to_the_left_release)
+{
+    GuideScene s;
+    const Drag d = s.corner();
+    const QPoint at(60, 123), to(90, 171), end(75, 147);
+    const PointT<int> before(40, 70);
+    ChordPlayer player(d);
+    // Until the left's release the origin stays where it was, double click or not.
+    player.after = [&](QEvent::Type) {
+        if (s.assistant->Corner()->OriginTool().Pressed())
+            EXPECT_EQ(s.assistant->Origin(), before);
+    };
+    for (const Chord& c : chords()) {
+        SCOPED_TRACE(describe(c));
+        s.assistant->SetOrigin(before);
+        d.press(QPoint(5, 5));
+        d.move(at, Qt::ControlModifier);
+        player.play(c, at, to, end);
+        const QPoint last = c.across ? at : end;
+        EXPECT_EQ(s.assistant->Origin(), PointT<int>(last.x(), last.y()));
+        EXPECT_EQ(player.menus, 0);
+        EXPECT_FALSE(s.window->LocalToolActive());
+        EXPECT_FALSE(s.assistant->Corner()->OriginTool().Pressed());
+    }
+}
+
 TEST_F(GuideTools, the_window_going_mid_origin_drag_leaves_nothing_behind)
 {
     std::unique_ptr<AidsWindow> s(new AidsWindow(true));

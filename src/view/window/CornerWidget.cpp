@@ -66,7 +66,8 @@ void CornerWidget::mouseReleaseEvent(QMouseEvent* e)
 
 void CornerWidget::mouseDoubleClickEvent(QMouseEvent*)
 {
-    if (m_Assistant)
+    // Another button's double click during an origin drag leaves the origin to that drag.
+    if (m_Assistant && !m_OriginTool.Pressed())
         m_Assistant->SetOrigin(Detail::PointT<int>(0, 0));
 }
 

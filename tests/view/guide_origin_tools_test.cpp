@@ -8,7 +8,7 @@
 #include "view/window/GuideTool.h"
 #include "view/window/SetOriginTool.h"
 
-#include <QMenu>
+#include "MenusOpened.h"
 
 #include <cmath>
 #include <functional>
@@ -69,13 +69,9 @@ struct GuideScene : AidsWindow {
 };
 
 // Plays the chord of ButtonChords.h on a ruler or the corner with positions in master viewport
-// pixels, with the context-menu request the platform sends after a right press; every menu that
-// opens is counted and closed again at once.
-class ChordPlayer : public QObject {
-public:
-    explicit ChordPlayer(const Drag& d) : drag(d) { qApp->installEventFilter(this); }
-    ~ChordPlayer() override { qApp->removeEventFilter(this); }
-    int menus = 0;
+// pixels, with the context-menu request the platform sends after a right press.
+struct ChordPlayer {
+    Drag drag;
     // Runs after each event of the chord has been handled.
     std::function<void(QEvent::Type)> after = [](QEvent::Type) {};
 
@@ -94,18 +90,6 @@ public:
             },
             c, at, to, end);
     }
-
-    bool eventFilter(QObject* watched, QEvent* e) override
-    {
-        if (e->type() == QEvent::Show && qobject_cast<QMenu*>(watched)) {
-            ++menus;
-            QMetaObject::invokeMethod(static_cast<QMenu*>(watched), &QWidget::close, Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    Drag drag;
 };
 
 } // namespace
@@ -509,14 +493,15 @@ TEST_F(GuideTools, a_second_button_during_a_pull_neither_opens_the_units_menu_no
     const std::vector<DV::Guideline> atEnd = s.assistant->GetGuidelines();
     ASSERT_EQ(atAt.size(), 1u);
     ASSERT_NE(atAt, atEnd);
-    ChordPlayer player(d);
+    ChordPlayer player{d};
+    TestSupport::MenusOpened menus;
     for (const Chord& c : chords()) {
         SCOPED_TRACE(describe(c));
         const int commits = s.tool.commits, rollbacks = s.tool.rollbacks;
-        player.menus = 0;
+        menus.count = 0;
         pull();
         player.play(c, at, to, end);
-        EXPECT_EQ(player.menus, 0);
+        EXPECT_EQ(menus.count, 0);
         EXPECT_EQ(s.assistant->GetGuidelines(), c.across ? atAt : atEnd);
         EXPECT_EQ(s.tool.commits, commits + 1);
         EXPECT_EQ(s.tool.rollbacks, rollbacks);
@@ -524,13 +509,13 @@ TEST_F(GuideTools, a_second_button_during_a_pull_neither_opens_the_units_menu_no
         EXPECT_FALSE(s.assistant->HorizontalRuler()->PullingGuide());
     }
     // Without a pull the right button still offers the units.
-    player.menus = 0;
+    menus.count = 0;
     const QPoint onRuler = From(d.source, s.master, QPoint(60, 0)) + QPoint(0, 6);
     Press(d.source, onRuler, Qt::RightButton);
     QContextMenuEvent e(QContextMenuEvent::Mouse, onRuler, d.source->mapToGlobal(onRuler));
     Deliver(d.source, &e);
     Release(d.source, onRuler, Qt::RightButton);
-    EXPECT_EQ(player.menus, 1);
+    EXPECT_EQ(menus.count, 1);
 }
 
 TEST_F(GuideTools, a_second_button_during_an_origin_drag_leaves_the_origin_to_the_left_release)
@@ -539,7 +524,8 @@ TEST_F(GuideTools, a_second_button_during_an_origin_drag_leaves_the_origin_to_th
     const Drag d = s.corner();
     const QPoint at(60, 123), to(90, 171), end(75, 147);
     const PointT<int> before(40, 70);
-    ChordPlayer player(d);
+    ChordPlayer player{d};
+    TestSupport::MenusOpened menus;
     // Until the left's release the origin stays where it was, double click or not.
     player.after = [&](QEvent::Type) {
         if (s.assistant->Corner()->OriginTool().Pressed())
@@ -553,7 +539,7 @@ TEST_F(GuideTools, a_second_button_during_an_origin_drag_leaves_the_origin_to_th
         player.play(c, at, to, end);
         const QPoint last = c.across ? at : end;
         EXPECT_EQ(s.assistant->Origin(), PointT<int>(last.x(), last.y()));
-        EXPECT_EQ(player.menus, 0);
+        EXPECT_EQ(menus.count, 0);
         EXPECT_FALSE(s.window->LocalToolActive());
         EXPECT_FALSE(s.assistant->Corner()->OriginTool().Pressed());
     }

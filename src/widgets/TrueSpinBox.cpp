@@ -30,6 +30,11 @@ bool ButtonReleaseWatch::due(QObject& box, QTimerEvent* event)
     return false;
 }
 
+bool ButtonReleaseWatch::besideHold(const QMouseEvent& event)
+{
+    return event.button() != Qt::LeftButton && (event.buttons() & Qt::LeftButton);
+}
+
 bool ButtonReleaseWatch::lostRelease(const QWidget& box, const QEvent& event) const
 {
     if (!m_Pressed)
@@ -39,7 +44,7 @@ bool ButtonReleaseWatch::lostRelease(const QWidget& box, const QEvent& event) co
         return static_cast<const QMouseEvent&>(event).buttons() == Qt::NoButton;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-        return true;
+        return !besideHold(static_cast<const QMouseEvent&>(event));
     case QEvent::ActivationChange:
         return !box.isActiveWindow();
     default:
@@ -57,13 +62,20 @@ TrueSpinBox::TrueSpinBox(QWidget* parent) : QSpinBox(parent)
 
 void TrueSpinBox::mousePressEvent(QMouseEvent* event)
 {
-    m_Watch.pressed(*this);
+    if (ButtonReleaseWatch::besideHold(*event))
+        return;
+    // Only the left works the arrows.
+    if (event->button() == Qt::LeftButton)
+        m_Watch.pressed(*this);
     QSpinBox::mousePressEvent(event);
 }
 
 void TrueSpinBox::mouseReleaseEvent(QMouseEvent* event)
 {
-    m_Watch.released();
+    if (ButtonReleaseWatch::besideHold(*event))
+        return;
+    if (event->button() == Qt::LeftButton)
+        m_Watch.released();
     QSpinBox::mouseReleaseEvent(event);
 }
 
@@ -71,6 +83,11 @@ bool TrueSpinBox::event(QEvent* event)
 {
     if (m_Watch.lostRelease(*this, *event))
         releaseLostButton();
+    // The menu would take the hold's left release.
+    if (event->type() == QEvent::ContextMenu && m_Watch.held()) {
+        event->accept();
+        return true;
+    }
     return QSpinBox::event(event);
 }
 
@@ -111,13 +128,20 @@ TrueSpinBoxDbl::TrueSpinBoxDbl(QWidget* parent) : QDoubleSpinBox(parent)
 
 void TrueSpinBoxDbl::mousePressEvent(QMouseEvent* event)
 {
-    m_Watch.pressed(*this);
+    if (ButtonReleaseWatch::besideHold(*event))
+        return;
+    // Only the left works the arrows.
+    if (event->button() == Qt::LeftButton)
+        m_Watch.pressed(*this);
     QDoubleSpinBox::mousePressEvent(event);
 }
 
 void TrueSpinBoxDbl::mouseReleaseEvent(QMouseEvent* event)
 {
-    m_Watch.released();
+    if (ButtonReleaseWatch::besideHold(*event))
+        return;
+    if (event->button() == Qt::LeftButton)
+        m_Watch.released();
     QDoubleSpinBox::mouseReleaseEvent(event);
 }
 
@@ -125,6 +149,11 @@ bool TrueSpinBoxDbl::event(QEvent* event)
 {
     if (m_Watch.lostRelease(*this, *event))
         releaseLostButton();
+    // The menu would take the hold's left release.
+    if (event->type() == QEvent::ContextMenu && m_Watch.held()) {
+        event->accept();
+        return true;
+    }
     return QDoubleSpinBox::event(event);
 }
 

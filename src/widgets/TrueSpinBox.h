@@ -4,6 +4,7 @@
 #include <QSpinBox>
 
 class QEvent;
+class QMouseEvent;
 class QTimerEvent;
 class QWidget;
 
@@ -22,6 +23,10 @@ public:
     bool lostRelease(const QWidget& box, const QEvent& event) const;
     // True when the tick is this watch's and the release is to be reported now.
     bool due(QObject& box, QTimerEvent* event);
+    // True for another button's press or release while the left holds an arrow: the hold goes
+    // on to the left's own release, and the base, which stops the arrow at any release, must
+    // not see it.
+    static bool besideHold(const QMouseEvent& event);
 
 private:
     int m_ReleaseTimer = 0;

@@ -8,6 +8,8 @@
 #include "widgets/ParamDbl.h"
 #include "widgets/TrueSpinBox.h"
 
+#include "MenusOpened.h"
+
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QStyleOptionSpinBox>
@@ -435,6 +437,75 @@ TEST(TrueSpinBox, a_hold_whose_release_went_elsewhere_ends_at_a_buttonless_move_
         checkTheHoldEndsWhenItsReleaseWentElsewhere<Tavno::GUI::TrueSpinBox>(end);
         checkTheHoldEndsWhenItsReleaseWentElsewhere<Tavno::GUI::TrueSpinBoxDbl>(end);
     }
+}
+
+// The box with its look open to the test: the arrow drawn pressed is the hold a user sees.
+template <class Box>
+struct LookedAt : Box {
+    bool arrowHeld() const
+    {
+        QStyleOptionSpinBox option;
+        this->initStyleOption(&option);
+        return option.state & QStyle::State_Sunken;
+    }
+};
+
+// Before, the second button stopped the arrow while the left still held it, and its context menu
+// opened and took the left's release.
+template <class Box>
+void checkASecondButtonLeavesTheHoldToTheLeft()
+{
+    LookedAt<Box> box;
+    box.setRange(0, 10);
+    box.resize(80, 26);
+    ASSERT_TRUE(showAndWait(&box));
+    QStyleOptionSpinBox option;
+    option.initFrom(&box);
+    option.subControls = QStyle::SC_All;
+    option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+    option.frame = true;
+    const QPoint up = box.style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, &box).center();
+    QSignalSpy released(&box, &Box::ButtonReleased);
+    TestSupport::MenusOpened menus;
+    for (const Chord& c : chords()) {
+        SCOPED_TRACE(describe(c));
+        box.setValue(0);
+        released.clear();
+        sendMouse(&box, QEvent::MouseButtonPress, up, Qt::LeftButton, Qt::LeftButton);
+        ASSERT_EQ(box.value(), 1);
+        bool leftUp = false;
+        TestSupport::playChordThrough(
+            [&](QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons) {
+                sendMouse(&box, type, pos, button, buttons);
+                if (type != QEvent::MouseButtonRelease && button == Qt::RightButton) {
+                    QContextMenuEvent e(QContextMenuEvent::Mouse, pos, box.mapToGlobal(pos));
+                    QApplication::sendEvent(&box, &e);
+                }
+                leftUp = leftUp || (type == QEvent::MouseButtonRelease && button == Qt::LeftButton);
+                EXPECT_EQ(box.arrowHeld(), !leftUp) << "after event " << int(type) << " of button " << int(button);
+            },
+            c, up, up, up);
+        EXPECT_EQ(menus.count, 0);
+        EXPECT_EQ(box.value(), 1);
+        ASSERT_TRUE(waitUntil([&] { return released.count() >= 1; }));
+        EXPECT_TRUE(TestSupport::waitNoTimers(&box));
+        ASSERT_EQ(released.count(), 1) << "once";
+        EXPECT_EQ(released.at(0).at(0).toDouble(), 1.0);
+    }
+    // Alone, the right button still opens the menu.
+    menus.count = 0;
+    sendMouse(&box, QEvent::MouseButtonPress, up, Qt::RightButton, Qt::RightButton);
+    QContextMenuEvent e(QContextMenuEvent::Mouse, up, box.mapToGlobal(up));
+    QApplication::sendEvent(&box, &e);
+    sendMouse(&box, QEvent::MouseButtonRelease, up, Qt::RightButton, Qt::NoButton);
+    EXPECT_EQ(menus.count, 1);
+}
+
+TEST(TrueSpinBox, a_second_button_during_a_hold_on_an_arrow_leaves_it_to_the_left_release)
+{
+    application();
+    checkASecondButtonLeavesTheHoldToTheLeft<Tavno::GUI::TrueSpinBox>();
+    checkASecondButtonLeavesTheHoldToTheLeft<Tavno::GUI::TrueSpinBoxDbl>();
 }
 
 } // namespace

@@ -106,8 +106,14 @@ void colorButton::mousePressEvent(QMouseEvent* event)
     QToolButton::mousePressEvent(event);
 }
 
-void colorButton::mouseDoubleClickEvent(QMouseEvent*)
+void colorButton::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    // Another button's double click is a press of it (the right's empties): a dialog would take
+    // a held left's release, and a quick right click twice means the empty value.
+    if (event->button() != Qt::LeftButton || event->buttons() != Qt::LeftButton) {
+        mousePressEvent(event);
+        return;
+    }
     if (!signalsBlocked())
         emit mouseDblClickEvent();
     if (m_DialogMode == DialogOnDoubleClick)

@@ -120,6 +120,67 @@ TEST(ColorButton, click_opens_the_dialog_and_reports_only_a_different_chosen_col
     EXPECT_EQ(button->GetButtonColor(), QColor(40, 50, 60));
 }
 
+// Counts the dialogs shown while it lives and rejects each at once.
+class DialogsShown : public QObject {
+public:
+    DialogsShown() { qApp->installEventFilter(this); }
+    ~DialogsShown() override { qApp->removeEventFilter(this); }
+    int count = 0;
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show && qobject_cast<QDialog*>(watched)) {
+            ++count;
+            QMetaObject::invokeMethod(static_cast<QDialog*>(watched), &QDialog::reject, Qt::QueuedConnection);
+        }
+        return false;
+    }
+};
+
+TEST(ColorButton, only_the_lefts_own_double_click_opens_the_dialog)
+{
+    application();
+    TestSupport::Watchdog watchdog("colour button second buttons");
+    QWidget window;
+    auto* button = new colorButton(&window);
+    button->resize(40, 24);
+    button->setEmptyAllowed(true);
+    button->setDialogMode(colorButton::DialogOnDoubleClick);
+    ASSERT_TRUE(showAndWait(&window));
+    QSignalSpy doubleClicks(button, &colorButton::mouseDblClickEvent);
+    DialogsShown dialogs;
+    const QPoint at(20, 12), to(22, 13);
+    // A second button during a left click: the right's press empties, nothing opens.
+    for (const Chord& c : chords()) {
+        SCOPED_TRACE(describe(c));
+        button->SetButtonColor(QColor(10, 20, 30));
+        sendMouse(button, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        playChord(button, c, at, to, at);
+        EXPECT_EQ(dialogs.count, 0);
+        EXPECT_EQ(doubleClicks.count(), 0);
+        EXPECT_EQ(button->GetButtonColor(), c.second == Qt::RightButton ? QColor(0, 0, 0, 0) : QColor(10, 20, 30));
+        EXPECT_FALSE(button->isDown());
+    }
+    // Another button's double click alone.
+    for (Qt::MouseButton b : {Qt::RightButton, Qt::MiddleButton, Qt::BackButton, Qt::ForwardButton}) {
+        SCOPED_TRACE(testing::Message() << "a double click of button " << int(b) << " alone");
+        button->SetButtonColor(QColor(10, 20, 30));
+        sendMouse(button, QEvent::MouseButtonPress, at, b, b);
+        sendMouse(button, QEvent::MouseButtonRelease, at, b, Qt::NoButton);
+        sendMouse(button, QEvent::MouseButtonDblClick, at, b, b);
+        sendMouse(button, QEvent::MouseButtonRelease, at, b, Qt::NoButton);
+        EXPECT_EQ(dialogs.count, 0);
+        EXPECT_EQ(doubleClicks.count(), 0);
+        EXPECT_EQ(button->GetButtonColor(), b == Qt::RightButton ? QColor(0, 0, 0, 0) : QColor(10, 20, 30));
+    }
+    // The left's still opens it.
+    sendMouse(button, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(button, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    sendMouse(button, QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(button, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(dialogs.count, 1);
+    EXPECT_EQ(doubleClicks.count(), 1);
+}
+
 TEST(ColorButton, selection_marches_ants_around_the_swatch_and_stops_when_deselected)
 {
     application();

@@ -81,8 +81,31 @@ void TavnoSlider::wheelEvent(QWheelEvent* event)
     m_WheelTimer.start();
 }
 
+void TavnoSlider::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton && (event->buttons() & Qt::LeftButton))
+        m_BesideLeft |= event->button();
+    else
+        m_BesideLeft &= ~event->button();
+    Tavno::GUI::SkinnedSlider::mousePressEvent(event);
+}
+
 void TavnoSlider::mouseReleaseEvent(QMouseEvent* event)
 {
-    QSlider::mouseReleaseEvent(event);
+    if (m_BesideLeft & event->button()) {
+        m_BesideLeft &= ~event->button();
+        event->accept();
+        return;
+    }
+    if (event->button() == Qt::LeftButton && event->buttons() != Qt::NoButton) {
+        // The base ends a drag only when no button is left held, and would go on following the
+        // pointer after the left's release.
+        QMouseEvent alone(event->type(), event->localPos(), event->windowPos(), event->screenPos(), Qt::LeftButton,
+                          Qt::NoButton, event->modifiers());
+        Tavno::GUI::SkinnedSlider::mouseReleaseEvent(&alone);
+        event->setAccepted(alone.isAccepted());
+    } else {
+        Tavno::GUI::SkinnedSlider::mouseReleaseEvent(event);
+    }
     emit calculateNowSignal();
 }

@@ -27,9 +27,12 @@ signals:
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // The buttons pressed while the left was held: their releases end nothing.
+    Qt::MouseButtons m_BesideLeft;
     QTimer m_WheelTimer;
     // What a touchpad's small deltas have turned short of a notch on each axis.
     Tavno::GUI::WheelNotches m_WheelDown;

@@ -454,6 +454,67 @@ TEST(TavnoSlider, shared_metrics_are_rewritten_from_the_application_style_by_eac
     }
 }
 
+// Before, another button's release during a handle drag said the drag was finished (and the page
+// calculated at once, then again at the left's release), and a left release while that button
+// was still held left the handle following the pointer.
+TEST(TavnoSlider, a_second_button_during_a_handle_drag_leaves_it_to_the_left_release_which_reports_it_once)
+{
+    Shown app;
+    TavnoSlider slider;
+    slider.setOrientation(Qt::Horizontal);
+    slider.setRange(0, 200);
+    slider.resize(220, 24);
+    slider.show();
+    QSignalSpy finished(&slider, &TavnoSlider::calculateNowSignal);
+    const auto handle = [&] {
+        QStyleOptionSlider o;
+        o.initFrom(&slider);
+        o.orientation = Qt::Horizontal;
+        o.minimum = slider.minimum();
+        o.maximum = slider.maximum();
+        o.sliderPosition = slider.sliderPosition();
+        o.sliderValue = slider.value();
+        o.subControls = QStyle::SC_All;
+        return slider.style()->subControlRect(QStyle::CC_Slider, &o, QStyle::SC_SliderHandle, &slider).center();
+    };
+    const QPoint grab = handle();
+    const QPoint at = grab + QPoint(60, 0), to = grab + QPoint(120, 4), end = grab + QPoint(90, 0);
+    auto startDrag = [&] {
+        slider.setValue(0);
+        ASSERT_EQ(handle(), grab);
+        sendMouse(&slider, QEvent::MouseButtonPress, grab, Qt::LeftButton, Qt::LeftButton);
+        ASSERT_TRUE(slider.isSliderDown());
+        dragTo(&slider, at);
+    };
+    // Where plain drags released at `at` and at `end` leave the value.
+    startDrag();
+    sendMouse(&slider, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    const int atAt = slider.value();
+    startDrag();
+    dragTo(&slider, end);
+    sendMouse(&slider, QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
+    const int atEnd = slider.value();
+    ASSERT_NE(atAt, atEnd);
+    ASSERT_NE(atAt, 0);
+    for (const Chord& c : chords()) {
+        SCOPED_TRACE(describe(c));
+        startDrag();
+        finished.clear();
+        playChord(&slider, c, at, to, end);
+        EXPECT_FALSE(slider.isSliderDown());
+        EXPECT_EQ(slider.value(), c.across ? atAt : atEnd);
+        EXPECT_EQ(finished.count(), 1);
+        // The pointer moving on afterwards moves nothing.
+        hover(&slider, grab + QPoint(20, 0));
+        EXPECT_EQ(slider.value(), c.across ? atAt : atEnd);
+    }
+    // A click of another button alone still says the user is done.
+    finished.clear();
+    sendMouse(&slider, QEvent::MouseButtonPress, grab, Qt::RightButton, Qt::RightButton);
+    sendMouse(&slider, QEvent::MouseButtonRelease, grab, Qt::RightButton, Qt::NoButton);
+    EXPECT_EQ(finished.count(), 1);
+}
+
 // A touchpad or a precise wheel sends small deltas where a notched wheel sends 120: the slider
 // and the number field of a parameter must move as far for the same turn.
 struct TurnCase {

@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QFileOpenEvent>
 
+#include <csignal>
 #include <memory>
 #include <thread>
 
@@ -30,6 +31,10 @@ namespace Tavno {
 
 int runMattecore(int& argc, char** argv, const BeforeEventLoop& beforeEventLoop)
 {
+    // A reader gone from a pipe or socket we write to (the journal behind a desktop start
+    // restarted, "| head" ended) fails that write; by default it ended the whole program at its
+    // next line to standard error. The log file keeps what standard error no longer takes.
+    std::signal(SIGPIPE, SIG_IGN);
     // Before anything reads the environment or starts a thread.
     Locations::settleEnvironment();
     CrashReporter crashReporter(nullptr);

@@ -17,11 +17,13 @@
 
 #include <xcb/xcb.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -416,6 +418,63 @@ TEST(Program, relative_xdg_folders_are_ignored_and_nothing_lands_in_the_working_
     ASSERT_TRUE(store.open(QIODevice::ReadOnly));
     EXPECT_TRUE(store.readAll().contains("LangNo=en"));
     EXPECT_TRUE(QFileInfo::exists(sandbox.filePath(QStringLiteral("home/.local/share/TAVNO/Logs/Tavno_1.log"))));
+}
+
+// A program whose standard error is a pipe that nobody reads any more, as after the journal
+// behind a desktop start restarted; the signal's disposition is the system's default there.
+class ReaderlessStderrProcess : public QProcess {
+public:
+    ReaderlessStderrProcess()
+    {
+        int ends[2] = {-1, -1};
+        if (::pipe2(ends, O_CLOEXEC) == 0) {
+            ::close(ends[0]);
+            m_WriteEnd = ends[1];
+        }
+    }
+    ~ReaderlessStderrProcess() override
+    {
+        if (m_WriteEnd >= 0)
+            ::close(m_WriteEnd);
+    }
+    bool ready() const { return m_WriteEnd >= 0; }
+
+protected:
+    void setupChildProcess() override
+    {
+        ::dup2(m_WriteEnd, STDERR_FILENO);
+        std::signal(SIGPIPE, SIG_DFL);
+    }
+
+private:
+    int m_WriteEnd = -1;
+};
+
+// The first line written to such a standard error (the log's name, at the start) ended the
+// program with SIGPIPE before its window showed. It now runs and ends as usual when closed.
+TEST(Program, a_standard_error_nobody_reads_does_not_end_the_program)
+{
+    Display display;
+    ASSERT_TRUE(display.ok()) << "no X display: the test runs on one of its own (tests/support/own_display.sh)";
+    display.watchTopLevels();
+    QTemporaryDir sandbox;
+    ASSERT_TRUE(sandbox.isValid());
+    ReaderlessStderrProcess program;
+    ASSERT_TRUE(program.ready());
+    const xcb_window_t window = startUntilItsWindow(program, newUserSession(sandbox), display);
+    if (window == XCB_WINDOW_NONE) {
+        program.waitForFinished(0);
+        FAIL() << "no window; the program " << (program.state() == QProcess::NotRunning ? "ended" : "runs")
+               << " with exit status " << program.exitStatus() << ", code " << program.exitCode();
+    }
+    display.requestClose(window);
+    ASSERT_TRUE(program.waitForFinished(kStartMs));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    // What standard error did not take is in the log.
+    QFile log(sandbox.filePath(QStringLiteral("data/TAVNO/Logs/Tavno_1.log")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly | QIODevice::Text));
+    EXPECT_TRUE(log.readAll().startsWith("\n\n\nAPPLICATION: Mattecore\n"));
 }
 
 // Whether the file is gone, waited for through the system's notices of its folder's changes;

@@ -3,6 +3,7 @@
 #include "core/base/Locking.h"
 
 #include "app/EnumerateLayers.h"
+#include "core/pixel/DataExchange.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/progress/ProgressData.h"
 #include "core/progress/ProgressStage.h"
@@ -10,6 +11,7 @@
 #include "document/Layer.h"
 #include "document/LayerGroup.h"
 #include "document/MetaData.h"
+#include "document/RasterLayer.h"
 #include "document/commands/LayerMergeCommands.h"
 #include "document/workspace/WorkSpace.h"
 #include "engine/DataUtils.h"
@@ -65,6 +67,33 @@ bool isIncompleteFile(const Doc::DocumentData& document)
 QString noSourceLayerText()
 {
     return QCoreApplication::translate("FileFormat", "The file holds no single image layer to open.");
+}
+
+// The working copy, the strokes and the mask all lie on the document's grid: a single raster
+// layer at an offset, or of another size than the document, is put on the canvas first, what
+// lies off it left out and what it does not cover left empty.
+void placeOnCanvas(Doc::shared_ptr<Doc::DocumentData>& document, unsigned id)
+{
+    const auto* raster = dynamic_cast<const Doc::RasterLayer*>(document->GetLayer(id).get());
+    if (!raster || !raster->Plane())
+        return;
+    const DS::PixelPlane& plane = *raster->Plane();
+    const Tavno::Detail::SizeT<int> size = document->GetSize();
+    const Tavno::Detail::PointT<int> offset = raster->Offset();
+    if (offset == Tavno::Detail::PointT<int>(0, 0) && plane.size() == size)
+        return;
+    DS::PixelPlane::ptr_t placed(new DS::PixelPlane(plane.channelSet(DS::CF_Color | DS::CF_AlphaMask | DS::CF_User),
+                                                    plane.dataType(), size, plane.profile()));
+    const Tavno::Detail::RectT<int> canvas(-offset.x, -offset.y, size.width - offset.x, size.height - offset.y);
+    const Tavno::Detail::RectT<int> kept = plane.rect() & canvas;
+    if (!kept.isEmpty())
+        DS::copy(*placed, plane, kept, Tavno::Detail::PointT<int>(kept.left + offset.x, kept.top + offset.y));
+    document.ExclusiveData();
+    Doc::shared_ptr<Doc::Layer>& slot = document->rwRootGroup()->rwGetChild(id);
+    slot.ExclusiveData();
+    auto* layer = static_cast<Doc::RasterLayer*>(slot.get());
+    layer->SetPlane(placed);
+    layer->SetOffset(Tavno::Detail::PointT<int>(0, 0));
 }
 
 } // namespace
@@ -179,6 +208,9 @@ void FileLoadThread::load()
         if (i >= 0 && snapshots.snapshots[std::size_t(i)].document)
             sourceId = snapshots.snapshots[std::size_t(i)].ActiveLayers().SingleLayer();
     }
+
+    if (!isProject && i >= 0 && snapshots.snapshots[std::size_t(i)].document)
+        placeOnCanvas(snapshots.snapshots[std::size_t(i)].document, sourceId);
 
     stage.share(0.8);
     const Doc::shared_ptr<Doc::DocumentData>& document = snapshots.snapshots[std::size_t(i)].document;

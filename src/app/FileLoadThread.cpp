@@ -8,6 +8,7 @@
 #include "core/progress/ProgressData.h"
 #include "core/progress/ProgressStage.h"
 #include "document/DocumentData.h"
+#include "document/FindParentVisitor.h"
 #include "document/Layer.h"
 #include "document/LayerGroup.h"
 #include "document/MetaData.h"
@@ -94,6 +95,29 @@ void placeOnCanvas(Doc::shared_ptr<Doc::DocumentData>& document, unsigned id)
     auto* layer = static_cast<Doc::RasterLayer*>(slot.get());
     layer->SetPlane(placed);
     layer->SetOffset(Tavno::Detail::PointT<int>(0, 0));
+}
+
+// The loaded layer becomes the Foreground, whose pixels make the cut-out: a hidden layer, or
+// one in a hidden group, is shown, or the result would be empty.
+void showSource(Doc::shared_ptr<Doc::DocumentData>& document, unsigned id)
+{
+    // Each turn goes one group out; a tree of n nodes ends within n turns.
+    while (id != 0) {
+        const Doc::shared_ptr<Doc::Layer>& layer = document->GetLayer(id);
+        if (!layer)
+            return;
+        if (!layer->IsCommonVisible()) {
+            document.ExclusiveData();
+            Doc::shared_ptr<Doc::Layer>& slot = document->rwRootGroup()->rwGetChild(id);
+            slot.ExclusiveData();
+            slot->SetCommonVisible(true);
+        }
+        Doc::Helpers::FindParentVisitor parent(id);
+        document->GetRootGroup()->Accept(&parent);
+        if (!parent.found())
+            return;
+        id = parent.parentId;
+    }
 }
 
 } // namespace
@@ -209,8 +233,10 @@ void FileLoadThread::load()
             sourceId = snapshots.snapshots[std::size_t(i)].ActiveLayers().SingleLayer();
     }
 
-    if (!isProject && i >= 0 && snapshots.snapshots[std::size_t(i)].document)
+    if (!isProject && i >= 0 && snapshots.snapshots[std::size_t(i)].document) {
         placeOnCanvas(snapshots.snapshots[std::size_t(i)].document, sourceId);
+        showSource(snapshots.snapshots[std::size_t(i)].document, sourceId);
+    }
 
     stage.share(0.8);
     const Doc::shared_ptr<Doc::DocumentData>& document = snapshots.snapshots[std::size_t(i)].document;

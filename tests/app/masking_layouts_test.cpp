@@ -281,24 +281,28 @@ DS::PixelPlane sceneAt(const RectT<int>& area)
     return planeFrom(rgbaSet, DS::CT_UInt8, area.width(), area.height(), samples);
 }
 
-TEST_F(MaskingLayouts, a_single_layer_off_the_canvas_masked_or_over_another_is_cut_out_where_the_strokes_say)
+TEST_F(MaskingLayouts, a_single_layer_off_the_canvas_hidden_or_masked_is_cut_out_where_the_strokes_say)
 {
     struct Case {
         const char* what;
         RectT<int> area;     // the layer's pixels in document coordinates
+        bool hidden;
         bool masked;
         bool second;         // a second, opaque layer below
         PointT<int> maskAt = PointT<int>(0, 0);
+        bool inHiddenGroup = false;
     };
     const Case cases[] = {
-        {"a layer at the origin", RectT<int>(0, 0, W, H), false, false},
-        {"a layer with an offset", RectT<int>(4, 3, W, H), false, false},
-        {"a layer smaller than the canvas", RectT<int>(2, 2, W - 3, H - 2), false, false},
-        {"a layer larger than the canvas", RectT<int>(-5, -4, W + 6, H + 5), false, false},
-        {"a layer with a mask", RectT<int>(0, 0, W, H), true, false},
-        {"an offset layer over another", RectT<int>(4, 3, W, H), false, true},
-        {"a layer with a mask at an offset", RectT<int>(0, 0, W, H), true, false, PointT<int>(5, 4)},
-        {"an offset layer with a mask at an offset", RectT<int>(3, 2, W, H), true, false, PointT<int>(5, 4)},
+        {"a layer at the origin", RectT<int>(0, 0, W, H), false, false, false},
+        {"a layer with an offset", RectT<int>(4, 3, W, H), false, false, false},
+        {"a layer smaller than the canvas", RectT<int>(2, 2, W - 3, H - 2), false, false, false},
+        {"a layer larger than the canvas", RectT<int>(-5, -4, W + 6, H + 5), false, false, false},
+        {"a hidden layer", RectT<int>(0, 0, W, H), true, false, false},
+        {"a layer with a mask", RectT<int>(0, 0, W, H), false, true, false},
+        {"an offset layer over another", RectT<int>(4, 3, W, H), false, false, true},
+        {"a layer in a hidden group", RectT<int>(0, 0, W, H), false, false, false, PointT<int>(0, 0), true},
+        {"a layer with a mask at an offset", RectT<int>(0, 0, W, H), false, true, false, PointT<int>(5, 4)},
+        {"an offset layer with a mask at an offset", RectT<int>(3, 2, W, H), false, true, false, PointT<int>(5, 4)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -306,7 +310,15 @@ TEST_F(MaskingLayouts, a_single_layer_off_the_canvas_masked_or_over_another_is_c
         std::vector<std::pair<QString, RectT<int>>> layers = {{QStringLiteral("top"), c.area}};
         if (c.second)
             layers.push_back({QStringLiteral("bottom"), RectT<int>(0, 0, W, H)});
-        unsigned top = 0;
+        unsigned top = 0, parent = 0;
+        if (c.inHiddenGroup) {
+            Doc::shared_ptr<Doc::Layer> group(new Doc::LayerGroup);
+            group->SetName(QStringLiteral("group"));
+            group->SetBlendChannels(state->GetChannelSet());
+            group->SetCombiner(Doc::shared_ptr<Doc::LayerCombiner>(new Doc::LayerCombiner));
+            group->SetCommonVisible(false);
+            parent = state->internalAddLayer(group, 0, 0, Doc::IM_Above);
+        }
         for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
             Doc::shared_ptr<Doc::Layer> layer(new Doc::RasterLayer);
             auto* raster = static_cast<Doc::RasterLayer*>(layer.get());
@@ -316,6 +328,7 @@ TEST_F(MaskingLayouts, a_single_layer_off_the_canvas_masked_or_over_another_is_c
             raster->SetCombiner(Doc::shared_ptr<Doc::LayerCombiner>(new Doc::LayerCombiner));
             raster->SetOffset(PointT<int>(it->second.left, it->second.top));
             if (it == layers.rbegin() + (layers.size() - 1)) {
+                raster->SetCommonVisible(!c.hidden);
                 if (c.masked) {
                     // Opaque but for a band at the left edge, away from the strokes.
                     Doc::Layer::ChannelPtr mask(new DS::DataChannel(
@@ -324,7 +337,7 @@ TEST_F(MaskingLayouts, a_single_layer_off_the_canvas_masked_or_over_another_is_c
                     raster->SetMaskOffset(c.maskAt);
                 }
             }
-            top = state->internalAddLayer(layer, 0, 0, Doc::IM_Above);
+            top = state->internalAddLayer(layer, parent, 0, Doc::IM_Above);
         }
         state->rwActiveLayers().SetSingleActiveLayer(top);
         Doc::snapshots_t states = listOf({state});

@@ -174,6 +174,16 @@ void TavnoLogger::qtMessageOutput(QtMsgType type, const QMessageLogContext& cont
         std::fflush(stderr);
         return;
     }
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("The X11 connection broke"))) {
+        // Qt says this when the X server has gone, just before it ends the process with exit(1)
+        // (from its own event queue or through Xlib's fatal-error handler). That exit destroyed
+        // the program's statics under the threads still at work (a masking run, a save), which
+        // crashed now and then. A save under way leaves no half-written target either way: the
+        // process ends here, with what the log and standard error hold written out.
+        writeNote(message);
+        std::fflush(nullptr);
+        std::_Exit(1);
+    }
     tavnoMessageOutput(type, message);
 }
 

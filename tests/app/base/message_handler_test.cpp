@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -210,6 +211,28 @@ TEST(MessageHandlerExitDeathTest, a_message_makes_no_logging_category)
             std::_Exit(made.empty() ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "made 0 categories");
+    ::testing::FLAGS_gtest_death_test_style = style;
+}
+
+// When the X server goes away Qt warns so and ends the process with exit(1), whose clean-up of
+// the statics ran under the threads still at work (a masking run, a save) and crashed now and
+// then. The handler ends the process at once instead: nothing registered for the exit runs.
+TEST(MessageHandlerExitDeathTest, the_x_servers_loss_ends_the_program_at_once_without_the_exits_clean_up)
+{
+    const std::string style = ::testing::FLAGS_gtest_death_test_style;
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    for (const char* said : {"The X11 connection broke (error 1). Did the X11 server die?",
+                             "The X11 connection broke: I/O error (code 1)"}) {
+        EXPECT_EXIT(
+            {
+                std::atexit([] { std::fputs("the exit's clean-up ran\n", stderr); });
+                const QMessageLogContext context("qxcbconnection.cpp", 1, "processXcbEvents", "qt.qpa.xcb");
+                TavnoLogger::qtMessageOutput(QtWarningMsg, context, QString::fromLatin1(said));
+                std::exit(1); // what Qt does next
+            },
+            ::testing::ExitedWithCode(1), ::testing::Not(::testing::HasSubstr("clean-up ran")))
+            << said;
+    }
     ::testing::FLAGS_gtest_death_test_style = style;
 }
 

@@ -77,6 +77,7 @@ void PrintFilterCore::OnDisconnectWorkSpace()
     StopJobContext();
     jobPending = false;
     DataStorage::DataPyramid().swap(imagePyramid);
+    placementTool.ReleaseData();
     DataStorage::DataPyramid().swap(pagePyramid);
     for (JobSettings& slot : jobSlots)
         DataStorage::DataPyramid().swap(slot.pyramid);

@@ -145,6 +145,15 @@ void PrintPlacementTool::SetData(const DataStorage::DataPyramid& image)
     UpdateDecorationsVector(nullptr, navigatorSet);
 }
 
+void PrintPlacementTool::ReleaseData()
+{
+    // The previews keep their items (and their viewport links) for the next opening: only
+    // what they show of the image goes.
+    DataStorage::DataPyramid().swap(pyramid);
+    UpdateDecorationsVector(nullptr, imageWindowSet);
+    UpdateDecorationsVector(nullptr, navigatorSet);
+}
+
 void PrintPlacementTool::SetPrintMode(tPrintParams::printMode printMode)
 {
     if (params.printType == printMode)

@@ -70,6 +70,8 @@ public:
     void SetPreviewDpi(DPoint dpi) { previewDpi = dpi; }
     void SetParams(const tPrintParams& record, bool redraw, bool rebuild);
     void SetData(const DataStorage::DataPyramid& image);
+    // Drops the image and the previews' shares of it, when the page lets its document go.
+    void ReleaseData();
     void SetPrintMode(tPrintParams::printMode mode);
     void SetMode(tPrintParams::moveMode mode);
     void SetHandlesConnected(bool on);

@@ -8,9 +8,11 @@
 #include "app/shell/TActionSet.h"
 #include "app/shell/TActionWrapper.h"
 #include "colour/ProcessingCMM.h"
+#include "core/datachannel/DataChannel.h"
 #include "core/pixel/DataExchange.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/pyramid/DataPyramid.h"
+#include "core/tiles/TileDescriptor.h"
 #include "document/DocumentData.h"
 #include "document/MetaData.h"
 #include "document/scenegraph/SceneGraph.h"
@@ -460,6 +462,39 @@ TEST_F(ModalWindow, the_print_page_opened_twice_uses_one_controller_and_one_clos
         EXPECT_EQ(w().boxHistory->isExpanded(), w().savedHistoryExpanded);
     }
     EXPECT_EQ(closeReceivers(w().printFilter), 1);
+}
+
+TEST_F(ModalWindow, a_closed_print_page_holds_no_share_of_the_picture)
+{
+    qputenv("CUPS_SERVER", QByteArray("/nonexistent/mattecore-test/cups.sock"));
+    // Tiles of their own: a uniform tile would be the one all pictures share.
+    QImage picture(kWidth, kHeight, QImage::Format_RGB32);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            picture.setPixel(x, y, qRgb(x * 2, y * 3, (x * y) & 255));
+    const QString file = m_Dir.filePath(QStringLiteral("gradient.png"));
+    ASSERT_TRUE(picture.save(file));
+    QSignalSpy opened(m_Window.get(), &PluginUI::fileOpened);
+    ASSERT_TRUE(w().loadImage(file, false) && opened.wait(TestSupport::kWaitMs));
+    settle();
+    // Who holds the composite's first red tile: a holder left behind keeps the picture's
+    // memory after the document has gone.
+    const auto holders = [&] {
+        return w().workSpace.SG_DataPyramid().channelReadOnly(Tavno::DataStorage::Red)->pointer_by_number(0)->refCount();
+    };
+    const std::uint32_t before = holders();
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        w().btnPrint->click();
+        ASSERT_NE(w().printFilter, nullptr);
+        settle();
+        EXPECT_GT(holders(), before) << "the open page shows the picture";
+        QPushButton* cancel = w().printPanel->findChild<QPushButton*>(QStringLiteral("btnCancel"));
+        ASSERT_NE(cancel, nullptr);
+        cancel->click();
+        settle();
+        EXPECT_EQ(holders(), before);
+    }
 }
 
 TEST_F(ModalWindow, escape_at_the_image_or_in_a_page_control_cancels_the_open_page_as_its_cancel_button)

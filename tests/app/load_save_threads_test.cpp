@@ -2,6 +2,7 @@
 // results read where the queued finished() arrives) with a stand-in parent object, and the two
 // layer visitors the load uses. Pixels are checked against independent decoders (QImage) or
 // values stated by construction; the Lab copy against the same conversion run on this thread.
+#include "RunQueued.h"
 #include "Gate.h"
 #include "native/TavnoTestSupport.h"
 
@@ -218,26 +219,6 @@ FF::FileFormatBase* createScripted()
 
 // ---- driving the threads ------------------------------------------------------------------------
 
-// Starts the thread and waits, in an event loop, for its finished() delivered queued to this
-// thread, as the window's slots get it. False when it did not come within two minutes.
-bool runQueued(QThread& thread)
-{
-    QEventLoop loop;
-    bool finished = false;
-    QObject::connect(
-        &thread, &QThread::finished, &loop,
-        [&] {
-            finished = true;
-            loop.quit();
-        },
-        Qt::QueuedConnection);
-    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
-    thread.start();
-    loop.exec();
-    thread.wait();
-    return finished;
-}
-
 // Progress that cancels itself at its first counted step (from inside the reader).
 class CancelAtFirstStep : public DS::ProgressData {
 public:
@@ -320,7 +301,7 @@ protected:
         loader.progress = &progress;
         loader.labReady = false;
         progress.reset();
-        EXPECT_TRUE(runQueued(loader));
+        EXPECT_TRUE(TestSupport::runQueued(loader, 120000));
         // The isolation the load opened is closed on every way out.
         EXPECT_EQ(progress.isolationDepth(), 0);
         return loader;
@@ -845,7 +826,7 @@ TEST_F(LoadSaveThreads, a_load_cancelled_while_reading_ends_without_a_message)
     loader.dataUtils = du.get();
     loader.progress = &cancelling;
     loader.labReady = false;
-    ASSERT_TRUE(runQueued(loader));
+    ASSERT_TRUE(TestSupport::runQueued(loader, 120000));
     EXPECT_TRUE(cancelling.isCancelled());
     EXPECT_EQ(cancelling.isolationDepth(), 0);
     // The registry did stop the read with its cancel message; the thread passes none on.
@@ -875,7 +856,7 @@ TEST_F(LoadSaveThreads, cancelling_through_the_progress_object_from_this_thread_
     loader.dataUtils = du.get();
     CancelFromOwnerAtFirstStep cancelling(&window);
     loader.progress = &cancelling;
-    ASSERT_TRUE(runQueued(loader));
+    ASSERT_TRUE(TestSupport::runQueued(loader, 120000));
     EXPECT_TRUE(cancelling.held());
     EXPECT_TRUE(cancelling.isCancelled());
     EXPECT_EQ(cancelling.isolationDepth(), 0);
@@ -898,7 +879,7 @@ TEST_F(LoadSaveThreads, a_save_writes_the_target_through_its_temporary_and_repor
     saver.progress = &progress;
     saver.saved = false;
     progress.reset();
-    ASSERT_TRUE(runQueued(saver));
+    ASSERT_TRUE(TestSupport::runQueued(saver, 120000));
     EXPECT_TRUE(saver.saved) << images->LastError().toStdString();
     EXPECT_FALSE(QFileInfo::exists(path("out.png.tmp")));
     // Qt's decoder sees the pixels that were saved.
@@ -917,7 +898,7 @@ TEST_F(LoadSaveThreads, a_save_writes_the_target_through_its_temporary_and_repor
     saver.manager = projects.get();
     saver.options = projects->GetNativeSaveOptions(path("out.tavno"), states, pixels);
     ASSERT_TRUE(saver.options);
-    ASSERT_TRUE(runQueued(saver));
+    ASSERT_TRUE(TestSupport::runQueued(saver, 120000));
     EXPECT_TRUE(saver.saved) << projects->LastError().toStdString();
     EXPECT_FALSE(QFileInfo::exists(path("out.tavno.tmp")));
     Doc::snapshots_t loaded;
@@ -964,7 +945,7 @@ TEST_F(LoadSaveThreads, a_save_that_cannot_be_written_fails_naming_the_file_and_
             previous = signal(SIGXFSZ, SIG_IGN);
             ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
         }
-        const bool ran = runQueued(saver);
+        const bool ran = TestSupport::runQueued(saver, 120000);
         if (!c.folderInTheWay) {
             setrlimit(RLIMIT_FSIZE, &old);
             signal(SIGXFSZ, previous);
@@ -992,7 +973,7 @@ TEST_F(ScriptedLoads, an_exception_out_of_a_save_fails_it_with_the_exceptions_te
     ASSERT_TRUE(saver.options);
     saver.progress = &progress;
     saver.saved = true;
-    ASSERT_TRUE(runQueued(saver));
+    ASSERT_TRUE(TestSupport::runQueued(saver, 120000));
     EXPECT_FALSE(saver.saved);
     EXPECT_EQ(images->LastError(), QStringLiteral("conversion failed"));
     EXPECT_EQ(readFile(path("out.bmp")), QByteArray("old contents"));

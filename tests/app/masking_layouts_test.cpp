@@ -2,6 +2,7 @@
 // is written, opened by the load thread, given its working layers as the window does, stroked,
 // run through both steps on the calculation thread, and its mask and saved cut-out checked
 // against the strokes, against the picture and against a run with another thread count.
+#include "RunQueued.h"
 #include "native/TavnoTestSupport.h"
 
 #include "app/FileLoadThread.h"
@@ -67,24 +68,6 @@ std::vector<std::uint8_t> discStrokes(int w, int h)
     return s;
 }
 
-bool runQueued(QThread& thread)
-{
-    QEventLoop loop;
-    bool finished = false;
-    QObject::connect(
-        &thread, &QThread::finished, &loop,
-        [&] {
-            finished = true;
-            loop.quit();
-        },
-        Qt::QueuedConnection);
-    QTimer::singleShot(200000, &loop, &QEventLoop::quit);
-    thread.start();
-    loop.exec();
-    thread.wait();
-    return finished;
-}
-
 // Answers the calculation thread's messages and keeps them.
 class Receiver : public QObject {
 public:
@@ -127,7 +110,7 @@ Outcome openAndRun(const QString& file, const std::function<std::vector<std::uin
     loader.manager = &formats;
     loader.dataUtils = &du;
     loader.progress = &progress;
-    if (!runQueued(loader)) {
+    if (!TestSupport::runQueued(loader)) {
         out.failure = "the load did not end";
         return out;
     }
@@ -165,7 +148,7 @@ Outcome openAndRun(const QString& file, const std::function<std::vector<std::uin
     MattecoreStep2::Preprocess(&du);
     thread.mode = 1;
     thread.progress.reset();
-    const bool ended = runQueued(thread);
+    const bool ended = TestSupport::runQueued(thread);
     QCoreApplication::processEvents();
     if (!ended || !thread.result.load()) {
         out.failure = receiver.messages.empty() ? std::string("the run failed") : receiver.messages.front();

@@ -390,7 +390,7 @@ TEST(Program, a_named_pipe_set_as_the_screen_profile_does_not_hold_the_start)
         << lines.toStdString();
 }
 
-// The base directory specification makes a relative XDG folder invalid. Qt took it against the
+// The XDG base directory rules make a relative XDG folder invalid. Qt took it against the
 // working folder: the settings and the caches of a start from a terminal went into whatever
 // folder the user stood in, and the next start from elsewhere had none of them.
 TEST(Program, relative_xdg_folders_are_ignored_and_nothing_lands_in_the_working_folder)
@@ -413,7 +413,7 @@ TEST(Program, relative_xdg_folders_are_ignored_and_nothing_lands_in_the_working_
     ASSERT_TRUE(program.waitForFinished(kStartMs));
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_EQ(QDir(working).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
-    // The folders under the home that the specification names instead.
+    // The folders under the home that those rules name instead.
     QFile store(sandbox.filePath(QStringLiteral("home/.config/TAVNO/Mattecore.conf")));
     ASSERT_TRUE(store.open(QIODevice::ReadOnly));
     EXPECT_TRUE(store.readAll().contains("LangNo=en"));

@@ -54,7 +54,7 @@ QString Locations::homeFolder()
 
 QString Locations::userDataHome()
 {
-    // The base directory specification ignores relative paths.
+    // The XDG base directory rules ignore relative paths.
     const char* dataHome = std::getenv("XDG_DATA_HOME");
     if (dataHome && dataHome[0] == '/')
         return WithoutTrailingSlash(QFile::decodeName(dataHome));

@@ -32,7 +32,7 @@ public:
     // Makes the environment name the folders these functions name, for Qt's settings store and
     // standard folders (and the libraries below Qt) too: an unset or empty HOME is set to
     // homeFolder(), and a relative XDG_CONFIG_HOME, XDG_CACHE_HOME, XDG_DATA_HOME or
-    // XDG_STATE_HOME, which the base directory specification makes invalid, is removed. Qt
+    // XDG_STATE_HOME, which the XDG base directory rules make invalid, is removed. Qt
     // took "/" for such a home and the working folder as the base of a relative one. To be
     // called before the application object and any thread.
     static void settleEnvironment();

@@ -35,6 +35,33 @@ bool ButtonReleaseWatch::besideHold(const QMouseEvent& event)
     return event.button() != Qt::LeftButton && (event.buttons() & Qt::LeftButton);
 }
 
+bool ButtonReleaseWatch::takePress(QObject& box, const QMouseEvent& event)
+{
+    if (besideHold(event))
+        return false;
+    // Only the left works the arrows.
+    if (event.button() == Qt::LeftButton)
+        pressed(box);
+    return true;
+}
+
+bool ButtonReleaseWatch::takeRelease(const QMouseEvent& event)
+{
+    if (besideHold(event))
+        return false;
+    if (event.button() == Qt::LeftButton)
+        released();
+    return true;
+}
+
+bool ButtonReleaseWatch::refusesMenu(QEvent& event) const
+{
+    if (event.type() != QEvent::ContextMenu || !m_Pressed)
+        return false;
+    event.accept();
+    return true;
+}
+
 bool ButtonReleaseWatch::lostRelease(const QWidget& box, const QEvent& event) const
 {
     if (!m_Pressed)
@@ -62,32 +89,22 @@ TrueSpinBox::TrueSpinBox(QWidget* parent) : QSpinBox(parent)
 
 void TrueSpinBox::mousePressEvent(QMouseEvent* event)
 {
-    if (ButtonReleaseWatch::besideHold(*event))
-        return;
-    // Only the left works the arrows.
-    if (event->button() == Qt::LeftButton)
-        m_Watch.pressed(*this);
-    QSpinBox::mousePressEvent(event);
+    if (m_Watch.takePress(*this, *event))
+        QSpinBox::mousePressEvent(event);
 }
 
 void TrueSpinBox::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (ButtonReleaseWatch::besideHold(*event))
-        return;
-    if (event->button() == Qt::LeftButton)
-        m_Watch.released();
-    QSpinBox::mouseReleaseEvent(event);
+    if (m_Watch.takeRelease(*event))
+        QSpinBox::mouseReleaseEvent(event);
 }
 
 bool TrueSpinBox::event(QEvent* event)
 {
     if (m_Watch.lostRelease(*this, *event))
         releaseLostButton();
-    // The menu would take the hold's left release.
-    if (event->type() == QEvent::ContextMenu && m_Watch.held()) {
-        event->accept();
+    if (m_Watch.refusesMenu(*event))
         return true;
-    }
     return QSpinBox::event(event);
 }
 
@@ -128,32 +145,22 @@ TrueSpinBoxDbl::TrueSpinBoxDbl(QWidget* parent) : QDoubleSpinBox(parent)
 
 void TrueSpinBoxDbl::mousePressEvent(QMouseEvent* event)
 {
-    if (ButtonReleaseWatch::besideHold(*event))
-        return;
-    // Only the left works the arrows.
-    if (event->button() == Qt::LeftButton)
-        m_Watch.pressed(*this);
-    QDoubleSpinBox::mousePressEvent(event);
+    if (m_Watch.takePress(*this, *event))
+        QDoubleSpinBox::mousePressEvent(event);
 }
 
 void TrueSpinBoxDbl::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (ButtonReleaseWatch::besideHold(*event))
-        return;
-    if (event->button() == Qt::LeftButton)
-        m_Watch.released();
-    QDoubleSpinBox::mouseReleaseEvent(event);
+    if (m_Watch.takeRelease(*event))
+        QDoubleSpinBox::mouseReleaseEvent(event);
 }
 
 bool TrueSpinBoxDbl::event(QEvent* event)
 {
     if (m_Watch.lostRelease(*this, *event))
         releaseLostButton();
-    // The menu would take the hold's left release.
-    if (event->type() == QEvent::ContextMenu && m_Watch.held()) {
-        event->accept();
+    if (m_Watch.refusesMenu(*event))
         return true;
-    }
     return QDoubleSpinBox::event(event);
 }
 

@@ -27,6 +27,12 @@ public:
     // on to the left's own release, and the base, which stops the arrow at any release, must
     // not see it.
     static bool besideHold(const QMouseEvent& event);
+    // Whether the base is to see the press (false beside a hold); a left press starts the hold.
+    bool takePress(QObject& box, const QMouseEvent& event);
+    // Whether the base is to see the release (false beside a hold); the left's ends the hold.
+    bool takeRelease(const QMouseEvent& event);
+    // True for a context menu asked for during a hold: the menu would take the left's release.
+    bool refusesMenu(QEvent& event) const;
 
 private:
     int m_ReleaseTimer = 0;

@@ -235,17 +235,7 @@ std::string cutOutDisobeys(const Outcome& o, const std::vector<std::uint8_t>& co
     return n ? std::to_string(n) + " in the cut-out: " + text : std::string();
 }
 
-class MaskingLayouts : public FormatsTestBase {
-protected:
-    void SetUp() override
-    {
-        FormatsTestBase::SetUp();
-        ASSERT_TRUE(dir.isValid());
-    }
-    QString path(const QString& name) const { return dir.filePath(name); }
-
-    QTemporaryDir dir;
-};
+class MaskingLayouts : public FormatsFolderTest {};
 
 // A plane of the scene as it lies under a layer at the offset (document coordinates).
 DS::PixelPlane sceneAt(const RectT<int>& area)

@@ -81,6 +81,19 @@ protected:
     }
 };
 
+// The same, with a temporary folder of the test's own for its files.
+class FormatsFolderTest : public FormatsTestBase {
+protected:
+    void SetUp() override
+    {
+        FormatsTestBase::SetUp();
+        ASSERT_TRUE(dir.isValid());
+    }
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+    QTemporaryDir dir;
+};
+
 // A plane of the given channels and type whose samples come from a flat interleaved array
 // (channels in increasing id order).
 template <typename T>

@@ -54,17 +54,7 @@ QString magickFormat(const QString& path)
     return r.code == 0 ? QString::fromLatin1(r.out.trimmed()) : QString();
 }
 
-class MisnamedFiles : public FormatsTestBase {
-protected:
-    void SetUp() override
-    {
-        FormatsTestBase::SetUp();
-        ASSERT_TRUE(dir.isValid());
-    }
-    QString path(const QString& name) const { return dir.filePath(name); }
-
-    QTemporaryDir dir;
-};
+class MisnamedFiles : public FormatsFolderTest {};
 
 // The image registry of the main window; raw readers are not linked here and refuse every file.
 std::unique_ptr<Registry> imageRegistry()

@@ -56,14 +56,8 @@ FakeFormat* fakeOf(const Registry& r, FF::eFileType type)
     return nullptr;
 }
 
-class RegistryLoadSave : public FormatsTestBase {
+class RegistryLoadSave : public FormatsFolderTest {
 protected:
-    void SetUp() override
-    {
-        FormatsTestBase::SetUp();
-        ASSERT_TRUE(dir.isValid());
-    }
-    QString path(const QString& name) const { return dir.filePath(name); }
     void write(const QString& name, const QByteArray& bytes) const
     {
         QFile f(path(name));
@@ -76,7 +70,6 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }
 
-    QTemporaryDir dir;
     FakeFormats fakes;
 };
 

@@ -21,14 +21,9 @@ using TagsTest::TiffEntry;
 
 namespace {
 
-class TiffFormat : public FormatsTestBase {
+class TiffFormat : public FormatsFolderTest {
 protected:
-    void SetUp() override
-    {
-        FormatsTestBase::SetUp();
-        ASSERT_TRUE(dir.isValid());
-    }
-    QString file(const QString& name) const { return dir.filePath(name); }
+    QString file(const QString& name) const { return path(name); }
 
     // The records of the image list of the file's tree.
     std::list<FF::TagsFileStruct::ImageData_t> imageList(const QByteArray& bytes)
@@ -41,8 +36,6 @@ protected:
         reader.ReadMetaData(root);
         return reader.GetImageDataList(root);
     }
-
-    QTemporaryDir dir;
 };
 
 // A JPEG of a uniform grey of the size, made by ImageMagick.

@@ -58,14 +58,9 @@ DS::PixelPlane makePlane(DS::ColorSpace space, int type, int w, int h, unsigned 
     return planeFrom(channels, DS::CT_Float, w, h, picture<float>(w, h, n, seed, smooth));
 }
 
-class TiffWriter : public FormatsTestBase {
+class TiffWriter : public FormatsFolderTest {
 protected:
-    void SetUp() override
-    {
-        FormatsTestBase::SetUp();
-        ASSERT_TRUE(dir.isValid());
-    }
-    QString file(const QString& name) const { return dir.filePath(name); }
+    QString file(const QString& name) const { return path(name); }
 
     FF::FileSaveOptionsBase::ptr_t options(const FF::FileFormatTiff& format, const DS::PixelPlane& plane,
                                           const Layout& l, const FF::MetaDataRef& meta = {})
@@ -78,8 +73,6 @@ protected:
     {
         return saveTiff(path, plane, l, meta, progress);
     }
-
-    QTemporaryDir dir;
 };
 
 // The plane's colour channels, with Alpha when it is written, as bytes.

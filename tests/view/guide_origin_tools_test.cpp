@@ -8,7 +8,7 @@
 #include "view/window/GuideTool.h"
 #include "view/window/SetOriginTool.h"
 
-#include "MenusOpened.h"
+#include "ShownAndEnded.h"
 
 #include <cmath>
 #include <functional>

@@ -1,5 +1,6 @@
 // The colour button: its starting colour, the empty value by right click or setter, the
 // colour dialog, and the marching ants while selected.
+#include "ShownAndEnded.h"
 #include "EventWaits.h"
 #include "Watchdog.h"
 #include "WidgetsTestSupport.h"
@@ -120,22 +121,6 @@ TEST(ColorButton, click_opens_the_dialog_and_reports_only_a_different_chosen_col
     EXPECT_EQ(button->GetButtonColor(), QColor(40, 50, 60));
 }
 
-// Counts the dialogs shown while it lives and rejects each at once.
-class DialogsShown : public QObject {
-public:
-    DialogsShown() { qApp->installEventFilter(this); }
-    ~DialogsShown() override { qApp->removeEventFilter(this); }
-    int count = 0;
-    bool eventFilter(QObject* watched, QEvent* e) override
-    {
-        if (e->type() == QEvent::Show && qobject_cast<QDialog*>(watched)) {
-            ++count;
-            QMetaObject::invokeMethod(static_cast<QDialog*>(watched), &QDialog::reject, Qt::QueuedConnection);
-        }
-        return false;
-    }
-};
-
 TEST(ColorButton, only_the_lefts_own_double_click_opens_the_dialog)
 {
     application();
@@ -147,7 +132,7 @@ TEST(ColorButton, only_the_lefts_own_double_click_opens_the_dialog)
     button->setDialogMode(colorButton::DialogOnDoubleClick);
     ASSERT_TRUE(showAndWait(&window));
     QSignalSpy doubleClicks(button, &colorButton::mouseDblClickEvent);
-    DialogsShown dialogs;
+    TestSupport::DialogsShown dialogs;
     const QPoint at(20, 12), to(22, 13);
     // A second button during a left click: the right's press empties, nothing opens.
     for (const Chord& c : chords()) {

@@ -8,7 +8,7 @@
 #include "widgets/ParamDbl.h"
 #include "widgets/TrueSpinBox.h"
 
-#include "MenusOpened.h"
+#include "ShownAndEnded.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>

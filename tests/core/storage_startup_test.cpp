@@ -20,6 +20,22 @@
 #error "STARTUP_PROBE must name the probe program"
 #endif
 
+namespace {
+
+// The probe's "name=value" lines.
+std::map<QString, QString> factsOf(const QString& output)
+{
+    std::map<QString, QString> facts;
+    for (const QString& line : output.split('\n', Qt::SkipEmptyParts)) {
+        const int eq = line.indexOf('=');
+        if (eq > 0)
+            facts[line.left(eq)] = line.mid(eq + 1);
+    }
+    return facts;
+}
+
+} // namespace
+
 TEST(StorageStartup, removes_stale_swap_files_and_its_own_at_exit)
 {
     QTemporaryDir dir;
@@ -141,12 +157,7 @@ TEST(StorageStartup, a_swap_file_on_a_full_disk_says_why_and_gives_its_space_bac
     const int code = FileTest::runOnSmallDisk(disk, 16 * 1024, STARTUP_PROBE, {"fill", "96"}, env, output);
     ASSERT_NE(code, -1) << "no small disk could be mounted: " << output.toStdString();
     ASSERT_EQ(code, 0) << output.toStdString();
-    std::map<QString, QString> facts;
-    for (const QString& line : output.split('\n', Qt::SkipEmptyParts)) {
-        const int eq = line.indexOf('=');
-        if (eq > 0)
-            facts[line.left(eq)] = line.mid(eq + 1);
-    }
+    std::map<QString, QString> facts = factsOf(output);
     EXPECT_EQ(facts["exhausted"], "findPrey() failed") << output.toStdString();
     EXPECT_GT(facts["failures"].toInt(), 0);
     EXPECT_EQ(facts["error"], QString::fromLocal8Bit(std::strerror(ENOSPC)));
@@ -185,12 +196,7 @@ TEST(StorageStartup, a_temporary_folder_that_takes_no_file_puts_the_file_in_tmp)
     ASSERT_TRUE(probe.waitForFinished(300000));
     const QString output = QString::fromLocal8Bit(probe.readAll());
     ASSERT_NE(probe.exitCode(), 97) << "no read-only folder could be mounted: " << output.toStdString();
-    std::map<QString, QString> facts;
-    for (const QString& line : output.split('\n', Qt::SkipEmptyParts)) {
-        const int eq = line.indexOf('=');
-        if (eq > 0)
-            facts[line.left(eq)] = line.mid(eq + 1);
-    }
+    std::map<QString, QString> facts = factsOf(output);
     EXPECT_EQ(facts["folder"], "/tmp") << output.toStdString();
     // 64 MiB of tiles held through 32 MiB of tile memory: the probe ends with 4 when nothing ran out.
     EXPECT_EQ(facts.count("exhausted"), 0u) << output.toStdString();

@@ -235,15 +235,22 @@ xcb_window_t startUntilItsWindow(QProcess& program, const QProcessEnvironment& e
     return display.waitForWindow(program.processId(), kStartMs);
 }
 
-TEST(Program, starts_shows_its_window_and_ends_with_zero_when_closed)
-{
+// Each test starts the program on the test's own display, with a home folder of its own.
+class Program : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(display.ok()) << "no X display: the test runs on one of its own (tests/support/own_display.sh)";
+        ASSERT_TRUE(sandbox.isValid());
+    }
+
     Display display;
-    ASSERT_TRUE(display.ok()) << "no X display: the test runs on one of its own (tests/support/own_display.sh)";
-
-    display.parkPointer();
-
     QTemporaryDir sandbox;
-    ASSERT_TRUE(sandbox.isValid());
+};
+
+TEST_F(Program, starts_shows_its_window_and_ends_with_zero_when_closed)
+{
+    display.parkPointer();
     QProcessEnvironment environment = newUserSession(sandbox);
     // Under a sanitizer the program gets the test programs' suppressions of Qt.
     environment.insert(QStringLiteral("TSAN_OPTIONS"), QStringLiteral("suppressions=" MATTECORE_TSAN_SUPPRESSIONS " ") +
@@ -320,13 +327,9 @@ TEST(Program, starts_shows_its_window_and_ends_with_zero_when_closed)
 // Each start restores the geometry the one before stored: without a window manager (nothing
 // moves the window but the program) the window must come back exactly where it was, start
 // after start, not a title bar's height lower each time.
-TEST(Program, the_window_comes_back_where_it_was_start_after_start)
+TEST_F(Program, the_window_comes_back_where_it_was_start_after_start)
 {
-    Display display;
-    ASSERT_TRUE(display.ok()) << "no X display: the test runs on one of its own (tests/support/own_display.sh)";
     display.watchTopLevels();
-    QTemporaryDir sandbox;
-    ASSERT_TRUE(sandbox.isValid());
     QProcessEnvironment environment = newUserSession(sandbox);
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     return; // four starts of a sanitized program take too long
@@ -361,13 +364,9 @@ TEST(Program, the_window_comes_back_where_it_was_start_after_start)
 // A named pipe set as the screen profile (no program writes to it) held every start before the
 // window showed: the profile's open waited for a writer. The program now starts, says in its
 // log why the profile was not read, and ends when closed.
-TEST(Program, a_named_pipe_set_as_the_screen_profile_does_not_hold_the_start)
+TEST_F(Program, a_named_pipe_set_as_the_screen_profile_does_not_hold_the_start)
 {
-    Display display;
-    ASSERT_TRUE(display.ok()) << "no X display: the test runs on one of its own (tests/support/own_display.sh)";
     display.watchTopLevels();
-    QTemporaryDir sandbox;
-    ASSERT_TRUE(sandbox.isValid());
     const QProcessEnvironment environment = newUserSession(sandbox);
     const QString pipe = sandbox.filePath(QStringLiteral("home/screen.icc"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
@@ -393,13 +392,9 @@ TEST(Program, a_named_pipe_set_as_the_screen_profile_does_not_hold_the_start)
 // The XDG base directory rules make a relative XDG folder invalid. Qt took it against the
 // working folder: the settings and the caches of a start from a terminal went into whatever
 // folder the user stood in, and the next start from elsewhere had none of them.
-TEST(Program, relative_xdg_folders_are_ignored_and_nothing_lands_in_the_working_folder)
+TEST_F(Program, relative_xdg_folders_are_ignored_and_nothing_lands_in_the_working_folder)
 {
-    Display display;
-    ASSERT_TRUE(display.ok()) << "no X display: the test runs on one of its own (tests/support/own_display.sh)";
     display.watchTopLevels();
-    QTemporaryDir sandbox;
-    ASSERT_TRUE(sandbox.isValid());
     QProcessEnvironment environment = newUserSession(sandbox);
     for (const char* name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
         environment.insert(QLatin1String(name), QStringLiteral("relative/") + QLatin1String(name));
@@ -452,13 +447,9 @@ private:
 
 // The first line written to such a standard error (the log's name, at the start) ended the
 // program with SIGPIPE before its window showed. It now runs and ends as usual when closed.
-TEST(Program, a_standard_error_nobody_reads_does_not_end_the_program)
+TEST_F(Program, a_standard_error_nobody_reads_does_not_end_the_program)
 {
-    Display display;
-    ASSERT_TRUE(display.ok()) << "no X display: the test runs on one of its own (tests/support/own_display.sh)";
     display.watchTopLevels();
-    QTemporaryDir sandbox;
-    ASSERT_TRUE(sandbox.isValid());
     ReaderlessStderrProcess program;
     ASSERT_TRUE(program.ready());
     const xcb_window_t window = startUntilItsWindow(program, newUserSession(sandbox), display);
@@ -505,13 +496,9 @@ bool waitUntilGone(const QString& file, int boundMs)
 
 // What killed saves left where their targets are never saved again goes at the program's start,
 // found by the records in the user's state folder: a user's file of the same pattern stays.
-TEST(Program, its_start_removes_what_killed_saves_left)
+TEST_F(Program, its_start_removes_what_killed_saves_left)
 {
-    Display display;
-    ASSERT_TRUE(display.ok()) << "no X display: the test runs on one of its own (tests/support/own_display.sh)";
     display.watchTopLevels();
-    QTemporaryDir sandbox;
-    ASSERT_TRUE(sandbox.isValid());
     const QProcessEnvironment environment = newUserSession(sandbox);
     const QString pictures = sandbox.filePath(QStringLiteral("home/Pictures"));
     ASSERT_TRUE(QDir().mkpath(pictures));

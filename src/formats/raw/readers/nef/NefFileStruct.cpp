@@ -406,9 +406,15 @@ void NefFileStruct::ReadRawGeometry(const PContainerNode& raw)
 
 bool NefFileStruct::GetImageInfo(ImageInfoStruct& info)
 {
+    // No size for a frame the load refuses before it reads, data too short for it among them:
+    // its rule takes the whole metadata step, made on a reader of its own, whose tree the facts
+    // below read too.
     PContainerNode root;
-    if (!TagsFileStruct::ReadMetaData(root))
-        return false;
+    {
+        NefFileStruct whole(GetDevice());
+        if (!whole.ReadMetaData(root) || !whole.FrameFitsData())
+            return false;
+    }
     PContainerNode raw;
     const PContainerNode ifd0 = root.FindContainer(QByteArrayLiteral("/TMP/IFD0"));
     if (!ifd0.IsEmpty()) {
@@ -435,13 +441,7 @@ bool NefFileStruct::GetImageInfo(ImageInfoStruct& info)
                        : 0u;
     BitsPerSample = present(nodeOf(raw, "BitsPerSample")) ? nodeOf(raw, "BitsPerSample").GetUIntValue(0) : 12u;
     SetMosaicImageInfo(info, *this, OutputWidth, OutputHeight);
-    if (OutputWidth == 0 || OutputHeight == 0 || BitsPerSample == 0)
-        return false;
-    // No size for a frame the load refuses before it reads, data too short for it among them:
-    // its rule takes the whole metadata step, made on a reader of its own.
-    NefFileStruct whole(GetDevice());
-    PContainerNode all;
-    return whole.ReadMetaData(all) && whole.FrameFitsData();
+    return OutputWidth != 0 && OutputHeight != 0 && BitsPerSample != 0;
 }
 
 namespace {

@@ -178,6 +178,45 @@ TEST_P(SafeSave, links_are_followed_to_the_file_they_name)
     }
 }
 
+// Another program moves the target's folder away and plants a link to another folder in its
+// place after the save looked at the target, before the new file takes its place (at the sync
+// of the new file): the new file goes into the folder the save looked at, and nothing goes into
+// the one the link names.
+TEST_P(SafeSave, a_folder_swapped_for_a_link_during_the_save_gets_nothing_through_it)
+{
+    static std::function<void()> swap;
+    const auto observe = [](bool folder, const QByteArray&) {
+        if (!folder && swap) {
+            swap();
+            swap = nullptr;
+        }
+    };
+    for (const bool existed : {true, false}) {
+        SCOPED_TRACE(existed ? "old file" : "new file");
+        const QString base = path(existed ? "old" : "new");
+        const QString user = base + QStringLiteral("/user");
+        const QString moved = base + QStringLiteral("/moved");
+        const QString elsewhere = base + QStringLiteral("/elsewhere");
+        ASSERT_TRUE(QDir().mkpath(user));
+        ASSERT_TRUE(QDir().mkpath(elsewhere));
+        if (existed)
+            ASSERT_TRUE(writeBytes(user + QStringLiteral("/t.png"), "old"));
+        bool swapped = false;
+        swap = [&] {
+            swapped = QDir().rename(user, moved) && ::symlink("elsewhere", QFile::encodeName(user).constData()) == 0;
+        };
+        SafeSaveFile::setSyncObserver(observe);
+        const QString failure = replace(user + QStringLiteral("/t.png"), "new");
+        SafeSaveFile::setSyncObserver(nullptr);
+        swap = nullptr;
+        ASSERT_TRUE(swapped);
+        EXPECT_EQ(entriesOf(elsewhere), QStringList());
+        EXPECT_EQ(failure, QString());
+        EXPECT_EQ(entriesOf(moved), QStringList{QStringLiteral("t.png")});
+        EXPECT_EQ(bytesOf(moved + QStringLiteral("/t.png")), "new");
+    }
+}
+
 TEST_P(SafeSave, the_old_files_mode_is_kept_and_a_new_file_gets_the_umask)
 {
     struct Case {

@@ -5,7 +5,7 @@
 //   MATTECORE_STOP_IN   the folder (an absolute path); calls on other files run as usual
 //   MATTECORE_STOP_AT   "<call>:<n>": before the n-th call of that name on a file there, one of
 //                       create (an open that makes a file, also an unnamed one), fsetxattr,
-//                       fsync (also fdatasync), linkat, rename;
+//                       fsync (also fdatasync), linkat, rename (also renameat);
 //                       "bytes:<n>": once n bytes of write or pwrite there are written (a write
 //                       that would pass the n-th byte writes up to it)
 //
@@ -226,6 +226,13 @@ int rename(const char* from, const char* to)
     pass("rename", pathAt(AT_FDCWD, to));
     static const auto real = next<int (*)(const char*, const char*)>("rename");
     return real(from, to);
+}
+
+int renameat(int fromDir, const char* from, int toDir, const char* to)
+{
+    pass("rename", pathAt(toDir, to));
+    static const auto real = next<int (*)(int, const char*, int, const char*)>("renameat");
+    return real(fromDir, from, toDir, to);
 }
 
 ssize_t pwrite(int fd, const void* data, size_t size, off_t offset)

@@ -128,14 +128,15 @@ bool sameFile(const struct stat& a, const struct stat& b)
 // removes only files whose lock it can take. A clean-up that came first took the name away (it
 // holds the lock only to remove the file): false then, and a new name is wanted. Where the file
 // system has no locks, nobody's clean-up can take one either.
-bool lockAsOwn(int fd, const QByteArray& path)
+bool lockAsOwn(int fd, int dirFd, const QByteArray& name)
 {
     while (::flock(fd, LOCK_EX) != 0)
         if (errno != EINTR)
             return true;
     struct stat own { };
     struct stat named { };
-    return ::fstat(fd, &own) == 0 && ::lstat(path.constData(), &named) == 0 && sameFile(own, named);
+    return ::fstat(fd, &own) == 0 && ::fstatat(dirFd, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           sameFile(own, named);
 }
 
 QByteArray absolutePath(const QByteArray& path)
@@ -306,10 +307,10 @@ bool defaultListMode(const QByteArray& folder, mode_t* mode)
     return true;
 }
 
-void syncFolder(const QByteArray& folder)
+void syncFolder(int dirFd, const QByteArray& folder)
 {
     // The rename is done by now: a folder that cannot be synced does not undo the save.
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
     const bool synced = ::fsync(fd) == 0;
@@ -426,6 +427,13 @@ bool SafeSaveFile::resolveTarget()
         return fail(errno);
     finalPath_ = path;
     folder_ = folderOf(path);
+    // Every later step works in this folder, not by its path: a link that another program puts
+    // in the place of the folder (or of one above it) leads nothing elsewhere.
+    if (dirFd_ >= 0)
+        ::close(dirFd_);
+    dirFd_ = ::open(folder_.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd_ < 0)
+        return fail(errno);
     // exFAT and FAT count 255 characters, not bytes, and tell a byte limit of their own: whether
     // the name fits is the disk's call, at the look-up above or at the rename. The temporary
     // name stays within 255 bytes, which every one of them takes.
@@ -438,9 +446,13 @@ bool SafeSaveFile::resolveTarget()
 
 void SafeSaveFile::removeLeftovers() const
 {
-    DIR* dir = ::opendir(folder_.constData());
-    if (!dir)
+    const int listFd = ::openat(dirFd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+    if (!dir) {
+        if (listFd >= 0)
+            ::close(listFd);
         return;
+    }
     const int dirFd = ::dirfd(dir);
     QByteArray stem;
     QByteArray token;
@@ -510,7 +522,7 @@ bool SafeSaveFile::createTemporary()
     int fd = -1;
     // A link through /proc names the unnamed file at the end; without /proc it could not be.
     if (g_unnamedAllowed && !namedWanted_ && ::access("/proc/self/fd", X_OK) == 0) {
-        fd = ::open(folder_.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        fd = ::openat(dirFd_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, S_IRUSR | S_IWUSR);
         if (fd >= 0)
             unnamed_ = true;
         else if (errno != EISDIR && errno != EOPNOTSUPP && errno != EINVAL)
@@ -526,7 +538,8 @@ bool SafeSaveFile::createTemporary()
         // start finds (a record of a name taken by another stays for that start to judge).
         recordTemporary(name);
         // Only its owner may read it while it is written; the final mode comes at the end.
-        fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        fd = ::openat(dirFd_, nameOf(name).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                      S_IRUSR | S_IWUSR);
         if (fd < 0) {
             if (errno != EEXIST)
                 return fail(errno);
@@ -535,7 +548,7 @@ bool SafeSaveFile::createTemporary()
         }
         // The name proves the file ours from its creation: locked before anything else, so that
         // another save's clean-up never takes a live one for a leftover.
-        if (!lockAsOwn(fd, name)) {
+        if (!lockAsOwn(fd, dirFd_, nameOf(name))) {
             ::close(fd);
             fd = -1;
             continue;
@@ -626,7 +639,7 @@ void SafeSaveFile::applyMode()
         // The file took the folder's list when it was made, narrowed to the owner-only mode
         // it was written with; the mode the list gives widens it back to what it grants.
         mode_t mode = 0;
-        if (!defaultListMode(folder_, &mode))
+        if (!defaultListMode(inFolder(QByteArray()), &mode))
             mode = 0666 & ~currentUmask();
         ::fchmod(fd_, mode);
         return;
@@ -659,17 +672,18 @@ void SafeSaveFile::applyMode()
 
 void SafeSaveFile::carryAttributes(bool accessList) const
 {
-    QByteArray names = attributeNames(finalPath_);
+    const QByteArray old = inFolder(nameOf(finalPath_));
+    QByteArray names = attributeNames(old);
     if (!names.isEmpty() && !names.endsWith('\0'))
         names.append('\0');
     bool hadList = false;
     for (const char* name = names.constData(); name < names.constData() + names.size(); name += std::strlen(name) + 1) {
         // A mark of ours left on the old file is no tag of the user's.
         if (std::strncmp(name, "user.", 5) == 0 && std::strcmp(name, kMarkName) != 0) {
-            copyAttribute(finalPath_, name, fd_);
+            copyAttribute(old, name, fd_);
         } else if (accessList && std::strcmp(name, kAccessList) == 0) {
             hadList = true;
-            copyAttribute(finalPath_, name, fd_);
+            copyAttribute(old, name, fd_);
         }
     }
     // A list the new file took from its folder's default list was not the old file's.
@@ -683,15 +697,16 @@ bool SafeSaveFile::linkTemporary()
         // Another writer had the name: it must still be this file that takes the target's place.
         struct stat own { };
         struct stat named { };
-        if (::fstat(fd_, &own) != 0 || ::lstat(namedPath_.constData(), &named) != 0 || own.st_dev != named.st_dev ||
-            own.st_ino != named.st_ino)
+        if (::fstat(fd_, &own) != 0 ||
+            ::fstatat(dirFd_, nameOf(namedPath_).constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !sameFile(own, named))
             return fail(ESTALE);
         return true;
     }
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd_);
     // A new target is linked in directly: nothing else ever bears a name.
     if (!targetExisted_) {
-        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, finalPath_.constData(), AT_SYMLINK_FOLLOW) == 0) {
+        if (::linkat(AT_FDCWD, self.constData(), dirFd_, nameOf(finalPath_).constData(), AT_SYMLINK_FOLLOW) == 0) {
             namedPath_ = finalPath_;
             return true;
         }
@@ -706,7 +721,7 @@ bool SafeSaveFile::linkTemporary()
         const QByteArray name = temporaryName(folder_, stem_, token);
         // A name of its own till the rename: recorded like a named temporary, before and after.
         recordTemporary(name);
-        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0) {
+        if (::linkat(AT_FDCWD, self.constData(), dirFd_, nameOf(name).constData(), AT_SYMLINK_FOLLOW) == 0) {
             namedPath_ = name;
             SaveLedger::record(recordedPath_);
             return true;
@@ -736,7 +751,8 @@ bool SafeSaveFile::commit()
     }
     if (ok)
         ok = linkTemporary();
-    if (ok && namedPath_ != finalPath_ && ::rename(namedPath_.constData(), finalPath_.constData()) != 0)
+    if (ok && namedPath_ != finalPath_ &&
+        ::renameat(dirFd_, nameOf(namedPath_).constData(), dirFd_, nameOf(finalPath_).constData()) != 0)
         ok = fail(errno);
     if (ok) {
         // It is the target now, and no leftover: the mark goes.
@@ -744,7 +760,7 @@ bool SafeSaveFile::commit()
         if (marked_)
             ::fremovexattr(fd_, kMarkName);
         marked_ = false;
-        syncFolder(folder_);
+        syncFolder(dirFd_, folder_);
     }
     discard();
     QIODevice::close();
@@ -755,6 +771,15 @@ void SafeSaveFile::close()
 {
     discard();
     QIODevice::close();
+}
+
+QByteArray SafeSaveFile::inFolder(const QByteArray& name) const
+{
+    // The folder opened at the start, through /proc; its path where there is none.
+    if (::access("/proc/self/fd", X_OK) != 0)
+        return name.isEmpty() ? folder_ : folder_ + '/' + name;
+    const QByteArray folder = "/proc/self/fd/" + QByteArray::number(dirFd_);
+    return name.isEmpty() ? folder : folder + '/' + name;
 }
 
 void SafeSaveFile::recordTemporary(const QByteArray& name)
@@ -772,9 +797,10 @@ void SafeSaveFile::discard()
     if (!namedPath_.isEmpty()) {
         struct stat own { };
         struct stat named { };
-        if (fd_ >= 0 && ::fstat(fd_, &own) == 0 && ::lstat(namedPath_.constData(), &named) == 0 &&
-            own.st_dev == named.st_dev && own.st_ino == named.st_ino)
-            ::unlink(namedPath_.constData());
+        const QByteArray name = nameOf(namedPath_);
+        if (fd_ >= 0 && ::fstat(fd_, &own) == 0 &&
+            ::fstatat(dirFd_, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(own, named))
+            ::unlinkat(dirFd_, name.constData(), 0);
         namedPath_.clear();
     }
     // The file it recorded is gone or the target now.
@@ -785,6 +811,10 @@ void SafeSaveFile::discard()
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;
+    }
+    if (dirFd_ >= 0) {
+        ::close(dirFd_);
+        dirFd_ = -1;
     }
     unnamed_ = false;
     marked_ = false;

@@ -13,9 +13,11 @@ namespace Tavno::Files {
 // the target's own pattern, ".<name>.mattecore-XXXXXXXXXXXX.tmp", created exclusively), so no
 // user's file is ever opened, truncated or renamed away. Symbolic links are followed to the file
 // at the end of the chain (a loop is refused, and so is anything there but a regular file: a
-// folder, a pipe, a device); the old file's mode (and owner and group, where
-// allowed), its user extended attributes (a file manager's tags and comments) and its access
-// control list are kept, where the file system holds them. commit() flushes and syncs the file,
+// folder, a pipe, a device), and the folder at its end is opened then: every later step works
+// in that folder, so a link another program puts in its place leads nothing elsewhere. The old
+// file's mode (and owner and group, where allowed), its user extended attributes (a file
+// manager's tags and comments) and its access control list are kept, where the file system
+// holds them. commit() flushes and syncs the file,
 // renames it over the target in one step and syncs the folder. Until commit() succeeds the
 // target is as it was; every failure, a destroyed device included, removes the temporary file.
 //
@@ -96,6 +98,8 @@ private:
     bool createTemporary();
     bool linkTemporary();
     void recordTemporary(const QByteArray& name);
+    // A path to `name` in the folder opened at the start (the folder itself for an empty name).
+    QByteArray inFolder(const QByteArray& name) const;
     void applyMode();
     void carryAttributes(bool accessList) const;
     void discard();
@@ -107,6 +111,7 @@ private:
     QByteArray namedPath_;   // the temporary file's name while it has one
     QByteArray recordedPath_; // its absolute path in the ledger's record, while it has one
     int fd_ = -1;
+    int dirFd_ = -1;         // folder_, opened when the target is resolved: every step works in it
     bool unnamed_ = false;
     bool marked_ = false;
     bool namedWanted_ = false;

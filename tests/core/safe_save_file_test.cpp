@@ -217,6 +217,41 @@ TEST_P(SafeSave, a_folder_swapped_for_a_link_during_the_save_gets_nothing_throug
     }
 }
 
+// Another program makes the folder read-only while the new file is written (at its sync): the
+// save says why it failed and keeps the old file; a temporary file that cannot go then stays in
+// the ledger, so that the next start removes it once the folder can be written again.
+TEST_P(SafeSave, a_folder_made_read_only_during_the_save_keeps_the_old_file_and_no_lost_temporary)
+{
+    PrivateLedgerFolder ledger;
+    ASSERT_TRUE(ledger.isValid());
+    static QByteArray folder;
+    const auto observe = [](bool synced, const QByteArray&) {
+        if (!synced && !folder.isEmpty()) {
+            ::chmod(folder.constData(), 0555);
+            folder.clear();
+        }
+    };
+    const QString user = path("user");
+    ASSERT_TRUE(QDir().mkpath(user));
+    const QString target = user + QStringLiteral("/t.png");
+    ASSERT_TRUE(writeBytes(target, "old"));
+    folder = QFile::encodeName(user);
+    QString failure;
+    {
+        ThreadObeysFileModes obey;
+        SafeSaveFile::setSyncObserver(observe);
+        failure = replace(target, "new");
+        SafeSaveFile::setSyncObserver(nullptr);
+    }
+    ASSERT_TRUE(folder.isEmpty());
+    ASSERT_EQ(::chmod(QFile::encodeName(user).constData(), 0755), 0);
+    EXPECT_EQ(failure, QStringLiteral("Could not save the file %1: Permission denied").arg(target));
+    EXPECT_EQ(bytesOf(target), "old");
+    const int left = int(entriesOf(user).size()) - 1;
+    EXPECT_EQ(SafeSaveFile::removeRecordedLeftovers(), left);
+    EXPECT_EQ(entriesOf(user), QStringList{QStringLiteral("t.png")});
+}
+
 TEST_P(SafeSave, the_old_files_mode_is_kept_and_a_new_file_gets_the_umask)
 {
     struct Case {

@@ -794,18 +794,21 @@ void SafeSaveFile::discard()
 {
     // Unlinked while the lock is still held, so no other save's clean-up races this one; and
     // only while the name is still this file's.
+    bool left = false;
     if (!namedPath_.isEmpty()) {
         struct stat own { };
         struct stat named { };
         const QByteArray name = nameOf(namedPath_);
         if (fd_ >= 0 && ::fstat(fd_, &own) == 0 &&
             ::fstatat(dirFd_, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(own, named))
-            ::unlinkat(dirFd_, name.constData(), 0);
+            left = ::unlinkat(dirFd_, name.constData(), 0) != 0 && errno != ENOENT;
         namedPath_.clear();
     }
-    // The file it recorded is gone or the target now.
+    // The file it recorded is gone or the target now; one that could not go (a folder made
+    // read-only meanwhile) stays recorded for the next start to remove.
     if (!recordedPath_.isEmpty()) {
-        SaveLedger::forget(recordedPath_);
+        if (!left)
+            SaveLedger::forget(recordedPath_);
         recordedPath_.clear();
     }
     if (fd_ >= 0) {

@@ -10,6 +10,7 @@
 #include "app/shell/TavnoApplication.h"
 #include "app/style/StyleManager.h"
 #include "colour/ProcessingCMM.h"
+#include "core/files/LocalNameBytes.h"
 #include "core/files/SafeSaveFile.h"
 #include "core/tasks/TaskScheduler.h"
 #include "document/ui/PropertyPanels.h"
@@ -23,6 +24,7 @@
 #include <QFileInfo>
 #include <QFileOpenEvent>
 
+#include <cerrno>
 #include <csignal>
 #include <memory>
 #include <thread>
@@ -79,10 +81,15 @@ int runMattecore(int& argc, char** argv, const BeforeEventLoop& beforeEventLoop)
         // events; Qt has already taken its own options out of the arguments. A relative name
         // is made full now: the recent files and the open dialog keep it past this start's
         // working folder.
+        // A name Qt cannot hold (Latin-1 bytes on a UTF-8 system) would open another file, or ask
+        // for one: it is refused with the reason.
         for (int i = 1; i < argc; ++i) {
             const QString name = QFile::decodeName(argv[i]);
-            QCoreApplication::postEvent(&application,
-                                        new QFileOpenEvent(name.isEmpty() ? name : QFileInfo(name).absoluteFilePath()));
+            const QString full = name.isEmpty() ? name : QFileInfo(name).absoluteFilePath();
+            if (!Tavno::Files::QtHoldsLocalName(QByteArray(argv[i])))
+                window->refuseOpen(full, EILSEQ);
+            else
+                QCoreApplication::postEvent(&application, new QFileOpenEvent(full));
         }
 
         if (beforeEventLoop)

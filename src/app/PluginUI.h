@@ -123,6 +123,9 @@ public:
     bool shouldAcceptDrop(const QMimeData* data) const;
     // Opens the first dropped file as an image (a project is recognised by its content).
     void processURLS(const QMimeData* data);
+    // Refuses to open a file the user named, with the system's reason (an errno value), once the
+    // event being handled has been answered.
+    void refuseOpen(const QString& path, int error);
 
 protected:
     void dragEnterEvent(QDragEnterEvent* e) override;

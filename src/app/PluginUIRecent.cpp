@@ -193,19 +193,29 @@ void PluginUI::processURLS(const QMimeData* data)
     // been answered.
     if (!admitCommand(DocumentJobState::OpenFile))
         return;
+    // A name that Qt cannot hold would open another file than the one dropped, or none.
+    if (!Tavno::Files::DroppedPathIsExact(urls.front())) {
+        refuseOpen(path, EILSEQ);
+        return;
+    }
     if (!QFileInfo::exists(path)) {
-        QTimer::singleShot(0, this, [this, path] {
-            Tavno::GUI::plainMessageBox(this, QMessageBox::Warning,
-                                        QStringLiteral("%1 %2 v.%3")
-                                            .arg(Tavno::AppVars::companyName(), Tavno::AppVars::applicationName(),
-                                                 Tavno::AppVars::applicationVersion()),
-                                        Tavno::Files::OpenFailureText(Tavno::GUI::breakableText(path),
-                                                                      Tavno::Files::SystemErrorText(ENOENT)),
-                                        QMessageBox::Ok);
-        });
+        refuseOpen(path, ENOENT);
         return;
     }
     loadImage(path, false);
+}
+
+void PluginUI::refuseOpen(const QString& path, int error)
+{
+    QTimer::singleShot(0, this, [this, path, error] {
+        Tavno::GUI::plainMessageBox(this, QMessageBox::Warning,
+                                    QStringLiteral("%1 %2 v.%3")
+                                        .arg(Tavno::AppVars::companyName(), Tavno::AppVars::applicationName(),
+                                             Tavno::AppVars::applicationVersion()),
+                                    Tavno::Files::OpenFailureText(Tavno::GUI::breakableText(path),
+                                                                  Tavno::Files::SystemErrorText(error)),
+                                    QMessageBox::Ok);
+    });
 }
 
 void PluginUI::dragEnterEvent(QDragEnterEvent* e)

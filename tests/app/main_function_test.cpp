@@ -1,6 +1,7 @@
 // The program's main function in this process: start-up, the shown main window, file
 // arguments, the mouse-release request made before the loop, and closing.
 #include "AppSession.h"
+#include "FileTestSupport.h"
 #include "QStringPrinting.h"
 #include "DialogAnswer.h"
 #include "WaitFor.h"
@@ -22,6 +23,7 @@
 #include "formats/FormatUiHooks.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -156,6 +158,61 @@ TEST(MainFunction, file_arguments_open_the_existing_files)
     // The opened file is remembered.
     EXPECT_EQ(QSettings(sandbox.settingsFile(), QSettings::IniFormat).value(QStringLiteral("recentFiles")).toStringList(),
               QStringList{image});
+}
+
+// A name another program wrote in Latin-1 reads, on a UTF-8 system, with U+FFFD in place of
+// its byte: the program opened the file truly named so, or asked for a file in the open dialog.
+TEST(MainFunction, a_file_argument_whose_name_qt_cannot_hold_is_refused_and_no_other_file_opens)
+{
+    ShellTest::ShellSandbox sandbox;
+    QTemporaryDir dir;
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        QImage picture(16, 12, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG"));
+    }
+    const QByteArray latin1 = QFile::encodeName(dir.path()) + "/caf\xe9.png";
+    ASSERT_TRUE(FileTest::writeBytesUnder(latin1, png));
+    // What the text of that name names.
+    const QString lookalike = QFile::decodeName(latin1);
+    ASSERT_TRUE(lookalike.contains(QChar(QChar::ReplacementCharacter)));
+    ASSERT_TRUE(FileTest::writeBytes(lookalike, png));
+    ShellTest::Arguments arguments(std::vector<QByteArray>{latin1});
+    QStringList opened;
+    QStringList boxes;
+    bool dialogAsked = false;
+    const int code = Tavno::runMattecore(arguments.count(), arguments.vector(), [&](TavnoApplication&, PluginUI& window) {
+        QObject::connect(&window, &PluginUI::fileOpened, [&](const QString& name) { opened.append(name); });
+        QTimer::singleShot(0, &window, [&] {
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                QWidget* modal = QApplication::activeModalWidget();
+                if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                    boxes << box->text();
+                    box->accept();
+                } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+                    dialogAsked = true;
+                    dialog->reject();
+                }
+            });
+            poll.start(20);
+            EXPECT_TRUE(TestSupport::waitUntil([&] { return !boxes.isEmpty() || !opened.isEmpty() || dialogAsked; }));
+            EXPECT_TRUE(TestSupport::waitUntil([&] { return !window.loadThread->isRunning(); }));
+            EXPECT_TRUE(TestSupport::waitForQueued());
+            poll.stop();
+            window.close();
+        });
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(opened.isEmpty()) << opened.join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(dialogAsked);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes.front().contains(QStringLiteral("Invalid or incomplete multibyte or wide character")))
+        << boxes.front().toStdString();
+    EXPECT_TRUE(boxes.front().contains(QStringLiteral("caf"))) << boxes.front().toStdString();
+    EXPECT_TRUE(QSettings(sandbox.settingsFile(), QSettings::IniFormat).value(QStringLiteral("recentFiles")).toStringList().isEmpty());
 }
 
 // The working folder the program was started in is not the one of the next start: a name

@@ -1,5 +1,6 @@
 // Around opening files in the main window: the stored list of recent files and its two menus,
 // files dragged onto the window, and the window title that names the open document.
+#include "FileTestSupport.h"
 #include "Gate.h"
 #include "WaitFor.h"
 #include "WindowFixture.h"
@@ -601,6 +602,42 @@ TEST_F(WindowRecent, a_dropped_file_that_is_not_there_is_refused_with_its_name_n
     EXPECT_TRUE(boxes.front().contains(QStringLiteral("No such file or directory"))) << boxes.front().toStdString();
     EXPECT_EQ(opened.count(), 0);
     EXPECT_FALSE(w().loadThread->isRunning());
+    EXPECT_EQ(w().currentFileName, QStringLiteral("kept.png"));
+    EXPECT_EQ(storedRecent(), QStringList{kept});
+}
+
+// A file manager escapes a name's bytes in the URL; bytes that are no UTF-8 (a Latin-1 name)
+// were decoded to U+FFFD, and the window opened the file truly named so.
+TEST_F(WindowRecent, a_dropped_file_whose_name_qt_cannot_hold_is_refused_and_no_other_file_opens)
+{
+    const QString kept = picture(QStringLiteral("kept.png"));
+    ASSERT_TRUE(open(kept));
+    const QByteArray latin1 = QFile::encodeName(m_Dir.path()) + "/caf\xe9.png";
+    ASSERT_TRUE(FileTest::writeBytesUnder(latin1, FileTest::bytesOf(kept)));
+    const QString lookalike = picture(QString::fromUtf8("caf\xef\xbf\xbd.png"));
+    ASSERT_EQ(QFile::decodeName(latin1), lookalike);
+    QStringList boxes;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        boxes << box->text();
+        box->accept();
+    });
+    poll.start(20);
+    QSignalSpy opened(&w(), &PluginUI::fileOpened);
+    QMimeData data;
+    data.setUrls({QUrl::fromEncoded("file://" + latin1.toPercentEncoding("/"))});
+    const DragResult r = dragOver(w().mainView, data, true);
+    EXPECT_TRUE(r.dropped);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !boxes.isEmpty() || !opened.isEmpty(); }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !w().loadThread->isRunning(); }));
+    ASSERT_TRUE(TestSupport::waitForQueued());
+    EXPECT_EQ(opened.count(), 0);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes.front().contains(QStringLiteral("Invalid or incomplete multibyte or wide character")))
+        << boxes.front().toStdString();
     EXPECT_EQ(w().currentFileName, QStringLiteral("kept.png"));
     EXPECT_EQ(storedRecent(), QStringList{kept});
 }

@@ -44,6 +44,17 @@ inline bool writeBytes(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+// A file under a name given as the system's bytes, which a QString may not hold (Latin-1 bytes
+// on a UTF-8 system, as another program writes them).
+inline bool writeBytesUnder(const QByteArray& localPath, const QByteArray& bytes)
+{
+    const int fd = ::open(localPath.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, bytes.constData(), std::size_t(bytes.size())) == bytes.size();
+    return ::close(fd) == 0 && written;
+}
+
 // Every entry of a folder, hidden ones included, sorted.
 inline QStringList entriesOf(const QString& folder)
 {

@@ -1,6 +1,10 @@
 #include "core/files/DroppedFileUrl.h"
 
+#include "core/files/LocalNameBytes.h"
+
+#include <QByteArray>
 #include <QChar>
+#include <QFile>
 
 namespace Tavno::Files {
 
@@ -17,6 +21,12 @@ QString DroppedLocalPath(const QUrl& url)
     if (!path.startsWith(QLatin1Char('/')) || path.contains(QChar(0)))
         return QString();
     return path;
+}
+
+bool DroppedPathIsExact(const QUrl& url)
+{
+    const QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    return QtHoldsLocalName(bytes) && QFile::decodeName(bytes) == DroppedLocalPath(url);
 }
 
 } // namespace Tavno::Files

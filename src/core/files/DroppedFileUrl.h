@@ -11,4 +11,8 @@ namespace Tavno::Files {
 // shorter name.
 QString DroppedLocalPath(const QUrl& url);
 
+// Whether the text DroppedLocalPath gives names the very file the URL's bytes name: an escaped
+// name that is not in the system's encoding is decoded with U+FFFD in place of its bytes.
+bool DroppedPathIsExact(const QUrl& url);
+
 } // namespace Tavno::Files

@@ -34,6 +34,16 @@ public:
         m_Pointers.push_back(nullptr);
         m_Count = int(m_Storage.size());
     }
+    // Arguments as the system's bytes, which a QString may not hold.
+    explicit Arguments(const std::vector<QByteArray>& arguments)
+    {
+        m_Storage.push_back(QByteArray("mattecore_test"));
+        m_Storage.insert(m_Storage.end(), arguments.begin(), arguments.end());
+        for (QByteArray& text : m_Storage)
+            m_Pointers.push_back(text.data());
+        m_Pointers.push_back(nullptr);
+        m_Count = int(m_Storage.size());
+    }
     int& count() { return m_Count; }
     char** vector() { return m_Pointers.data(); }
 

@@ -18,6 +18,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSize>
+#include <QTextBoundaryFinder>
 #include <QTextEdit>
 #include <QUrlQuery>
 #include <QWebPage>
@@ -327,8 +328,14 @@ void TwitterPublisher::OnUploadPressed()
     }
     QString message = ui->textEdit->toPlainText();
     const int limit = 140 - m_charactersReserved;
-    if (message.size() > limit)
-        message = message.left(std::max(0, limit - 3)) + QStringLiteral("...");
+    if (message.size() > limit) {
+        // Cut where a whole character ends: half a surrogate pair goes out as "?", and a letter
+        // without its combining mark is another letter.
+        QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, message);
+        characters.setPosition(std::max(0, limit - 3));
+        const int cut = characters.isAtBoundary() ? characters.position() : characters.toPreviousBoundary();
+        message = message.left(std::max(0, cut)) + QStringLiteral("...");
+    }
     const QString fileName = (imageName.isEmpty() ? QStringLiteral("Image") : imageName) + QLatin1Char('.') + imageFormat;
     MultipartBody form(kBoundary);
     form.addField("status", message.toUtf8());

@@ -187,6 +187,44 @@ TEST_F(TwitterFlow, the_message_keeps_its_limit_and_the_link_is_cut_before_the_p
     }
 }
 
+// The message was cut at a UTF-16 unit: half an emoji went out as "?", and a letter lost the
+// combining mark after it.
+TEST_F(TwitterFlow, a_message_over_its_limit_is_cut_where_a_whole_character_ends)
+{
+    const int keep = 140 - 23 - 3;
+    const QString head(keep - 1, QLatin1Char('m'));
+    struct Case {
+        const char* what;
+        QString across; // begins one unit before the cut and runs past it
+        QString kept;   // of it, before the "..."
+    };
+    const Case cases[] = {
+        {"an emoji across the cut", QString::fromUtf8("\xF0\x9F\x98\x80") + QString(9, QLatin1Char('x')), QString()},
+        {"a letter and its combining mark", QString::fromUtf8("e\xCC\x81") + QString(9, QLatin1Char('x')), QString()},
+        {"a flag of two regional indicators", QString::fromUtf8("\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7") + QString(9, QLatin1Char('x')), QString()},
+        {"a letter ending at the cut", QStringLiteral("ab") + QString(9, QLatin1Char('x')), QStringLiteral("a")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PublishTest::clearStores();
+        PublishTest::setServiceSettings(QStringLiteral("Twitter"),
+                                        {{"api_host", https.server->base()}, {"consumer_key", "ck"},
+                                         {"consumer_secret", "cs"}, {"cookie_domain", "127.0.0.1"}});
+        https.server->requests.clear();
+        auto d = open();
+        signIn(*d);
+        d->form()->textEdit->setPlainText(head + c.across);
+        d->OnUploadPressed();
+        ASSERT_TRUE(waitFor(*d, TwitterPublisher::Published)) << d->lastError().toStdString();
+        const QList<HttpRequest> uploads = requestsTo("/1.1/statuses/update_with_media.json");
+        ASSERT_EQ(uploads.size(), 1);
+        const QByteArray start = "name=\"status\"\r\n\r\n";
+        const int from = uploads.first().body.indexOf(start) + start.size();
+        const QByteArray status = uploads.first().body.mid(from, uploads.first().body.indexOf("\r\n--", from) - from);
+        EXPECT_EQ(status, (head + c.kept + QStringLiteral("...")).toUtf8());
+    }
+}
+
 TEST_F(TwitterFlow, configuration_numbers_outside_what_the_store_keeps_count_as_none)
 {
     // The reserved count went into 140 - reserved unchecked (an overflow for the lowest int), and

@@ -5,6 +5,7 @@
 #include "app/base/Locations.h"
 #include "app/base/SavedState.h"
 #include "app/base/ShellServices.h"
+#include "app/base/WindowGeometry.h"
 #include "app/style/SkinHelpers.h"
 #include "app/style/SkinValues.h"
 #include "core/base/StoredSetting.h"
@@ -36,6 +37,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QShortcut>
 #include <QSplitter>
@@ -527,7 +529,17 @@ bool TavnoFileDialog::eventFilter(QObject* watched, QEvent* event)
 void TavnoFileDialog::showEvent(QShowEvent* event)
 {
     ui_->retranslateUi(this);
-    move(savedPosition_);
+    // The window is shared: the screen it was last on may have gone or shrunk since it hid.
+    const QRect frame(savedPosition_, frameGeometry().size());
+    const QScreen* screen = Tavno::screenForFrame(frame);
+    const QRect fitted = screen ? Tavno::fitFrame(frame, screen->availableGeometry()) : QRect();
+    if (fitted.isNull()) {
+        move(savedPosition_);
+    } else {
+        if (fitted.size() != frame.size())
+            resize(size() - (frame.size() - fitted.size()));
+        move(fitted.topLeft());
+    }
     retranslateTexts();
     fitDetailColumns(false);
     OnShownFolderChecked();

@@ -12,6 +12,7 @@
 #include "filedialog/MountWatcher.h"
 
 #include "HeaderStateFields.h"
+#include "ResizedScreen.h"
 #include "WindowTestSupport.h"
 #include "app/base/Locations.h"
 
@@ -492,6 +493,30 @@ TEST_F(WindowNavigation, a_stored_window_beyond_the_screen_is_fitted_to_it)
     ASSERT_EQ(geometry.status(), QDataStream::Ok);
     EXPECT_TRUE(screen.contains(frame)) << frame.width() << "x" << frame.height();
     EXPECT_TRUE(make()->restoreState(storedState().toByteArray()));
+}
+
+// The one window shown again after the screen it was on has shrunk (a monitor unplugged, a
+// resolution lowered): it opens whole on the screen, not where the larger screen had it.
+TEST_F(WindowNavigation, a_window_shown_again_after_its_screen_shrank_lies_on_the_screen)
+{
+    const QSize small(900, 640);
+    auto dialog = make();
+    dialog->resize(640, 480);
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    const QRect before = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_GT(before.width(), 1200);
+    ASSERT_GT(before.height(), 900);
+    dialog->move(before.right() - 700, before.bottom() - 520);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return dialog->pos() == QPoint(before.right() - 700, before.bottom() - 520); }));
+    dialog->hide();
+    ASSERT_TRUE(TestSupport::resizeScreen(small));
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(dialog->frameGeometry()))
+        << dialog->x() << "," << dialog->y() << " " << dialog->width() << "x" << dialog->height();
+    dialog->grab().save(screenshotPath(QStringLiteral("filedialog-after-screen-shrank")));
 }
 
 // A state the dialog saved, read back by the next dialog, is saved again as it was.

@@ -240,8 +240,16 @@ void PluginUI::dragLeaveEvent(QDragLeaveEvent* e) { e->accept(); }
 void PluginUI::dropEvent(QDropEvent* e)
 {
     if (e->mimeData()->hasUrls() && shouldAcceptDrop(e->mimeData())) {
-        processURLS(e->mimeData());
+        // The dragging program waits for this answer: the open, with its look at the file (which
+        // may lie on a share that does not answer) and its question about unsaved work, follows
+        // once the drop has returned.
+        const QList<QUrl> urls = e->mimeData()->urls();
         e->acceptProposedAction();
+        QTimer::singleShot(0, this, [this, urls] {
+            QMimeData dropped;
+            dropped.setUrls(urls);
+            processURLS(&dropped);
+        });
     } else {
         e->ignore();
     }

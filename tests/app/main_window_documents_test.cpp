@@ -25,6 +25,9 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QFileOpenEvent>
 #include <QImage>
@@ -161,6 +164,57 @@ TEST_F(WindowDocuments, a_file_open_request_while_the_close_question_is_shown_st
     EXPECT_FALSE(w().loadThread->isRunning());
     EXPECT_TRUE(w().jobState.idle());
     EXPECT_EQ(w().mainView->ProgressWidget(), nullptr);
+}
+
+TEST_F(WindowDocuments, a_drop_returns_to_the_dragging_program_before_the_open_asks_about_unsaved_work)
+{
+    const QString first = writeDisc(QStringLiteral("first.png"), 200, 150, QImage::Format_ARGB32);
+    const QString dropped = writeDisc(QStringLiteral("dropped.png"), 160, 120, QImage::Format_ARGB32);
+    ASSERT_FALSE(dropped.isEmpty());
+    const struct {
+        const char* name;
+        const char* answer;
+        const char* shown;
+    } cases[] = {
+        {"the work given up", "&Don't save", "dropped.png"},
+        {"the open cancelled", "Cancel", "first.png"},
+    };
+    AnswerAfter answer(nullptr, QStringLiteral("&Don't save"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        answer.answerWith(QStringLiteral("&Don't save"));
+        ASSERT_TRUE(open(first));
+        paintStrokes();
+        answer.answerWith(QString::fromUtf8(c.answer));
+        answer.questions = 0;
+        QSignalSpy opened(m_Window.get(), &PluginUI::fileOpened);
+        // As the window system delivers it, each event waited for by the dragging program.
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(dropped)});
+        QWidget* target = w().mainView;
+        const QPoint at = target->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &move);
+        ASSERT_TRUE(move.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &drop);
+        // Answered without a question asked inside it, and nothing loaded yet.
+        EXPECT_TRUE(drop.isAccepted());
+        EXPECT_EQ(answer.questions, 0);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_FALSE(w().loadThread->isRunning());
+        // The open follows, with its one question.
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return answer.questions == 1; }));
+        if (c.shown == QLatin1String("dropped.png"))
+            ASSERT_TRUE(opened.count() > 0 || opened.wait(TestSupport::kWaitMs));
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return !w().loadThread->isRunning() && w().jobState.idle(); }));
+        ASSERT_TRUE(TestSupport::waitForQueued());
+        EXPECT_EQ(answer.questions, 1);
+        EXPECT_EQ(w().currentFileName, QString::fromUtf8(c.shown));
+    }
 }
 
 TEST_F(WindowDocuments, a_file_open_request_while_the_save_dialog_is_shown_starts_no_load_beside_the_save)

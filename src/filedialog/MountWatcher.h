@@ -30,7 +30,7 @@ public:
 
     // The volumes mounted now, in the order of the system table.
     static QStringList mountedVolumes();
-    // Replaces the system table (QStorageInfo::mountedVolumes()' mount points) for tests; an
+    // Replaces the system table (the storage mount points of the kernel's table) for tests; an
     // empty function restores it. GUI thread, before any watcher exists.
     static void setSystemTable(std::function<QStringList()> table);
 

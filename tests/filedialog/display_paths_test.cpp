@@ -1,11 +1,13 @@
 // Display names and paths, the name-equality rule of a folder's entries, case sensitivity by
-// file system type, and the volume watcher over a fake mount table.
+// file system type, and the volume watcher over a fake mount table and over a share that stops
+// answering.
 
 #include "filedialog/DisplayPaths.h"
 #include "filedialog/EqualFiles.h"
 #include "filedialog/MountWatcher.h"
 
 #include "FileDialogTestSupport.h"
+#include "StalledShare.h"
 
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -135,6 +137,31 @@ TEST(MountWatcher, reports_volumes_that_come_and_go_under_the_mount_folders)
     EXPECT_EQ(unmounted.count(), 2);
     // No path travels with an unmount.
     EXPECT_TRUE(unmounted.at(0).isEmpty());
+}
+
+TEST(MountWatcher, a_volume_share_that_stops_answering_is_listed_without_a_look_at_it)
+{
+    application();
+    // A volume as the system mounts one, a space in its name, served by the test.
+    QTemporaryDir mnt(QStringLiteral("/mnt/mattecore share-XXXXXX"));
+    if (!mnt.isValid())
+        GTEST_SKIP() << "no folder of our own under /mnt";
+    TestSupport::StalledShare share(mnt.path());
+    if (!share.mounted())
+        GTEST_SKIP() << "no FUSE mount here (the superuser's /dev/fuse)";
+    share.watchThisThread();
+    ASSERT_TRUE(FF::MountWatcher::mountedVolumes().contains(share.path()));
+    FF::MountWatcher watcher(nullptr);
+    QSignalSpy mounted(&watcher, &FF::MountWatcher::volumeMounted);
+    QSignalSpy unmounted(&watcher, &FF::MountWatcher::volumeUnmounted);
+    share.stall();
+    // The list, a watcher made now and a rescan read the mount table alone.
+    EXPECT_TRUE(FF::MountWatcher::mountedVolumes().contains(share.path()));
+    FF::MountWatcher later(nullptr);
+    watcher.Rescan();
+    EXPECT_EQ(share.askedByWatched(), 0) << share.watchedAsked().toStdString();
+    EXPECT_EQ(mounted.count(), 0);
+    EXPECT_EQ(unmounted.count(), 0);
 }
 
 TEST(MountWatcher, live_watcher_reads_the_system_table_without_reporting_at_start)

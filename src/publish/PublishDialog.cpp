@@ -281,9 +281,15 @@ void PublishDialog::SetWebView(bool show)
     ui->btnBack->setVisible(show);
     loaderLabel->move(webView->width() / 2 - loaderLabel->width() / 2,
                       webView->height() / 2 - loaderLabel->height() / 2);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect desktop = screen->virtualGeometry();
-        move(desktop.width() / 2 - width() / 2, desktop.height() / 2 - height() / 2);
+    // Centred on the screen of the window it belongs to: the whole desktop's centre lies on the
+    // seam between two screens.
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : this;
+    const QScreen* screen = owner->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        move(area.center().x() - width() / 2, area.center().y() - height() / 2);
     }
 }
 

@@ -454,8 +454,12 @@ void DockPanelGroupLayout::buttonMenuClick()
     const QSize s = menu->sizeHint();
     const QPoint q = group()->mapToGlobal(QPoint(m_MenuButton->x(), m_MenuButton->y() + m_MenuButton->height()));
     QRect rect(q, s);
-    QScreen* primary = QGuiApplication::primaryScreen();
-    const QRect available = primary ? primary->availableGeometry() : QRect();
+    // The screen the button is on: with a second screen, the primary one's edges would throw
+    // the menu across the desktop.
+    QScreen* screen = QGuiApplication::screenAt(q);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
     if (rect.right() > available.right())
         rect.moveRight(available.right());
     if (rect.bottom() > available.bottom())

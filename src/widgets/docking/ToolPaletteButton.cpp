@@ -99,8 +99,9 @@ void ToolPaletteButton::popupTimerDone()
     const bool ltr = layoutDirection() == Qt::LeftToRight;
     QPoint p;
     if (!beside) {
-        // Below when the menu fits above the screen's height, else above.
-        const bool below = mapToGlobal(QPoint(0, bottom)).y() + m.height() <= screen.height();
+        // Below when the menu fits above the screen's bottom edge, else above (the edge, not the
+        // height: a screen below another starts lower than 0).
+        const bool below = mapToGlobal(QPoint(0, bottom)).y() + m.height() <= screen.bottom() + 1;
         if (ltr) {
             p = below ? mapToGlobal(QPoint(0, bottom)) : mapToGlobal(QPoint(0, -m.height()));
         } else {

@@ -1,6 +1,7 @@
 #include "core/tasks/TaskScheduler.h"
 
 #include "core/base/Locking.h"
+#include "core/tasks/CpuQuota.h"
 #include "core/tasks/TaskArena.h"
 
 #include <QCoreApplication>
@@ -37,7 +38,10 @@ int environmentThreads()
         qCritical("MATTECORE_THREADS='%s' is not a thread count from 1 to %d; all cores are used\n", text,
                   kMaxThreads);
     }
-    return Detail::defaultConcurrency();
+    // Every core the process may run on, within the processor time its control groups grant.
+    const int cores = Detail::defaultConcurrency();
+    const int granted = cpuQuotaCores();
+    return granted > 0 ? std::min(cores, granted) : cores;
 }
 
 std::atomic<int> g_threads{0};

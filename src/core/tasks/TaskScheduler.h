@@ -14,7 +14,8 @@
 namespace Tavno::Tasks {
 
 // The number of threads data work may use: MATTECORE_THREADS when it holds a whole number from
-// 1 to 1024, else every core the process may run on. With 1, every loop runs its blocks in
+// 1 to 1024, else every core the process may run on, within the processor time its control
+// groups grant (cpuQuotaCores). With 1, every loop runs its blocks in
 // order on the calling thread. Qt's shared thread pool, where Qt's own image work runs, is held
 // to the same count from the first call on.
 int threadCount();

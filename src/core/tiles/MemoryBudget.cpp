@@ -1,5 +1,6 @@
 #include "core/tiles/MemoryBudget.h"
 
+#include "core/base/ControlGroups.h"
 #include "core/base/Locking.h"
 #include "core/matrix/BlockReserve.h"
 #include "core/swap/SwapFile.h"
@@ -20,7 +21,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
-#include <sstream>
 #include <vector>
 
 namespace Tavno::DataStorage {
@@ -50,10 +50,10 @@ std::mutex g_applyMutex;
 // The first number of a file, or 0 for "max", a missing file or anything else.
 std::uint64_t readLimitFile(const std::string& path)
 {
-    std::ifstream in(path);
-    std::string word;
-    if (!(in >> word) || word.empty() || word[0] < '0' || word[0] > '9')
+    const std::vector<std::string> first = ControlGroups::words(path, 1);
+    if (first.empty() || first[0][0] < '0' || first[0][0] > '9')
         return 0;
+    const std::string& word = first[0];
     errno = 0;
     char* end = nullptr;
     const unsigned long long v = std::strtoull(word.c_str(), &end, 10);
@@ -71,26 +71,13 @@ std::uint64_t smallerOf(std::uint64_t a, std::uint64_t b)
     return std::min(a, b);
 }
 
-// The smallest limit of the group's folder and of every folder above it up to the hierarchy's
-// root (a limit of a group above binds the groups below it).
-std::uint64_t groupLimit(const std::string& hierarchy, std::string path, const char* file)
+// The smallest limit of the group's folder and of every folder above it.
+std::uint64_t groupLimit(const std::string& hierarchy, const std::string& path, const char* file)
 {
     std::uint64_t limit = 0;
-    for (;;) {
-        while (!path.empty() && path.back() == '/')
-            path.pop_back();
-        limit = smallerOf(limit, readLimitFile(hierarchy + path + "/" + file));
-        if (path.empty())
-            return limit;
-        const std::size_t slash = path.rfind('/');
-        path = slash == std::string::npos ? std::string() : path.substr(0, slash);
-    }
-}
-
-// Paths must stay inside the hierarchy: a "/.." in the file would lead elsewhere.
-bool safePath(const std::string& path)
-{
-    return path.find("/..") == std::string::npos && path.find('\0') == std::string::npos;
+    for (const std::string& folder : ControlGroups::foldersUp(hierarchy, path))
+        limit = smallerOf(limit, readLimitFile(folder + "/" + file));
+    return limit;
 }
 
 } // namespace
@@ -98,29 +85,14 @@ bool safePath(const std::string& path)
 MemoryBudget::Limits MemoryBudget::readLimits(const std::string& cgroupRoot, const std::string& selfCgroup)
 {
     Limits limits;
-    std::ifstream in(selfCgroup);
-    std::string line;
-    // A process's groups: "id:controllers:path", the unified hierarchy's line "0::path".
-    for (int lines = 0; lines < 256 && std::getline(in, line); ++lines) {
-        const std::size_t first = line.find(':');
-        const std::size_t second = first == std::string::npos ? first : line.find(':', first + 1);
-        if (second == std::string::npos)
-            continue;
-        const std::string controllers = line.substr(first + 1, second - first - 1);
-        const std::string path = line.substr(second + 1);
-        if (!safePath(path) || path.empty() || path[0] != '/')
-            continue;
+    for (const ControlGroups::Membership& group : ControlGroups::memberships(selfCgroup)) {
         std::uint64_t found = 0;
-        if (controllers.empty()) {
+        if (group.controllers.empty()) {
             // The unified hierarchy, mounted alone or beside version 1 hierarchies.
-            found = smallerOf(groupLimit(cgroupRoot, path, "memory.max"),
-                              groupLimit(cgroupRoot + "/unified", path, "memory.max"));
-        } else {
-            std::stringstream names(controllers);
-            std::string name;
-            while (std::getline(names, name, ','))
-                if (name == "memory")
-                    found = groupLimit(cgroupRoot + "/memory", path, "memory.limit_in_bytes");
+            found = smallerOf(groupLimit(cgroupRoot, group.path, "memory.max"),
+                              groupLimit(cgroupRoot + "/unified", group.path, "memory.max"));
+        } else if (ControlGroups::names(group, "memory")) {
+            found = groupLimit(cgroupRoot + "/memory", group.path, "memory.limit_in_bytes");
         }
         limits.controlGroup = smallerOf(limits.controlGroup, found);
     }

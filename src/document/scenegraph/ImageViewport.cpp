@@ -4,4 +4,9 @@ namespace Tavno::Document {
 
 ImageViewport::~ImageViewport() = default;
 
+double ImageViewport::LevelZoom() const
+{
+    return ImageZoom();
+}
+
 } // namespace Tavno::Document

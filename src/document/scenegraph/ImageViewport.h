@@ -11,6 +11,10 @@ public:
 
     // The current zoom factor (1 = 100 %).
     virtual double ImageZoom() const = 0;
+    // The zoom in the screen's own pixels, by which the viewport picks the level it draws and
+    // the compositor the one it composes, so that both agree: on a scaled screen the zoom
+    // times the device pixel ratio. The zoom itself by default.
+    virtual double LevelZoom() const;
 };
 
 } // namespace Tavno::Document

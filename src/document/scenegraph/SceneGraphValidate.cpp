@@ -162,7 +162,7 @@ void cSceneGraph::chooseLevel()
         currentLevel_ = requestedLevel_;
         requestedLevel_ = -1;
     } else {
-        double zoom = imageViewport_ ? imageViewport_->ImageZoom() : 1.0;
+        double zoom = imageViewport_ ? imageViewport_->LevelZoom() : 1.0;
         currentLevel_ = resultCache_.GetLevelForScale(zoom);
     }
     if (currentLevel_ < 0 || currentLevel_ >= int(resultCache_.levels.size()))
@@ -350,7 +350,8 @@ void cSceneGraph::ViewportZoomed(double imageZoom)
 {
     if (destroying_ || !validOrDirty() || resultCache_.levels.size() < 2 || !dataPyramidMatches())
         return;
-    double zoom = imageZoom;
+    // The signal carries the zoom in widget pixels; the level follows the screen's.
+    double zoom = imageViewport_ ? imageViewport_->LevelZoom() : imageZoom;
     const int level = resultCache_.GetLevelForScale(zoom);
     if (level >= dataPyramid_.baseLevel())
         return;

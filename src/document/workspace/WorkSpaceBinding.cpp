@@ -9,6 +9,7 @@
 #include "document/DocumentData.h"
 #include "document/LayerGroup.h"
 #include "document/Selection.h"
+#include "document/scenegraph/ImageViewport.h"
 #include "document/scenegraph/SceneGraph.h"
 #include "document/workspace/GuideToolAdapter.h"
 #include "document/workspace/LayerTreeVisitors.h"
@@ -269,7 +270,9 @@ void WorkSpace::SetFreezeNavigator(bool freeze)
     if (freeze) {
         sceneGraph_->Validate();
         if (nv && view) {
-            double scale = view->ImageZoom(nv);
+            // The level the navigator draws: that of its screen's pixels.
+            const ImageViewport* shown = view->AsImageViewport(nv);
+            double scale = shown ? shown->LevelZoom() : view->ImageZoom(nv);
             const int level = composite.GetLevelForScale(scale);
             if (level >= 0 && level < composite.levelCount())
                 *frozenNavigatorPyramid_ = composite.level(level);

@@ -266,10 +266,24 @@ bool FastViewport::event(QEvent* e)
         }
     }
     const bool result = GPUWidget::event(e);
+    if (e->type() == QEvent::ScreenChangeInternal) {
+        // On a screen of another ratio the level of the screen's pixels changes: the compositor
+        // must compose it, as after a zoom.
+        const double ratio = std::max(1.0, devicePixelRatioF());
+        if (ratio != m_LevelRatio) {
+            m_LevelRatio = ratio;
+            m_FullRedraw = true;
+            if (m_BaseImageState == 1) {
+                emit ImageZoomed(m_ImageScale.x);
+                Repaint(1);
+            }
+        }
+    }
     if (e->type() == QEvent::Hide) {
         StopAnimationTimer();
     } else if (e->type() == QEvent::Show) {
         m_FullRedraw = true;
+        m_LevelRatio = std::max(1.0, devicePixelRatioF());
         // Shown on a screen of another ratio than the title was rendered for.
         if (!m_Title.isNull() && m_TitleRatio != std::max(1.0, devicePixelRatioF())) {
             UpdateTitleDecoration();

@@ -141,8 +141,10 @@ public:
     Detail::SizeT<int> Viewport2Image(const Detail::SizeT<int>& size) const;
     Tavno::tAffineTransform<double> Viewport2Image(const DataPyramid* s) const;
 
-    // The horizontal scale (the compositor picks its level by it).
+    // The horizontal scale.
     double ImageZoom() const override { return m_ImageScale.x; }
+    // The horizontal scale in device pixels: the level of the image drawn and composed.
+    double LevelZoom() const override;
     Detail::PointT<double> ImageScale() const { return m_ImageScale; }
     Detail::PointT<double> ImagePivot() const { return m_ImagePivot; }
     Detail::PointT<double> ViewTranslation() const { return m_ViewTranslation; }
@@ -375,6 +377,8 @@ private:
     Decoration m_TitleDecoration;
     // Device pixels per widget pixel of the rendered title.
     double m_TitleRatio = 1.0;
+    // The ratio the level of the screen's pixels was last announced for.
+    double m_LevelRatio = 1.0;
     sPattern m_Ants;
     sPattern m_Protect;
     sPattern m_Transparent;

@@ -9,6 +9,7 @@
 #include "view/gpu/SelectionDI.h"
 #include "view/gpu/ViewMath.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Tavno::GPU {
@@ -197,6 +198,11 @@ DrawItemWO* FastViewport::VisibleBaseImage() const
 {
     const int i = FirstVisibleBase();
     return i < 0 ? nullptr : m_Sources[std::size_t(i)];
+}
+
+double FastViewport::LevelZoom() const
+{
+    return m_ImageScale.x * std::max(1.0, devicePixelRatioF());
 }
 
 SizeT<int> FastViewport::BaseImageSize() const

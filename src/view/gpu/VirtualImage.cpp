@@ -90,7 +90,8 @@ bool VirtualImage::AddDirtyBackgroundGPU(FastViewport* viewport, Detail::tRegion
         return false;
     if (!m_Grid.InitCache(m_Pyramid, m_Channels, viewport->MonitorProfile()))
         return false;
-    double zoom = viewport->ImageZoom();
+    // The level of the screen's pixels; what remains of the zoom is in them too.
+    double zoom = viewport->LevelZoom();
     const int level = m_Pyramid->GetLevelForScale(zoom);
     const double factor = level >= 1 ? double(1 << level) : 1.0;
     if (level != 0)

@@ -53,20 +53,15 @@ Bytes Halved(Bytes pixels, int& width, int& height, int level)
     return pixels;
 }
 
-// The device pixels of the image in the frame that differ by more than the tolerance from the
-// reference (RGBA bytes of the level shown one for one); the first few are reported.
-int Differences(const QImage& frame, const Tavno::GPU::FastViewport& v, const Bytes& reference, int width, int height,
-                int tolerance)
+// The device pixels of the image, placed with its first pixel at the device pixel (ox, oy), that
+// differ in the frame by more than the tolerance from the reference (RGBA bytes of the level
+// shown one for one); the first few are reported.
+int Differences(const QImage& frame, int ox, int oy, const Bytes& reference, int width, int height, int tolerance)
 {
-    const double ratio = v.devicePixelRatioF();
-    const PointT<double> t = v.ViewTranslation();
-    const double ox = -t.x * ratio, oy = -t.y * ratio;
-    EXPECT_EQ(ox, std::floor(ox));
-    EXPECT_EQ(oy, std::floor(oy));
     int wrong = 0;
-    for (int y = std::max(0, int(oy)); y < std::min(frame.height(), int(oy) + height); ++y)
-        for (int x = std::max(0, int(ox)); x < std::min(frame.width(), int(ox) + width); ++x) {
-            const std::size_t i = (std::size_t(y - int(oy)) * std::size_t(width) + std::size_t(x - int(ox))) * 4u;
+    for (int y = std::max(0, oy); y < std::min(frame.height(), oy + height); ++y)
+        for (int x = std::max(0, ox); x < std::min(frame.width(), ox + width); ++x) {
+            const std::size_t i = (std::size_t(y - oy) * std::size_t(width) + std::size_t(x - ox)) * 4u;
             const std::array<int, 3> seen = ViewportTest::RGB(frame, x, y);
             bool same = true;
             for (int k = 0; k < 3; ++k)
@@ -77,6 +72,30 @@ int Differences(const QImage& frame, const Tavno::GPU::FastViewport& v, const By
                               << int(reference[i + 2]) << " belongs";
         }
     return wrong;
+}
+
+// The same for the viewport's base image, placed by the viewport's translation.
+int Differences(const QImage& frame, const Tavno::GPU::FastViewport& v, const Bytes& reference, int width, int height,
+                int tolerance)
+{
+    const double ratio = v.devicePixelRatioF();
+    const PointT<double> t = v.ViewTranslation();
+    const double ox = -t.x * ratio, oy = -t.y * ratio;
+    EXPECT_EQ(ox, std::floor(ox));
+    EXPECT_EQ(oy, std::floor(oy));
+    return Differences(frame, int(ox), int(oy), reference, width, height, tolerance);
+}
+
+// A noise image as an RGBA pyramid, and its level 0 as bytes.
+std::unique_ptr<DS::DataPyramid> NoiseImage(int size, Bytes& level0)
+{
+    auto image = ViewportTest::RgbaPyramid(size, size, [](int x, int y) {
+        return ViewportTest::Rgba{Noise(x, y, 0), Noise(x, y, 1), Noise(x, y, 2), 255};
+    });
+    level0.assign(std::size_t(size) * std::size_t(size) * 4u, 0);
+    const DS::PixelPlane plane(image->level(0));
+    DS::getData(plane, plane.rect(), level0.data(), unsigned(size * 4), DS::PixelFormat(rgba(), DS::CT_UInt8));
+    return image;
 }
 
 struct DensityCase {
@@ -95,16 +114,11 @@ TEST_P(ViewportDensity, a_zoomed_out_image_shows_the_level_of_the_screens_pixels
     const int size = 512;
     auto v = ViewportTest::ShowViewport(400, 300);
     ASSERT_DOUBLE_EQ(v->devicePixelRatioF(), 2.0);
-    auto image = ViewportTest::RgbaPyramid(size, size, [](int x, int y) {
-        return ViewportTest::Rgba{Noise(x, y, 0), Noise(x, y, 1), Noise(x, y, 2), 255};
-    });
+    Bytes level0;
+    auto image = NoiseImage(size, level0);
     v->Connect(image.get(), PointT<double>(0, 0), Tavno::DataView::deMainPlane, 1.0f);
     v->SetImageZoom(c.zoom, true);
     ASSERT_EQ(v->ImageZoom(), c.zoom);
-
-    Bytes level0(std::size_t(size) * std::size_t(size) * 4u);
-    const DS::PixelPlane plane(image->level(0));
-    DS::getData(plane, plane.rect(), level0.data(), unsigned(size * 4), DS::PixelFormat(rgba(), DS::CT_UInt8));
     int w = size, h = size;
     const Bytes reference = Halved(level0, w, h, c.level);
 
@@ -114,6 +128,36 @@ TEST_P(ViewportDensity, a_zoomed_out_image_shows_the_level_of_the_screens_pixels
     // Each halving may round a step apart from the pyramid's own.
     EXPECT_EQ(Differences(f, *v, reference, w, h, std::max(1, c.level)), 0);
     v->Disconnect(image.get());
+}
+
+// An image decoration scaled down (the print page's preview of the image): drawn from the level
+// of the screen's pixels too.
+TEST_P(ViewportDensity, a_scaled_down_image_decoration_shows_the_level_of_the_screens_pixels)
+{
+    const DensityCase c = GetParam();
+    const int size = 512;
+    auto v = ViewportTest::ShowViewport(400, 300);
+    ASSERT_DOUBLE_EQ(v->devicePixelRatioF(), 2.0);
+    Bytes level0;
+    auto image = NoiseImage(size, level0);
+    Tavno::GPU::Decoration d;
+    d.BeginConstruct(Tavno::DataView::deOverlay, 1.0f, true, Tavno::GPU::Decoration::ePriorityCursor);
+    d.DrawImage(*image, RectT<int>(0, 0, size, size), PointT<double>(0, 0), true, 1);
+    d.EndConstruct();
+    Tavno::tAffineTransform<double> t;
+    t.m[0] = t.m[4] = c.zoom;
+    t.m[6] = 10.0;
+    t.m[7] = 20.0;
+    d.SetTransform(t);
+    v->Connect(&d);
+    int w = size, h = size;
+    const Bytes reference = Halved(level0, w, h, c.level);
+
+    const QImage f = ViewportTest::SettledFrame(*v);
+    ASSERT_EQ(f.size(), QSize(800, 600));
+    ViewportTest::Save(f, "density_decoration.png");
+    EXPECT_EQ(Differences(f, 20, 40, reference, w, h, std::max(1, c.level)), 0);
+    v->Disconnect(&d);
 }
 
 INSTANTIATE_TEST_SUITE_P(PowersOfTwo, ViewportDensity,

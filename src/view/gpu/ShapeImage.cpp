@@ -186,7 +186,8 @@ bool cShapeImage::CalcScreenCoord(FastViewport* viewport, Detail::tRegion<int>& 
         return false;
     const double sx = std::sqrt(m.m[0] * m.m[0] + m.m[1] * m.m[1]);
     const double sy = std::sqrt(m.m[3] * m.m[3] + m.m[4] * m.m[4]);
-    double s = std::max(std::fabs(sx), std::fabs(sy));
+    // The level of the screen's pixels.
+    double s = std::max(std::fabs(sx), std::fabs(sy)) * std::max(1.0, viewport->devicePixelRatioF());
     const int level = m_Pyramid.GetLevelForScale(s);
     RectT<double> onLevel = inImage;
     const double factor = level >= 1 ? double(1 << level) : 1.0;

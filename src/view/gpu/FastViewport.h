@@ -277,7 +277,8 @@ public:
     // effect (8 as an inverted mask), marking them drawn; false when the effect draws nothing.
     bool DrawGrid(int effect, float opacity, cTextureGrid& grid, const Detail::tRegion<int>& region);
 
-    // ---- primitives (viewport pixels; lines and dots hit pixel centres) ----
+    // ---- primitives (viewport pixels; lines and dots hit pixel centres; line widths and dash
+    // lengths in viewport pixels too) ----
     void Draw_LineOverlay(const Detail::PointT<float>* points, unsigned long count, bool strip, QColor colour,
                           DataView::LineStyle style, float width);
     void Draw_LineContrast(const Detail::PointT<float>* points, unsigned long count, bool strip,
@@ -353,6 +354,9 @@ private:
     // The surface's framebuffer in device pixels: the widget's size times the device pixel
     // ratio, rounded as Qt rounds it when it makes the framebuffer.
     Detail::SizeT<int> DeviceSize() const;
+    // Device pixels per widget pixel for line widths and dash lengths, which OpenGL takes in
+    // device pixels.
+    float LineRatio() const;
     void ScissorRect(const Detail::RectT<int>& r) const;
     void PatternQuad(const Detail::PointT<float>* quad, const Detail::PointT<float>& origin,
                      const cTexture2D& pattern, const Detail::SizeT<int>& used, const cTexture2D& tile,

@@ -146,12 +146,14 @@ void EndColour(bool blended)
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
 }
 
-void Stipple(DataView::LineStyle style)
+// The pattern's bits repeat in device pixels: scaled to as many of them as widget pixels.
+void Stipple(DataView::LineStyle style, float ratio)
 {
     if (style.pattern() == 0xFFFF)
         return;
     glEnable(GL_LINE_STIPPLE);
-    glLineStipple(GLint(style.factor()), GLushort(style.pattern()));
+    const float factor = std::round(float(style.factor()) * ratio);
+    glLineStipple(GLint(std::clamp(factor, 1.0f, 256.0f)), GLushort(style.pattern()));
 }
 
 void Vertices(GLenum mode, const PointT<float>* points, unsigned long count, float shift)
@@ -234,6 +236,11 @@ void FastViewport::PatternQuad(const PointT<float>* quad, const PointT<float>& o
 void FastViewport::TileQuad(const PointT<float>* quad, const SizeT<int>& used, const cTexture2D& tile)
 {
     PatternQuad(quad, PointT<float>(), tile, used, tile, false);
+}
+
+float FastViewport::LineRatio() const
+{
+    return float(std::max(1.0, devicePixelRatioF()));
 }
 
 SizeT<int> FastViewport::DeviceSize() const
@@ -770,8 +777,8 @@ void FastViewport::Draw_LineOverlay(const PointT<float>* points, unsigned long c
     bool blended = false;
     if (!ColourWithAlpha(colour, blended))
         return;
-    Stipple(style);
-    glLineWidth(width);
+    Stipple(style, LineRatio());
+    glLineWidth(width * LineRatio());
     Vertices(strip ? GL_LINE_STRIP : GL_LINES, points, count, kPixelCentre);
     glLineWidth(1.0f);
     glDisable(GL_LINE_STIPPLE);
@@ -785,8 +792,8 @@ void FastViewport::Draw_LineContrast(const PointT<float>* points, unsigned long 
         return;
     const GLenum mode = strip ? GL_LINE_STRIP : GL_LINES;
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    Stipple(style);
-    glLineWidth(width);
+    Stipple(style, LineRatio());
+    glLineWidth(width * LineRatio());
     glEnable(GL_BLEND);
     if (HasBlendSquare()) {
         glBlendFunc(GL_DST_COLOR, GL_ONE);
@@ -820,12 +827,14 @@ void FastViewport::Draw_LineAnts(const PointT<float>* points, unsigned long coun
     AntsMatrix(m_AnimationTicks);
     const float pw = float(std::max(1, m_Ants.texture.Width()));
     const float ph = float(std::max(1, m_Ants.texture.Height()));
+    glLineWidth(LineRatio());
     glBegin(strip ? GL_LINE_STRIP : GL_LINES);
     for (unsigned long i = 0; i < count; ++i) {
         TexCoord(0, points[i].x / pw, points[i].y / ph);
         glVertex3f(points[i].x + kPixelCentre, points[i].y + kPixelCentre, 0.0f);
     }
     glEnd();
+    glLineWidth(1.0f);
     ResetUnit(0);
     IdentityTextureMatrix();
 }

@@ -574,21 +574,33 @@ TEST_F(WindowRecent, only_one_local_file_of_a_readable_format_is_taken_from_a_dr
     }
 }
 
+// The texts of the message boxes shown while it lives, each accepted as it comes up.
+class AcceptedBoxes {
+public:
+    AcceptedBoxes()
+    {
+        QObject::connect(&poll_, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            texts << box->text();
+            box->accept();
+        });
+        poll_.start(20);
+    }
+    QStringList texts;
+
+private:
+    QTimer poll_;
+};
+
 TEST_F(WindowRecent, a_dropped_file_that_is_not_there_is_refused_with_its_name_not_with_the_open_dialog)
 {
     const QString kept = picture(QStringLiteral("kept.png"));
     ASSERT_TRUE(open(kept));
     const QString gone = path(QString::fromUtf8("снимок gone.png"));
-    QStringList boxes;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        boxes << box->text();
-        box->accept();
-    });
-    poll.start(20);
+    AcceptedBoxes accepted;
+    const QStringList& boxes = accepted.texts;
     QSignalSpy opened(&w(), &PluginUI::fileOpened);
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(gone)});
@@ -616,16 +628,8 @@ TEST_F(WindowRecent, a_dropped_file_whose_name_qt_cannot_hold_is_refused_and_no_
     ASSERT_TRUE(FileTest::writeBytesUnder(latin1, FileTest::bytesOf(kept)));
     const QString lookalike = picture(QString::fromUtf8("caf\xef\xbf\xbd.png"));
     ASSERT_EQ(QFile::decodeName(latin1), lookalike);
-    QStringList boxes;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        boxes << box->text();
-        box->accept();
-    });
-    poll.start(20);
+    AcceptedBoxes accepted;
+    const QStringList& boxes = accepted.texts;
     QSignalSpy opened(&w(), &PluginUI::fileOpened);
     QMimeData data;
     data.setUrls({QUrl::fromEncoded("file://" + latin1.toPercentEncoding("/"))});

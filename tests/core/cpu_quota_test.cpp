@@ -1,12 +1,12 @@
 // The processor time a control group grants, read from the group's files and every group's
 // above it, and the scheduler's thread count kept within it.
+#include "ControlGroupFiles.h"
 #include "core/tasks/CpuQuota.h"
 #include "core/tasks/TaskScheduler.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -20,14 +20,6 @@
 #include <unistd.h>
 
 namespace {
-
-void writeFile(const QString& path, const QByteArray& text)
-{
-    QDir().mkpath(path.left(path.lastIndexOf(QLatin1Char('/'))));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-}
 
 TEST(CpuQuota, the_smallest_grant_of_the_group_and_every_group_above_it_binds_rounded_up)
 {
@@ -74,13 +66,8 @@ TEST(CpuQuota, the_smallest_grant_of_the_group_and_every_group_above_it_binds_ro
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QTemporaryDir dir;
-        for (const auto& [name, text] : c.files)
-            writeFile(dir.path() + QString::fromLatin1(name), QByteArray(text));
-        writeFile(dir.path() + QStringLiteral("/self"), QByteArray(c.self));
-        EXPECT_EQ(Tavno::Tasks::cpuQuotaCores(dir.path().toStdString(),
-                                              (dir.path() + QStringLiteral("/self")).toStdString()),
-                  c.expected);
+        const TestSupport::ControlGroupFiles groups(c.files, c.self);
+        EXPECT_EQ(Tavno::Tasks::cpuQuotaCores(groups.root(), groups.self()), c.expected);
     }
 }
 

@@ -3,6 +3,7 @@
 // and freed tile memory handed back to the system but for a bounded reserve. Each test runs in
 // its own process under CTest, so the budget and the tile limit start from the machine's.
 #include "core/datachannel/DataChannel.h"
+#include "ControlGroupFiles.h"
 #include "WaitFor.h"
 #include "core/tiles/ChunkMemory.h"
 #include "core/tiles/MemoryBudget.h"
@@ -33,14 +34,6 @@ namespace {
 constexpr std::uint64_t MiB = MemoryBudget::kMiB;
 constexpr std::uint64_t GiB = 1024 * MiB;
 
-void writeFile(const QString& path, const QByteArray& text)
-{
-    QDir().mkpath(path.left(path.lastIndexOf(QLatin1Char('/'))));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-}
-
 TEST(MemoryBudget, the_smallest_limit_of_the_group_and_every_group_above_it_binds)
 {
     struct Case {
@@ -70,12 +63,8 @@ TEST(MemoryBudget, the_smallest_limit_of_the_group_and_every_group_above_it_bind
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QTemporaryDir dir;
-        for (const auto& [name, text] : c.files)
-            writeFile(dir.path() + QString::fromLatin1(name), QByteArray(text));
-        writeFile(dir.path() + QStringLiteral("/self"), QByteArray(c.self));
-        const MemoryBudget::Limits limits =
-            MemoryBudget::readLimits(dir.path().toStdString(), (dir.path() + QStringLiteral("/self")).toStdString());
+        const TestSupport::ControlGroupFiles groups(c.files, c.self);
+        const MemoryBudget::Limits limits = MemoryBudget::readLimits(groups.root(), groups.self());
         EXPECT_EQ(limits.controlGroup, c.expected);
         EXPECT_GT(limits.physical, 0u);
     }

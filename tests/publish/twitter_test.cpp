@@ -102,6 +102,26 @@ protected:
                 out += r;
         return out;
     }
+    // A case of a table as a first start: no stored sign-in, no requests seen.
+    void startAfresh()
+    {
+        PublishTest::clearStores();
+        PublishTest::setServiceSettings(QStringLiteral("Twitter"),
+                                        {{"api_host", https.server->base()}, {"consumer_key", "ck"},
+                                         {"consumer_secret", "cs"}, {"cookie_domain", "127.0.0.1"}});
+        https.server->requests.clear();
+    }
+    // The status text of the one upload made, or "<no upload>".
+    QByteArray statusSent() const
+    {
+        const QList<HttpRequest> uploads = requestsTo("/1.1/statuses/update_with_media.json");
+        if (uploads.size() != 1)
+            return "<no upload>";
+        const QByteArray& body = uploads.first().body;
+        const QByteArray start = "name=\"status\"\r\n\r\n";
+        const int from = body.indexOf(start) + start.size();
+        return body.mid(from, body.indexOf("\r\n--", from) - from);
+    }
     void signIn(Twitter& d, const char* picture = nullptr)
     {
         ASSERT_TRUE(waitFor(d, TwitterPublisher::WebLogin)) << d.lastError().toStdString();
@@ -155,11 +175,7 @@ TEST_F(TwitterFlow, the_message_keeps_its_limit_and_the_link_is_cut_before_the_p
 {
     for (int extra : {0, 1}) {
         SCOPED_TRACE(extra);
-        PublishTest::clearStores();
-        PublishTest::setServiceSettings(QStringLiteral("Twitter"),
-                                        {{"api_host", https.server->base()}, {"consumer_key", "ck"},
-                                         {"consumer_secret", "cs"}, {"cookie_domain", "127.0.0.1"}});
-        https.server->requests.clear();
+        startAfresh();
         auto d = open();
         signIn(*d);
         const int limit = 140 - 23;
@@ -206,22 +222,13 @@ TEST_F(TwitterFlow, a_message_over_its_limit_is_cut_where_a_whole_character_ends
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        PublishTest::clearStores();
-        PublishTest::setServiceSettings(QStringLiteral("Twitter"),
-                                        {{"api_host", https.server->base()}, {"consumer_key", "ck"},
-                                         {"consumer_secret", "cs"}, {"cookie_domain", "127.0.0.1"}});
-        https.server->requests.clear();
+        startAfresh();
         auto d = open();
         signIn(*d);
         d->form()->textEdit->setPlainText(head + c.across);
         d->OnUploadPressed();
         ASSERT_TRUE(waitFor(*d, TwitterPublisher::Published)) << d->lastError().toStdString();
-        const QList<HttpRequest> uploads = requestsTo("/1.1/statuses/update_with_media.json");
-        ASSERT_EQ(uploads.size(), 1);
-        const QByteArray start = "name=\"status\"\r\n\r\n";
-        const int from = uploads.first().body.indexOf(start) + start.size();
-        const QByteArray status = uploads.first().body.mid(from, uploads.first().body.indexOf("\r\n--", from) - from);
-        EXPECT_EQ(status, (head + c.kept + QStringLiteral("...")).toUtf8());
+        EXPECT_EQ(statusSent(), (head + c.kept + QStringLiteral("...")).toUtf8());
     }
 }
 
@@ -243,25 +250,16 @@ TEST_F(TwitterFlow, configuration_numbers_outside_what_the_store_keeps_count_as_
                           {"sides at the bound", "23", "65536", "65536", 117, QSize(3000, 1000), true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        PublishTest::clearStores();
-        PublishTest::setServiceSettings(QStringLiteral("Twitter"),
-                                        {{"api_host", https.server->base()}, {"consumer_key", "ck"},
-                                         {"consumer_secret", "cs"}, {"cookie_domain", "127.0.0.1"}});
+        startAfresh();
         service.configBody = "{\"characters_reserved_per_media\": " + c.reserved + ", \"photo_sizes\": {\"large\": {\"w\": " +
                              c.width + ", \"h\": " + c.height + "}}}";
-        https.server->requests.clear();
         auto d = open();
         signIn(*d);
         const QString message(141, QLatin1Char('m'));
         d->form()->textEdit->setPlainText(message);
         d->OnUploadPressed();
         ASSERT_TRUE(waitFor(*d, TwitterPublisher::Published)) << d->lastError().toStdString();
-        const QList<HttpRequest> uploads = requestsTo("/1.1/statuses/update_with_media.json");
-        ASSERT_EQ(uploads.size(), 1);
-        const QByteArray head = "name=\"status\"\r\n\r\n";
-        const int from = uploads.first().body.indexOf(head) + head.size();
-        const QByteArray status = uploads.first().body.mid(from, uploads.first().body.indexOf("\r\n--", from) - from);
-        EXPECT_EQ(QString::fromUtf8(status), message.size() > c.limit ? message.left(c.limit - 3) + QStringLiteral("...") : message);
+        EXPECT_EQ(QString::fromUtf8(statusSent()), message.size() > c.limit ? message.left(c.limit - 3) + QStringLiteral("...") : message);
         EXPECT_EQ(QImage::fromData(d->data(), "JPEG").size(), c.sent);
         EXPECT_EQ(PublishTest::publishStore()->contains(QStringLiteral("Twitter/size_limit")), c.stored);
     }
@@ -272,10 +270,7 @@ TEST_F(TwitterFlow, a_result_link_that_is_not_a_web_address_is_not_offered)
     for (const QByteArray& link : {QByteArray("javascript:alert(1)"), QByteArray("file:\\/\\/\\/etc\\/passwd")}) {
         SCOPED_TRACE(link.constData());
         service.uploadBody = "{\"entities\":{\"media\":[{\"expanded_url\":\"" + link + "\"}]}}";
-        PublishTest::clearStores();
-        PublishTest::setServiceSettings(QStringLiteral("Twitter"),
-                                        {{"api_host", https.server->base()}, {"consumer_key", "ck"},
-                                         {"consumer_secret", "cs"}, {"cookie_domain", "127.0.0.1"}});
+        startAfresh();
         auto d = open();
         signIn(*d);
         PublishTest::UrlCatcher browser;

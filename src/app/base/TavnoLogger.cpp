@@ -38,6 +38,16 @@ bool IsMissingConnection(const QString& text)
            rest.startsWith(QLatin1String("Attempt to connect non-signal"));
 }
 
+// What Qt's platform plugins warn just before they end the process because the display
+// server has gone: xcb's lost X connection, and the Wayland plugin's lost or failed connection
+// to the compositor.
+bool IsDisplayLoss(const QString& text)
+{
+    return text.startsWith(QLatin1String("The X11 connection broke")) ||
+           text.startsWith(QLatin1String("The Wayland connection broke")) ||
+           text.startsWith(QLatin1String("The Wayland connection experienced a fatal error"));
+}
+
 QString Header()
 {
     return QStringLiteral("\n\n\nAPPLICATION: ") + Tavno::AppVars::applicationName() +
@@ -174,12 +184,13 @@ void TavnoLogger::qtMessageOutput(QtMsgType type, const QMessageLogContext& cont
         std::fflush(stderr);
         return;
     }
-    if (type == QtWarningMsg && message.startsWith(QLatin1String("The X11 connection broke"))) {
+    if (type == QtWarningMsg && IsDisplayLoss(message)) {
         // Qt says this when the X server has gone, just before it ends the process with exit(1)
         // (from its own event queue or through Xlib's fatal-error handler). That exit destroyed
         // the program's statics under the threads still at work (a masking run, a save), which
         // crashed now and then. A save under way leaves no half-written target either way: the
-        // process ends here, with what the log and standard error hold written out.
+        // process ends here, with what the log and standard error hold written out. The Wayland
+        // plugin ends with _exit(1) after its warning: only the notice was missing there.
         writeNote(message);
         std::fflush(nullptr);
         std::_Exit(1);

@@ -214,6 +214,15 @@ TEST(MessageHandlerExitDeathTest, a_message_makes_no_logging_category)
     ::testing::FLAGS_gtest_death_test_style = style;
 }
 
+// What Qt's platform plugins warn when the display server has gone: xcb's two forms, and the
+// Wayland plugin's for a compositor that has ended or failed.
+const char* const kDisplayLosses[] = {
+    "The X11 connection broke (error 1). Did the X11 server die?",
+    "The X11 connection broke: I/O error (code 1)",
+    "The Wayland connection broke. Did the Wayland compositor die?",
+    "The Wayland connection experienced a fatal error: Protocol error",
+};
+
 // When the X server goes away Qt warns so and ends the process with exit(1), whose clean-up of
 // the statics ran under the threads still at work (a masking run, a save) and crashed now and
 // then. The handler ends the process at once instead: nothing registered for the exit runs.
@@ -221,8 +230,7 @@ TEST(MessageHandlerExitDeathTest, the_x_servers_loss_ends_the_program_at_once_wi
 {
     const std::string style = ::testing::FLAGS_gtest_death_test_style;
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
-    for (const char* said : {"The X11 connection broke (error 1). Did the X11 server die?",
-                             "The X11 connection broke: I/O error (code 1)"}) {
+    for (const char* said : kDisplayLosses) {
         EXPECT_EXIT(
             {
                 std::atexit([] { std::fputs("the exit's clean-up ran\n", stderr); });
@@ -234,6 +242,28 @@ TEST(MessageHandlerExitDeathTest, the_x_servers_loss_ends_the_program_at_once_wi
             << said;
     }
     ::testing::FLAGS_gtest_death_test_style = style;
+}
+
+// The display server's loss is the last thing the log holds: a note of what Qt said, under the
+// header, whichever platform the program ran on. The compositor's end left no word at all.
+class DisplayLossDeathTest : public MessageHandler {};
+
+TEST_F(DisplayLossDeathTest, the_display_servers_loss_is_noted_in_the_log)
+{
+    for (const char* said : kDisplayLosses) {
+        ASSERT_TRUE(QFile::remove(m_Log) || !QFile::exists(m_Log));
+        EXPECT_EXIT(
+            {
+                const QMessageLogContext context("qwaylanddisplay.cpp", 1, "checkError", "qt.qpa.wayland");
+                TavnoLogger::qtMessageOutput(QtWarningMsg, context, QString::fromLatin1(said));
+                std::_Exit(1); // what the Wayland plugin does next
+            },
+            ::testing::ExitedWithCode(1), "");
+        const QByteArray text = log();
+        const QRegularExpressionMatch header = kHeader.match(QString::fromUtf8(text));
+        ASSERT_TRUE(header.hasMatch()) << said << "\n" << text.toStdString();
+        EXPECT_EQ(text.mid(header.capturedLength()), " N: " + QByteArray(said) + "\n") << said;
+    }
 }
 
 struct ConnectCase {

@@ -39,7 +39,7 @@ endmacro()
 #   mattecore_add_test(NAME core_tests SOURCES a.cpp b.cpp LIBS mattecore_core)
 # Every test program gets the common test environment (headless Qt, sanitizer suppressions).
 function(mattecore_add_test)
-  cmake_parse_arguments(T "SERIAL;OWN_DISPLAY" "NAME;EXCLUDE;DISPLAY_DEPTH" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "SERIAL;OWN_DISPLAY;OWN_COMPOSITOR" "NAME;EXCLUDE;DISPLAY_DEPTH" "SOURCES;LIBS" ${ARGN})
   if(NOT TARGET mattecore_test_environment)
     file(READ ${PROJECT_SOURCE_DIR}/tests/tsan.supp TSAN_SUPPRESSIONS)
     file(READ ${PROJECT_SOURCE_DIR}/tests/lsan.supp LSAN_SUPPRESSIONS)
@@ -59,7 +59,12 @@ function(mattecore_add_test)
   # OWN_DISPLAY: window tests; each runs on an X server of its own (tests/support/own_display.sh),
   # so they run side by side and no other test's window covers theirs or moves their pointer;
   # DISPLAY_DEPTH gives that server's bits a pixel (24 without).
+  # OWN_COMPOSITOR: window tests on the native Wayland platform, each on a Weston of its own
+  # (tests/support/own_compositor.sh).
   # SERIAL: tests that need the machine to themselves (memory limits, timing under stress).
+  if(T_OWN_COMPOSITOR)
+    set_property(TARGET ${T_NAME} PROPERTY CROSSCOMPILING_EMULATOR sh ${PROJECT_SOURCE_DIR}/tests/support/own_compositor.sh)
+  endif()
   if(T_OWN_DISPLAY)
     set(depth "")
     if(T_DISPLAY_DEPTH)

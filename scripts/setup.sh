@@ -24,8 +24,10 @@ PROGRAM_PACKAGES=(
 
 # Running without a display: virtual X server, Mesa software OpenGL, fonts (DejaVu covers the
 # Latin and Cyrillic languages, IPA Gothic the Japanese interface).
+# The Wayland tests run natively on a headless Weston of their own.
 RUNTIME_PACKAGES=(
   xvfb xauth libgl1-mesa-dri libglx-mesa0 mesa-utils
+  weston qtwayland5
   fonts-dejavu-core fonts-liberation2 fontconfig fonts-ipafont-gothic
 )
 

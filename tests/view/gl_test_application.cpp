@@ -1,4 +1,5 @@
-// Tests on the X display: an application on the xcb platform with shared OpenGL contexts, made
+// Tests on the X display: an application on the xcb platform (or MATTECORE_VIEW_PLATFORM's, for
+// the tests on a compositor of their own) with shared OpenGL contexts, made
 // when the tests run (not when they are listed). Without a display it cannot be made and the
 // program fails. A program built with MATTECORE_VIEW_SCALE_FACTOR has every screen scaled by it
 // (Qt's own high-DPI scaling, as on a laptop set to 150 %); Qt reads the factor only before the
@@ -17,7 +18,11 @@ class DisplayEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
+#if defined(MATTECORE_VIEW_PLATFORM)
+        ::setenv("QT_QPA_PLATFORM", MATTECORE_VIEW_PLATFORM, 1);
+#else
         ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+#endif
 #if defined(MATTECORE_VIEW_SCALE_FACTOR)
         ::setenv("QT_SCALE_FACTOR", MATTECORE_VIEW_SCALE_FACTOR, 1);
         ::unsetenv("QT_SCREEN_SCALE_FACTORS");

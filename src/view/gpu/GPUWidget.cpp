@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QOpenGLWidget>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QThread>
@@ -305,11 +306,17 @@ void GPUWidget::paintEvent(QPaintEvent* e)
         d->context->Surface()->update();
         return;
     }
+    // Qt fills the background before this call, from the attributes a widget with a context
+    // has: none for the first paint after the context failed. Where nothing repaints a window
+    // unasked (Wayland) the view stayed blank, without its message; the fill is made here.
+    const bool unfilled = m_PaintAttributeGPU;
     SetPaintAttributeGUI();
     QWidget::paintEvent(e);
+    QPainter painter(this);
+    if (unfilled)
+        painter.fillRect(e->rect(), palette().brush(backgroundRole()));
     if (objectName() == QLatin1String("NavigatorViewport"))
         return;
-    QPainter painter(this);
     painter.setFont(font());
     painter.setPen(Qt::white);
     painter.drawText(QRect(QPoint(1, 1), QPoint(width(), height())), Qt::AlignLeft | Qt::TextWordWrap,

@@ -37,6 +37,10 @@ int runMattecore(int& argc, char** argv, const BeforeEventLoop& beforeEventLoop)
     // restarted, "| head" ended) fails that write; by default it ended the whole program at its
     // next line to standard error. The log file keeps what standard error no longer takes.
     std::signal(SIGPIPE, SIG_IGN);
+    // A write past the file-size limit the system set (ulimit -f, a service's LimitFSIZE) ended
+    // the program by default too, with all unsaved work: the write fails with EFBIG instead, and
+    // the save, the swap file, the settings or the log report it.
+    std::signal(SIGXFSZ, SIG_IGN);
     // Before anything reads the environment or starts a thread.
     Locations::settleEnvironment();
     CrashReporter crashReporter(nullptr);

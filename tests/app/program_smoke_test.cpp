@@ -20,6 +20,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -466,6 +467,60 @@ TEST_F(Program, a_standard_error_nobody_reads_does_not_end_the_program)
     QFile log(sandbox.filePath(QStringLiteral("data/TAVNO/Logs/Tavno_1.log")));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly | QIODevice::Text));
     EXPECT_TRUE(log.readAll().startsWith("\n\n\nAPPLICATION: Mattecore\n"));
+}
+
+// A program under a file-size limit its system set (ulimit -f, a service's LimitFSIZE), with the
+// signal such a write raises at the system's default disposition.
+class FileSizeLimitedProcess : public QProcess {
+public:
+    explicit FileSizeLimitedProcess(rlim_t bytes) : m_Bytes(bytes) {}
+
+protected:
+    void setupChildProcess() override
+    {
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = m_Bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, SIG_DFL);
+    }
+
+private:
+    rlim_t m_Bytes;
+};
+
+// The first write past the limit (the log's header, the settings at the end) ended the program
+// with SIGXFSZ, and every unsaved work with it. The write now fails: the program runs, ends as
+// usual when closed, and the settings it could not store stay as they were, with no leftover.
+TEST_F(Program, a_file_size_limit_fails_the_write_and_does_not_end_the_program)
+{
+    display.watchTopLevels();
+    const QProcessEnvironment environment = newUserSession(sandbox);
+    const QString config = sandbox.filePath(QStringLiteral("config/TAVNO"));
+    ASSERT_TRUE(QDir().mkpath(config));
+    // What the program stores at its end (its window's geometry among the rest) is larger.
+    const QByteArray stored = "[General]\nLangNo=en\n";
+    {
+        QFile store(config + QStringLiteral("/Mattecore.conf"));
+        ASSERT_TRUE(store.open(QIODevice::WriteOnly));
+        ASSERT_EQ(store.write(stored), stored.size());
+    }
+    FileSizeLimitedProcess program(64);
+    const xcb_window_t window = startUntilItsWindow(program, environment, display);
+    if (window == XCB_WINDOW_NONE) {
+        program.waitForFinished(0);
+        FAIL() << "no window; the program " << (program.state() == QProcess::NotRunning ? "ended" : "runs")
+               << " with exit status " << program.exitStatus() << ", code " << program.exitCode();
+    }
+    display.requestClose(window);
+    ASSERT_TRUE(program.waitForFinished(kStartMs));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    QFile store(config + QStringLiteral("/Mattecore.conf"));
+    ASSERT_TRUE(store.open(QIODevice::ReadOnly));
+    EXPECT_EQ(store.readAll(), stored);
+    EXPECT_EQ(QDir(config).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("Mattecore.conf")});
 }
 
 // Whether the file is gone, waited for through the system's notices of its folder's changes;

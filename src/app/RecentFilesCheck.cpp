@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 
@@ -46,6 +47,22 @@ bool isListableLocal(const QByteArray& local)
     default:
         return true;
     }
+}
+
+// Whether the folder lists both names, each exactly as given.
+bool listsBoth(const QByteArray& folder, const QByteArray& one, const QByteArray& other)
+{
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return true;
+    bool seenOne = false;
+    bool seenOther = false;
+    while (const dirent* entry = ::readdir(dir)) {
+        seenOne = seenOne || one == entry->d_name;
+        seenOther = seenOther || other == entry->d_name;
+    }
+    ::closedir(dir);
+    return seenOne && seenOther;
 }
 
 } // namespace
@@ -94,16 +111,33 @@ void RecentFilesCheck::request(const QStringList& others, const QString& added)
     };
     std::vector<Entry> entries;
     entries.reserve(std::size_t(others.size()));
-    for (const QString& path : others)
+    // An entry of the added one's folder whose name differs from its name only by case names the
+    // same file on a disk that does not tell case (FAT, exFAT): the older spelling goes, as the
+    // same path would. Such a folder lists one of the two names; one that tells case, both.
+    const int slash = added.lastIndexOf(QLatin1Char('/'));
+    const QString addedName = added.mid(slash + 1);
+    std::vector<QByteArray> twinNames;
+    for (const QString& path : others) {
         entries.push_back({path, QFile::encodeName(path)});
+        const bool twin = slash >= 0 && path.size() == added.size() && path != added &&
+                          path.leftRef(slash + 1) == added.leftRef(slash + 1) &&
+                          path.compare(added, Qt::CaseInsensitive) == 0;
+        twinNames.push_back(twin ? QFile::encodeName(path.mid(slash + 1)) : QByteArray());
+    }
+    const QByteArray folderLocal = QFile::encodeName(added.left(slash + 1));
+    const QByteArray addedLocal = QFile::encodeName(addedName);
     std::function<bool(const QString&)> check = entryCheck();
     std::shared_ptr<Shared> shared = shared_;
     try {
-        std::thread([entries = std::move(entries), check = std::move(check), shared = std::move(shared)] {
+        std::thread([entries = std::move(entries), twinNames = std::move(twinNames), folderLocal, addedLocal,
+                     check = std::move(check), shared = std::move(shared)] {
             QStringList gone;
-            for (const Entry& entry : entries)
-                if (!(check ? check(entry.path) : (!entry.path.isEmpty() && isListableLocal(entry.local))))
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                const Entry& entry = entries[i];
+                if (!(check ? check(entry.path) : (!entry.path.isEmpty() && isListableLocal(entry.local))) ||
+                    (!twinNames[i].isEmpty() && !listsBoth(folderLocal, twinNames[i], addedLocal)))
                     gone.append(entry.path);
+            }
             // Qt's queue hands the result over inside the library, unseen by the thread sanitizer.
             Tavno::tsanRelease(shared.get());
             std::lock_guard<std::mutex> lock(shared->mutex);

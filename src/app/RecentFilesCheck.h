@@ -23,7 +23,7 @@ public:
 
     // `added` has just been recorded (it was checked, or is being read or written) beside
     // `others`: these are checked, unless a check is under way, which then never reports
-    // `added` gone.
+    // `added` gone. One of them that names `added`'s file in another case is reported gone.
     void request(const QStringList& others, const QString& added);
     // Whether a check is under way, its result not yet taken.
     bool running() const { return running_; }

@@ -2,6 +2,7 @@
 // files dragged onto the window, and the window title that names the open document.
 #include "FileTestSupport.h"
 #include "Gate.h"
+#include "QStringPrinting.h"
 #include "WaitFor.h"
 #include "WindowFixture.h"
 #include "app/PluginUI.h"
@@ -180,6 +181,29 @@ TEST_F(WindowRecent, opening_moves_the_file_to_the_newest_end_and_keeps_the_newe
     storeRecent({a});
     ASSERT_TRUE(open(b));
     EXPECT_EQ(texts(w().recentFilesMenu(false)), (QStringList{b, a}));
+}
+
+// On a disk that does not tell case (exFAT, FAT), "PHOTO.PNG" opens the file "photo.png" is: the
+// list kept both spellings of the one file. It keeps the newest now; a disk that tells case has
+// two files, and both stay.
+TEST_F(WindowRecent, another_case_of_the_same_file_leaves_one_entry_where_the_disk_does_not_tell_case)
+{
+    const bool blindToCase = FileTest::runsOnDisk(FileTest::Disk::Exfat, 64 << 10);
+    const QString folder = blindToCase ? FileTest::smallDiskFolder() : m_Dir.path();
+    QImage image(16, 12, QImage::Format_RGB32);
+    image.fill(qRgb(30, 140, 200));
+    const QString lower = folder + QStringLiteral("/photo.png");
+    const QString upper = folder + QStringLiteral("/PHOTO.PNG");
+    ASSERT_TRUE(image.save(lower));
+    if (!blindToCase)
+        ASSERT_TRUE(image.save(upper));
+    const QString other = folder + QStringLiteral("/other.png");
+    ASSERT_TRUE(image.save(other));
+    storeRecent({});
+    ASSERT_TRUE(open(lower));
+    ASSERT_TRUE(open(other));
+    ASSERT_TRUE(open(upper));
+    EXPECT_EQ(storedRecent(), blindToCase ? (QStringList{other, upper}) : (QStringList{lower, other, upper}));
 }
 
 // A stored list is input: one of another type, or with entries that are no paths, gives way to

@@ -199,7 +199,8 @@ void PicasaPublisher::OnReplyFinished(QNetworkReply* reply)
     const QString body = ReplyText(reply);
     if (own)
         reply->deleteLater();
-    if (status == 0)
+    // A page's load without an answer is not ours; the request waited for fails below.
+    if (status == 0 && reply != currentReply)
         return;
     if (m_state == WebLogin) {
         if (status != 301 && status != 302)

@@ -43,6 +43,7 @@ namespace {
 const char kOwnReply[] = "tavnoPublishOwnReply";
 const char kTooLarge[] = "tavnoPublishTooLarge";
 const char kShowBegun[] = "tavnoPublishShowBegun";
+const char kCertificateError[] = "tavnoPublishCertificateError";
 } // namespace
 
 PublishDialog::PublishDialog(QWidget* parent)
@@ -163,8 +164,13 @@ void PublishDialog::OnBackPressed()
 
 void PublishDialog::OnReplyFinished(QNetworkReply*) {}
 
-// No certificate error is ignored: the request then ends without an HTTP status.
-void PublishDialog::OnSslErrors(QNetworkReply*, const QList<QSslError>&) {}
+// No certificate error is ignored: the request then ends without an HTTP status. The first
+// error is kept to tell the user why.
+void PublishDialog::OnSslErrors(QNetworkReply* reply, const QList<QSslError>& errors)
+{
+    if (reply && !errors.isEmpty())
+        reply->setProperty(kCertificateError, errors.first().errorString());
+}
 
 void PublishDialog::OnUploadProgress(qint64 bytesSent, qint64 bytesTotal)
 {
@@ -359,15 +365,21 @@ QString PublishDialog::NetworkFailureText(QNetworkReply* reply) const
     if (error == QNetworkReply::NoError || reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
         return QString();
     const bool timedOut = PublishNetworkManager::TimedOut(reply);
-    // The connection and proxy errors; a load the dialog stopped itself is no failure, and a
-    // certificate refused stays the publisher's failed request.
-    if (int(error) >= 200 || error == QNetworkReply::SslHandshakeFailedError ||
-        (error == QNetworkReply::OperationCanceledError && !timedOut))
+    // The connection, proxy and handshake errors; a load the dialog stopped itself is no failure.
+    if (int(error) >= 200 || (error == QNetworkReply::OperationCanceledError && !timedOut))
         return QString();
     const bool pageLoad = !IsOwnReply(reply) && !ui->webkitWidget->isHidden() && webView->page() &&
                           reply->url() == webView->page()->mainFrame()->requestedUrl();
     if (IsOwnReply(reply) ? reply != currentReply : !pageLoad)
         return QString();
+    if (error == QNetworkReply::SslHandshakeFailedError) {
+        // Qt's own sentence of the certificate's fault, never the address (it may carry a token).
+        QString reason = reply->property(kCertificateError).toString();
+        if (reason.isEmpty())
+            reason = reply->errorString();
+        return publishText("No secure connection to %1 could be made, so nothing was sent: %2. Press 'Login' to try again.")
+            .arg(serviceName, reason);
+    }
     const int seconds = (PublishNetworkManager::requestTimeout() + 999) / 1000;
     const QString reason = timedOut
         ? QCoreApplication::translate("Tavno::Publish", "no answer came within %n second(s)", nullptr, seconds)
@@ -380,6 +392,13 @@ void PublishDialog::DispatchReply(QNetworkReply* reply)
 {
     const QString failure = NetworkFailureText(reply);
     if (failure.isEmpty()) {
+        OnReplyFinished(reply);
+        return;
+    }
+    // A refused certificate of the dialog's own request stays the publisher's failed request;
+    // its sign-in status says why.
+    if (IsOwnReply(reply) && reply->error() == QNetworkReply::SslHandshakeFailedError) {
+        notice = failure;
         OnReplyFinished(reply);
         return;
     }

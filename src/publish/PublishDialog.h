@@ -114,7 +114,9 @@ protected:
     // Answers requests to this address prefix (a loopback sign-in callback) without the network.
     void AddLocalAnswer(const QString& prefix);
     // A request of the dialog's own (the one it waits for) or the sign-in page's own load could
-    // not be made: no network, no such host, no answer within the request timeout. The base
+    // not be made: no network, no such host, no answer within the request timeout, a sign-in
+    // page whose certificate is refused (a refused request of the dialog's own reaches
+    // OnReplyFinished, as a failed request, with the same message kept). The base
     // keeps `message` to show in the sign-in state; a publisher goes to that state from here,
     // where Login tries again.
     virtual void OnNetworkFailure(const QString& message);

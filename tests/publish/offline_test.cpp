@@ -4,6 +4,7 @@
 // again; a service whose application key or secret is not set says so and opens no sign-in
 // page. The services' addresses point at the loopback only.
 #include "PublishFixture.h"
+#include "ServiceAddresses.h"
 #include "WaitFor.h"
 #include "WhenShown.h"
 
@@ -27,49 +28,9 @@ namespace {
 
 using TestSupport::HttpRequest;
 using TestSupport::HttpResponse;
-
-struct Service {
-    const char* name;
-    // The settings that point every address of the service at `base`.
-    std::function<QVariantMap(const QString& base)> addresses;
-    QVariantMap keys;
-};
-
-const Service kServices[] = {
-    {"Dropbox",
-     [](const QString& b) { return QVariantMap{{"web_host", b}, {"api_host", b}, {"content_host", b}}; },
-     {{"app_key", "testkey12345678"}}},
-    {"Facebook",
-     [](const QString& b) {
-         return QVariantMap{{"graph_base", b + "/v2.0/"},
-                            {"oauth_page", b + "/dialog/oauth"},
-                            {"redirect", b + "/connect/login_success.html"}};
-     },
-     {{"app_id", "123456789012345"}}},
-    {"Flickr",
-     [](const QString& b) {
-         return QVariantMap{{"rest_endpoint", b + "/services/rest/"},
-                            {"upload_endpoint", b + "/services/upload/"},
-                            {"auth_page", b + "/services/auth/"}};
-     },
-     {{"api_key", "0123456789abcdef"}, {"shared_secret", "fedcba98"}}},
-    {"Google+",
-     [](const QString& b) {
-         return QVariantMap{{"account_host", b}, {"api_host", b}, {"photo_feed_host", b}, {"photo_page_host", b}};
-     },
-     {{"client_id", "client-1.apps"}, {"client_secret", "g&secret"}}},
-    {"Tumblr", [](const QString& b) { return QVariantMap{{"api_host", b}, {"oauth_host", b}}; },
-     {{"consumer_key", "tumblr key"}, {"consumer_secret", "tumblr+secret"}}},
-    {"Twitter", [](const QString& b) { return QVariantMap{{"api_host", b}}; },
-     {{"consumer_key", "ck22lettersanddigits00"}, {"consumer_secret", "cs&with+reserved%chars"}}},
-};
-
-QVariantMap joined(QVariantMap a, const QVariantMap& b)
-{
-    for (auto it = b.constBegin(); it != b.constEnd(); ++it)
-        a.insert(it.key(), it.value());
-    return a;
-}
+using PublishTest::joined;
+using PublishTest::kServices;
+using PublishTest::Service;
 
 // A loopback port that nothing listens on.
 quint16 closedPort()

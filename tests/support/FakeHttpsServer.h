@@ -9,6 +9,7 @@
 #include "publish/PublishNetworkManager.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QHostAddress>
 #include <QList>
@@ -78,6 +79,45 @@ public:
     }
     const QString& error() const { return error_; }
 
+    // Certificates that no client may accept, each for 127.0.0.1 unless it says otherwise:
+    // signed by itself, expired (signed by `ca`), or signed by `ca` for another name.
+    bool makeSelfSigned(const char* name)
+    {
+        const QString n = QString::fromLatin1(name);
+        return run({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
+                    n + ".key", "-out", n + ".crt", "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
+                    "subjectAltName=IP:127.0.0.1", "-addext", "basicConstraints=CA:FALSE"});
+    }
+    bool makeExpired(const char* ca, const char* name)
+    {
+        // Only openssl's ca command sets dates in the past.
+        const QString n = QString::fromLatin1(name), c = QString::fromLatin1(ca);
+        QDir(dir_.path()).mkpath(n + ".db");
+        QFile index(dir_.filePath(n + ".db/index")), serial(dir_.filePath(n + ".db/serial")),
+            config(dir_.filePath(n + ".cnf")), ext(dir_.filePath(n + ".ext"));
+        if (!index.open(QIODevice::WriteOnly) || !serial.open(QIODevice::WriteOnly) ||
+            !config.open(QIODevice::WriteOnly) || !ext.open(QIODevice::WriteOnly))
+            return false;
+        serial.write("01\n");
+        config.write(("[ca]\ndefault_ca = c\n[c]\ndatabase = " + n + ".db/index\nnew_certs_dir = " + n +
+                      ".db\nserial = " + n + ".db/serial\ndefault_md = sha256\npolicy = p\n[p]\ncommonName = supplied\n")
+                         .toLatin1());
+        ext.write("subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\n");
+        index.close();
+        serial.close();
+        config.close();
+        ext.close();
+        return run({"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", n + ".key",
+                    "-out", n + ".csr", "-subj", "/CN=127.0.0.1"}) &&
+               run({"ca", "-batch", "-notext", "-config", n + ".cnf", "-cert", c + ".crt", "-keyfile", c + ".key", "-in",
+                    n + ".csr", "-out", n + ".crt", "-startdate", "20200101000000Z", "-enddate", "20200102000000Z",
+                    "-extfile", n + ".ext"});
+    }
+    bool makeForName(const char* ca, const char* name, const char* host)
+    {
+        return makeServer(ca, name, QStringLiteral("DNS:") + QLatin1String(host), QLatin1String(host));
+    }
+
 private:
     QString path(const char* name, const char* ext) const { return dir_.filePath(QString::fromLatin1(name) + QLatin1String(ext)); }
     QSslCertificate load(const char* name, const char* ext) const
@@ -102,15 +142,16 @@ private:
         return run({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
                     n + ".key", "-out", n + ".crt", "-days", "2", "-subj", "/CN=Mattecore test CA " + n});
     }
-    bool makeServer(const char* ca, const char* name)
+    bool makeServer(const char* ca, const char* name, const QString& altName = QStringLiteral("IP:127.0.0.1"),
+                    const QString& commonName = QStringLiteral("127.0.0.1"))
     {
         const QString n = QString::fromLatin1(name), c = QString::fromLatin1(ca);
         QFile ext(dir_.filePath(n + ".ext"));
         ext.open(QIODevice::WriteOnly);
-        ext.write("subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\n");
+        ext.write(("subjectAltName=" + altName + "\nbasicConstraints=CA:FALSE\n").toLatin1());
         ext.close();
         return run({"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", n + ".key",
-                    "-out", n + ".csr", "-subj", "/CN=127.0.0.1"}) &&
+                    "-out", n + ".csr", "-subj", "/CN=" + commonName}) &&
                run({"x509", "-req", "-in", n + ".csr", "-CA", c + ".crt", "-CAkey", c + ".key", "-CAcreateserial",
                     "-out", n + ".crt", "-days", "2", "-extfile", n + ".ext"});
     }

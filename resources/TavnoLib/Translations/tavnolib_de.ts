@@ -2604,6 +2604,10 @@ Bitte senden Sie uns die Protokolldatei &quot;%1&quot; an %2
         <source>You&apos;ve signed in as %1</source>
         <translation>Sie sind als %1 angemeldet</translation>
     </message>
+    <message>
+        <source>No secure connection to %1 could be made, so nothing was sent: %2. Press &apos;Login&apos; to try again.</source>
+        <translation>Zu %1 konnte keine sichere Verbindung aufgebaut werden, daher wurde nichts gesendet: %2. Klicken Sie auf „Anmelden“, um es erneut zu versuchen.</translation>
+    </message>
 </context>
 <context>
     <name>TavnoApplication</name>

@@ -2604,6 +2604,10 @@ Please send us the log file &quot;%1&quot; to %2
         <source>You&apos;ve signed in as %1</source>
         <translation>You&apos;ve signed in as %1</translation>
     </message>
+    <message>
+        <source>No secure connection to %1 could be made, so nothing was sent: %2. Press &apos;Login&apos; to try again.</source>
+        <translation>No secure connection to %1 could be made, so nothing was sent: %2. Press &apos;Login&apos; to try again.</translation>
+    </message>
 </context>
 <context>
     <name>TavnoApplication</name>

@@ -2604,6 +2604,10 @@ Envíenos el archivo de registro &quot;%1&quot; a %2
         <source>You&apos;ve signed in as %1</source>
         <translation>Ha iniciado sesión como %1</translation>
     </message>
+    <message>
+        <source>No secure connection to %1 could be made, so nothing was sent: %2. Press &apos;Login&apos; to try again.</source>
+        <translation>No se pudo establecer una conexión segura con %1, así que no se envió nada: %2. Pulse «Iniciar sesión» para volver a intentarlo.</translation>
+    </message>
 </context>
 <context>
     <name>TavnoApplication</name>

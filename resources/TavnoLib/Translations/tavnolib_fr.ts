@@ -2604,6 +2604,10 @@ Veuillez nous envoyer le fichier journal &quot;%1&quot; à %2
         <source>You&apos;ve signed in as %1</source>
         <translation>Vous êtes connecté en tant que %1</translation>
     </message>
+    <message>
+        <source>No secure connection to %1 could be made, so nothing was sent: %2. Press &apos;Login&apos; to try again.</source>
+        <translation>Aucune connexion sécurisée avec %1 n’a pu être établie, rien n’a donc été envoyé : %2. Cliquez sur « Connexion » pour réessayer.</translation>
+    </message>
 </context>
 <context>
     <name>TavnoApplication</name>

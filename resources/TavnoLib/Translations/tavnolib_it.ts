@@ -2604,6 +2604,10 @@ Inviateci il file di registro &quot;%1&quot; all&apos;indirizzo %2
         <source>You&apos;ve signed in as %1</source>
         <translation>Avete eseguito l&apos;accesso come %1</translation>
     </message>
+    <message>
+        <source>No secure connection to %1 could be made, so nothing was sent: %2. Press &apos;Login&apos; to try again.</source>
+        <translation>Non è stato possibile stabilire una connessione sicura con %1, quindi non è stato inviato nulla: %2. Premete «Accedi» per riprovare.</translation>
+    </message>
 </context>
 <context>
     <name>TavnoApplication</name>

@@ -2603,6 +2603,10 @@ Please send us the log file &quot;%1&quot; to %2
         <source>You&apos;ve signed in as %1</source>
         <translation>%1 としてサインインしています</translation>
     </message>
+    <message>
+        <source>No secure connection to %1 could be made, so nothing was sent: %2. Press &apos;Login&apos; to try again.</source>
+        <translation>%1 との安全な接続を確立できなかったため、何も送信されませんでした: %2。「ログイン」を押してもう一度お試しください。</translation>
+    </message>
 </context>
 <context>
     <name>TavnoApplication</name>

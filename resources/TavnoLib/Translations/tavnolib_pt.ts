@@ -2604,6 +2604,10 @@ Envie-nos o ficheiro de registo &quot;%1&quot; para %2
         <source>You&apos;ve signed in as %1</source>
         <translation>Iniciou sessão como %1</translation>
     </message>
+    <message>
+        <source>No secure connection to %1 could be made, so nothing was sent: %2. Press &apos;Login&apos; to try again.</source>
+        <translation>Não foi possível estabelecer uma ligação segura com o %1, por isso nada foi enviado: %2. Prima «Iniciar sessão» para tentar de novo.</translation>
+    </message>
 </context>
 <context>
     <name>TavnoApplication</name>

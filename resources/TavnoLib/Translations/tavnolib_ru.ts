@@ -2605,6 +2605,10 @@ Please send us the log file &quot;%1&quot; to %2
         <source>You&apos;ve signed in as %1</source>
         <translation>Вы вошли как %1</translation>
     </message>
+    <message>
+        <source>No secure connection to %1 could be made, so nothing was sent: %2. Press &apos;Login&apos; to try again.</source>
+        <translation>Не удалось установить защищённое соединение с %1, поэтому ничего не было отправлено: %2. Нажмите «Войти», чтобы попробовать снова.</translation>
+    </message>
 </context>
 <context>
     <name>TavnoApplication</name>

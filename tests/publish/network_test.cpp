@@ -1,0 +1,155 @@
+// The network between the dialogs and the services: a certificate that no client may accept is
+// refused and the user told why in a sentence that carries no address, key or token. The
+// servers are the test's own, on the loopback.
+#include "PublishFixture.h"
+#include "ServiceAddresses.h"
+#include "WaitFor.h"
+
+#include "publish/DropboxPublisher.h"
+#include "publish/MakePublishDialog.h"
+#include "publish/PublishDialog.h"
+#include "publish/PublishNetworkManager.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSslError>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using PublishTest::joined;
+using PublishTest::kServices;
+using PublishTest::Service;
+
+const char kToken[] = "tok-NETWORK-0123456789";
+
+// Every message logged while it lives, of any kind.
+class AllMessages {
+public:
+    AllMessages()
+    {
+        current = this;
+        previous = qInstallMessageHandler(&handle);
+    }
+    ~AllMessages()
+    {
+        qInstallMessageHandler(previous);
+        current = nullptr;
+    }
+    QStringList seen;
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext&, const QString& message)
+    {
+        if (current)
+            current->seen << message;
+    }
+    static inline AllMessages* current = nullptr;
+    QtMessageHandler previous = nullptr;
+};
+
+class Network : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        PublishTest::clearStores();
+        picture = PublishTest::makePicture(40, 30, false);
+    }
+    void TearDown() override
+    {
+        Tavno::Publish::PublishNetworkManager::setRequestTimeout(0);
+        EXPECT_TRUE(watch.foreign.isEmpty()) << watch.foreign.value(0).toString().toStdString();
+    }
+    std::unique_ptr<Tavno::Publish::PublishDialog> open(const Service& s, const QVariantMap& settings,
+                                                        bool storedToken = false)
+    {
+        PublishTest::clearStores();
+        PublishTest::setServiceSettings(QString::fromLatin1(s.name), joined(settings, {{"cookie_domain", "127.0.0.1"}}));
+        if (storedToken) {
+            // A token stored by an earlier sign-in, through the dialog's own protected store.
+            struct Seed : Tavno::Publish::DropboxPublisher {
+                Seed() : DropboxPublisher(nullptr) {}
+                void put() { PutSettingValue(QStringLiteral("Dropbox"), QStringLiteral("auth_token"), QLatin1String(kToken)); }
+            } seed;
+            seed.put();
+        }
+        std::unique_ptr<Tavno::Publish::PublishDialog> d(
+            Tavno::Publish::MakePublishDialog(QString::fromLatin1(s.name), nullptr));
+        EXPECT_TRUE(d);
+        if (d) {
+            d->SetDataSource({}, *picture);
+            d->show();
+        }
+        return d;
+    }
+    static QString status(const Tavno::Publish::PublishDialog& d)
+    {
+        return d.findChild<QLabel*>(QStringLiteral("textLabel"))->text();
+    }
+    bool waitForStatus(const Tavno::Publish::PublishDialog& d, const QString& part)
+    {
+        return TestSupport::waitUntil([&] { return status(d).contains(part); });
+    }
+
+    TestSupport::RequestWatch watch;
+    std::unique_ptr<Tavno::DataStorage::DataPyramid> picture;
+};
+
+TEST_F(Network, a_certificate_no_client_may_accept_is_refused_and_the_user_told_why)
+{
+    PublishTest::Https https;
+    ASSERT_TRUE(https.certificates.ok()) << https.certificates.error().toStdString();
+    TestSupport::TestCertificates& made = https.certificates;
+    ASSERT_TRUE(made.makeSelfSigned("self") && made.makeExpired("ca", "expired") &&
+                made.makeForName("ca", "elsewhere", "elsewhere.test"))
+        << made.error().toStdString();
+    struct Case {
+        const char* certificate;
+        QSslError::SslError fault;
+    };
+    const Case cases[] = {
+        {"self", QSslError::SelfSignedCertificate},
+        {"expired", QSslError::CertificateExpired},
+        {"elsewhere", QSslError::HostNameMismatch},
+        {"stranger", QSslError::UnableToGetLocalIssuerCertificate},
+    };
+    for (const Case& c : cases) {
+        TestSupport::FakeHttpsServer server(made.certificate(c.certificate), made.key(c.certificate));
+        server.setHandler([](const TestSupport::HttpRequest&) {
+            return TestSupport::HttpResponse::text(200, "<html><body>sign in</body></html>", "text/html");
+        });
+        const QString why = QSslError(c.fault).errorString();
+        for (const Service& s : kServices) {
+            // Dropbox once more with a stored token: its first request is then its own, not a page.
+            for (bool token : {false, true}) {
+                if (token && QLatin1String(s.name) != QLatin1String("Dropbox"))
+                    continue;
+                SCOPED_TRACE(std::string(s.name) + " with a certificate " + c.certificate + (token ? ", token" : ""));
+                AllMessages log;
+                auto d = open(s, joined(s.addresses(server.base()), s.keys), token);
+                ASSERT_TRUE(d);
+                ASSERT_TRUE(waitForStatus(*d, QStringLiteral("No secure connection to %1").arg(QLatin1String(s.name))))
+                    << status(*d).toStdString();
+                EXPECT_TRUE(status(*d).contains(why)) << status(*d).toStdString() << " / " << why.toStdString();
+                // Refused: nothing reached the server, and the sign-in page is not left showing
+                // an error page of the web view's own.
+                EXPECT_TRUE(server.requests.isEmpty());
+                EXPECT_TRUE(d->findChild<QWidget*>(QStringLiteral("webkitWidget"))->isHidden());
+                EXPECT_TRUE(d->findChild<QPushButton*>(QStringLiteral("btnLogin"))->isVisibleTo(d.get()));
+                QStringList secrets{QLatin1String(kToken), server.base()};
+                for (const QVariant& v : s.keys)
+                    secrets << v.toString();
+                for (const QString& secret : secrets) {
+                    EXPECT_FALSE(status(*d).contains(secret)) << secret.toStdString();
+                    for (const QString& m : log.seen)
+                        EXPECT_FALSE(m.contains(secret)) << m.toStdString();
+                }
+            }
+        }
+    }
+}
+
+} // namespace

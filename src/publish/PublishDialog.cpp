@@ -361,10 +361,12 @@ QString PublishDialog::ReplyText(QNetworkReply* reply)
 QString PublishDialog::NetworkFailureText(QNetworkReply* reply) const
 {
     const QNetworkReply::NetworkError error = reply->error();
-    // An answer of the server (even an error status) is the publisher's to judge.
-    if (error == QNetworkReply::NoError || reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
-        return QString();
     const bool timedOut = PublishNetworkManager::TimedOut(reply);
+    // An answer of the server (even an error status) is the publisher's to judge, unless it came
+    // too slowly to be waited for.
+    if (error == QNetworkReply::NoError ||
+        (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() && !timedOut))
+        return QString();
     // The connection, proxy and handshake errors; a load the dialog stopped itself is no failure.
     if (int(error) >= 200 || (error == QNetworkReply::OperationCanceledError && !timedOut))
         return QString();

@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 
 namespace Tavno {
 namespace Publish {
@@ -19,15 +20,37 @@ constexpr int kDefaultTimeout = 20000;
 int g_Timeout = kDefaultTimeout;
 const char kTimedOut[] = "tavnoPublishTimedOut";
 
-// Gives a reply up when it has moved no byte for the timeout; any progress starts it again.
+// Bytes a reply must move, either way, within each timeout: a server that trickles a few bytes
+// at a time would otherwise hold the dialog for as long as it likes.
+constexpr qint64 kMinBytesPerTimeout = 1024;
+
+// Gives a reply up when it has moved less than kMinBytesPerTimeout for the timeout; the answer's
+// headers, the end of the upload and enough bytes start it again.
 void watch(QNetworkReply* reply, int milliseconds)
 {
     auto* timer = new QTimer(reply);
     timer->setSingleShot(true);
     timer->setInterval(milliseconds);
-    const auto again = [timer] { timer->start(); };
-    QObject::connect(reply, &QNetworkReply::uploadProgress, timer, again);
-    QObject::connect(reply, &QNetworkReply::downloadProgress, timer, again);
+    struct Moved {
+        qint64 sent = 0, received = 0, atStart = 0;
+    };
+    const auto moved = std::make_shared<Moved>();
+    const auto again = [timer, moved] {
+        moved->atStart = moved->sent + moved->received;
+        timer->start();
+    };
+    QObject::connect(reply, &QNetworkReply::uploadProgress, timer, [moved, again](qint64 sent, qint64 total) {
+        // The end of the upload gives the server the whole timeout to answer.
+        const bool ended = total > 0 && sent == total && moved->sent != sent;
+        moved->sent = sent;
+        if (ended || moved->sent + moved->received - moved->atStart >= kMinBytesPerTimeout)
+            again();
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, timer, [moved, again](qint64 received, qint64) {
+        moved->received = received;
+        if (moved->sent + moved->received - moved->atStart >= kMinBytesPerTimeout)
+            again();
+    });
     QObject::connect(reply, &QNetworkReply::metaDataChanged, timer, again);
     QObject::connect(reply, &QNetworkReply::finished, timer, &QTimer::stop);
     QObject::connect(timer, &QTimer::timeout, reply, [reply] {

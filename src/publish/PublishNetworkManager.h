@@ -12,9 +12,9 @@ namespace Publish {
 // the dialog goes. Requests whose address begins with one of the dialog's local answers (the
 // loopback sign-in callbacks) never reach a socket: they are answered here with an empty page,
 // so a token in such an address is seen by nobody else, even when the web engine follows a
-// redirect before the redirecting reply has ended. Every other request is given up when no byte
-// has moved either way for the request timeout: its reply then ends aborted, and carries the
-// property that TimedOut() reads.
+// redirect before the redirecting reply has ended. Every other request is given up when less
+// than a kibibyte has moved either way in the request timeout: its reply then ends aborted, and
+// carries the property that TimedOut() reads.
 class PublishNetworkManager : public QNetworkAccessManager {
     Q_OBJECT
 
@@ -30,7 +30,7 @@ public:
     using Observer = std::function<void(const QNetworkRequest&, bool local)>;
     static void setObserver(Observer observer);
 
-    // How long a request may go without a byte before it is given up: 20 s. Tests shorten it;
+    // How long a request may go without moving a kibibyte before it is given up: 20 s. Tests shorten it;
     // 0 or less restores the default.
     static void setRequestTimeout(int milliseconds);
     static int requestTimeout();

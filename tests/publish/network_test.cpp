@@ -1,6 +1,7 @@
 // The network between the dialogs and the services: a certificate that no client may accept is
-// refused and the user told why in a sentence that carries no address, key or token. The
-// servers are the test's own, on the loopback.
+// refused and the user told why in a sentence that carries no address, key or token; a server
+// that answers a few bytes at a time is given up like one that never answers. The servers are
+// the test's own, on the loopback.
 #include "PublishFixture.h"
 #include "ServiceAddresses.h"
 #include "WaitFor.h"
@@ -13,6 +14,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSslError>
+#include <QSslSocket>
+#include <QTcpServer>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -49,6 +53,47 @@ private:
     }
     static inline AllMessages* current = nullptr;
     QtMessageHandler previous = nullptr;
+};
+
+// Answers every request with headers that announce a long body, then sends it a byte every
+// 10 ms: never silent for long, never done.
+class TrickleServer : public QTcpServer {
+public:
+    TrickleServer(const QSslCertificate& certificate, const QSslKey& key) : certificate_(certificate), key_(key)
+    {
+        listen(QHostAddress(QStringLiteral("127.0.0.1")), 0);
+    }
+    QString base() const { return QStringLiteral("https://127.0.0.1:%1").arg(serverPort()); }
+    int connections = 0;
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto* socket = new QSslSocket(this);
+        if (!socket->setSocketDescriptor(descriptor)) {
+            delete socket;
+            return;
+        }
+        ++connections;
+        socket->setLocalCertificate(certificate_);
+        socket->setPrivateKey(key_);
+        socket->setPeerVerifyMode(QSslSocket::VerifyNone);
+        auto* drip = new QTimer(socket);
+        drip->setInterval(10);
+        QObject::connect(drip, &QTimer::timeout, socket, [socket] { socket->write("x"); });
+        QObject::connect(socket, &QSslSocket::readyRead, socket, [socket, drip] {
+            if (!socket->readAll().contains("\r\n") || drip->isActive())
+                return;
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 1000000\r\n\r\n");
+            drip->start();
+        });
+        QObject::connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
+        socket->startServerEncryption();
+    }
+
+private:
+    QSslCertificate certificate_;
+    QSslKey key_;
 };
 
 class Network : public ::testing::Test {
@@ -149,6 +194,27 @@ TEST_F(Network, a_certificate_no_client_may_accept_is_refused_and_the_user_told_
                 }
             }
         }
+    }
+}
+
+TEST_F(Network, a_service_that_answers_a_few_bytes_at_a_time_is_given_up_after_the_request_timeout)
+{
+    PublishTest::Https https;
+    ASSERT_TRUE(https.certificates.ok()) << https.certificates.error().toStdString();
+    TrickleServer trickle(https.certificates.certificate("server"), https.certificates.key("server"));
+    ASSERT_TRUE(trickle.isListening());
+    // Twenty seconds in the program; shortened here. A byte every 10 ms is far below what a
+    // request must move in that time.
+    Tavno::Publish::PublishNetworkManager::setRequestTimeout(1000);
+    for (const Service& s : kServices) {
+        SCOPED_TRACE(s.name);
+        const int before = trickle.connections;
+        auto d = open(s, joined(s.addresses(trickle.base()), s.keys));
+        ASSERT_TRUE(d);
+        ASSERT_TRUE(waitForStatus(*d, QStringLiteral("no answer came within 1 second"))) << status(*d).toStdString();
+        EXPECT_GT(trickle.connections, before);
+        EXPECT_TRUE(status(*d).contains(QStringLiteral("%1 cannot be reached").arg(QLatin1String(s.name))));
+        EXPECT_TRUE(d->findChild<QPushButton*>(QStringLiteral("btnLogin"))->isVisibleTo(d.get()));
     }
 }
 

@@ -220,10 +220,22 @@ void PublishDialog::reset() {}
 void PublishDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    if (!event->spontaneous())
+        closed = false;
     if (!event->spontaneous() && !property(kShowBegun).toBool()) {
         setProperty(kShowBegun, true);
         QTimer::singleShot(50, this, &PublishDialog::OnShowBegins);
     }
+}
+
+void PublishDialog::done(int result)
+{
+    // An upload waits for its encoding while the dialog's events go on: a Cancel pressed then
+    // closed the dialog, and the picture went out once encoded all the same.
+    closed = true;
+    if (saveThread && saveThread->isRunning())
+        saveThread->progress.cancel();
+    QDialog::done(result);
 }
 
 void PublishDialog::resizeEvent(QResizeEvent* event)

@@ -81,6 +81,9 @@ protected slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Closed (Cancel, Escape, the window's close, Finish): an encoding under way stops, and no
+    // upload starts after it.
+    void done(int result) override;
     void resizeEvent(QResizeEvent* event) override;
 
     QSettings* GetSettings() { return &settings; }
@@ -93,8 +96,8 @@ protected:
 
     void StartSaving();
     void WaitSaving();
-    // After WaitSaving: the save ran, succeeded and produced bytes. Publishers send nothing
-    // otherwise.
+    // After WaitSaving: the save ran, succeeded and produced bytes, and the dialog is still open.
+    // Publishers send nothing otherwise.
     bool SavedImageReady() const;
     void SetWebView(bool show);
     void PurgeCookiesForDomain(const QString& domain);
@@ -147,6 +150,8 @@ protected:
     QBuffer* imageBuffer = nullptr;
     QByteArray imageData;
     SaveThread* saveThread = nullptr;
+    // Since the dialog was last shown.
+    bool closed = false;
     const DataStorage::DataPyramid* sourcePyramid = nullptr;
     QNetworkReply* currentReply = nullptr;
     PermaNetworkCookieJar* cookieJar = nullptr;

@@ -173,7 +173,7 @@ void PublishDialog::WaitSaving()
 
 bool PublishDialog::SavedImageReady() const
 {
-    return saveThread && saveThread->isFinished() && saveThread->succeeded() && !imageData.isEmpty();
+    return !closed && saveThread && saveThread->isFinished() && saveThread->succeeded() && !imageData.isEmpty();
 }
 
 } // namespace Publish

@@ -232,6 +232,23 @@ TEST_F(TwitterFlow, a_message_over_its_limit_is_cut_where_a_whole_character_ends
     }
 }
 
+// An upload waits for the picture's encoding while the dialog's events go on; a Cancel pressed
+// meanwhile closed the dialog, and the picture went out once encoded all the same. Cancel, then
+// the upload's wait ending, is that order of events.
+TEST_F(TwitterFlow, an_upload_that_comes_after_cancel_sends_nothing)
+{
+    auto d = open();
+    signIn(*d);
+    d->form()->textEdit->setPlainText(QStringLiteral("not to be sent"));
+    d->form()->btnCancel->click();
+    ASSERT_FALSE(d->isVisible());
+    d->OnUploadPressed();
+    // The request would have been made by now, and the dialog have said so.
+    EXPECT_NE(d->currentState(), TwitterPublisher::Uploading);
+    ASSERT_TRUE(TestSupport::waitForQueued());
+    EXPECT_EQ(statusSent(), QByteArray("<no upload>"));
+}
+
 TEST_F(TwitterFlow, configuration_numbers_outside_what_the_store_keeps_count_as_none)
 {
     // The reserved count went into 140 - reserved unchecked (an overflow for the lowest int), and

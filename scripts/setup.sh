@@ -52,6 +52,7 @@ TEST_PACKAGES=(
   exfatprogs exfat-fuse fuse
   faketime
   xdotool
+  libsm-dev libice-dev
 )
 
 ALL=("${BUILD_PACKAGES[@]}" "${PROGRAM_PACKAGES[@]}" "${RUNTIME_PACKAGES[@]}" "${TEST_PACKAGES[@]}")

@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFileOpenEvent>
+#include <QSessionManager>
 
 #include <cerrno>
 #include <csignal>
@@ -80,6 +81,26 @@ int runMattecore(int& argc, char** argv, const BeforeEventLoop& beforeEventLoop)
         window->setVisible(true);
         // Quitting on the last closed window is off; this connection ends the program.
         QObject::connect(&application, &QGuiApplication::lastWindowClosed, &application, &TavnoApplication::quit);
+        // The session's end asks the window, which stays until the session manager ends the
+        // program; Qt's own answer closed the window at once, even for a checkpoint.
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
+        QGuiApplication::setFallbackSessionManagementEnabled(false);
+        QT_WARNING_POP
+        QObject::connect(&application, &QGuiApplication::commitDataRequest, window.get(), &PluginUI::commitSession,
+                         Qt::DirectConnection);
+        // The restart names the program by its full path: the name it was started by may be
+        // relative to a folder the session manager does not start it in.
+        QObject::connect(
+            &application, &QGuiApplication::saveStateRequest, &application,
+            [](QSessionManager& manager) {
+                QStringList restart = manager.restartCommand();
+                if (!restart.isEmpty()) {
+                    restart[0] = QCoreApplication::applicationFilePath();
+                    manager.setRestartCommand(restart);
+                }
+            },
+            Qt::DirectConnection);
         application.postEventsOpenFileFromParams(window.get());
         // Files handed over on the command line (a desktop entry's %F) arrive as file-open
         // events; Qt has already taken its own options out of the arguments. A relative name

@@ -34,6 +34,7 @@ class FileSaveThread;
 class progressObject;
 class QAbstractButton;
 class QAction;
+class QSessionManager;
 class QButtonGroup;
 class QLabel;
 class QMenu;
@@ -227,6 +228,9 @@ public:
     void updateNoToolSign();
     // Stops or waits for running work and asks whether to save; true when the window may close.
     bool closeQuest();
+    // The desktop session's end, before the session manager ends the program: asked as a close
+    // of the window is, and cancelled by what keeps the window open.
+    void commitSession(QSessionManager& manager);
     // Waits until a job's thread has ended and its queued end has been handled here, serving
     // this thread's events other than the user's (a worker may be waiting for this thread).
     void waitForThreadEnd(QThread* thread);

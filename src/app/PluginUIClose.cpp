@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QScopedValueRollback>
+#include <QSessionManager>
 #include <QThread>
 
 void PluginUI::waitForThreadEnd(QThread* thread)
@@ -74,4 +75,19 @@ bool PluginUI::closeQuest()
         return answer != QMessageBox::Cancel;
     }
     return true;
+}
+
+void PluginUI::commitSession(QSessionManager& manager)
+{
+    if (manager.allowsInteraction()) {
+        // The window stays open: the session manager ends the program once every program has
+        // agreed, and a logout that another program cancels, or a mere checkpoint, keeps the work.
+        if (!closeQuest())
+            manager.cancel();
+        return;
+    }
+    // No question may come (a forced logout, a checkpoint): a save under way completes, as at a
+    // close; a run or a load ends with the program.
+    if (saveThread && (saveThread->isRunning() || jobState.owner() == DocumentJobState::Saving))
+        waitForThreadEnd(saveThread);
 }

@@ -1,9 +1,12 @@
 // The program as a user starts it, on the X display the tests run under: its window appears
 // and stays, a screenshot is kept in the build folder, and the window manager's close request
-// ends it with exit code 0 and a clean log; its start clears what killed saves left.
+// ends it with exit code 0 and a clean log; its start clears what killed saves left; under a
+// desktop session manager (tests/app/session_manager_child.cpp) a checkpoint keeps it and the
+// session's end ends it.
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QHash>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +14,7 @@
 #include <QPoint>
 #include <QProcess>
 #include <QSet>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -235,6 +239,55 @@ xcb_window_t startUntilItsWindow(QProcess& program, const QProcessEnvironment& e
         return XCB_WINDOW_NONE;
     return display.waitForWindow(program.processId(), kStartMs);
 }
+
+// The test's session manager: what it reports, line by line, and commands to it.
+class SessionManager {
+public:
+    bool start()
+    {
+        m_Process.start(QStringLiteral(SESSION_MANAGER_CHILD), QStringList());
+        const QString first = next();
+        if (!first.startsWith(QLatin1String("listening ")))
+            return false;
+        address = first.mid(10);
+        return true;
+    }
+    void send(const char* command)
+    {
+        m_Process.write(QByteArray(command) + '\n');
+        m_Process.waitForBytesWritten(kStartMs);
+    }
+    // The next report; empty when the manager ended or none came within the bound.
+    QString next()
+    {
+        while (!m_Process.canReadLine())
+            if (!m_Process.waitForReadyRead(kStartMs))
+                return QString();
+        return QString::fromUtf8(m_Process.readLine()).trimmed();
+    }
+    // Reports up to the first that starts with one of `ends`, that one included.
+    QStringList until(const QStringList& ends)
+    {
+        QStringList lines;
+        for (QString line = next(); !line.isEmpty(); line = next()) {
+            lines << line;
+            for (const QString& end : ends)
+                if (line.startsWith(end))
+                    return lines;
+        }
+        return lines;
+    }
+    ~SessionManager()
+    {
+        m_Process.closeWriteChannel();
+        m_Process.waitForFinished(kStartMs);
+    }
+
+    QString address;
+
+private:
+    QProcess m_Process;
+};
 
 // Each test starts the program on the test's own display, with a home folder of its own.
 class Program : public ::testing::Test {
@@ -589,6 +642,95 @@ TEST_F(Program, its_start_removes_what_killed_saves_left)
     EXPECT_EQ(QDir(sandbox.filePath(QStringLiteral("home/.local/state/TAVNO/SafeSave/pending")))
                   .entryList(QDir::Files | QDir::Hidden),
               QStringList());
+}
+
+} // namespace
+
+namespace {
+
+// A checkpoint with every kind of answer allowed (a "save the session" of the desktop) keeps the
+// program running; a logout after it is agreed without a question for an empty window, and the
+// session manager's end then ends the program with its settings and window stored and nothing
+// else left behind.
+TEST_F(Program, a_session_checkpoint_keeps_the_program_and_the_sessions_end_ends_it)
+{
+    SessionManager manager;
+    ASSERT_TRUE(manager.start());
+    QProcessEnvironment environment = newUserSession(sandbox);
+    environment.insert(QStringLiteral("SESSION_MANAGER"), manager.address);
+    display.watchTopLevels();
+    QProcess program;
+    ASSERT_NE(startUntilItsWindow(program, environment, display), XCB_WINDOW_NONE)
+        << program.readAllStandardError().toStdString();
+    const QStringList ends{QStringLiteral("save-done"), QStringLiteral("closed"), QStringLiteral("lost")};
+
+    manager.send("save both 0 any 0");
+    QStringList checkpoint = manager.until(ends);
+    ASSERT_FALSE(checkpoint.isEmpty());
+    EXPECT_EQ(checkpoint.last(), QStringLiteral("save-done success=1")) << checkpoint.join('\n').toStdString();
+    // The program answers again: the checkpoint did not end it.
+    manager.send("save local 0 none 0");
+    checkpoint = manager.until(ends);
+    ASSERT_FALSE(checkpoint.isEmpty());
+    EXPECT_EQ(checkpoint.last(), QStringLiteral("save-done success=1")) << checkpoint.join('\n').toStdString();
+    // Its window stays: the checkpoint closed nothing.
+    EXPECT_NE(display.findWindow(program.processId()), XCB_WINDOW_NONE);
+    EXPECT_EQ(program.state(), QProcess::Running);
+
+    manager.send("save both 1 any 0");
+    const QStringList logout = manager.until(ends);
+    EXPECT_TRUE(logout.contains(QStringLiteral("interact-done cancel=0"))) << logout.join('\n').toStdString();
+    ASSERT_FALSE(logout.isEmpty());
+    EXPECT_EQ(logout.last(), QStringLiteral("save-done success=1")) << logout.join('\n').toStdString();
+    manager.send("die");
+    ASSERT_TRUE(program.waitForFinished(kStartMs));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+
+    QFile store(sandbox.filePath(QStringLiteral("config/TAVNO/Mattecore.conf")));
+    ASSERT_TRUE(store.open(QIODevice::ReadOnly));
+    const QByteArray stored = store.readAll();
+    EXPECT_TRUE(stored.contains("geometry=")) << stored.toStdString();
+    EXPECT_TRUE(stored.contains("[Step1]")) << stored.toStdString();
+    // Only the store and the log stay outside the caches.
+    QStringList kept;
+    for (const char* folder : {"home", "config", "data"}) {
+        QDirIterator files(sandbox.filePath(QLatin1String(folder)), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext())
+            kept << QDir(sandbox.path()).relativeFilePath(files.next());
+    }
+    kept.sort();
+    EXPECT_EQ(kept, (QStringList{QStringLiteral("config/TAVNO/Mattecore.conf"), QStringLiteral("data/TAVNO/Logs/Tavno_1.log")}));
+}
+
+// Started by a name relative to its folder, the program gives the session manager a restart
+// command that starts it from any folder.
+TEST_F(Program, the_sessions_restart_command_names_the_program_by_its_full_path)
+{
+    SessionManager manager;
+    ASSERT_TRUE(manager.start());
+    QProcessEnvironment environment = newUserSession(sandbox);
+    environment.insert(QStringLiteral("SESSION_MANAGER"), manager.address);
+    const QFileInfo executable(QStringLiteral(MATTECORE_EXECUTABLE));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(executable.absolutePath());
+    program.start(QStringLiteral("./") + executable.fileName(), QStringList());
+    ASSERT_TRUE(program.waitForStarted(kStartMs));
+    ASSERT_EQ(manager.until({QStringLiteral("registered")}).value(0), QStringLiteral("registered"));
+
+    manager.send("save local 0 none 0");
+    const QStringList saved = manager.until({QStringLiteral("save-done"), QStringLiteral("closed"), QStringLiteral("lost")});
+    QString restart;
+    for (const QString& line : saved)
+        if (line.startsWith(QLatin1String("property RestartCommand ")))
+            restart = line.mid(24);
+    const QStringList command = restart.split(QLatin1Char('|'));
+    EXPECT_EQ(command.value(0), executable.canonicalFilePath()) << saved.join('\n').toStdString();
+    EXPECT_EQ(command.value(1), QStringLiteral("-session"));
+    EXPECT_EQ(saved.value(saved.size() - 1), QStringLiteral("save-done success=1"));
+    program.terminate();
+    program.waitForFinished(kStartMs);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // the test's own, on the loopback.
 #include "PublishFixture.h"
 #include "ServiceAddresses.h"
+#include "ServiceDialogTest.h"
 #include "WaitFor.h"
 
 #include "publish/DropboxPublisher.h"
@@ -96,51 +97,22 @@ private:
     QSslKey key_;
 };
 
-class Network : public ::testing::Test {
+class Network : public PublishTest::ServiceDialogTest {
 protected:
-    void SetUp() override
-    {
-        PublishTest::clearStores();
-        picture = PublishTest::makePicture(40, 30, false);
-    }
-    void TearDown() override
-    {
-        Tavno::Publish::PublishNetworkManager::setRequestTimeout(0);
-        EXPECT_TRUE(watch.foreign.isEmpty()) << watch.foreign.value(0).toString().toStdString();
-    }
+    // With a token stored by an earlier sign-in, through the dialog's own protected store.
     std::unique_ptr<Tavno::Publish::PublishDialog> open(const Service& s, const QVariantMap& settings,
                                                         bool storedToken = false)
     {
-        PublishTest::clearStores();
-        PublishTest::setServiceSettings(QString::fromLatin1(s.name), joined(settings, {{"cookie_domain", "127.0.0.1"}}));
-        if (storedToken) {
-            // A token stored by an earlier sign-in, through the dialog's own protected store.
+        return ServiceDialogTest::open(s, settings, [storedToken] {
+            if (!storedToken)
+                return;
             struct Seed : Tavno::Publish::DropboxPublisher {
                 Seed() : DropboxPublisher(nullptr) {}
                 void put() { PutSettingValue(QStringLiteral("Dropbox"), QStringLiteral("auth_token"), QLatin1String(kToken)); }
             } seed;
             seed.put();
-        }
-        std::unique_ptr<Tavno::Publish::PublishDialog> d(
-            Tavno::Publish::MakePublishDialog(QString::fromLatin1(s.name), nullptr));
-        EXPECT_TRUE(d);
-        if (d) {
-            d->SetDataSource({}, *picture);
-            d->show();
-        }
-        return d;
+        });
     }
-    static QString status(const Tavno::Publish::PublishDialog& d)
-    {
-        return d.findChild<QLabel*>(QStringLiteral("textLabel"))->text();
-    }
-    bool waitForStatus(const Tavno::Publish::PublishDialog& d, const QString& part)
-    {
-        return TestSupport::waitUntil([&] { return status(d).contains(part); });
-    }
-
-    TestSupport::RequestWatch watch;
-    std::unique_ptr<Tavno::DataStorage::DataPyramid> picture;
 };
 
 TEST_F(Network, a_certificate_no_client_may_accept_is_refused_and_the_user_told_why)

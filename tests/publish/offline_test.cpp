@@ -5,6 +5,7 @@
 // page. The services' addresses point at the loopback only.
 #include "PublishFixture.h"
 #include "ServiceAddresses.h"
+#include "ServiceDialogTest.h"
 #include "WaitFor.h"
 #include "WhenShown.h"
 
@@ -58,47 +59,7 @@ protected:
     }
 };
 
-class Offline : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        PublishTest::clearStores();
-        picture = PublishTest::makePicture(40, 30, false);
-    }
-    void TearDown() override
-    {
-        Tavno::Publish::PublishNetworkManager::setRequestTimeout(0);
-        EXPECT_TRUE(watch.foreign.isEmpty()) << watch.foreign.value(0).toString().toStdString();
-    }
-    std::unique_ptr<Tavno::Publish::PublishDialog> open(const Service& s, const QVariantMap& settings)
-    {
-        PublishTest::clearStores();
-        PublishTest::setServiceSettings(QString::fromLatin1(s.name), joined(settings, {{"cookie_domain", "127.0.0.1"}}));
-        std::unique_ptr<Tavno::Publish::PublishDialog> d(
-            Tavno::Publish::MakePublishDialog(QString::fromLatin1(s.name), nullptr));
-        EXPECT_TRUE(d);
-        if (d) {
-            d->SetDataSource({}, *picture);
-            d->show();
-        }
-        return d;
-    }
-    static QString status(const Tavno::Publish::PublishDialog& d)
-    {
-        return d.findChild<QLabel*>(QStringLiteral("textLabel"))->text();
-    }
-    static QPushButton* login(const Tavno::Publish::PublishDialog& d)
-    {
-        return d.findChild<QPushButton*>(QStringLiteral("btnLogin"));
-    }
-    bool waitForStatus(const Tavno::Publish::PublishDialog& d, const QString& part)
-    {
-        return TestSupport::waitUntil([&] { return status(d).contains(part); });
-    }
-
-    TestSupport::RequestWatch watch;
-    std::unique_ptr<Tavno::DataStorage::DataPyramid> picture;
-};
+class Offline : public PublishTest::ServiceDialogTest {};
 
 TEST_F(Offline, with_the_service_switched_off_each_one_says_the_network_cannot_be_reached_and_login_tries_again)
 {

@@ -4,36 +4,12 @@
 # QT_QPA_PLATFORM=wayland and no X display. The compositor ends with the test. Without Weston
 # the test fails; it never runs on another platform. Listing the tests needs no compositor.
 #   own_compositor.sh <program> [arguments]
-for arg in "$@"; do
-  if [ "$arg" = "--gtest_list_tests" ]; then
-    exec "$@"
-  fi
-done
+. "$(dirname "$0")/own_server.sh"
+own_server_list_only "$@"
 dir=$(mktemp -d "${TMPDIR:-/tmp}/own_compositor.XXXXXX") || exit 1
 chmod 700 "$dir"
 socket=wayland-test
 server=
-alive() {
-  state=$(cut -d ' ' -f 3 "/proc/$server/stat" 2>/dev/null)
-  [ -n "$state" ] && [ "$state" != Z ]
-}
-# A compositor that outlives its terminate signal by 5 s is killed, so that a finished test
-# never waits on it.
-stop() {
-  if [ -n "$server" ]; then
-    kill "$server" 2>/dev/null
-    waited=0
-    while alive && [ "$waited" -lt 100 ]; do
-      waited=$((waited + 1))
-      sleep 0.05
-    done
-    if alive; then
-      kill -KILL "$server" 2>/dev/null
-    fi
-    wait "$server" 2>/dev/null
-  fi
-  rm -rf "$dir"
-}
 trap 'stop; exit 1' HUP INT TERM
 if ! command -v weston >/dev/null 2>&1; then
   echo "own_compositor.sh: weston is not installed (scripts/setup.sh installs it)"

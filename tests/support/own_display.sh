@@ -12,36 +12,10 @@ case "$1" in
   shift
   ;;
 esac
-for arg in "$@"; do
-  if [ "$arg" = "--gtest_list_tests" ]; then
-    exec "$@"
-  fi
-done
+. "$(dirname "$0")/own_server.sh"
+own_server_list_only "$@"
 dir=$(mktemp -d "${TMPDIR:-/tmp}/own_display.XXXXXX") || exit 1
 server=
-# Whether the server runs: an exited one stays a zombie until waited for, so kill -0 would
-# still find it.
-alive() {
-  state=$(cut -d ' ' -f 3 "/proc/$server/stat" 2>/dev/null)
-  [ -n "$state" ] && [ "$state" != Z ]
-}
-# A server that outlives its terminate signal by 5 s (seen on a loaded machine: minutes) is
-# killed, so that a finished test never waits on it.
-stop() {
-  if [ -n "$server" ]; then
-    kill "$server" 2>/dev/null
-    waited=0
-    while alive && [ "$waited" -lt 100 ]; do
-      waited=$((waited + 1))
-      sleep 0.05
-    done
-    if alive; then
-      kill -KILL "$server" 2>/dev/null
-    fi
-    wait "$server" 2>/dev/null
-  fi
-  rm -rf "$dir"
-}
 trap 'stop; exit 1' HUP INT TERM
 # A display number from a random place in 1000-30999, so that side-by-side servers and those of
 # other programs seldom meet; a number in use makes Xvfb give up at once, and the next is

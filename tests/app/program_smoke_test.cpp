@@ -32,6 +32,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <sstream>
 
 namespace {
 
@@ -469,6 +470,16 @@ TEST_F(Program, relative_xdg_folders_are_ignored_and_nothing_lands_in_the_workin
     EXPECT_TRUE(QFileInfo::exists(sandbox.filePath(QStringLiteral("home/.local/share/TAVNO/Logs/Tavno_1.log"))));
 }
 
+// What became of a program whose window never came: ended (how) or still running.
+std::string whyNoWindow(QProcess& program)
+{
+    program.waitForFinished(0);
+    std::ostringstream why;
+    why << "no window; the program " << (program.state() == QProcess::NotRunning ? "ended" : "runs")
+        << " with exit status " << program.exitStatus() << ", code " << program.exitCode();
+    return why.str();
+}
+
 // A program whose standard error is a pipe that nobody reads any more, as after the journal
 // behind a desktop start restarted; the signal's disposition is the system's default there.
 class ReaderlessStderrProcess : public QProcess {
@@ -507,11 +518,7 @@ TEST_F(Program, a_standard_error_nobody_reads_does_not_end_the_program)
     ReaderlessStderrProcess program;
     ASSERT_TRUE(program.ready());
     const xcb_window_t window = startUntilItsWindow(program, newUserSession(sandbox), display);
-    if (window == XCB_WINDOW_NONE) {
-        program.waitForFinished(0);
-        FAIL() << "no window; the program " << (program.state() == QProcess::NotRunning ? "ended" : "runs")
-               << " with exit status " << program.exitStatus() << ", code " << program.exitCode();
-    }
+    ASSERT_NE(window, XCB_WINDOW_NONE) << whyNoWindow(program);
     display.requestClose(window);
     ASSERT_TRUE(program.waitForFinished(kStartMs));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
@@ -560,11 +567,7 @@ TEST_F(Program, a_file_size_limit_fails_the_write_and_does_not_end_the_program)
     }
     FileSizeLimitedProcess program(64);
     const xcb_window_t window = startUntilItsWindow(program, environment, display);
-    if (window == XCB_WINDOW_NONE) {
-        program.waitForFinished(0);
-        FAIL() << "no window; the program " << (program.state() == QProcess::NotRunning ? "ended" : "runs")
-               << " with exit status " << program.exitStatus() << ", code " << program.exitCode();
-    }
+    ASSERT_NE(window, XCB_WINDOW_NONE) << whyNoWindow(program);
     display.requestClose(window);
     ASSERT_TRUE(program.waitForFinished(kStartMs));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);

@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -37,6 +38,16 @@ using Tavno::Detail::PointT;
 using Tavno::Detail::RectT;
 using Tavno::Detail::SizeT;
 namespace DV = Tavno::DataView;
+
+// The pixels of the area whose colour (without alpha) is the given one.
+inline int CountColour(const QImage& image, const QRect& area, QRgb colour)
+{
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            n += (image.pixel(x, y) & 0xFFFFFFu) == (colour & 0xFFFFFFu);
+    return n;
+}
 
 // ---- the pointer ----------------------------------------------------------------------------
 // Tests of a run share one X display whose pointer other programs move: the window reads this

@@ -14,15 +14,6 @@ namespace {
 
 using ShallowDisplay = WindowFixture;
 
-int CountColour(const QImage& image, const QRect& area, QRgb colour)
-{
-    int n = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            n += (image.pixel(x, y) & 0xFFFFFFu) == (colour & 0xFFFFFFu);
-    return n;
-}
-
 } // namespace
 
 TEST_F(ShallowDisplay, the_views_show_the_cannot_draw_message_instead_of_a_black_picture)

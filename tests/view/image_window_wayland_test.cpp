@@ -25,15 +25,6 @@ const bool g_WithoutOpenGL = [] {
 
 using WaylandWithoutOpenGL = WindowFixture;
 
-int CountColour(const QImage& image, const QRect& area, QRgb colour)
-{
-    int n = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            n += (image.pixel(x, y) & 0xFFFFFFu) == (colour & 0xFFFFFFu);
-    return n;
-}
-
 } // namespace
 
 TEST_F(WaylandWithoutOpenGL, the_views_first_paint_shows_the_cannot_draw_message)

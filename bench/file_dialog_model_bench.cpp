@@ -4,6 +4,8 @@
 // folder (directoryLoaded, then all rows) in the same run. And the dialog window in thumbnail
 // mode on that folder: time to its first paint with rows and to all thumbnails of the painted
 // items, beside QFileDialog (DontUseNativeDialog) showing the folder (first paint with rows).
+// For both windows also the event loop's longest gap while the folder is listed, while it is
+// sorted by size and while a name filter is chosen.
 // Each subject runs in a child process of its own (this program started again with --child),
 // so that each has its own peak memory.
 //
@@ -30,6 +32,9 @@
 #include <QListView>
 #include <QImage>
 #include <QSet>
+#include <QHeaderView>
+#include <QTimer>
+#include <QTreeView>
 
 #include <cstdio>
 #include <cstring>
@@ -177,6 +182,46 @@ int qtChild(const QString& folder)
     return 0;
 }
 
+// The longest time the event loop did not come round, from a 1 ms timer's ticks.
+class GapWatch : public QObject {
+public:
+    GapWatch()
+    {
+        timer_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer_, &QTimer::timeout, this, [this] {
+            longest_ = std::max(longest_, since_.nsecsElapsed());
+            since_.start();
+        });
+        timer_.start(1);
+        reset();
+    }
+    void reset()
+    {
+        longest_ = 0;
+        since_.start();
+    }
+    double longestMs() const { return std::max(longest_, since_.nsecsElapsed()) / 1e6; }
+
+private:
+    QTimer timer_;
+    QElapsedTimer since_;
+    qint64 longest_ = 0;
+};
+
+// Runs until `done`, then a further settling time for work the last change queued.
+bool settle(const std::function<bool()>& done)
+{
+    if (!runUntil(done))
+        return false;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return true;
+}
+
+const QStringList kBenchFilters{QStringLiteral("Pictures (*.jpg *.png)"), QStringLiteral("JPEG (*.jpg)")};
+
 // Notes the first paint of a viewport after `ready` holds.
 class PaintWatch : public QObject {
 public:
@@ -217,7 +262,9 @@ int tavnoWindowChild(const QString& folder)
     QObject::connect(dialog.iconProvider(), &FF::FileIconProvider::UpdateThumbnail,
                      [&](const QString& path) { thumbnails.insert(path); });
     PaintWatch watch(view->viewport(), [&] { return dialog.model()->rowCount(view->rootIndex()) > 0; });
+    dialog.setNameFilters(kBenchFilters);
     dialog.setDirectory(folder);
+    GapWatch gaps;
     dialog.show();
     if (!runUntil([&] { return watch.painted; }))
         return 1;
@@ -232,8 +279,22 @@ int tavnoWindowChild(const QString& folder)
         }))
         return 1;
     const double visibleMs = clock.nsecsElapsed() / 1e6;
+    if (!settle([&] { return dialog.model()->rowCount(view->rootIndex()) == g_files; }))
+        return 1;
+    const double listStall = gaps.longestMs();
+    gaps.reset();
+    dialog.form()->treeView->header()->setSortIndicator(1, Qt::AscendingOrder);
+    if (!settle([] { return true; }))
+        return 1;
+    const double sortStall = gaps.longestMs();
+    gaps.reset();
+    dialog.selectNameFilter(kBenchFilters[1]);
+    if (!settle([] { return true; }))
+        return 1;
+    const double filterStall = gaps.longestMs();
     std::printf("  first_paint %.1f ms\n  visible_thumbnails %.1f ms\n  visible_items %d ms\n", firstMs, visibleMs,
                 int(painted.size()));
+    std::printf("  stall_list %.1f ms\n  stall_sort %.1f ms\n  stall_filter %.1f ms\n", listStall, sortStall, filterStall);
     return 0;
 }
 
@@ -250,11 +311,32 @@ int qtWindowChild(const QString& folder)
     if (!model || !list)
         return 1;
     PaintWatch watch(list->viewport(), [&] { return model->rowCount(list->rootIndex()) > 0; });
+    dialog.setNameFilters(kBenchFilters);
+    GapWatch gaps;
     dialog.show();
     if (!runUntil([&] { return watch.painted; }))
         return 1;
     const double firstMs = clock.nsecsElapsed() / 1e6;
+    const QModelIndex root = list->rootIndex();
+    if (!settle([&] {
+            while (model->canFetchMore(root))
+                model->fetchMore(root);
+            return model->rowCount(root) == g_files;
+        }))
+        return 1;
+    const double listStall = gaps.longestMs();
+    gaps.reset();
+    model->sort(1, Qt::AscendingOrder);
+    if (!settle([] { return true; }))
+        return 1;
+    const double sortStall = gaps.longestMs();
+    gaps.reset();
+    dialog.selectNameFilter(kBenchFilters[1]);
+    if (!settle([] { return true; }))
+        return 1;
+    const double filterStall = gaps.longestMs();
     std::printf("  first_paint %.1f ms\n", firstMs);
+    std::printf("  stall_list %.1f ms\n  stall_sort %.1f ms\n  stall_filter %.1f ms\n", listStall, sortStall, filterStall);
     return 0;
 }
 
@@ -313,12 +395,12 @@ void BM_QFileSystemModel(benchmark::State& state)
 
 void BM_TavnoFileDialogThumbnails(benchmark::State& state)
 {
-    runSubject(state, "tavno-window", {"first_paint", "visible_thumbnails", "visible_items"});
+    runSubject(state, "tavno-window", {"first_paint", "visible_thumbnails", "visible_items", "stall_list", "stall_sort", "stall_filter"});
 }
 
 void BM_QFileDialog(benchmark::State& state)
 {
-    runSubject(state, "qt-window", {"first_paint"});
+    runSubject(state, "qt-window", {"first_paint", "stall_list", "stall_sort", "stall_filter"});
 }
 
 BENCHMARK(BM_TavnoFileSystemModel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

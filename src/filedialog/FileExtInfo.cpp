@@ -14,6 +14,15 @@ QString FileExtInfo::type() const
     return FileKindText(info_);
 }
 
+const QDateTime& FileExtInfo::lastModified() const
+{
+    if (!lastModifiedKnown_) {
+        lastModified_ = info_.lastModified();
+        lastModifiedKnown_ = true;
+    }
+    return lastModified_;
+}
+
 void FileExtInfo::setImageInfo(const PImageInfoStruct& facts)
 {
     if (facts)

@@ -2,6 +2,7 @@
 
 #include "formats/ImageInfoStruct.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
@@ -25,6 +26,9 @@ public:
     const QIcon& icon() const { return icon_; }
     const PImageInfoStruct& imageInfo() const { return image_; }
     const QString& displayName() const { return displayName_; }
+    // The file's modification time in local time, converted once: each conversion asks the
+    // system for the time zone again.
+    const QDateTime& lastModified() const;
     QFile::Permissions permissions() const { return permissions_; }
 
     // Copies the six fields into this record's own facts; the handle is never shared.
@@ -44,6 +48,8 @@ private:
     QString displayName_;
     // -1 until looked up.
     mutable int caseSensitive_ = -1;
+    mutable QDateTime lastModified_;
+    mutable bool lastModifiedKnown_ = false;
 };
 
 // The shared handle of a record. The count is atomic, but handles are still copied and

@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace Tavno::Document::FileFormat {
@@ -49,9 +50,9 @@ TavnoFileInfoGatherer::~TavnoFileInfoGatherer()
 PFileExtInfo TavnoFileInfoGatherer::getInfo(const QFileInfo& info)
 {
     PFileExtInfo record(info, iconProvider_->icon(info));
-    // Taken now, so that a later listing tells a file written since by its size and time.
+    // Taken now, so that a later listing tells a file written since by its size and time (one
+    // look-up caches both).
     (void)record->fileInfo().size();
-    (void)record->fileInfo().lastModified();
     record->setPermissions(translatePermissions(info));
     if (!info.isDir())
         FillJobData(&record, eRecord);
@@ -183,6 +184,7 @@ bool TavnoFileInfoGatherer::PrepareJobData()
     if (!directoryQueue_.isEmpty()) {
         currentDirectory_ = directoryQueue_.takeFirst();
         hasCurrentDirectory_ = true;
+        ++listingSerial_;
         return true;
     }
     if (!fileQueue_.isEmpty()) {
@@ -223,6 +225,9 @@ void TavnoFileInfoGatherer::listFolder(const QString& path)
     while (it.hasNext()) {
         it.next();
         entries.append(it.fileInfo());
+        // Looked up here rather than on the window's thread, which reads the size, time and
+        // permissions of every entry (the copies handed over share what is looked up).
+        (void)entries.last().size();
         if (countdown == 0 && it.hasNext()) {
             batch *= 2;
             SendSignalToGUI(eListing, &entries);
@@ -263,15 +268,24 @@ void TavnoFileInfoGatherer::SignalFromWorkThread(int tag, const void* userData)
     case eListing:
     case eListed: {
         QString directory;
+        const auto& entries = *static_cast<const QFileInfoList*>(userData);
+        int before = 0;
         {
             // The lock orders this read before the worker's next write of the field.
             JobLock lock(*this);
             directory = currentDirectory_;
-            watchFiles(directory, *static_cast<const QFileInfoList*>(userData));
+            if (listingSerial_ == handedSerial_)
+                before = std::min(handedCount_, int(entries.size()));
+            handedSerial_ = listingSerial_;
+            handedCount_ = int(entries.size());
+            // The earlier entries were offered to the watcher with the earlier list.
+            watchFiles(directory, entries.mid(before));
         }
         partialListing_ = tag == eListing;
-        emit newListOfFiles(directory, *static_cast<const QFileInfoList*>(userData));
+        handedBefore_ = before;
+        emit newListOfFiles(directory, entries);
         partialListing_ = false;
+        handedBefore_ = 0;
         break;
     }
     case eInterrupted: {

@@ -51,6 +51,9 @@ public:
     // True while newListOfFiles is emitted with the first entries of a listing that goes on or
     // was stopped: what such a list lacks may still be in the folder.
     bool listingIsPartial() const { return partialListing_; }
+    // While newListOfFiles is emitted: how many of the list's first entries an earlier list of
+    // the same listing carried already (each list of a listing holds the earlier ones).
+    int listingHandedBefore() const { return handedBefore_; }
 
 signals:
     // All entries of `directory` listed so far, or all of them.
@@ -102,6 +105,12 @@ private:
     bool resolveSymlinks_ = false;
     // GUI thread only: set around the emission of a partial listing.
     bool partialListing_ = false;
+    // Counts the listings begun; written by the worker under the job mutex.
+    quint64 listingSerial_ = 0;
+    // GUI thread only: the listing last handed over and how many entries it had.
+    quint64 handedSerial_ = 0;
+    int handedCount_ = 0;
+    int handedBefore_ = 0;
     unsigned int userId_;
     unsigned int groupId_;
 };

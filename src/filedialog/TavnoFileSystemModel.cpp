@@ -37,10 +37,15 @@ Folder* asFolder(Node* node)
 
 QString listedName(const QFileInfo& info)
 {
-    const QStringList parts = info.absoluteFilePath().split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    if (parts.isEmpty())
+    // The last non-empty section, without splitting the whole path for each entry.
+    const QString path = info.absoluteFilePath();
+    int end = path.size();
+    while (end > 0 && path.at(end - 1) == QLatin1Char('/'))
+        --end;
+    if (end == 0)
         return info.isRoot() ? QStringLiteral("/") : QString();
-    return parts.last();
+    const int start = path.lastIndexOf(QLatin1Char('/'), end - 1) + 1;
+    return path.mid(start, end - start);
 }
 
 } // namespace
@@ -309,12 +314,17 @@ void TavnoFileSystemModel::_q_directoryChanged(QString directory, QFileInfoList 
     missing.reserve(int(before.size()));
     for (const Node* child : before)
         missing.insert(child);
-    for (const QFileInfo& info : files) {
+    // The entries an earlier list of this listing carried were compared with their nodes then.
+    const int comparedBefore = gatherer_.listingHandedBefore();
+    for (int i = 0; i < files.size(); ++i) {
+        const QFileInfo& info = files.at(i);
         const QString name = listedName(info);
         if (name.isEmpty())
             continue;
         if (Node* existing = folder->Child(name)) {
             missing.remove(existing);
+            if (i < comparedBefore)
+                continue;
             // Written over or replaced since it was listed: its facts are read again. A listing
             // that spells the name otherwise (another case) tells nothing of the node's file.
             refreshChanged(existing, existing->FileName() == name ? info : QFileInfo(existing->FilePath()));
@@ -350,7 +360,7 @@ void TavnoFileSystemModel::refreshChanged(Node* node, const QFileInfo& now)
     if (!node || node->IsDir() || now.isDir())
         return;
     const QFileInfo& known = node->info()->fileInfo();
-    if (known.size() == now.size() && known.lastModified() == now.lastModified())
+    if (known.size() == now.size() && node->lastModified() == now.lastModified())
         return;
     node->setInfo(gatherer_.getInfo(now));
     const QModelIndex first = nodeIndex(node);

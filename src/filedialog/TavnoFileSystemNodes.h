@@ -34,7 +34,7 @@ public:
     virtual qint64 size() const { return info_->fileInfo().size(); }
     QIcon icon() const { return info_->icon(); }
     QString type() const { return info_->type(); }
-    QDateTime lastModified() const { return info_->fileInfo().lastModified(); }
+    const QDateTime& lastModified() const { return info_->lastModified(); }
 
     QString FilePath() const;
     const QString& FileName() const { return fileName_; }

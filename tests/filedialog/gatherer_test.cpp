@@ -21,6 +21,8 @@ namespace {
 struct Listing {
     QString directory;
     int count;
+    // The entries an earlier list of the same listing carried.
+    int handedBefore;
 };
 
 class GathererTest : public ::testing::Test, private ApplicationFirst {
@@ -34,7 +36,7 @@ protected:
         writeQtImage(marker_, 4, 4, QColor(9, 9, 9), "PNG");
         QObject::connect(&gatherer_, &FF::TavnoFileInfoGatherer::newListOfFiles,
                          [this](const QString& directory, const QFileInfoList& files) {
-                             listings_.push_back({directory, int(files.size())});
+                             listings_.push_back({directory, int(files.size()), gatherer_.listingHandedBefore()});
                              if (onListing)
                                  onListing(directory, files);
                          });
@@ -147,6 +149,46 @@ TEST_F(GathererTest, asking_for_the_folder_being_listed_queues_it_once_more_with
     ASSERT_TRUE(waitFor([&] { return countsOf(a).size() >= 6; }));
     ASSERT_TRUE(idle());
     EXPECT_EQ(countsOf(a), (std::vector<int>{17, 50, 100, 17, 50, 100}));
+}
+
+// The model compares only the entries a list adds to the lists before it; a listing begun
+// again (interrupted, or asked for anew) is compared whole.
+TEST_F(GathererTest, each_list_says_how_many_entries_its_listing_handed_over_before)
+{
+    struct Case {
+        const char* name;
+        bool interrupt;
+        std::vector<std::pair<int, int>> expected; // (entries, handed before) of folder A
+    };
+    const Case cases[] = {
+        {"again", false, {{17, 0}, {50, 17}, {100, 50}, {17, 0}, {50, 17}, {100, 50}}},
+        {"interrupted", true, {{17, 0}, {17, 17}, {17, 0}, {50, 17}, {100, 50}}},
+    };
+    for (const Case& c : cases) {
+        const QString a = folder(QStringLiteral("A-%1").arg(QLatin1String(c.name)), 100);
+        const QString b = folder(QStringLiteral("B-%1").arg(QLatin1String(c.name)), 5);
+        listings_.clear();
+        bool asked = false;
+        onListing = [&](const QString& directory, const QFileInfoList&) {
+            if (directory == a && !asked) {
+                asked = true;
+                gatherer_.list(c.interrupt ? b : a);
+            }
+        };
+        gatherer_.list(a);
+        const std::size_t lists = c.expected.size();
+        ASSERT_TRUE(waitFor([&] { return countsOf(a).size() >= lists; })) << c.name;
+        ASSERT_TRUE(idle());
+        std::vector<std::pair<int, int>> seen;
+        for (const Listing& l : listings_) {
+            if (l.directory == a)
+                seen.emplace_back(l.count, l.handedBefore);
+            else
+                EXPECT_EQ(l.handedBefore, 0) << c.name;
+        }
+        EXPECT_EQ(seen, c.expected) << c.name;
+        onListing = nullptr;
+    }
 }
 
 TEST_F(GathererTest, facts_of_images_arrive_and_other_files_never_get_an_update)

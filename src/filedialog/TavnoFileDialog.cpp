@@ -161,6 +161,9 @@ void TavnoFileDialog::createWidgets()
                 fitDetailColumns(false);
         },
         Qt::QueuedConnection);
+    // What went may have been the widest; a renamed row may name another kind.
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, &TavnoFileDialog::forgetMeasuredRows);
+    connect(model_, &TavnoFileSystemModel::fileRenamed, this, &TavnoFileDialog::forgetMeasuredRows);
     // Checked after the model is done with its removal.
     connect(model_, &QAbstractItemModel::rowsRemoved, this, &TavnoFileDialog::OnShownFolderChecked,
             Qt::QueuedConnection);
@@ -470,14 +473,30 @@ void TavnoFileDialog::fitDetailColumns(bool reset)
     const QFontMetrics fm(ui_->treeView->font());
     // A kind names the extension, which may be longer than the sample's ("TAVNO file"): the
     // widest of the shown folder counts too; so do its names.
-    int widestKind = fm.horizontalAdvance(samples[2]);
-    int widestName = 0;
     const QModelIndex root = ui_->treeView->rootIndex();
+    const QString folder = model_->filePath(root);
+    if (folder != measuredFolder_ || ui_->treeView->font() != measuredFont_) {
+        forgetMeasuredRows();
+        measuredFolder_ = folder;
+        measuredFont_ = ui_->treeView->font();
+    }
     if (root.isValid())
         for (int row = 0, rows = model_->rowCount(root); row < rows; ++row) {
-            widestKind = std::max(widestKind, fm.horizontalAdvance(model_->index(row, 2, root).data().toString()));
-            widestName = std::max(widestName, fm.horizontalAdvance(model_->index(row, 0, root).data().toString()));
+            const QModelIndex name = model_->index(row, 0, root);
+            // By path: two entries may show the same name (a hidden extension) and two kinds.
+            const QString path = model_->filePath(name);
+            if (measuredNames_.contains(path))
+                continue;
+            measuredNames_.insert(path);
+            widestMeasuredName_ = std::max(widestMeasuredName_, fm.horizontalAdvance(name.data().toString()));
+            const QString kind = name.sibling(row, 2).data().toString();
+            if (!measuredKinds_.contains(kind)) {
+                measuredKinds_.insert(kind);
+                widestMeasuredKind_ = std::max(widestMeasuredKind_, fm.horizontalAdvance(kind));
+            }
         }
+    const int widestKind = std::max(fm.horizontalAdvance(samples[2]), widestMeasuredKind_);
+    const int widestName = widestMeasuredName_;
     // The item's margins on both sides, as the style lays out a view's cell.
     const int margins = 2 * (ui_->treeView->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, ui_->treeView) + 1) + 8;
     const int columns = std::min(header->count(), int(sizeof(samples) / sizeof(samples[0])));
@@ -515,6 +534,14 @@ void TavnoFileDialog::fitDetailColumns(bool reset)
         header->resizeSection(0, target);
         defaultNameWidth_ = target;
     }
+}
+
+void TavnoFileDialog::forgetMeasuredRows()
+{
+    measuredNames_.clear();
+    measuredKinds_.clear();
+    widestMeasuredName_ = 0;
+    widestMeasuredKind_ = 0;
 }
 
 bool TavnoFileDialog::eventFilter(QObject* watched, QEvent* event)
@@ -558,6 +585,8 @@ void TavnoFileDialog::changeEvent(QEvent* event)
     // A language switch while the window is up: its texts follow at once. Not while the window
     // goes: the icon provider's end delivers pending events after the form has gone.
     if (ui_ && event->type() == QEvent::LanguageChange && isVisible()) {
+        // The kinds are said in the new language.
+        forgetMeasuredRows();
         ui_->retranslateUi(this);
         retranslateTexts();
         fitDetailColumns(false);

@@ -6,9 +6,11 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QFont>
 #include <QMenu>
 #include <QModelIndex>
 #include <QPoint>
+#include <QSet>
 #include <QStringList>
 #include <QUrl>
 
@@ -188,6 +190,8 @@ private:
     void OnNameFilterActivated(int index);
     // Widens the details view's columns to their widest text; with reset, sets every width.
     void fitDetailColumns(bool reset);
+    // Rows went or changed their names or texts: the next fit measures every row again.
+    void forgetMeasuredRows();
     void emitFilesSelected(const QStringList& files);
     QModelIndex rootIndex() const;
     QString rootPath() const;
@@ -220,6 +224,14 @@ private:
     QPoint savedPosition_;
     // The names column's width as the dialog set it, not the user: it may give way.
     int defaultNameWidth_ = -1;
+    // The widest name and kind among the shown folder's rows, each row measured once: a large
+    // folder is laid out again at every batch of its listing and at every sort.
+    QString measuredFolder_;
+    QFont measuredFont_;
+    QSet<QString> measuredNames_; // paths
+    QSet<QString> measuredKinds_;
+    int widestMeasuredName_ = 0;
+    int widestMeasuredKind_ = 0;
     QMenu sortMenu_;
     // Read by the provider's worker.
     std::atomic<bool> saveExtendedLog_{false};

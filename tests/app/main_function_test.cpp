@@ -93,15 +93,16 @@ TEST(MainFunction, closing_the_main_window_returns_zero_and_quits_once)
 
 // A start from a cron job or "env -i" has no HOME, or an empty one. The program's own folders
 // fall back to the password database's home; Qt took the root folder, so the file dialogs'
-// home and every store and cache Qt places under the home went to "/".
+// home and every store and cache Qt places under the home went to "/". A relative HOME is no
+// home either: Qt took it against the working folder.
 TEST(MainFunction, without_a_home_in_the_environment_qt_uses_the_password_databases_home)
 {
     const passwd* me = ::getpwuid(::getuid());
     ASSERT_NE(me, nullptr);
     const QString expected = QFile::decodeName(me->pw_dir);
     ASSERT_TRUE(expected.startsWith(QLatin1Char('/')));
-    for (const char* value : {static_cast<const char*>(nullptr), ""}) {
-        SCOPED_TRACE(value ? "empty" : "unset");
+    for (const char* value : {static_cast<const char*>(nullptr), "", "relative/home"}) {
+        SCOPED_TRACE(value ? (*value ? value : "empty") : "unset");
         ShellTest::ShellSandbox sandbox;
         // Every folder the program and Qt write to stays in the sandbox all the same.
         ::setenv("XDG_CACHE_HOME", QFile::encodeName(sandbox.root() + QStringLiteral("/cache")).constData(), 1);

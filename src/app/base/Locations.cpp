@@ -44,8 +44,9 @@ QString WithoutTrailingSlash(QString path)
 
 QString Locations::homeFolder()
 {
+    // A relative HOME would be taken against whatever folder the program was started in.
     const char* home = std::getenv("HOME");
-    if (home && *home)
+    if (home && home[0] == '/')
         return WithoutTrailingSlash(QFile::decodeName(home));
     QString fromDatabase;
     PasswordEntry(&fromDatabase, nullptr);
@@ -94,8 +95,10 @@ QString Locations::userDocumentsFolder()
 
 void Locations::settleEnvironment()
 {
+    // Unset, empty or relative (Qt took a relative one against the working folder, so the
+    // settings of a start from a terminal went wherever the user stood): the user's own.
     const char* home = std::getenv("HOME");
-    if (!home || !*home) {
+    if (!home || home[0] != '/') {
         const QString found = homeFolder();
         if (!found.isEmpty())
             ::setenv("HOME", QFile::encodeName(found).constData(), 1);

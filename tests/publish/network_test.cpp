@@ -70,15 +70,10 @@ public:
 protected:
     void incomingConnection(qintptr descriptor) override
     {
-        auto* socket = new QSslSocket(this);
-        if (!socket->setSocketDescriptor(descriptor)) {
-            delete socket;
+        QSslSocket* socket = TestSupport::FakeHttpsServer::serverSocket(this, descriptor, certificate_, key_);
+        if (!socket)
             return;
-        }
         ++connections;
-        socket->setLocalCertificate(certificate_);
-        socket->setPrivateKey(key_);
-        socket->setPeerVerifyMode(QSslSocket::VerifyNone);
         auto* drip = new QTimer(socket);
         drip->setInterval(10);
         QObject::connect(drip, &QTimer::timeout, socket, [socket] { socket->write("x"); });

@@ -184,17 +184,28 @@ public:
     QList<HttpRequest> requests;
     int handshakeFailures = 0;
 
+    // A server side of TLS over an accepted connection, its encryption not yet started; null when
+    // the descriptor cannot be taken.
+    static QSslSocket* serverSocket(QTcpServer* owner, qintptr descriptor, const QSslCertificate& certificate,
+                                    const QSslKey& key)
+    {
+        auto* socket = new QSslSocket(owner);
+        if (!socket->setSocketDescriptor(descriptor)) {
+            delete socket;
+            return nullptr;
+        }
+        socket->setLocalCertificate(certificate);
+        socket->setPrivateKey(key);
+        socket->setPeerVerifyMode(QSslSocket::VerifyNone);
+        return socket;
+    }
+
 protected:
     void incomingConnection(qintptr descriptor) override
     {
-        auto* socket = new QSslSocket(this);
-        if (!socket->setSocketDescriptor(descriptor)) {
-            delete socket;
+        QSslSocket* socket = serverSocket(this, descriptor, certificate_, key_);
+        if (!socket)
             return;
-        }
-        socket->setLocalCertificate(certificate_);
-        socket->setPrivateKey(key_);
-        socket->setPeerVerifyMode(QSslSocket::VerifyNone);
         auto buffer = std::make_shared<QByteArray>();
         QObject::connect(socket, &QSslSocket::readyRead, socket, [this, socket, buffer] {
             buffer->append(socket->readAll());

@@ -18,7 +18,7 @@ PROGRAM_PACKAGES=(
   libtbb-dev zlib1g-dev libjpeg62-turbo-dev libtiff-dev libdeflate-dev libminizip-dev libboost-dev
   libgl-dev libglu1-mesa-dev
   libsecret-1-dev
-  libxcb1-dev libfontconfig-dev
+  libxcb1-dev libfontconfig-dev libice-dev
   qttranslations5-l10n
 )
 
@@ -52,7 +52,7 @@ TEST_PACKAGES=(
   exfatprogs exfat-fuse fuse
   faketime
   xdotool
-  libsm-dev libice-dev
+  libsm-dev
 )
 
 ALL=("${BUILD_PACKAGES[@]}" "${PROGRAM_PACKAGES[@]}" "${RUNTIME_PACKAGES[@]}" "${TEST_PACKAGES[@]}")

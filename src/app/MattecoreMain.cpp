@@ -6,6 +6,7 @@
 #include "app/base/SystemScreenProfileProvider.h"
 #include "app/base/TavnoLogger.h"
 #include "app/shell/CrashReporter.h"
+#include "app/shell/SessionManagerLoss.h"
 #include "app/shell/ShellDocumentServices.h"
 #include "app/shell/TavnoApplication.h"
 #include "app/style/StyleManager.h"
@@ -42,6 +43,7 @@ int runMattecore(int& argc, char** argv, const BeforeEventLoop& beforeEventLoop)
     // the program by default too, with all unsaved work: the write fails with EFBIG instead, and
     // the save, the swap file, the settings or the log report it.
     std::signal(SIGXFSZ, SIG_IGN);
+    keepRunningWhenSessionManagerGoes();
     // Before anything reads the environment or starts a thread.
     Locations::settleEnvironment();
     CrashReporter crashReporter(nullptr);

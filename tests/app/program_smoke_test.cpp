@@ -278,6 +278,12 @@ public:
         }
         return lines;
     }
+    // Ends the manager as a crash would: its clients' connections break without a word.
+    void crash()
+    {
+        m_Process.kill();
+        m_Process.waitForFinished(kStartMs);
+    }
     ~SessionManager()
     {
         m_Process.closeWriteChannel();
@@ -704,6 +710,44 @@ TEST_F(Program, a_session_checkpoint_keeps_the_program_and_the_sessions_end_ends
     }
     kept.sort();
     EXPECT_EQ(kept, (QStringList{QStringLiteral("config/TAVNO/Mattecore.conf"), QStringLiteral("data/TAVNO/Logs/Tavno_1.log")}));
+}
+
+// A session manager that crashes takes nothing with it: the program, with whatever the user has
+// not saved, runs on without it (libICE's own answer ended it at once with code 1), notes the
+// loss in its log and ends normally when its window is closed.
+TEST_F(Program, a_session_manager_that_crashes_leaves_the_program_running)
+{
+    SessionManager manager;
+    ASSERT_TRUE(manager.start());
+    QProcessEnvironment environment = newUserSession(sandbox);
+    environment.insert(QStringLiteral("SESSION_MANAGER"), manager.address);
+    display.watchTopLevels();
+    QProcess program;
+    const xcb_window_t window = startUntilItsWindow(program, environment, display);
+    ASSERT_NE(window, XCB_WINDOW_NONE) << program.readAllStandardError().toStdString();
+    ASSERT_EQ(manager.until({QStringLiteral("registered")}).value(0), QStringLiteral("registered"));
+
+    manager.crash();
+    // The note comes once the program has read the broken connection; an end of the program
+    // comes instead on the old answer. The log is looked at again between short waits for it.
+    QFile log(sandbox.filePath(QStringLiteral("data/TAVNO/Logs/Tavno_1.log")));
+    const QByteArray note("The connection to the session manager was lost");
+    QDeadlineTimer deadline(kStartMs);
+    bool noted = false;
+    while (!noted && !deadline.hasExpired() && !program.waitForFinished(200)) {
+        if (log.open(QIODevice::ReadOnly)) {
+            noted = log.readAll().contains(note);
+            log.close();
+        }
+    }
+    ASSERT_TRUE(noted) << "exit code " << program.exitCode() << "; " << program.readAllStandardError().toStdString();
+    ASSERT_EQ(program.state(), QProcess::Running);
+    EXPECT_NE(display.findWindow(program.processId()), XCB_WINDOW_NONE);
+
+    display.requestClose(window);
+    ASSERT_TRUE(program.waitForFinished(kStartMs));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
 }
 
 // Started by a name relative to its folder, the program gives the session manager a restart

@@ -9,9 +9,8 @@
 // network has gone; except those of the watched thread (the GUI thread), which are answered at
 // once and counted: a test then fails on what that thread asked instead of hanging in it.
 
-#include <QByteArray>
-#include <QDir>
-#include <QFile>
+#include "FuseServer.h"
+
 #include <QString>
 
 #include <linux/fuse.h>
@@ -22,60 +21,29 @@
 #include <cstring>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <dirent.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 namespace TestSupport {
 
-class StalledShare {
+class StalledShare : public FuseServer {
 public:
     // Mounts the share on `folder` (made when missing); `source` is the name the mount table
     // shows for it (a CIFS share's "//server/share").
     explicit StalledShare(const QString& folder, const QString& source = QStringLiteral("//server/pictures"))
-        : folder_(folder)
+        : FuseServer(folder, source)
     {
-        QDir().mkpath(folder);
-        fd_ = ::open("/dev/fuse", O_RDWR | O_CLOEXEC);
-        if (fd_ < 0 || ::pipe2(stop_, O_CLOEXEC) != 0)
-            return;
-        const std::string options = "fd=" + std::to_string(fd_) + ",rootmode=40000,user_id=0,group_id=0,allow_other";
-        if (::mount(source.toLocal8Bit().constData(), QFile::encodeName(folder).constData(), "fuse",
-                    MS_NOSUID | MS_NODEV, options.c_str()) != 0)
-            return;
-        mounted_ = true;
-        server_ = std::thread([this] { serve(); });
+        start();
     }
 
-    ~StalledShare()
+    ~StalledShare() override
     {
         release();
-        if (mounted_)
-            ::umount2(QFile::encodeName(folder_).constData(), MNT_DETACH);
-        if (server_.joinable()) {
-            const char byte = 0;
-            (void)!::write(stop_[1], &byte, 1);
-            server_.join();
-        }
-        for (int fd : {fd_, stop_[0], stop_[1]})
-            if (fd >= 0)
-                ::close(fd);
-    }
-
-    StalledShare(const StalledShare&) = delete;
-    StalledShare& operator=(const StalledShare&) = delete;
-
-    bool mounted() const { return mounted_; }
-    QString path(const QString& relative = QString()) const
-    {
-        return relative.isEmpty() ? folder_ : folder_ + QLatin1Char('/') + relative;
+        stop();
     }
 
     // The calling thread becomes the watched one.
@@ -125,55 +93,22 @@ private:
         return all;
     }
 
-    void serve()
+    void receive(std::vector<char>&& request) override
     {
-        std::vector<char> buffer(FUSE_MIN_READ_BUFFER + 128 * 1024);
-        for (;;) {
-            pollfd fds[2] = {{fd_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
-            if (::poll(fds, 2, -1) < 0) {
-                if (errno == EINTR)
-                    continue;
-                return;
-            }
-            if (fds[1].revents)
-                return;
-            const ssize_t got = ::read(fd_, buffer.data(), buffer.size());
-            if (got < 0) {
-                if (errno == EINTR || errno == EAGAIN || errno == ENOENT)
-                    continue;
-                return;
-            }
-            if (size_t(got) < sizeof(fuse_in_header))
-                continue;
-            std::vector<char> request(buffer.begin(), buffer.begin() + got);
-            const auto* in = reinterpret_cast<const fuse_in_header*>(request.data());
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                if (stalled_ && in->opcode != FUSE_INIT && in->opcode != FUSE_FORGET &&
-                    in->opcode != FUSE_BATCH_FORGET && in->opcode != FUSE_INTERRUPT) {
-                    if (int(in->pid) != watched_) {
-                        held_.push_back(std::move(request));
-                        continue;
-                    }
-                    ++askedByWatched_;
-                    watchedAsked_ += QStringLiteral("opcode %1 on node %2; ").arg(in->opcode).arg(in->nodeid);
+        const auto* in = reinterpret_cast<const fuse_in_header*>(request.data());
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (stalled_ && in->opcode != FUSE_INIT && in->opcode != FUSE_FORGET &&
+                in->opcode != FUSE_BATCH_FORGET && in->opcode != FUSE_INTERRUPT) {
+                if (int(in->pid) != watched_) {
+                    held_.push_back(std::move(request));
+                    return;
                 }
+                ++askedByWatched_;
+                watchedAsked_ += QStringLiteral("opcode %1 on node %2; ").arg(in->opcode).arg(in->nodeid);
             }
-            answer(request);
         }
-    }
-
-    void reply(uint64_t unique, int error, const void* data = nullptr, size_t size = 0)
-    {
-        std::vector<char> out(sizeof(fuse_out_header) + size);
-        auto* header = reinterpret_cast<fuse_out_header*>(out.data());
-        header->len = uint32_t(out.size());
-        header->error = -error;
-        header->unique = unique;
-        if (size)
-            std::memcpy(out.data() + sizeof(fuse_out_header), data, size);
-        // A request interrupted meanwhile is gone: the kernel refuses its answer (ENOENT).
-        (void)!::write(fd_, out.data(), out.size());
+        answer(request);
     }
 
     static void fillAttr(uint64_t id, fuse_attr& attr)
@@ -185,7 +120,7 @@ private:
         attr.blksize = 4096;
     }
 
-    void answer(const std::vector<char>& request)
+    void answer(const std::vector<char>& request) override
     {
         const auto* in = reinterpret_cast<const fuse_in_header*>(request.data());
         const char* body = request.data() + sizeof(fuse_in_header);
@@ -193,18 +128,9 @@ private:
         const uint64_t id = in->nodeid;
         const bool known = id >= 1 && id <= nodes().size();
         switch (in->opcode) {
-        case FUSE_INIT: {
-            const auto* init = reinterpret_cast<const fuse_init_in*>(body);
-            fuse_init_out out{};
-            out.major = FUSE_KERNEL_VERSION;
-            out.minor = std::min<uint32_t>(init->minor, FUSE_KERNEL_MINOR_VERSION);
-            out.max_readahead = init->max_readahead;
-            out.max_background = 16;
-            out.congestion_threshold = 12;
-            out.max_write = 4096;
-            reply(in->unique, 0, &out, sizeof(out));
+        case FUSE_INIT:
+            replyInit(request, 4096);
             return;
-        }
         case FUSE_FORGET:
         case FUSE_BATCH_FORGET:
         case FUSE_INTERRUPT:
@@ -287,11 +213,6 @@ private:
         }
     }
 
-    QString folder_;
-    int fd_ = -1;
-    int stop_[2] = {-1, -1};
-    bool mounted_ = false;
-    std::thread server_;
     mutable std::mutex mutex_;
     bool stalled_ = false;
     std::vector<std::vector<char>> held_;

@@ -749,6 +749,13 @@ bool SafeSaveFile::commit()
         else if (const SyncObserver observer = g_syncObserver.load())
             observer(false, finalPath_);
     }
+    // Some shares report a failed write only when the file is closed (NFS, FUSE): a copy of
+    // the descriptor is closed now, while the old file is still in place.
+    if (ok) {
+        const int copy = ::dup(fd_);
+        if (copy < 0 || (::close(copy) != 0 && errno != EINTR))
+            ok = fail(errno);
+    }
     if (ok)
         ok = linkTemporary();
     if (ok && namedPath_ != finalPath_ &&

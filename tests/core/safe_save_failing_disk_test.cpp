@@ -83,4 +83,25 @@ const StepFailure kFailures[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Steps, SafeSaveOnFailingDisk, ::testing::ValuesIn(kFailures), caseName);
 
+TEST(SafeSaveOnShortReadingDisk, a_disk_that_answers_in_parts_is_read_whole)
+{
+    QTemporaryDir backing;
+    QTemporaryDir mountPoint;
+    ASSERT_TRUE(backing.isValid() && mountPoint.isValid());
+    FailingDisk disk(mountPoint.path(), backing.path());
+    if (!disk.mounted())
+        GTEST_SKIP() << "no FUSE mount here";
+    disk.shortenReads(true);
+    QByteArray bytes(200 * 1024, 'x');
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 13);
+    SafeSaveFile file(disk.path(QStringLiteral("t.png")));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite)) << qPrintable(file.failureText());
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    ASSERT_TRUE(file.seek(0));
+    EXPECT_EQ(file.read(bytes.size()), bytes);
+    EXPECT_TRUE(file.commit()) << qPrintable(file.failureText());
+    EXPECT_EQ(bytesOf(backing.filePath(QStringLiteral("t.png"))), bytes);
+}
+
 } // namespace

@@ -614,15 +614,21 @@ qint64 SafeSaveFile::readData(char* data, qint64 maxSize)
 {
     if (fd_ < 0 || !flushBuffer())
         return -1;
-    for (;;) {
-        const ssize_t n = ::pread(fd_, data, size_t(std::min<qint64>(maxSize, SSIZE_MAX)), off_t(pos()));
-        if (n >= 0)
-            return n;
-        if (errno != EINTR) {
+    // A share may answer a read in parts: the rest is asked for until the end of the file.
+    qint64 done = 0;
+    while (done < maxSize) {
+        const ssize_t n = ::pread(fd_, data + done, size_t(std::min<qint64>(maxSize - done, SSIZE_MAX)),
+                                  off_t(pos() + done));
+        if (n == 0)
+            break;
+        if (n > 0) {
+            done += n;
+        } else if (errno != EINTR) {
             fail(errno);
             return -1;
         }
     }
+    return done;
 }
 
 void SafeSaveFile::applyMode()

@@ -1,6 +1,8 @@
 #include "formats/registry/FileFormatManager.h"
 
+#include "core/files/FileErrorText.h"
 #include "core/files/OpenRegularFile.h"
+#include "core/files/ReadCheckedFile.h"
 
 #include "colour/Profile.h"
 #include "core/pixel/PixelPlane.h"
@@ -147,7 +149,14 @@ bool FileFormatManager::RunFormatLoop(QIODevice* dev, Op&& op) const
 {
     const QString notThisFormat = FormatText("Bad File Format");
     for (FileFormatBase* f : formats_) {
-        if (op(f, dev))
+        const bool done = op(f, dev);
+        // A reader may take a failed read for the end of the data: then the file was not read,
+        // whatever the reader made of the part it had, and no other format reads it either.
+        if (const int error = Tavno::Files::ReadCheckedFile::readErrorOf(dev)) {
+            lastError = Tavno::Files::SystemErrorText(error);
+            return false;
+        }
+        if (done)
             return true;
         lastError = f->lastError;
         // Any other message: the file was of this format and its reading failed.
@@ -162,7 +171,7 @@ template <class Op>
 bool FileFormatManager::LoadByName(const QString& name, Op&& op, MetaDataPtr* metaData,
                                    Tavno::Document::snapshots_t* states) const
 {
-    QFile file(name);
+    Tavno::Files::ReadCheckedFile file(name);
     if (!Tavno::Files::OpenRegularFile(file, &lastError)) {
         return false;
     }
@@ -238,7 +247,7 @@ bool FileFormatManager::LoadRawData(const QString& name, PixelPlane& plane, Meta
 
 bool FileFormatManager::LoadMetaInfo(const QString& name, MetaDataPtr& metaData) const
 {
-    QFile file(name);
+    Tavno::Files::ReadCheckedFile file(name);
     if (!Tavno::Files::OpenRegularFile(file, &lastError)) {
         return false;
     }
@@ -249,7 +258,12 @@ bool FileFormatManager::LoadMetaInfo(const QString& name, MetaDataPtr& metaData)
     // Every format reads from the start of the file.
     for (FileFormatBase* f : formats_) {
         file.seek(0);
-        if (f->LoadMetaInfo(&file, metaData))
+        const bool done = f->LoadMetaInfo(&file, metaData);
+        if (file.readError()) {
+            lastError = Tavno::Files::SystemErrorText(file.readError());
+            return false;
+        }
+        if (done)
             return true;
     }
     lastError = FormatText("Bad File Format");
@@ -258,7 +272,7 @@ bool FileFormatManager::LoadMetaInfo(const QString& name, MetaDataPtr& metaData)
 
 bool FileFormatManager::GetImageInfo(QString name, ImageInfoStruct& info) const
 {
-    QFile file(name);
+    Tavno::Files::ReadCheckedFile file(name);
     if (!Tavno::Files::OpenRegularFile(file, &lastError)) {
         return false;
     }
@@ -268,7 +282,12 @@ bool FileFormatManager::GetImageInfo(QString name, ImageInfoStruct& info) const
     }
     for (FileFormatBase* f : formats_) {
         file.seek(0);
-        if (f->GetImageInfo(&file, info))
+        const bool done = f->GetImageInfo(&file, info);
+        if (file.readError()) {
+            lastError = Tavno::Files::SystemErrorText(file.readError());
+            return false;
+        }
+        if (done)
             return true;
     }
     lastError = FormatText("Bad File Format");
@@ -277,7 +296,7 @@ bool FileFormatManager::GetImageInfo(QString name, ImageInfoStruct& info) const
 
 bool FileFormatManager::LoadThumbnail(QString name, QImage& image, unsigned int size, ProgressData* progress) const
 {
-    QFile file(name);
+    Tavno::Files::ReadCheckedFile file(name);
     if (!Tavno::Files::OpenRegularFile(file, &lastError)) {
         return false;
     }
@@ -286,7 +305,7 @@ bool FileFormatManager::LoadThumbnail(QString name, QImage& image, unsigned int 
 
 std::list<Tavno::Detail::SizeT<int>> FileFormatManager::GetThumbnailSizes(QString name) const
 {
-    QFile file(name);
+    Tavno::Files::ReadCheckedFile file(name);
     if (!Tavno::Files::OpenRegularFile(file, &lastError)) {
         return {};
     }

@@ -19,6 +19,7 @@
 #include "formats/io/TiledRows.h"
 
 #include "core/channels/ChannelSet.h"
+#include "core/files/ReadCheckedFile.h"
 #include "core/datachannel/DataChannel.h"
 #include "core/pixel/DataExchange.h"
 #include "core/pixel/PixelFormat.h"
@@ -142,6 +143,9 @@ inline bool readAt(int fd, unsigned char* buffer, std::size_t size, std::uint64_
         const ssize_t n = ::pread(fd, buffer, size, off_t(offset));
         if (n < 0 && errno == EINTR)
             continue;
+        // errno tells a failed read from an early end (0).
+        if (n == 0)
+            errno = 0;
         if (n <= 0)
             return false;
         buffer += n;
@@ -644,6 +648,17 @@ private:
         return file->handle();
     }
 
+    // readAt on the descriptor of directFile; a failed read is the file's, whose reason the
+    // registry then gives for the whole load.
+    bool readFile(int fd, unsigned char* buffer, std::size_t size, std::uint64_t offset) const
+    {
+        if (readAt(fd, buffer, size, offset))
+            return true;
+        if (errno)
+            Tavno::Files::ReadCheckedFile::noteReadError(file_.GetDevice(), errno);
+        return false;
+    }
+
     // The places and sizes of the directory's strips or tiles, or false where one must be
     // libtiff's to judge: an uncompressed one shorter than `bytes` or a compressed stream larger
     // than any Deflate or LZW encoding of that many bytes, or either past the file's end.
@@ -672,7 +687,7 @@ private:
     {
         std::vector<unsigned char>& stored = lease.compressed();
         stored.resize(std::size_t(size));
-        if (!readAt(fd, stored.data(), stored.size(), offset))
+        if (!readFile(fd, stored.data(), stored.size(), offset))
             return false;
         return coding == Coding::Lzw ? Codecs::lzwDecodeWholeBuffer(stored.data(), stored.size(), to, bytes)
                                      : Codecs::inflateWholeBuffer(stored.data(), stored.size(), to, bytes, false);
@@ -817,7 +832,7 @@ private:
                         TiffFileStruct::ThrowStripError(strip);
                     unsigned char* into = rowsAt + std::size_t(y - top) * rowBytes_;
                     if (!compressed) {
-                        if (!readAt(fd, into, std::size_t(n) * rowBytes_, offsets[strip] + inStrip * rowBytes_))
+                        if (!readFile(fd, into, std::size_t(n) * rowBytes_, offsets[strip] + inStrip * rowBytes_))
                             TiffFileStruct::ThrowStripError(strip);
                     } else if (!decodeStrip(coding, fd, offsets[strip], sizes[strip], y - inStrip, inStrip, n, into,
                                             band, swab, differenced, shared.slot(strip),
@@ -1136,7 +1151,7 @@ private:
                     unsigned char* tile = lease.bytes() + tileStride_ * p;
                     const std::size_t i = std::size_t((separate_ ? list[p].plane * perPlane : 0) + std::uint64_t(k));
                     if (coding == Coding::Plain) {
-                        if (!readAt(fd, tile, std::size_t(tileBytes), offsets[i]))
+                        if (!readFile(fd, tile, std::size_t(tileBytes), offsets[i]))
                             TiffFileStruct::ThrowTileError(std::uint32_t(i));
                     } else if (!decodeAt(coding, fd, offsets[i], sizes[i], tile, std::size_t(tileBytes), lease)) {
                         undecoded.store(true, std::memory_order_relaxed);

@@ -22,7 +22,8 @@ QString RunMemory::sizeText(std::uint64_t bytes)
 
 QString RunMemory::refusal(std::uint64_t pixels, const QString& swapFolder)
 {
-    const std::uint64_t budget = DS::MemoryBudget::total();
+    // What other programs hold now is not there for the run.
+    const std::uint64_t budget = DS::MemoryBudget::budgetNow();
     const std::uint64_t memory = engineBytes(pixels) + tileMinimum(pixels);
     if (memory > budget)
         return QCoreApplication::translate("MaskingRun",

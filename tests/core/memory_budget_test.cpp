@@ -60,6 +60,24 @@ TEST(MemoryBudget, the_smallest_limit_of_the_group_and_every_group_above_it_bind
         {"a path that climbs out is not followed", {{"/memory.max", "1024\n"}}, "0::/../..\n", 0},
         {"nothing written", {}, "0::/app\n", 0},
         {"garbage in the file", {{"/app/memory.max", "lots\n"}}, "0::/app\n", 0},
+        // Beyond memory.high the kernel throttles the group: the window would freeze.
+        {"unified, memory.high below memory.max",
+         {{"/app/memory.max", "4294967296\n"}, {"/app/memory.high", "1610612736\n"}},
+         "0::/app\n",
+         1536 * MiB},
+        {"version 1, the soft limit binds nothing",
+         {{"/memory/app/memory.limit_in_bytes", "2147483648\n"},
+          {"/memory/app/memory.soft_limit_in_bytes", "536870912\n"}},
+         "4:memory:/app\n",
+         2 * GiB},
+        // A container shows its own group as the root; the kernel's sum of the groups above it
+        // is in memory.stat.
+        {"version 1, a limit above the container's own group",
+         {{"/memory/memory.limit_in_bytes", "9223372036854771712\n"},
+          {"/memory/memory.stat", "cache 0\nrss 4096\nhierarchical_memory_limit 1073741824\n"
+                                  "hierarchical_memsw_limit 9223372036854771712\n"}},
+         "4:memory:/docker/1f2e\n",
+         1 * GiB},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -68,6 +86,67 @@ TEST(MemoryBudget, the_smallest_limit_of_the_group_and_every_group_above_it_bind
         EXPECT_EQ(limits.controlGroup, c.expected);
         EXPECT_GT(limits.physical, 0u);
     }
+}
+
+// A limit set on a group above (a user's slice, a pod) binds its other members too: what they
+// hold is not the process's to use, nor is the memory other programs hold on the machine. The
+// file cache is not counted: the kernel takes it back before it kills.
+TEST(MemoryBudget, the_room_left_is_the_limit_less_what_others_hold)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> files; // under the fixture root
+        const char* self;
+        std::uint64_t expected; // of the control groups
+    };
+    const std::uint64_t own = 300 * MiB;
+    const Case cases[] = {
+        {"version 1, a parent's limit shared with a browser beside it",
+         {{"/memory/user/memory.limit_in_bytes", "2684354560\n"},
+          {"/memory/user/memory.usage_in_bytes", "1782579200\n"}, // 1700 MiB
+          {"/memory/user/memory.stat", "total_active_file 104857600\ntotal_inactive_file 52428800\n"},
+          {"/memory/user/app/memory.limit_in_bytes", "9223372036854771712\n"},
+          {"/memory/user/app/memory.usage_in_bytes", "314572800\n"}},
+         "4:memory:/user/app\n",
+         // 2560 less 1700 - 150 of cache - 300 of its own.
+         1310 * MiB},
+        {"unified, nested as systemd makes them",
+         {{"/user.slice/memory.max", "3221225472\n"},
+          {"/user.slice/memory.current", "2147483648\n"},
+          {"/user.slice/memory.stat", "anon 1\nactive_file 209715200\ninactive_file 0\n"},
+          {"/user.slice/user-1000.slice/app.scope/memory.max", "max\n"}},
+         "0::/user.slice/user-1000.slice/app.scope\n",
+         // 3072 less 2048 - 200 - 300.
+         1524 * MiB},
+        {"the group holds only the process",
+         {{"/app/memory.max", "1073741824\n"}, {"/app/memory.current", "314572800\n"}},
+         "0::/app\n",
+         1 * GiB},
+        {"others hold it all", {{"/app/memory.max", "1073741824\n"}, {"/app/memory.current", "2147483648\n"}},
+         "0::/app\n",
+         1},
+        {"no limit however full", {{"/app/memory.max", "max\n"}, {"/app/memory.current", "2147483648\n"}},
+         "0::/app\n",
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TestSupport::ControlGroupFiles groups(c.files, c.self);
+        const MemoryBudget::Limits room =
+            MemoryBudget::readRoom(groups.root(), groups.self(), groups.root() + "/none", own);
+        EXPECT_EQ(room.controlGroup, c.expected);
+        // Without a meminfo, the physical memory.
+        EXPECT_EQ(room.physical, MemoryBudget::readLimits(groups.root(), groups.self()).physical);
+    }
+
+    // The machine: what is available and what the process holds.
+    const TestSupport::ControlGroupFiles machine(
+        {{"/meminfo", "MemTotal:       24677824 kB\nMemFree:          204800 kB\nMemAvailable:     524288 kB\n"}}, "");
+    const MemoryBudget::Limits room =
+        MemoryBudget::readRoom(machine.root(), machine.self(), machine.root() + "/meminfo", own);
+    EXPECT_EQ(room.controlGroup, 0u);
+    EXPECT_EQ(room.physical, 512 * MiB + own);
+    EXPECT_EQ(MemoryBudget::budgetFor(room), 300 * MiB);
 }
 
 TEST(MemoryBudget, the_address_space_limit_is_read_from_the_process)

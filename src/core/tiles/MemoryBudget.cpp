@@ -47,13 +47,11 @@ std::atomic<std::uint64_t> g_reserved{0};
 std::once_flag g_measured;
 std::mutex g_applyMutex;
 
-// The first number of a file, or 0 for "max", a missing file or anything else.
-std::uint64_t readLimitFile(const std::string& path)
+// A limit as a word of a file: 0 for "max", garbage or the kernel's no limit.
+std::uint64_t limitValue(const std::string& word)
 {
-    const std::vector<std::string> first = ControlGroups::words(path, 1);
-    if (first.empty() || first[0][0] < '0' || first[0][0] > '9')
+    if (word.empty() || word[0] < '0' || word[0] > '9')
         return 0;
-    const std::string& word = first[0];
     errno = 0;
     char* end = nullptr;
     const unsigned long long v = std::strtoull(word.c_str(), &end, 10);
@@ -61,6 +59,25 @@ std::uint64_t readLimitFile(const std::string& path)
         return 0;
     return std::uint64_t(v);
 }
+
+// The first number of a file, or 0 for "max", a missing file or anything else.
+std::uint64_t readLimitFile(const std::string& path)
+{
+    const std::vector<std::string> first = ControlGroups::words(path, 1);
+    return first.empty() ? 0 : limitValue(first[0]);
+}
+
+// The value of `key` in the "key value" lines of a memory.stat, as a limit; 0 when absent.
+std::uint64_t statValue(const std::vector<std::string>& stat, const char* key)
+{
+    for (std::size_t i = 0; i + 1 < stat.size(); i += 2)
+        if (stat[i] == key)
+            return limitValue(stat[i + 1]);
+    return 0;
+}
+
+// A memory.stat has some fifty lines of two words; what lies beyond is not read.
+constexpr int kStatWords = 256;
 
 std::uint64_t smallerOf(std::uint64_t a, std::uint64_t b)
 {
@@ -71,28 +88,58 @@ std::uint64_t smallerOf(std::uint64_t a, std::uint64_t b)
     return std::min(a, b);
 }
 
-// The smallest limit of the group's folder and of every folder above it.
-std::uint64_t groupLimit(const std::string& hierarchy, const std::string& path, const char* file)
+// The smallest limit of the group's folder and of every folder above it. On the unified
+// hierarchy memory.high counts too: beyond it the kernel throttles the group until the window
+// freezes. Version 1 also gives the limit of groups above that a container does not show
+// (hierarchical_memory_limit). With `own` given, each limit is less what the group's other
+// members hold: its usage but the file cache, which the kernel takes back before it kills, and
+// but this process's resident memory.
+std::uint64_t groupLimit(const std::string& hierarchy, const std::string& path, bool unified,
+                         const std::uint64_t* own)
 {
     std::uint64_t limit = 0;
-    for (const std::string& folder : ControlGroups::foldersUp(hierarchy, path))
-        limit = smallerOf(limit, readLimitFile(folder + "/" + file));
+    for (const std::string& folder : ControlGroups::foldersUp(hierarchy, path)) {
+        std::vector<std::string> stat;
+        std::uint64_t here = 0;
+        if (unified) {
+            here = smallerOf(readLimitFile(folder + "/memory.max"), readLimitFile(folder + "/memory.high"));
+        } else {
+            stat = ControlGroups::words(folder + "/memory.stat", kStatWords);
+            here = smallerOf(readLimitFile(folder + "/memory.limit_in_bytes"),
+                             statValue(stat, "hierarchical_memory_limit"));
+        }
+        if (here == 0)
+            continue;
+        if (own) {
+            if (unified)
+                stat = ControlGroups::words(folder + "/memory.stat", kStatWords);
+            const std::uint64_t usage =
+                readLimitFile(folder + (unified ? "/memory.current" : "/memory.usage_in_bytes"));
+            const std::uint64_t cache =
+                unified ? statValue(stat, "active_file") + statValue(stat, "inactive_file")
+                        : statValue(stat, "total_active_file") + statValue(stat, "total_inactive_file");
+            const std::uint64_t held = usage > cache ? usage - cache : 0;
+            const std::uint64_t others = held > *own ? held - *own : 0;
+            // Never 0, which would read as no limit.
+            here = here > others ? here - others : 1;
+        }
+        limit = smallerOf(limit, here);
+    }
     return limit;
 }
 
-} // namespace
-
-MemoryBudget::Limits MemoryBudget::readLimits(const std::string& cgroupRoot, const std::string& selfCgroup)
+MemoryBudget::Limits readLimitsOf(const std::string& cgroupRoot, const std::string& selfCgroup,
+                                  const std::uint64_t* own)
 {
-    Limits limits;
+    MemoryBudget::Limits limits;
     for (const ControlGroups::Membership& group : ControlGroups::memberships(selfCgroup)) {
         std::uint64_t found = 0;
         if (group.controllers.empty()) {
             // The unified hierarchy, mounted alone or beside version 1 hierarchies.
-            found = smallerOf(groupLimit(cgroupRoot, group.path, "memory.max"),
-                              groupLimit(cgroupRoot + "/unified", group.path, "memory.max"));
+            found = smallerOf(groupLimit(cgroupRoot, group.path, true, own),
+                              groupLimit(cgroupRoot + "/unified", group.path, true, own));
         } else if (ControlGroups::names(group, "memory")) {
-            found = groupLimit(cgroupRoot + "/memory", group.path, "memory.limit_in_bytes");
+            found = groupLimit(cgroupRoot + "/memory", group.path, false, own);
         }
         limits.controlGroup = smallerOf(limits.controlGroup, found);
     }
@@ -105,6 +152,29 @@ MemoryBudget::Limits MemoryBudget::readLimits(const std::string& cgroupRoot, con
     const long pageSize = ::sysconf(_SC_PAGESIZE);
     if (pages > 0 && pageSize > 0)
         limits.physical = std::uint64_t(pages) * std::uint64_t(pageSize);
+    return limits;
+}
+
+} // namespace
+
+MemoryBudget::Limits MemoryBudget::readLimits(const std::string& cgroupRoot, const std::string& selfCgroup)
+{
+    return readLimitsOf(cgroupRoot, selfCgroup, nullptr);
+}
+
+MemoryBudget::Limits MemoryBudget::readRoom(const std::string& cgroupRoot, const std::string& selfCgroup,
+                                            const std::string& meminfo, std::uint64_t own)
+{
+    Limits limits = readLimitsOf(cgroupRoot, selfCgroup, &own);
+    // "MemAvailable: N kB", among the first lines.
+    const std::vector<std::string> info = ControlGroups::words(meminfo, 64);
+    for (std::size_t i = 0; i + 1 < info.size(); ++i)
+        if (info[i] == "MemAvailable:") {
+            const std::uint64_t kib = limitValue(info[i + 1]);
+            if (kib != 0 && kib < kNoLimit / 1024)
+                limits.physical = smallerOf(limits.physical, kib * 1024 + own);
+            break;
+        }
     return limits;
 }
 
@@ -149,6 +219,11 @@ std::uint64_t MemoryBudget::total()
         g_total.compare_exchange_strong(none, budgetFor(limits));
     });
     return g_total.load();
+}
+
+std::uint64_t MemoryBudget::budgetNow()
+{
+    return std::min(total(), budgetFor(readRoom()));
 }
 
 void MemoryBudget::setTotal(std::uint64_t bytes)
@@ -335,7 +410,8 @@ void MemoryBudget::RunWatch::look()
 {
     const std::uint64_t other = nonTileBytes();
     const std::uint64_t runs = other > base_ ? other - base_ : 0;
-    const std::uint64_t all = total();
+    // What other programs take meanwhile is gone from the run's room too.
+    const std::uint64_t all = budgetNow();
     if (!outgrown_.load() && runs + tileMinimum_ > all) {
         outgrown_.store(true);
         if (onOutgrown_)

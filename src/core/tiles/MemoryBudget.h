@@ -14,6 +14,7 @@ namespace Tavno::DataStorage {
 // large buffers of a run. The budget is the smaller of the memory limit of the process's control
 // group (and of every group above it), the address-space limit and the physical memory, less a
 // margin for everything else the program holds (libraries, thread stacks, the view, the heap).
+// What other programs take of those limits is counted when a run starts and while it runs.
 // The tile store keeps its resident chunks within the budget less what reservations hold, and
 // swaps the rest; it never grows beyond its own fixed cap.
 //
@@ -35,6 +36,14 @@ public:
     // of their own.
     static Limits readLimits(const std::string& cgroupRoot = "/sys/fs/cgroup",
                              const std::string& selfCgroup = "/proc/self/cgroup");
+    // The same limits less what other programs hold of them now: in each limited group, its
+    // usage but the file cache and `own` (this process's resident memory); of the physical
+    // memory, what `meminfo` (the /proc/meminfo form) gives as available, and `own`. Others in a
+    // group whose limit is set above (a user's slice, a pod) or on the machine leave the process
+    // only the rest before the kernel kills.
+    static Limits readRoom(const std::string& cgroupRoot = "/sys/fs/cgroup",
+                           const std::string& selfCgroup = "/proc/self/cgroup",
+                           const std::string& meminfo = "/proc/meminfo", std::uint64_t own = residentBytes());
     // The budget of those limits: what tile memory and reserved buffers together may hold.
     static std::uint64_t budgetFor(const Limits& limits);
 
@@ -43,6 +52,9 @@ public:
     // that freed memory goes back, and under an address-space limit bounds its heap arenas,
     // each of which would take 64 MiB of addresses.
     static std::uint64_t total();
+    // The budget as other programs leave it now: the smaller of total() and the budget of
+    // readRoom(). A few files are read: once per look of a run, not per tile.
+    static std::uint64_t budgetNow();
     // Replaces it (tests, and programs that know better); applies the tile limit.
     static void setTotal(std::uint64_t bytes);
     // Bytes that live reservations hold.
@@ -98,10 +110,11 @@ public:
     // Watches the process's memory while a run goes on, on a thread of its own every few
     // milliseconds. As the run's own memory (what it holds beside tiles, over what the process
     // held when the watch began) grows beyond the reservations, the tile store gives way: its
-    // limit is lowered and chunks go to the swap file. When the run's memory leaves less than
-    // `tileMinimum` for tiles, the run has outgrown the budget: `onOutgrown` is called once, on
-    // the watching thread, and outgrown() answers true from then on. The tile limit is set
-    // from the budget again when the watch ends.
+    // limit is lowered and chunks go to the swap file; so it does as other programs take memory
+    // (budgetNow()). When the run's memory leaves less than `tileMinimum` for tiles of that
+    // budget, the run has outgrown it: `onOutgrown` is called once, on the watching thread, and
+    // outgrown() answers true from then on. The tile limit is set from the budget again when
+    // the watch ends.
     class RunWatch {
     public:
         RunWatch(std::uint64_t tileMinimum, std::function<void()> onOutgrown);

@@ -12,7 +12,6 @@
 #include <QMenuBar>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
@@ -256,10 +255,10 @@ TEST_F(Menu, empty_recent_files_stay_disabled_and_a_list_follows_open)
     opened(fileMenu());
     EXPECT_FALSE(recent->isEnabled());
 
-    QTemporaryDir dir;
-    // Names with "&", which a menu would otherwise take for a shortcut's mark.
-    const QString a = dir.filePath(QStringLiteral("a & z.png"));
-    const QString b = dir.filePath(QStringLiteral("b&c.tavno"));
+    // Names with "&", which a menu would otherwise take for a shortcut's mark; short enough
+    // that the menu shows them whole on any screen (the list needs no files of these names).
+    const QString a = QStringLiteral("/m/a & z.png");
+    const QString b = QStringLiteral("/m/b&c.tavno");
     m_Session->app().settings().setValue(QStringLiteral("recentFiles"), QStringList{a, b});
     opened(fileMenu());
     QMenu* refilled = m_Window->recentFilesMenu(false);

@@ -1,7 +1,9 @@
 // The system clipboard on the X display: another program (xclip) reads our copy as PNG, and a
 // PNG it offers pastes as a new layer; what it offers under Qt's own image type or in a format
-// whose header does not tell the picture's size is measured before anything is decoded.
+// whose header does not tell the picture's size is measured before anything is decoded. An
+// owner of our own making offers several types, or answers nothing.
 #include "EventWaits.h"
+#include "FakeSelectionOwner.h"
 #include "LargestAllocation.h"
 #include "WorkSpaceBindingSupport.h"
 
@@ -206,5 +208,117 @@ TEST_F(SystemClipboard, another_programs_image_is_measured_before_it_is_decoded_
         // Taking the clipboard back ends xclip's service.
         QGuiApplication::clipboard()->setText(QStringLiteral("done"));
         ASSERT_TRUE(TestSupport::waitUntil([] { return QGuiApplication::clipboard()->ownsClipboard(); }));
+    }
+}
+
+namespace {
+
+// Until the owner's offer has reached this program (its change, not a like one from before).
+bool offerArrived(QSignalSpy& changed)
+{
+    return TestSupport::waitUntil(
+        [&] { return !changed.isEmpty() && !QGuiApplication::clipboard()->ownsClipboard(); });
+}
+
+// Takes the clipboard back, which ends another owner's service.
+bool takeBack()
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("done"));
+    return TestSupport::waitUntil([] { return QGuiApplication::clipboard()->ownsClipboard(); });
+}
+
+QImage solidImage(QImage::Format format, QColor colour)
+{
+    QImage image(16, 8, format);
+    image.fill(colour);
+    return image;
+}
+
+QByteArray encoded(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+std::array<int, 4> activeLayerCorner(Doc::WorkSpace& ws)
+{
+    const auto& layer = *ws.GetDocument()->GetLayer(ws.GetActiveLayers().SingleLayer());
+    const RectT<int> r = layer.OpacityBounds();
+    unsigned char v[4] = {};
+    DS::getData(layer.RasterPlane(), RectT<int>(r.left, r.top, r.left + 1, r.top + 1), v, 4,
+                DS::PixelFormat(DS::ChannelSet(4, DS::Red, DS::Green, DS::Blue, DS::Alpha), DS::CT_UInt8));
+    return {v[0], v[1], v[2], v[3]};
+}
+
+} // namespace
+
+// Browsers, image editors and office suites offer an image under several types in an order of
+// their own; a lossy JPEG or a BMP without alpha listed first was taken before the PNG beside it.
+TEST_F(SystemClipboard, the_png_is_taken_before_the_types_listed_ahead_of_it)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    Doc::DocumentServices::setInstance(nullptr); // Qt's clipboard
+    Bound b(240, 160, false, false);
+    EXPECT_TRUE(WaitValid(*b.ws));
+    const QByteArray png = encoded(solidImage(QImage::Format_ARGB32, QColor(250, 0, 0, 128)), "PNG");
+    struct Case {
+        const char* what;
+        QList<QPair<QByteArray, QByteArray>> offers;
+    };
+    const Case cases[] = {
+        {"JPEG listed first", {{"image/jpeg", encoded(solidImage(QImage::Format_RGB32, QColor(0, 250, 0)), "JPG")},
+                               {"image/png", png}}},
+        {"BMP listed first", {{"image/bmp", encoded(solidImage(QImage::Format_RGB32, QColor(0, 250, 0)), "BMP")},
+                              {"image/png", png}}},
+        {"HTML listed first", {{"text/html", QByteArray("<img src=\"a.png\">")}, {"image/png", png}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QSignalSpy changed(QGuiApplication::clipboard(), &QClipboard::dataChanged);
+        FakeSelectionOwner owner(c.offers, FakeSelectionOwner::Answers);
+        ASSERT_TRUE(owner.owning());
+        ASSERT_TRUE(offerArrived(changed));
+        const std::size_t before = b.ws->GetDocument()->GetRootGroup()->Children().size();
+        UC::PasteFromClipboard(b.ws.get(), QString());
+        ASSERT_EQ(b.ws->GetDocument()->GetRootGroup()->Children().size(), before + 1);
+        EXPECT_EQ(activeLayerCorner(*b.ws), (std::array<int, 4>{250, 0, 0, 128}));
+        EXPECT_EQ(owner.dataRequests(), 1);
+        ASSERT_TRUE(takeBack());
+    }
+}
+
+// Each request to an owner that does not answer holds the window for the platform's wait: a
+// paste asked every image type it offered, then each again through Qt's image type and the
+// image itself, and the list of types before each of them.
+TEST_F(SystemClipboard, an_owner_that_does_not_answer_is_asked_once)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    Doc::DocumentServices::setInstance(nullptr); // Qt's clipboard
+    Bound b(240, 160, false, false);
+    EXPECT_TRUE(WaitValid(*b.ws));
+    const QByteArray png = encoded(solidImage(QImage::Format_RGB32, QColor(20, 40, 60)), "PNG");
+    const QList<QPair<QByteArray, QByteArray>> offers{
+        {"image/png", png}, {"image/jpeg", png}, {"image/bmp", png}, {"image/x-icon", png}};
+    struct Case {
+        const char* what;
+        FakeSelectionOwner::Behaviour behaviour;
+    };
+    for (const Case& c : {Case{"no data sent", FakeSelectionOwner::NeverAnswers},
+                          Case{"not even the types listed", FakeSelectionOwner::Silent}}) {
+        SCOPED_TRACE(c.what);
+        QSignalSpy changed(QGuiApplication::clipboard(), &QClipboard::dataChanged);
+        FakeSelectionOwner owner(offers, c.behaviour);
+        ASSERT_TRUE(owner.owning());
+        ASSERT_TRUE(offerArrived(changed));
+        const Doc::DocumentData* before = b.ws->GetDocument().get();
+        const int asked = owner.requests();
+        UC::PasteFromClipboard(b.ws.get(), QString());
+        EXPECT_EQ(b.ws->GetDocument().get(), before);
+        // The list of types and one image type, or the list alone when that goes unanswered.
+        EXPECT_EQ(owner.requests() - asked, c.behaviour == FakeSelectionOwner::Silent ? 1 : 2);
+        ASSERT_TRUE(takeBack());
     }
 }

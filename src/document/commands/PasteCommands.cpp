@@ -99,26 +99,37 @@ QImage measuredImage(QByteArray bytes, bool& refused)
 }
 
 // Another program's image. Encoded data is measured before it is decoded; an image already
-// decoded in this process is measured before it is converted.
-QImage foreignImage(const QMimeData& data)
+// decoded in this process is measured before it is converted. PNG goes first whatever order the
+// owner lists its types in: it keeps every pixel and the alpha, where JPEG or BMP would not. Each
+// type is asked for once, and one sent empty ends the search: an owner that does not answer
+// costs the platform's wait once, not once per type and again for Qt's own image type, which
+// asks the same types.
+QImage foreignImage(const QMimeData& data, const QStringList& formats)
 {
+    QStringList types;
+    for (const QString& format : formats)
+        if (format.startsWith(QLatin1String("image/")))
+            types.append(format);
+    const int png = types.indexOf(QStringLiteral("image/png"));
+    if (png > 0)
+        types.move(png, 0);
     bool refused = false;
-    for (const QString& format : data.formats()) {
-        if (!format.startsWith(QLatin1String("image/")))
-            continue;
-        const QByteArray bytes = data.data(format);
+    for (const QString& type : types) {
+        const QByteArray bytes = data.data(type);
         if (bytes.isEmpty())
-            continue;
+            return QImage();
         const QImage image = measuredImage(bytes, refused);
         if (refused)
             return QImage();
         if (!image.isNull())
             return image;
     }
-    // Qt's own image type gives another program's bytes (under that type or any image format),
-    // which asking for the image would decode unmeasured; only an image of this process comes
-    // as none.
-    const QByteArray offered = data.data(QStringLiteral("application/x-qt-image"));
+    const QString qtImage = QStringLiteral("application/x-qt-image");
+    if (!types.isEmpty() || !formats.contains(qtImage))
+        return QImage();
+    // Qt's own image type gives another program's bytes, which asking for the image would
+    // decode unmeasured; only an image of this process comes as none.
+    const QByteArray offered = data.data(qtImage);
     if (!offered.isEmpty())
         return measuredImage(offered, refused);
     if (!data.hasImage())
@@ -424,11 +435,13 @@ bool PasteFromMimeData(WorkSpace* workspace, const QMimeData* data, bool intoCha
     } else if ((clip = qobject_cast<const ClipboardMimeData*>(data))) {
         cursor = clip->Cursor();
     } else {
+        // Asked for once: each question to an owner that does not answer waits.
+        const QStringList formats = data->formats();
         // Our formats name data only our own classes carry.
         for (const char* own : kOwnFormats)
-            if (data->hasFormat(QLatin1String(own)))
+            if (formats.contains(QLatin1String(own)))
                 return false;
-        const QImage image = foreignImage(*data);
+        const QImage image = foreignImage(*data, formats);
         if (image.isNull() || !DS::QImage2DataStorage(foreign, image, false, true) || foreign.width() <= 0 ||
             foreign.height() <= 0)
             return false;

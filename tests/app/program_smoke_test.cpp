@@ -33,6 +33,8 @@
 #include <cstring>
 #include <memory>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -583,6 +585,73 @@ TEST_F(Program, a_file_size_limit_fails_the_write_and_does_not_end_the_program)
     EXPECT_EQ(store.readAll(), stored);
     EXPECT_EQ(QDir(config).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("Mattecore.conf")});
+}
+
+// A program started with some of its standard streams closed, as some desktop launchers start
+// programs.
+class ClosedStreamsProcess : public QProcess {
+public:
+    explicit ClosedStreamsProcess(std::vector<int> streams) : m_Streams(std::move(streams)) {}
+
+protected:
+    void setupChildProcess() override
+    {
+        for (int stream : m_Streams)
+            ::close(stream);
+    }
+
+private:
+    std::vector<int> m_Streams;
+};
+
+// Where a descriptor of a running process leads.
+QString descriptorTarget(qint64 pid, int fd)
+{
+    return QFileInfo(QStringLiteral("/proc/%1/fd/%2").arg(pid).arg(fd)).symLinkTarget();
+}
+
+// The first files the program opened took the numbers of the closed streams: the swap file, the
+// X connection, the log. What it then wrote to standard error (the log's name, the image
+// libraries' warnings) went into them. The streams now lead nowhere, and every file is intact.
+TEST_F(Program, closed_standard_streams_take_none_of_the_programs_files)
+{
+    display.watchTopLevels();
+    QProcessEnvironment environment = newUserSession(sandbox);
+    const QString temporary = sandbox.filePath(QStringLiteral("tmp"));
+    ASSERT_TRUE(QDir().mkpath(temporary));
+    environment.insert(QStringLiteral("TMPDIR"), temporary);
+    const std::vector<std::vector<int>> cases = {{0, 1, 2}, {2}, {1, 2}};
+    for (const std::vector<int>& closed : cases) {
+        SCOPED_TRACE(::testing::PrintToString(closed));
+        QDir(sandbox.filePath(QStringLiteral("data"))).removeRecursively();
+        ClosedStreamsProcess program(closed);
+        const xcb_window_t window = startUntilItsWindow(program, environment, display);
+        ASSERT_NE(window, XCB_WINDOW_NONE) << whyNoWindow(program);
+        for (int stream : closed)
+            EXPECT_EQ(descriptorTarget(program.processId(), stream), QStringLiteral("/dev/null")) << "stream " << stream;
+        // The swap file holds tiles only: nothing the log or standard error says.
+        const QStringList swaps = QDir(temporary).entryList({QStringLiteral("Tavno-*.swap")}, QDir::Files);
+        EXPECT_FALSE(swaps.isEmpty());
+        for (const QString& name : swaps) {
+            QFile swap(QDir(temporary).filePath(name));
+            ASSERT_TRUE(swap.open(QIODevice::ReadOnly));
+            const QByteArray bytes = swap.readAll();
+            EXPECT_FALSE(bytes.contains("* * *") || bytes.contains("Tavno_1.log") || bytes.contains("crash reporter"))
+                << name.toStdString();
+        }
+        display.requestClose(window);
+        ASSERT_TRUE(program.waitForFinished(kStartMs));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0);
+        QFile log(sandbox.filePath(QStringLiteral("data/TAVNO/Logs/Tavno_1.log")));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QByteArray lines = log.readAll();
+        EXPECT_TRUE(lines.startsWith("\n\n\nAPPLICATION: Mattecore\n")) << lines.toStdString();
+        EXPECT_FALSE(lines.contains("* * *")) << lines.toStdString();
+        QFile store(sandbox.filePath(QStringLiteral("config/TAVNO/Mattecore.conf")));
+        ASSERT_TRUE(store.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(store.readAll().startsWith("[General]\n")) << "settings";
+    }
 }
 
 // Whether the file is gone, waited for through the system's notices of its folder's changes;

@@ -6,12 +6,12 @@
 #include "app/base/SystemScreenProfileProvider.h"
 #include "app/base/TavnoLogger.h"
 #include "app/shell/CrashReporter.h"
+#include "app/shell/LaunchArgument.h"
 #include "app/shell/SessionManagerLoss.h"
 #include "app/shell/ShellDocumentServices.h"
 #include "app/shell/TavnoApplication.h"
 #include "app/style/StyleManager.h"
 #include "colour/ProcessingCMM.h"
-#include "core/files/LocalNameBytes.h"
 #include "core/files/SafeSaveFile.h"
 #include "core/tasks/TaskScheduler.h"
 #include "document/ui/PropertyPanels.h"
@@ -21,12 +21,9 @@
 #include "resample/ResampleInit.h"
 #include "view/window/WorkSpaceViewLink.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QFileOpenEvent>
 #include <QSessionManager>
 
-#include <cerrno>
 #include <csignal>
 #include <memory>
 #include <thread>
@@ -104,19 +101,17 @@ int runMattecore(int& argc, char** argv, const BeforeEventLoop& beforeEventLoop)
             },
             Qt::DirectConnection);
         application.postEventsOpenFileFromParams(window.get());
-        // Files handed over on the command line (a desktop entry's %F) arrive as file-open
-        // events; Qt has already taken its own options out of the arguments. A relative name
-        // is made full now: the recent files and the open dialog keep it past this start's
-        // working folder.
-        // A name Qt cannot hold (Latin-1 bytes on a UTF-8 system) would open another file, or ask
-        // for one: it is refused with the reason.
+        // Files handed over on the command line (a desktop entry's %F paths or %U URLs) arrive
+        // as file-open events; Qt has already taken its own options out of the arguments. A
+        // relative name is made full now: the recent files and the open dialog keep it past this
+        // start's working folder. What names no file Qt can open here (a name in another
+        // encoding, a web address) is refused with the reason.
         for (int i = 1; i < argc; ++i) {
-            const QString name = QFile::decodeName(argv[i]);
-            const QString full = name.isEmpty() ? name : QFileInfo(name).absoluteFilePath();
-            if (!Tavno::Files::QtHoldsLocalName(QByteArray(argv[i])))
-                window->refuseOpen(full, EILSEQ);
+            const LaunchArgument file = launchArgument(QByteArray(argv[i]));
+            if (file.refusal)
+                window->refuseOpen(file.name, file.refusal);
             else
-                QCoreApplication::postEvent(&application, new QFileOpenEvent(full));
+                QCoreApplication::postEvent(&application, new QFileOpenEvent(file.name));
         }
 
         if (beforeEventLoop)

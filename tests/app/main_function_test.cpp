@@ -246,6 +246,90 @@ TEST(MainFunction, a_relative_file_argument_is_remembered_by_its_full_path)
     EXPECT_EQ(stored.value(QStringLiteral("currentLoadPath")).toString(), image);
 }
 
+// A desktop hands files over as URLs too (a desktop entry's %U): the program took each for a
+// name in the working folder, found no such file and opened nothing, without a word. A file
+// URL now opens its file; an address that names no file on this machine is refused with the
+// reason, and nothing is fetched.
+TEST(MainFunction, file_urls_open_their_files_and_other_addresses_are_refused)
+{
+    ShellTest::ShellSandbox sandbox;
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("My Pictures")));
+    const QString image = dir.filePath(QStringLiteral("My Pictures/caf\u00e9 b.png"));
+    QImage picture(24, 16, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(image));
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG"));
+    }
+    // A Latin-1 name and the file its text would name instead.
+    const QByteArray latin1 = QFile::encodeName(dir.path()) + "/caf\xe9.png";
+    ASSERT_TRUE(FileTest::writeBytesUnder(latin1, png));
+    ASSERT_TRUE(FileTest::writeBytes(QFile::decodeName(latin1), png));
+    const QByteArray escaped = QFile::encodeName(image).toPercentEncoding("/");
+    struct Case {
+        QByteArray argument;
+        QString opened;
+        QString refusal;
+    };
+    const Case cases[] = {
+        {"file://" + escaped, image, QString()},
+        {"file://localhost" + escaped, image, QString()},
+        {"file:" + escaped, image, QString()},
+        {"https://example.com/a.png", QString(),
+         QStringLiteral("Could not open the file https://example.com/a.png: Protocol not supported")},
+        {"file://elsewhere.example" + escaped, QString(),
+         QStringLiteral("Could not open the file file://elsewhere.example%1: Object is remote")
+             .arg(QString::fromLatin1(escaped))},
+        {"file://" + QFile::encodeName(dir.path()).toPercentEncoding("/") + "/caf%E9.png", QString(),
+         QStringLiteral("Invalid or incomplete multibyte or wide character")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argument.toStdString());
+        ShellTest::Arguments arguments(std::vector<QByteArray>{c.argument});
+        QStringList opened;
+        QStringList boxes;
+        bool dialogAsked = false;
+        const int code = Tavno::runMattecore(arguments.count(), arguments.vector(), [&](TavnoApplication&, PluginUI& window) {
+            QObject::connect(&window, &PluginUI::fileOpened, [&](const QString& name) { opened.append(name); });
+            QTimer::singleShot(0, &window, [&] {
+                QTimer poll;
+                QObject::connect(&poll, &QTimer::timeout, [&] {
+                    QWidget* modal = QApplication::activeModalWidget();
+                    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                        boxes << box->text().remove(QChar(0x200B));
+                        box->accept();
+                    } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+                        dialogAsked = true;
+                        dialog->reject();
+                    }
+                });
+                poll.start(20);
+                // An open ends with the loaded file, a refusal with its box; the file-open events
+                // were posted before this call, so a second outcome would have come by the time
+                // what the first queued has run.
+                EXPECT_TRUE(TestSupport::waitUntil([&] { return !boxes.isEmpty() || !opened.isEmpty() || dialogAsked; }));
+                EXPECT_TRUE(TestSupport::waitUntil([&] { return !window.loadThread->isRunning(); }));
+                EXPECT_TRUE(TestSupport::waitForQueued());
+                poll.stop();
+                window.close();
+            });
+        });
+        EXPECT_EQ(code, 0);
+        EXPECT_FALSE(dialogAsked);
+        if (c.refusal.isEmpty()) {
+            EXPECT_EQ(opened, QStringList{c.opened});
+            EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
+        } else {
+            EXPECT_TRUE(opened.isEmpty()) << opened.join(QLatin1Char(' ')).toStdString();
+            ASSERT_EQ(boxes.size(), 1);
+            EXPECT_TRUE(boxes.front().contains(c.refusal)) << boxes.front().toStdString();
+        }
+    }
+}
+
 TEST(MainFunction, files_open_through_the_programs_own_readers_and_a_refusal_says_why)
 {
     ShellTest::ShellSandbox sandbox;

@@ -1482,6 +1482,14 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
         <source>A %1 file can hold pictures of at most %2 pixels a side.</source>
         <translation>Eine %1-Datei fasst Bilder von höchstens %2 Pixeln Kantenlänge.</translation>
     </message>
+    <message>
+        <source>Protocol not supported</source>
+        <translation>Protokoll nicht unterstützt</translation>
+    </message>
+    <message>
+        <source>Object is remote</source>
+        <translation>Das Objekt ist nicht lokal</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

@@ -1482,6 +1482,14 @@ Please verify the correct file name was given.</translation>
         <source>A %1 file can hold pictures of at most %2 pixels a side.</source>
         <translation>A %1 file can hold pictures of at most %2 pixels a side.</translation>
     </message>
+    <message>
+        <source>Protocol not supported</source>
+        <translation>Protocol not supported</translation>
+    </message>
+    <message>
+        <source>Object is remote</source>
+        <translation>Object is remote</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

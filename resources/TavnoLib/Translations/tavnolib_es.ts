@@ -1482,6 +1482,14 @@ Compruebe que el nombre del archivo es correcto.</translation>
         <source>A %1 file can hold pictures of at most %2 pixels a side.</source>
         <translation>Un archivo %1 solo admite imágenes de como máximo %2 píxeles por lado.</translation>
     </message>
+    <message>
+        <source>Protocol not supported</source>
+        <translation>Protocolo no admitido</translation>
+    </message>
+    <message>
+        <source>Object is remote</source>
+        <translation>El objeto es remoto</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

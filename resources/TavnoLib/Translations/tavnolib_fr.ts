@@ -1482,6 +1482,14 @@ Veuillez vérifier que le nom du fichier est correct.</translation>
         <source>A %1 file can hold pictures of at most %2 pixels a side.</source>
         <translation>Un fichier %1 ne peut contenir que des images d&apos;au plus %2 pixels de côté.</translation>
     </message>
+    <message>
+        <source>Protocol not supported</source>
+        <translation>Protocole non supporté</translation>
+    </message>
+    <message>
+        <source>Object is remote</source>
+        <translation>L&apos;objet est distant</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

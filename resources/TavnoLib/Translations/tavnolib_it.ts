@@ -1482,6 +1482,14 @@ Verificare che il nome del file sia corretto.</translation>
         <source>A %1 file can hold pictures of at most %2 pixels a side.</source>
         <translation>Un file %1 può contenere immagini di al massimo %2 pixel per lato.</translation>
     </message>
+    <message>
+        <source>Protocol not supported</source>
+        <translation>Protocollo non supportato</translation>
+    </message>
+    <message>
+        <source>Object is remote</source>
+        <translation>L&apos;oggetto è remoto</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

@@ -1482,6 +1482,14 @@ Please verify the correct file name was given.</source>
         <source>A %1 file can hold pictures of at most %2 pixels a side.</source>
         <translation>%1 ファイルに保存できる画像は、一辺 %2 ピクセルまでです。</translation>
     </message>
+    <message>
+        <source>Protocol not supported</source>
+        <translation>プロトコルはサポートされていません</translation>
+    </message>
+    <message>
+        <source>Object is remote</source>
+        <translation>オブジェクトはリモートにあります</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

@@ -1482,6 +1482,14 @@ Verifique se o nome do ficheiro está correto.</translation>
         <source>A %1 file can hold pictures of at most %2 pixels a side.</source>
         <translation>Um arquivo %1 comporta imagens de no máximo %2 pixels de lado.</translation>
     </message>
+    <message>
+        <source>Protocol not supported</source>
+        <translation>Protocolo não suportado</translation>
+    </message>
+    <message>
+        <source>Object is remote</source>
+        <translation>O objeto é remoto</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

@@ -1482,6 +1482,14 @@ Please verify the correct file name was given.</source>
         <source>A %1 file can hold pictures of at most %2 pixels a side.</source>
         <translation>Файл %1 может содержать изображения не более %2 пикселей по каждой стороне.</translation>
     </message>
+    <message>
+        <source>Protocol not supported</source>
+        <translation>Протокол не поддерживается</translation>
+    </message>
+    <message>
+        <source>Object is remote</source>
+        <translation>Объект является удалённым</translation>
+    </message>
 </context>
 <context>
     <name>HistoryComponent</name>

@@ -133,6 +133,11 @@ const char* reasonOf(int error)
         return QT_TRANSLATE_NOOP("FileFormat", "Illegal seek");
     case EDESTADDRREQ:
         return QT_TRANSLATE_NOOP("FileFormat", "Destination address required");
+    // An address handed over that names no file on this machine: only local files are opened.
+    case EPROTONOSUPPORT:
+        return QT_TRANSLATE_NOOP("FileFormat", "Protocol not supported");
+    case EREMOTE:
+        return QT_TRANSLATE_NOOP("FileFormat", "Object is remote");
     default:
         return nullptr;
     }

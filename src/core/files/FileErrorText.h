@@ -6,8 +6,9 @@ namespace Tavno::Files {
 
 // The system's reason for a failed file operation (an errno value), translated in the context
 // "FileFormat" for every reason the system gives the calls of a save or an open (open, read,
-// write, fsync, link, rename, unlink, and what a share or its network answers); any other value
-// gives the C library's own text.
+// write, fsync, link, rename, unlink, and what a share or its network answers) and for an
+// address handed over that names no file on this machine; any other value gives the C
+// library's own text.
 QString SystemErrorText(int error);
 
 // The reason a pipe, socket or device is neither read nor replaced: "Not a regular file".

@@ -19,4 +19,17 @@ fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1600x1000x24" "$app" "$@"
 fi
+# On a desktop each start registers the program for the user: its menu entry and icon,
+# and "Open With" for the files it reads, name this build's program. A relative XDG_DATA_HOME
+# is invalid, as the program takes it too.
+data="${XDG_DATA_HOME:-}"
+[[ "$data" == /* ]] || data="${HOME:-}/.local/share"
+if [[ "$data" == /* ]]; then
+  if mkdir -p "$data/applications" && cp build/desktop/mattecore.desktop "$data/applications/" &&
+     cp -R build/desktop/icons "$data/"; then
+    if command -v update-desktop-database >/dev/null; then update-desktop-database -q "$data/applications" || true; fi
+  else
+    echo "Mattecore: the desktop entry could not be registered in $data" >&2
+  fi
+fi
 exec "$app" "$@"

@@ -53,6 +53,7 @@ TEST_PACKAGES=(
   faketime
   xdotool
   libsm-dev
+  desktop-file-utils shared-mime-info
 )
 
 ALL=("${BUILD_PACKAGES[@]}" "${PROGRAM_PACKAGES[@]}" "${RUNTIME_PACKAGES[@]}" "${TEST_PACKAGES[@]}")

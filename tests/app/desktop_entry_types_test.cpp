@@ -1,11 +1,14 @@
-// The file types the desktop entry offers the program for: every type the desktop knows of the
-// files the main window opens as images, so that a file manager's "Open With" lists it.
+// The desktop entry as the program and the desktop meet in it: the file types it offers the
+// program for (every type the desktop knows of the files the main window opens as images, so
+// that a file manager's "Open With" lists it), and the entry the program's windows name.
 #include "AppSession.h"
 #include "app/MattecoreMain.h"
 #include "app/PluginUI.h"
 #include "formats/registry/FileFormatManager.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QMimeDatabase>
 #include <QSet>
 #include <QTimer>
@@ -75,6 +78,16 @@ TEST(DesktopEntry, offers_the_program_for_every_known_type_it_opens)
             opened = opened || extensions.contains(suffix, Qt::CaseInsensitive);
         EXPECT_TRUE(opened) << name.toStdString();
     }
+}
+
+// A Wayland compositor finds a window's entry, and so its icon and name, by the application id,
+// the entry's file name without ".desktop"; Qt gave the program's file name, which names none.
+TEST(DesktopEntry, the_programs_windows_name_its_entry)
+{
+    ShellTest::AppSession session;
+    const QString installed = QFileInfo(QStringLiteral(MATTECORE_DESKTOP_TEMPLATE)).completeBaseName();
+    ASSERT_EQ(installed, QStringLiteral("mattecore.desktop"));
+    EXPECT_EQ(QGuiApplication::desktopFileName() + QStringLiteral(".desktop"), installed);
 }
 
 } // namespace

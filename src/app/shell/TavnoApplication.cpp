@@ -144,6 +144,9 @@ void TavnoApplication::init(int argc, char** argv)
     setOrganizationName(Tavno::AppVars::companyName());
     setOrganizationDomain(Tavno::AppVars::makerDomain());
     setApplicationName(Tavno::AppVars::applicationName());
+    // The desktop entry the windows belong to (Wayland's application id): without it the
+    // compositor took the program's file name, which names no entry, and showed no icon.
+    setDesktopFileName(QStringLiteral("mattecore"));
 
     // The main function ends the program through quit() instead.
     setQuitOnLastWindowClosed(false);

@@ -13,6 +13,7 @@
 #include "formats/FileFormatError.h"
 #include "formats/FormatUiHooks.h"
 #include "formats/registry/FormatCatalogue.h"
+#include "formats/tags/WallClockDateTime.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -42,7 +43,7 @@ QDateTime asDateTime(const QVariant& value)
 {
     QDateTime t = value.toDateTime();
     if (!t.isValid())
-        t = QDateTime::fromString(value.toString().trimmed(), QStringLiteral("yyyy:MM:dd HH:mm:ss"));
+        t = ExifDateTime(value.toString().trimmed());
     return t;
 }
 

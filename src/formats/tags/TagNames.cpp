@@ -3,6 +3,7 @@
 // document metadata and the writer's records, so the spellings stay exactly as they are.
 
 #include "formats/tags/TagsFileStruct.h"
+#include "formats/tags/WallClockDateTime.h"
 
 #include <QDateTime>
 
@@ -472,7 +473,7 @@ void TagsFileStruct::SetDescription(PDataNode node)
             text = first.toString();
         }
         // Text in another layout is kept as an invalid date-time.
-        node.SetValue(QDateTime::fromString(text, QStringLiteral("yyyy:MM:dd HH:mm:ss")));
+        node.SetValue(ExifDateTime(text));
     }
 }
 

@@ -10,6 +10,7 @@
 #include "formats/tags/Rational.h"
 #include "formats/tags/TagsFileStruct.h"
 #include "formats/tags/ExifValueOrder.h"
+#include "formats/tags/WallClockDateTime.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -53,7 +54,7 @@ QString textOf(const QVariant& v)
 QDateTime dateTimeOf(const QVariant& v)
 {
     if (v.type() == QVariant::String || v.type() == QVariant::ByteArray) {
-        const QDateTime dt = QDateTime::fromString(textOf(v), QLatin1String(kDateTimeFormat));
+        const QDateTime dt = ExifDateTime(textOf(v));
         if (dt.isValid())
             return dt;
     }

@@ -10,6 +10,7 @@
 #include "DevelopmentTestSupport.h"
 #include "RawLoadTestSupport.h"
 #include "MosFixtures.h"
+#include "TimeZone.h"
 
 #include "core/tasks/TaskScheduler.h"
 #include "document/MetaDataSection.h"
@@ -381,6 +382,24 @@ TEST_F(MosTest, xmp_exif_properties_become_typed_values)
     EXPECT_FLOAT_EQ(r.reader->FNumber, 2.8f);
     EXPECT_EQ(r.reader->ISO, 100u);
     EXPECT_FLOAT_EQ(r.reader->ApertureValue, 4.0f);
+}
+
+// A capture time without an offset that the local zone skips keeps its fields; one with an
+// offset keeps the offset.
+TEST_F(MosTest, xmp_capture_times_keep_their_fields_where_the_local_zone_skips_them)
+{
+    TestSupport::TimeZone zone("Europe/Berlin");
+    MosLayout layout = plainFile(frameSamples(8, 8, 6), 8, 8);
+    layout.xmp = xmpPacket("<exif:DateTimeOriginal>2021-03-28T02:30:00</exif:DateTimeOriginal>"
+                           "<exif:DateTimeDigitized>2021-03-28T02:30:00+05:30</exif:DateTimeDigitized>");
+    Read r = readMeta(buildMos(layout));
+    ASSERT_TRUE(r.ok);
+    const FF::PContainerNode exif = r.root.GetSubContainer(QByteArrayLiteral("EXIF"));
+    const QDateTime original = exif.GetDataNode(QByteArrayLiteral("DateTimeOriginal")).GetValue(0).toDateTime();
+    ASSERT_TRUE(original.isValid());
+    EXPECT_EQ(original.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")), QStringLiteral("2021-03-28T02:30:00"));
+    const QDateTime digitized = exif.GetDataNode(QByteArrayLiteral("DateTimeDigitized")).GetValue(0).toDateTime();
+    EXPECT_EQ(digitized, QDateTime(QDate(2021, 3, 28), QTime(2, 30), Qt::OffsetFromUTC, 5 * 3600 + 1800));
 }
 
 // ---------------------------------------------------------------- sensor data

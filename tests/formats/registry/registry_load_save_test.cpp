@@ -5,6 +5,7 @@
 #include "document/Snapshots.h"
 #include "formats/registry/FileFormatManager.h"
 #include "formats/FormatUiHooks.h"
+#include "TimeZone.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -207,6 +208,23 @@ TEST_F(RegistryLoadSave, loading_by_name_records_the_name_and_the_file_times)
     EXPECT_EQ(meta2->GetSection("/TMP/FileHints")->GetValue("OriginalFilename").toString(), name);
     // The format's tree was shared with the fake: it was copied before the change.
     EXPECT_FALSE(own->GetSection("/STD"));
+}
+
+// A camera's time that the local zone skips is still the file's own time: it wins over those of
+// the file system, with the fields it gives.
+TEST(SetTimeTags, a_time_the_local_zone_skips_wins_over_the_file_systems)
+{
+    TestSupport::TimeZone zone("Europe/Berlin");
+    FF::MetaDataRef meta(new Doc::MetaData);
+    meta->rwGetSection("/TMP/IFD0")->SetValue("DateTime", QStringLiteral("2021:03:28 02:30:00"));
+    meta->rwGetSection("/EXIF")->SetValue("DateTimeOriginal", QByteArray("2021:03:28 02:15:00"));
+    const QDateTime fileTime(QDate(2024, 6, 1), QTime(12, 0));
+    FF::SetTimeTags(meta, fileTime, fileTime);
+    const auto& standard = meta->GetSection("/STD");
+    ASSERT_TRUE(standard);
+    const QString format = QStringLiteral("yyyy:MM:dd HH:mm:ss");
+    EXPECT_EQ(standard->GetValue("DateTime").toDateTime().toString(format), QStringLiteral("2021:03:28 02:30:00"));
+    EXPECT_EQ(standard->GetValue("CreationDate").toDateTime().toString(format), QStringLiteral("2021:03:28 02:15:00"));
 }
 
 TEST_F(RegistryLoadSave, warnings_are_emitted_only_when_not_silent_and_on_the_registrys_thread)

@@ -1,6 +1,7 @@
 // Tag names (main, GPS, private and IPTC tables, date-times) and the rational conversion.
 
 #include "TagsTestSupport.h"
+#include "TimeZone.h"
 
 #include "formats/tags/Rational.h"
 #include "formats/tags/TagWriterTables.h"
@@ -146,6 +147,34 @@ TEST_F(NamesTest, date_time_entries_become_one_date_time_value)
     EXPECT_EQ(iptc->name, "IPTCNAA");
     EXPECT_EQ(iptc.GetValue(0).toUInt(), 1234u);
     EXPECT_EQ(iptc.GetAttribute("Offset").toUInt(), 99u);
+}
+
+// A camera's clock shows times that the local zone skips (its spring-forward hour): such a time
+// is still the date the file gives, with the fields it gives.
+TEST_F(NamesTest, a_date_time_the_local_zone_skips_keeps_its_fields)
+{
+    const struct {
+        const char* zone;
+        const char* text;
+    } rows[] = {
+        {"Europe/Berlin", "2021:03:28 02:30:00"},
+        {"America/New_York", "2021:03:14 02:59:59"},
+        // Not skipped there: as before.
+        {"UTC", "2021:03:28 02:30:00"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.zone);
+        TestSupport::TimeZone zone(r.zone);
+        for (int id : {0x0132, 0x9003, 0x9004}) {
+            FF::PDataNode n = idNode(id, QByteArray(r.text) + '\0');
+            n.SetAttribute("Type", 2);
+            n.SetAttribute("Length", 20u);
+            tags.SetDescription(n);
+            const QDateTime t = n.GetValue(0).toDateTime();
+            ASSERT_TRUE(t.isValid()) << id;
+            EXPECT_EQ(t.toString(QStringLiteral("yyyy:MM:dd HH:mm:ss")), QString::fromLatin1(r.text));
+        }
+    }
 }
 
 TEST(Rationals, worked_examples_reduce_to_the_stated_fractions)

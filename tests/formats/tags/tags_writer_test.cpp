@@ -2,6 +2,7 @@
 // the value kinds, from node containers and from document sections.
 
 #include "TagsTestSupport.h"
+#include "TimeZone.h"
 
 #include "document/MetaData.h"
 
@@ -312,6 +313,21 @@ TEST(DirectoryWriter, dates_that_are_no_exif_date_are_written_as_the_unknown_dat
         const EntryBytes st = entryAt(s.bytes, 10);
         EXPECT_EQ(std::vector<unsigned>({st.tag, st.type, st.count}), std::vector<unsigned>({0x0132, 2, 20}));
         EXPECT_EQ(s.bytes.mid(int(st.field), 20), c.want);
+    }
+}
+
+// A time that the local zone skips, as text or as read from a file, goes out as it came in.
+TEST(DirectoryWriter, a_date_time_the_local_zone_skips_is_written_as_it_reads)
+{
+    TestSupport::TimeZone zone("Europe/Berlin");
+    const QByteArray want("2021:03:28 02:30:00\0", 20);
+    const QVariant values[] = {QString("2021:03:28 02:30:00"), QByteArray("2021:03:28 02:30:00")};
+    for (const QVariant& value : values) {
+        SCOPED_TRACE(value.typeName());
+        const Written w = writeAfterHeader(container({node("DateTimeOriginal", {value})}), false);
+        ASSERT_EQ(w.n, 1u);
+        const EntryBytes dt = entryWithTag(w.bytes, 8, 0x9003);
+        EXPECT_EQ(w.bytes.mid(int(dt.field), 20), want);
     }
 }
 

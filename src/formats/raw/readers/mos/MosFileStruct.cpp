@@ -5,6 +5,7 @@
 #include "core/geometry/Point.h"
 #include "formats/FileFormatError.h"
 #include "formats/raw/RawMetaNodes.h"
+#include "formats/tags/WallClockDateTime.h"
 #include "processing/SplineFunc.h"
 
 #include <QChar>
@@ -263,7 +264,7 @@ void MosFileStruct::ReadExif(PContainerNode root)
             PDataNode node(property, QVariant());
             node->values.clear();
             if (property == "DateTimeOriginal" || property == "DateTimeDigitized") {
-                node.AddValue(QDateTime::fromString(text, Qt::ISODate));
+                node.AddValue(IsoDateTime(text));
             } else if (hasLetterOtherThanE(text.toLatin1())) {
                 node.AddValue(text);
             } else if (text.contains(QLatin1Char('/'))) {

@@ -17,10 +17,18 @@ QString FileExtInfo::type() const
 const QDateTime& FileExtInfo::lastModified() const
 {
     if (!lastModifiedKnown_) {
-        lastModified_ = info_.lastModified();
+        lastModified_ = modificationTime(info_);
         lastModifiedKnown_ = true;
     }
     return lastModified_;
+}
+
+QDateTime FileExtInfo::modificationTime(const QFileInfo& info)
+{
+    const QDateTime t = info.lastModified();
+    if (!t.isValid() && info.exists())
+        return QDateTime::fromMSecsSinceEpoch(0);
+    return t;
 }
 
 void FileExtInfo::setImageInfo(const PImageInfoStruct& facts)

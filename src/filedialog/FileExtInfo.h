@@ -29,6 +29,9 @@ public:
     // The file's modification time in local time, converted once: each conversion asks the
     // system for the time zone again.
     const QDateTime& lastModified() const;
+    // The modification time of a file: Qt's, except that Qt takes a time of exactly 0 (the
+    // time reproducible archives give) for none, where the file has 1970-01-01 00:00 UTC.
+    static QDateTime modificationTime(const QFileInfo& info);
     QFile::Permissions permissions() const { return permissions_; }
 
     // Copies the six fields into this record's own facts; the handle is never shared.

@@ -10,6 +10,7 @@
 #include "app/style/SkinValues.h"
 #include "core/base/StoredSetting.h"
 #include "filedialog/CompleterModel.h"
+#include "filedialog/FileExtInfo.h"
 #include "filedialog/FileDialogComboBox.h"
 #include "filedialog/FileDialogLineEdit.h"
 #include "filedialog/FileDialogListView.h"

@@ -360,7 +360,7 @@ void TavnoFileSystemModel::refreshChanged(Node* node, const QFileInfo& now)
     if (!node || node->IsDir() || now.isDir())
         return;
     const QFileInfo& known = node->info()->fileInfo();
-    if (known.size() == now.size() && node->lastModified() == now.lastModified())
+    if (known.size() == now.size() && node->lastModified() == FileExtInfo::modificationTime(now))
         return;
     node->setInfo(gatherer_.getInfo(now));
     const QModelIndex first = nodeIndex(node);

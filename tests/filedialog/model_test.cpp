@@ -6,6 +6,7 @@
 #include "filedialog/TavnoFileSystemNodes.h"
 
 #include "FileDialogTestSupport.h"
+#include "TimeZone.h"
 
 #include <QFont>
 #include <QLocale>
@@ -21,6 +22,8 @@
 #include <algorithm>
 #include <atomic>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace FileDialogTest;
@@ -328,6 +331,34 @@ TEST_F(ModelTest, filters_and_sort_orders_decide_rows_and_enabled_rows)
             if (!(model.flags(at(model, name)) & Qt::ItemIsEnabled))
                 disabled << name;
         EXPECT_EQ(disabled, c.disabled) << c.what;
+    }
+}
+
+// Files dated before 1970, at the start of 1970 exactly (as reproducible archives date theirs),
+// just after it and past 2038 show their dates and sort by them.
+TEST_F(ModelTest, dates_before_at_and_after_1970_show_and_sort_by_time)
+{
+    TestSupport::TimeZone zone("Europe/Berlin");
+    const struct {
+        const char* name;
+        qint64 seconds;
+    } files[] = {
+        {"b.png", 0}, {"d.png", 2147483648LL}, {"a.png", 1}, {"e.png", -1}, {"c.png", -2000000000LL},
+    };
+    for (const auto& f : files) {
+        file(QString::fromLatin1(f.name));
+        const timespec times[2] = {{time_t(f.seconds), 0}, {time_t(f.seconds), 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path(f.name).toLocal8Bit().constData(), times, 0), 0) << f.name;
+    }
+    Model model;
+    show(model, 5);
+    model.sort(3, Qt::AscendingOrder);
+    settle();
+    EXPECT_EQ(rows(model), (QStringList{"c.png", "e.png", "b.png", "a.png", "d.png"}));
+    for (const auto& f : files) {
+        const QString shown = at(model, f.name, 3).data().toString();
+        EXPECT_EQ(shown, QLocale().toString(QDateTime::fromSecsSinceEpoch(f.seconds), QLocale::ShortFormat)) << f.name;
+        EXPECT_FALSE(shown.isEmpty()) << f.name;
     }
 }
 

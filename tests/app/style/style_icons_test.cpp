@@ -10,11 +10,15 @@
 #include <QFrame>
 #include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -140,6 +144,45 @@ TEST_F(StyleIcons, the_styles_standard_icons_come_from_the_skin_and_name_the_but
     EXPECT_EQ(button.property(tavnoIconProperty).toString(), QStringLiteral("std/view_list"));
     // Others are the base style's.
     EXPECT_FALSE(QApplication::style()->standardIcon(QStyle::SP_TrashIcon).isNull());
+}
+
+// The largest grey-level step between the icon, laid on `ground`, and the bare ground.
+int contrastOn(const QIcon& icon, QIcon::Mode mode, QIcon::State state, const QColor& ground)
+{
+    const QImage glyph = shown(icon, mode, state);
+    QImage laid(glyph.size(), QImage::Format_ARGB32);
+    laid.fill(ground);
+    {
+        QPainter painter(&laid);
+        painter.drawImage(0, 0, glyph);
+    }
+    int most = 0;
+    for (int y = 0; y < laid.height(); ++y)
+        for (int x = 0; x < laid.width(); ++x)
+            most = std::max(most, std::abs(qGray(laid.pixel(x, y)) - qGray(ground.rgb())));
+    return most;
+}
+
+TEST_F(StyleIcons, the_file_windows_tool_icons_stand_out_from_the_window_in_every_built_in_look)
+{
+    const QStyle::StandardPixmap icons[] = {QStyle::SP_ArrowBack,           QStyle::SP_ArrowForward,
+                                            QStyle::SP_FileDialogToParent,  QStyle::SP_FileDialogNewFolder,
+                                            QStyle::SP_FileDialogListView,  QStyle::SP_FileDialogDetailedView,
+                                            QStyle::SP_FileDialogContentsView};
+    for (const char* look : {"TavnoStyle", "DarkStyle"}) {
+        StyleManager::applyStyle(StyleManager::createStyle(QString::fromLatin1(look)));
+        const QColor window = QApplication::palette().color(QPalette::Active, QPalette::Window);
+        for (const QStyle::StandardPixmap id : icons) {
+            QToolButton button;
+            const QIcon icon = QApplication::style()->standardIcon(id, nullptr, &button);
+            ASSERT_FALSE(icon.isNull()) << look << " " << id;
+            // The view buttons are checkable: the shown view is the checked one.
+            for (const QIcon::State state : {QIcon::Off, QIcon::On})
+                EXPECT_GE(contrastOn(icon, QIcon::Normal, state, window), 80)
+                    << look << " icon " << id << " state " << state << " "
+                    << button.property(tavnoIconProperty).toString().toStdString();
+        }
+    }
 }
 
 TEST_F(StyleIcons, shape_and_icon_helpers_set_properties_and_sizes)

@@ -48,6 +48,10 @@ int runMattecore(int& argc, char** argv, const BeforeEventLoop& beforeEventLoop)
     {
         // Viewports carry their contexts in QOpenGLWidgets, which need this before the application.
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        // The skin brings its own palette and font sizes. Qt takes the desktop's fonts (Plasma's,
+        // qt5ct's) while it builds the application, so the style's later refusal came too late:
+        // a large desktop font overflowed the rooms the skin measures, such as the thumbnail names.
+        QApplication::setDesktopSettingsAware(false);
         TavnoApplication application(argc, argv);
         // The thread count set before any image work: Qt's shared pool keeps to it from here.
         Tavno::Tasks::threadCount();

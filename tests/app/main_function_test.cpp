@@ -59,6 +59,47 @@ bool ColourConversionsAvailable()
                                      nullptr, -1, -1, 0xFFFFFFFFu));
 }
 
+// What a start with the given arguments did: the files it opened, the texts of the message boxes
+// it showed (each answered), whether it asked with any other dialog (each refused), and its code.
+struct LaunchOutcome {
+    int code = -1;
+    QStringList opened;
+    QStringList boxes;
+    bool dialogAsked = false;
+};
+
+LaunchOutcome launchWith(ShellTest::Arguments& arguments)
+{
+    LaunchOutcome outcome;
+    outcome.code = Tavno::runMattecore(arguments.count(), arguments.vector(), [&](TavnoApplication&, PluginUI& window) {
+        QObject::connect(&window, &PluginUI::fileOpened, [&](const QString& name) { outcome.opened.append(name); });
+        QTimer::singleShot(0, &window, [&] {
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                QWidget* modal = QApplication::activeModalWidget();
+                if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                    outcome.boxes << box->text().remove(QChar(0x200B));
+                    box->accept();
+                } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+                    outcome.dialogAsked = true;
+                    dialog->reject();
+                }
+            });
+            poll.start(20);
+            // An open ends with the loaded file, a refusal with its box; the file-open events
+            // were posted before this call, so a second outcome would have come by the time
+            // what the first queued has run.
+            EXPECT_TRUE(TestSupport::waitUntil(
+                [&] { return !outcome.boxes.isEmpty() || !outcome.opened.isEmpty() || outcome.dialogAsked; }));
+            EXPECT_TRUE(TestSupport::waitUntil([&] { return !window.loadThread->isRunning(); }));
+            EXPECT_TRUE(TestSupport::waitForQueued());
+            poll.stop();
+            window.close();
+        });
+    });
+    return outcome;
+}
+
 TEST(MainFunction, closing_the_main_window_returns_zero_and_quits_once)
 {
     ShellTest::ShellSandbox sandbox;
@@ -181,31 +222,7 @@ TEST(MainFunction, a_file_argument_whose_name_qt_cannot_hold_is_refused_and_no_o
     ASSERT_TRUE(lookalike.contains(QChar(QChar::ReplacementCharacter)));
     ASSERT_TRUE(FileTest::writeBytes(lookalike, png));
     ShellTest::Arguments arguments(std::vector<QByteArray>{latin1});
-    QStringList opened;
-    QStringList boxes;
-    bool dialogAsked = false;
-    const int code = Tavno::runMattecore(arguments.count(), arguments.vector(), [&](TavnoApplication&, PluginUI& window) {
-        QObject::connect(&window, &PluginUI::fileOpened, [&](const QString& name) { opened.append(name); });
-        QTimer::singleShot(0, &window, [&] {
-            QTimer poll;
-            QObject::connect(&poll, &QTimer::timeout, [&] {
-                QWidget* modal = QApplication::activeModalWidget();
-                if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-                    boxes << box->text();
-                    box->accept();
-                } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
-                    dialogAsked = true;
-                    dialog->reject();
-                }
-            });
-            poll.start(20);
-            EXPECT_TRUE(TestSupport::waitUntil([&] { return !boxes.isEmpty() || !opened.isEmpty() || dialogAsked; }));
-            EXPECT_TRUE(TestSupport::waitUntil([&] { return !window.loadThread->isRunning(); }));
-            EXPECT_TRUE(TestSupport::waitForQueued());
-            poll.stop();
-            window.close();
-        });
-    });
+    const auto [code, opened, boxes, dialogAsked] = launchWith(arguments);
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(opened.isEmpty()) << opened.join(QLatin1Char(' ')).toStdString();
     EXPECT_FALSE(dialogAsked);
@@ -289,34 +306,7 @@ TEST(MainFunction, file_urls_open_their_files_and_other_addresses_are_refused)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.argument.toStdString());
         ShellTest::Arguments arguments(std::vector<QByteArray>{c.argument});
-        QStringList opened;
-        QStringList boxes;
-        bool dialogAsked = false;
-        const int code = Tavno::runMattecore(arguments.count(), arguments.vector(), [&](TavnoApplication&, PluginUI& window) {
-            QObject::connect(&window, &PluginUI::fileOpened, [&](const QString& name) { opened.append(name); });
-            QTimer::singleShot(0, &window, [&] {
-                QTimer poll;
-                QObject::connect(&poll, &QTimer::timeout, [&] {
-                    QWidget* modal = QApplication::activeModalWidget();
-                    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-                        boxes << box->text().remove(QChar(0x200B));
-                        box->accept();
-                    } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
-                        dialogAsked = true;
-                        dialog->reject();
-                    }
-                });
-                poll.start(20);
-                // An open ends with the loaded file, a refusal with its box; the file-open events
-                // were posted before this call, so a second outcome would have come by the time
-                // what the first queued has run.
-                EXPECT_TRUE(TestSupport::waitUntil([&] { return !boxes.isEmpty() || !opened.isEmpty() || dialogAsked; }));
-                EXPECT_TRUE(TestSupport::waitUntil([&] { return !window.loadThread->isRunning(); }));
-                EXPECT_TRUE(TestSupport::waitForQueued());
-                poll.stop();
-                window.close();
-            });
-        });
+        const auto [code, opened, boxes, dialogAsked] = launchWith(arguments);
         EXPECT_EQ(code, 0);
         EXPECT_FALSE(dialogAsked);
         if (c.refusal.isEmpty()) {

@@ -292,6 +292,14 @@ public:
         m_Process.waitForFinished(kStartMs);
     }
 
+    // A new user's session under this manager.
+    QProcessEnvironment session(const QTemporaryDir& sandbox) const
+    {
+        QProcessEnvironment environment = newUserSession(sandbox);
+        environment.insert(QStringLiteral("SESSION_MANAGER"), address);
+        return environment;
+    }
+
     QString address;
 
 private:
@@ -734,8 +742,7 @@ TEST_F(Program, a_session_checkpoint_keeps_the_program_and_the_sessions_end_ends
 {
     SessionManager manager;
     ASSERT_TRUE(manager.start());
-    QProcessEnvironment environment = newUserSession(sandbox);
-    environment.insert(QStringLiteral("SESSION_MANAGER"), manager.address);
+    const QProcessEnvironment environment = manager.session(sandbox);
     display.watchTopLevels();
     QProcess program;
     ASSERT_NE(startUntilItsWindow(program, environment, display), XCB_WINDOW_NONE)
@@ -788,8 +795,7 @@ TEST_F(Program, a_session_manager_that_crashes_leaves_the_program_running)
 {
     SessionManager manager;
     ASSERT_TRUE(manager.start());
-    QProcessEnvironment environment = newUserSession(sandbox);
-    environment.insert(QStringLiteral("SESSION_MANAGER"), manager.address);
+    const QProcessEnvironment environment = manager.session(sandbox);
     display.watchTopLevels();
     QProcess program;
     const xcb_window_t window = startUntilItsWindow(program, environment, display);
@@ -825,8 +831,7 @@ TEST_F(Program, the_sessions_restart_command_names_the_program_by_its_full_path)
 {
     SessionManager manager;
     ASSERT_TRUE(manager.start());
-    QProcessEnvironment environment = newUserSession(sandbox);
-    environment.insert(QStringLiteral("SESSION_MANAGER"), manager.address);
+    const QProcessEnvironment environment = manager.session(sandbox);
     const QFileInfo executable(QStringLiteral(MATTECORE_EXECUTABLE));
     QProcess program;
     program.setProcessEnvironment(environment);

@@ -12,18 +12,77 @@
 //   safe_save_child save <target> <bytes> <named|unnamed>
 //       saves that many bytes 'n' in 64 KiB writes and prints "saved", or "failed <text>"; the
 //       test that preloads the stop-point shim kills it on its way.
+//   safe_save_child refused <target> <bytes> <call> <errno>
+//       as save in the unnamed form, under a system-call filter that refuses the call with that
+//       errno, as a sandbox's does: "tmpfile" (an open that makes an unnamed file), "linkat",
+//       "fsync" (also fdatasync). Prints "unfiltered" where no filter can be set.
 
 #include "core/files/SafeSaveFile.h"
 
 #include <QByteArray>
 #include <QFile>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <stddef.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+namespace {
+
+#if defined(__x86_64__)
+constexpr unsigned kArch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+constexpr unsigned kArch = AUDIT_ARCH_AARCH64;
+#else
+constexpr unsigned kArch = 0;
+#endif
+
+// Refuses the call with `error` for the rest of the process; false where that cannot be done.
+bool refuse(const std::string& call, int error)
+{
+    std::vector<sock_filter> f;
+    const auto load = [&](std::uint32_t offset) { f.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offset)); };
+    const sock_filter deny = BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (std::uint32_t(error) & SECCOMP_RET_DATA));
+    load(offsetof(seccomp_data, arch));
+    f.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kArch, 1, 0));
+    f.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    load(offsetof(seccomp_data, nr));
+    if (call == "tmpfile") {
+        f.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat, 0, 3));
+        load(offsetof(seccomp_data, args) + 2 * sizeof(std::uint64_t));
+        f.push_back(BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, std::uint32_t(O_TMPFILE & ~O_DIRECTORY), 0, 1));
+        f.push_back(deny);
+    } else {
+        std::vector<long> numbers;
+        if (call == "linkat")
+            numbers = {SYS_linkat};
+        else if (call == "fsync")
+            numbers = {SYS_fsync, SYS_fdatasync};
+        else
+            return false;
+        for (long nr : numbers) {
+            f.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, std::uint32_t(nr), 0, 1));
+            f.push_back(deny);
+        }
+    }
+    f.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    const sock_fprog program{static_cast<unsigned short>(f.size()), f.data()};
+    return kArch != 0 && ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+} // namespace
 
 using Tavno::Files::SafeSaveFile;
 
@@ -52,8 +111,12 @@ int main(int argc, char** argv)
         std::fflush(stdout);
         ::_exit(0);
     }
-    if (mode == "save" && argc >= 5) {
-        SafeSaveFile::setUnnamedTemporariesAllowed(std::strcmp(argv[4], "named") != 0);
+    if (mode == "refused" && argc >= 6 && !refuse(argv[4], std::atoi(argv[5]))) {
+        std::printf("unfiltered\n");
+        return 1;
+    }
+    if ((mode == "save" || mode == "refused") && argc >= 5) {
+        SafeSaveFile::setUnnamedTemporariesAllowed(mode == "refused" || std::strcmp(argv[4], "named") != 0);
         SafeSaveFile file(target);
         bool ok = file.open(QIODevice::WriteOnly);
         const QByteArray chunk(1 << 16, 'n');

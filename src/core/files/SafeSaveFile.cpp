@@ -25,6 +25,9 @@ namespace Tavno::Files {
 namespace {
 
 std::atomic<bool> g_unnamedAllowed{true};
+// Set once an unnamed file could not be linked: a sandbox's filter refuses that for the whole
+// process, and the contents would be written twice on every save.
+std::atomic<bool> g_linkRefused{false};
 std::atomic<SafeSaveFile::SyncObserver> g_syncObserver{nullptr};
 
 // Writes are gathered up to this size before they reach the file.
@@ -519,18 +522,25 @@ bool SafeSaveFile::open(OpenMode mode)
 
 bool SafeSaveFile::createTemporary()
 {
-    int fd = -1;
     // A link through /proc names the unnamed file at the end; without /proc it could not be.
-    if (g_unnamedAllowed && !namedWanted_ && ::access("/proc/self/fd", X_OK) == 0) {
-        fd = ::openat(dirFd_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, S_IRUSR | S_IWUSR);
-        if (fd >= 0)
+    if (g_unnamedAllowed && !g_linkRefused && !namedWanted_ && ::access("/proc/self/fd", X_OK) == 0) {
+        const int fd = ::openat(dirFd_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        // Refused (no such files here, or a sandbox's filter on the call's flags), the named form
+        // is tried: it works where a plain file can be made, and tells the reason where not.
+        if (fd >= 0) {
             unnamed_ = true;
-        else if (errno != EISDIR && errno != EOPNOTSUPP && errno != EINVAL)
-            return fail(errno);
+            // Nobody else can reach an unnamed file: its lock is taken at once.
+            ::flock(fd, LOCK_EX | LOCK_NB);
+            fd_ = fd;
+            return true;
+        }
     }
-    // Nobody else can reach an unnamed file: its lock is taken at once.
-    if (fd >= 0)
-        ::flock(fd, LOCK_EX | LOCK_NB);
+    return createNamed();
+}
+
+bool SafeSaveFile::createNamed()
+{
+    int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
         const QByteArray token = newToken(stem_);
         const QByteArray name = temporaryName(folder_, stem_, token);
@@ -717,7 +727,7 @@ bool SafeSaveFile::linkTemporary()
             return true;
         }
         if (errno != EEXIST)
-            return fail(errno);
+            return nameByCopy();
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray token = newToken(stem_);
@@ -733,10 +743,54 @@ bool SafeSaveFile::linkTemporary()
             return true;
         }
         if (errno != EEXIST)
-            return fail(errno);
+            return nameByCopy();
         recordedPath_.clear();
     }
     return fail(EEXIST);
+}
+
+bool SafeSaveFile::nameByCopy()
+{
+    g_linkRefused = true;
+    const int unnamed = fd_;
+    fd_ = -1;
+    unnamed_ = false;
+    bool ok = createNamed();
+    if (ok) {
+        buffer_.resize(std::size_t(kBufferSize));
+        for (qint64 at = 0; ok && at < size_;) {
+            const ssize_t n = ::pread(unnamed, buffer_.data(), std::size_t(std::min<qint64>(kBufferSize, size_ - at)),
+                                      off_t(at));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                ok = fail(n < 0 ? errno : EIO);
+            else if (!writeAll(fd_, at, buffer_.data(), n))
+                ok = fail(errno);
+            else
+                at += n;
+        }
+        buffer_.clear();
+    }
+    ::close(unnamed);
+    return ok && finishFile();
+}
+
+bool SafeSaveFile::finishFile()
+{
+    applyMode();
+    // A full disk or a failing device often shows only here. A sandbox that refuses the call
+    // (ENOSYS) offers no sync at all, as a file system without it does (EINVAL).
+    if (::fsync(fd_) != 0 && errno != EINVAL && errno != ENOSYS)
+        return fail(errno);
+    if (const SyncObserver observer = g_syncObserver.load())
+        observer(false, finalPath_);
+    // Some shares report a failed write only when the file is closed (NFS, FUSE): a copy of
+    // the descriptor is closed now, while the old file is still in place.
+    const int copy = ::dup(fd_);
+    if (copy < 0 || (::close(copy) != 0 && errno != EINTR))
+        return fail(errno);
+    return true;
 }
 
 bool SafeSaveFile::commit()
@@ -746,22 +800,7 @@ bool SafeSaveFile::commit()
             QIODevice::close();
         return fail(EBADF);
     }
-    bool ok = !error_ && flushBuffer();
-    if (ok) {
-        applyMode();
-        // A full disk or a failing device often shows only here.
-        if (::fsync(fd_) != 0 && errno != EINVAL)
-            ok = fail(errno);
-        else if (const SyncObserver observer = g_syncObserver.load())
-            observer(false, finalPath_);
-    }
-    // Some shares report a failed write only when the file is closed (NFS, FUSE): a copy of
-    // the descriptor is closed now, while the old file is still in place.
-    if (ok) {
-        const int copy = ::dup(fd_);
-        if (copy < 0 || (::close(copy) != 0 && errno != EINTR))
-            ok = fail(errno);
-    }
+    bool ok = !error_ && flushBuffer() && finishFile();
     if (ok)
         ok = linkTemporary();
     if (ok && namedPath_ != finalPath_ &&

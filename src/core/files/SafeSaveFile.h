@@ -96,7 +96,13 @@ private:
     bool resolveTarget();
     void removeLeftovers() const;
     bool createTemporary();
+    bool createNamed();
+    // Applies the mode, syncs the file and sees it close cleanly, before it takes a name.
+    bool finishFile();
     bool linkTemporary();
+    // Where the unnamed file cannot be linked (a sandbox's filter, a file system that makes
+    // such files but cannot name them), its contents go into a named temporary file.
+    bool nameByCopy();
     void recordTemporary(const QByteArray& name);
     // A path to `name` in the folder opened at the start (the folder itself for an empty name).
     QByteArray inFolder(const QByteArray& name) const;

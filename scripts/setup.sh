@@ -46,7 +46,7 @@ TEST_PACKAGES=(
   libraw-dev libraw-bin
   libopencv-imgcodecs-dev libopencv-contrib-dev
   libtiff-tools python3-tifffile
-  python3-psd-tools locales
+  python3-psd-tools python3-fonttools locales
   openssl dbus gnome-keyring python3-oauthlib
   poppler-utils
   exfatprogs exfat-fuse fuse

@@ -32,16 +32,33 @@ bool missing(const PDataNode& d) { return !d || d.IsEmpty(); }
 // A position or size in whole pixels: the int range, as the layer's offset holds them.
 bool fitsInt(double v) { return v >= double(INT_MIN) && v <= double(INT_MAX); }
 
+// Qt calls a family that several foundries make "Family [foundry]"; fontconfig knows it as the
+// family and the foundry apart.
+QString fontconfigFamily(const QString& qtFamily, QString* foundry)
+{
+    const int open = qtFamily.lastIndexOf(QLatin1String(" ["));
+    if (open > 0 && qtFamily.endsWith(QLatin1Char(']'))) {
+        *foundry = qtFamily.mid(open + 2, qtFamily.size() - open - 3);
+        return qtFamily.left(open);
+    }
+    foundry->clear();
+    return qtFamily;
+}
+
 } // namespace
 
 QString GetPostScriptFontName(const QFont& font)
 {
-    const QString family = font.family();
+    QString foundry;
+    const QString family = fontconfigFamily(font.family(), &foundry);
     QString name;
     FcPattern* pattern = FcPatternCreate();
     if (pattern) {
         const QByteArray utf8 = family.toUtf8();
         FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(utf8.constData()));
+        const QByteArray maker = foundry.toUtf8();
+        if (!maker.isEmpty())
+            FcPatternAddString(pattern, FC_FOUNDRY, reinterpret_cast<const FcChar8*>(maker.constData()));
         FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
         FcDefaultSubstitute(pattern);
         FcResult result = FcResultNoMatch;
@@ -59,7 +76,7 @@ QString GetPostScriptFontName(const QFont& font)
         FcPatternDestroy(pattern);
     }
     if (name.isEmpty()) {
-        name = family;
+        name = font.family();
         name.remove(QLatin1Char(' '));
     }
     return name;

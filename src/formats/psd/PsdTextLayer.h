@@ -19,8 +19,9 @@ class QFontDatabase;
 
 namespace Tavno::Document::FileFormat {
 
-// The PostScript name of the face fontconfig matches for the font's family, when that face
-// belongs to the family; else the family name without spaces.
+// The PostScript name of the face fontconfig matches for the font's family (of its foundry, for
+// Qt's "Family [foundry]"), when that face belongs to the family; else the family name without
+// spaces.
 QString GetPostScriptFontName(const QFont& font);
 
 // The one font database of the process, made on first use.

@@ -1,0 +1,89 @@
+// The fonts of PSD text layers on systems whose fonts differ: faces made here with fontTools and
+// added to the process, and the families Qt tells apart by foundry.
+#include "../FormatsTestSupport.h"
+#include "PsdTestSupport.h"
+
+#include "formats/psd/PsdTextLayer.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QTemporaryDir>
+
+using namespace PsdTest;
+
+namespace {
+
+class PsdTextFonts : public FormatsTestBase { };
+
+// Copies of DejaVu Sans renamed: family, PostScript name and vendor (fontconfig's foundry).
+QStringList makeFaces(const QTemporaryDir& dir, const QList<QStringList>& faces)
+{
+    QString spec;
+    for (const QStringList& f : faces)
+        spec += f.join(QLatin1Char('\t')) + QLatin1Char('\n');
+    const char* script = R"(
+import sys
+from fontTools.ttLib import TTFont
+out = []
+for i, line in enumerate(sys.argv[2].splitlines()):
+    family, postscript, vendor = line.split('\t')
+    f = TTFont('/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf')
+    names = f['name']
+    names.names = [n for n in names.names if n.platformID == 3]
+    for n in names.names:
+        if n.nameID in (1, 4, 16):
+            n.string = family
+        elif n.nameID == 2 or n.nameID == 17:
+            n.string = 'Book'
+        elif n.nameID == 6:
+            n.string = postscript
+    f['OS/2'].achVendID = vendor
+    path = '%s/face%d.ttf' % (sys.argv[1], i)
+    f.save(path)
+    out.append(path)
+print('\n'.join(out))
+)";
+    const ToolRun r = run(python(), {QStringLiteral("-c"), QString::fromUtf8(script), dir.path(), spec});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    return QString::fromUtf8(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// Faces added to the process for one test.
+struct AddedFaces {
+    QList<int> ids;
+    explicit AddedFaces(const QStringList& files)
+    {
+        for (const QString& f : files)
+            ids.append(QFontDatabase::addApplicationFont(f));
+    }
+    ~AddedFaces()
+    {
+        for (int id : ids)
+            QFontDatabase::removeApplicationFont(id);
+    }
+};
+
+TEST_F(PsdTextFonts, FamiliesQtTellsApartByFoundryKeepTheirPostScriptNames)
+{
+    QTemporaryDir dir;
+    const QString family = QStringLiteral("Mattecore Probe Sans");
+    const QString postscript = QStringLiteral("MattecoreProbeSans-Book");
+    const AddedFaces added(makeFaces(dir, {{family, postscript, QStringLiteral("MTCA")},
+                                           {family, postscript, QStringLiteral("MTCB")}}));
+    ASSERT_EQ(added.ids.size(), 2);
+    ASSERT_FALSE(added.ids.contains(-1));
+    // One family of two foundries: Qt lists each with its foundry.
+    QStringList qualified;
+    for (const QString& f : QFontDatabase().families())
+        if (f.startsWith(family))
+            qualified.append(f);
+    ASSERT_EQ(qualified, QStringList({family + QStringLiteral(" [MTCA]"), family + QStringLiteral(" [MTCB]")}));
+    for (const QString& f : qualified)
+        EXPECT_EQ(FF::GetPostScriptFontName(QFont(f)).toStdString(), postscript.toStdString());
+    // A text layer naming the face is drawn with it, not with the application's font.
+    const QFont found = FF::PsdFontForName(postscript);
+    EXPECT_TRUE(qualified.contains(found.family())) << found.family().toStdString();
+    EXPECT_TRUE(qualified.contains(QFontInfo(found).family())) << QFontInfo(found).family().toStdString();
+}
+
+} // namespace

@@ -9,6 +9,7 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QStringList>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextOption>
@@ -43,6 +44,32 @@ QString fontconfigFamily(const QString& qtFamily, QString* foundry)
     }
     foundry->clear();
     return qtFamily;
+}
+
+// The families of every installed face whose PostScript name is name (fontconfig compares
+// without case: a superset).
+QStringList familiesWithPostScriptName(const QString& name)
+{
+    QStringList families;
+    FcPattern* pattern = FcPatternCreate();
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+    if (pattern && objects) {
+        const QByteArray utf8 = name.toUtf8();
+        FcPatternAddString(pattern, FC_POSTSCRIPT_NAME, reinterpret_cast<const FcChar8*>(utf8.constData()));
+        if (FcFontSet* set = FcFontList(nullptr, pattern, objects)) {
+            for (int f = 0; f < set->nfont; ++f) {
+                FcChar8* value = nullptr;
+                for (int i = 0; FcPatternGetString(set->fonts[f], FC_FAMILY, i, &value) == FcResultMatch; ++i)
+                    families.append(QString::fromUtf8(reinterpret_cast<const char*>(value)));
+            }
+            FcFontSetDestroy(set);
+        }
+    }
+    if (objects)
+        FcObjectSetDestroy(objects);
+    if (pattern)
+        FcPatternDestroy(pattern);
+    return families;
 }
 
 } // namespace
@@ -126,9 +153,20 @@ QString PsdDerivedFamily(const QString& name, bool* bold, bool* italic)
 QFont PsdFontForName(const QString& name)
 {
     QFontDatabase& db = PsdFontDatabase();
+    // A match per installed family takes seconds with thousands of fonts: only the families that
+    // can give the name are asked, those of a face carrying it and the one spelt like it.
+    const QStringList carriers = familiesWithPostScriptName(name);
     for (const QString& family : db.families()) {
+        QString bare = QFont(family).family();
+        QString foundry;
+        const QString asked = fontconfigFamily(bare, &foundry);
+        bare.remove(QLatin1Char(' '));
+        const bool candidate =
+            bare == name || std::any_of(carriers.begin(), carriers.end(), [&asked](const QString& c) {
+                return c.compare(asked, Qt::CaseInsensitive) == 0;
+            });
         // The name depends on the family alone: one lookup per family.
-        if (GetPostScriptFontName(QFont(family)) != name)
+        if (!candidate || GetPostScriptFontName(QFont(family)) != name)
             continue;
         for (const QString& style : db.styles(family)) {
             const QList<int> sizes = db.pointSizes(family, style);

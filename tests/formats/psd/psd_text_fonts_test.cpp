@@ -1,5 +1,6 @@
 // The fonts of PSD text layers on systems whose fonts differ: faces made here with fontTools and
-// added to the process, and the families Qt tells apart by foundry.
+// added to the process, the families Qt tells apart by foundry, and the walk over every installed
+// family that a stored name must not cost once per family.
 #include "../FormatsTestSupport.h"
 #include "PsdTestSupport.h"
 
@@ -7,7 +8,29 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QHash>
 #include <QTemporaryDir>
+
+#include <fontconfig/fontconfig.h>
+
+#include <dlfcn.h>
+
+#include <atomic>
+
+namespace {
+
+std::atomic<long> fontMatches{0};
+
+} // namespace
+
+// Every fontconfig match of the process is counted on its way to fontconfig.
+extern "C" FcPattern* FcFontMatch(FcConfig* config, FcPattern* pattern, FcResult* result)
+{
+    using Match = FcPattern* (*)(FcConfig*, FcPattern*, FcResult*);
+    static const Match real = reinterpret_cast<Match>(dlsym(RTLD_NEXT, "FcFontMatch"));
+    fontMatches.fetch_add(1);
+    return real(config, pattern, result);
+}
 
 using namespace PsdTest;
 
@@ -62,6 +85,32 @@ struct AddedFaces {
             QFontDatabase::removeApplicationFont(id);
     }
 };
+
+TEST_F(PsdTextFonts, StoredNamesCostNoMatchPerInstalledFamily)
+{
+    QFontDatabase& db = FF::PsdFontDatabase();
+    const QStringList families = db.families();
+    ASSERT_GE(families.size(), 3);
+    // What the walk over every family finds: the first family whose name is the stored one.
+    QStringList names;
+    for (const QString& family : families)
+        names.append(FF::GetPostScriptFontName(QFont(family)));
+    QHash<QString, QString> walked;
+    for (int i = 0; i < families.size(); ++i)
+        for (const QString& style : db.styles(families[i]))
+            if (!walked.contains(names[i]) && !db.pointSizes(families[i], style).isEmpty())
+                walked.insert(names[i], db.font(families[i], style, db.pointSizes(families[i], style).first()).family());
+    // A few hundred of them, spread over the list, on a system of thousands.
+    const int step = std::max(1, int(families.size()) / 200);
+    for (int i = 0; i < families.size(); i += step)
+        EXPECT_EQ(FF::PsdFontForName(names[i]).family().toStdString(), walked.value(names[i]).toStdString());
+    // A name no face carries: once Qt has the fallback at hand, nothing is matched per family.
+    const QString missing = QStringLiteral("NoSuchFaceQz-BoldItalic");
+    FF::PsdFontForName(missing);
+    fontMatches = 0;
+    EXPECT_EQ(FF::PsdFontForName(missing).family().toStdString(), QGuiApplication::font().family().toStdString());
+    EXPECT_LT(fontMatches.load(), families.size());
+}
 
 TEST_F(PsdTextFonts, FamiliesQtTellsApartByFoundryKeepTheirPostScriptNames)
 {

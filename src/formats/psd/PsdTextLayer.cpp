@@ -170,8 +170,15 @@ QFont PsdFontForName(const QString& name)
             continue;
         for (const QString& style : db.styles(family)) {
             const QList<int> sizes = db.pointSizes(family, style);
-            if (!sizes.isEmpty())
-                return db.font(family, style, sizes.first());
+            if (sizes.isEmpty())
+                continue;
+            QFont font = db.font(family, style, sizes.first());
+            // Qt reads a family as a list split at commas, quotes taken off: such a one is given
+            // as the one name it is.
+            if (font.family().contains(QLatin1Char(',')) || font.family().contains(QLatin1Char('"')) ||
+                font.family().contains(QLatin1Char('\'')) || font.family().trimmed() != font.family())
+                font.setFamilies(QStringList(font.family()));
+            return font;
         }
     }
     bool bold = false, italic = false;

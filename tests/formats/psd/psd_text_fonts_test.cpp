@@ -10,6 +10,7 @@
 #include <QFontInfo>
 #include <QHash>
 #include <QTemporaryDir>
+#include <QTextCharFormat>
 
 #include <fontconfig/fontconfig.h>
 
@@ -71,20 +72,15 @@ print('\n'.join(out))
     return QString::fromUtf8(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-// Faces added to the process for one test.
-struct AddedFaces {
+// Faces added for the rest of the process (each test's have families of their own): removing
+// one makes Qt clear fontconfig's application fonts, and the next added face goes unseen.
+QList<int> addFaces(const QStringList& files)
+{
     QList<int> ids;
-    explicit AddedFaces(const QStringList& files)
-    {
-        for (const QString& f : files)
-            ids.append(QFontDatabase::addApplicationFont(f));
-    }
-    ~AddedFaces()
-    {
-        for (int id : ids)
-            QFontDatabase::removeApplicationFont(id);
-    }
-};
+    for (const QString& f : files)
+        ids.append(QFontDatabase::addApplicationFont(f));
+    return ids;
+}
 
 TEST_F(PsdTextFonts, StoredNamesCostNoMatchPerInstalledFamily)
 {
@@ -117,10 +113,10 @@ TEST_F(PsdTextFonts, FamiliesQtTellsApartByFoundryKeepTheirPostScriptNames)
     QTemporaryDir dir;
     const QString family = QStringLiteral("Mattecore Probe Sans");
     const QString postscript = QStringLiteral("MattecoreProbeSans-Book");
-    const AddedFaces added(makeFaces(dir, {{family, postscript, QStringLiteral("MTCA")},
-                                           {family, postscript, QStringLiteral("MTCB")}}));
-    ASSERT_EQ(added.ids.size(), 2);
-    ASSERT_FALSE(added.ids.contains(-1));
+    const QList<int> added = addFaces(makeFaces(dir, {{family, postscript, QStringLiteral("MTCA")},
+                                                      {family, postscript, QStringLiteral("MTCB")}}));
+    ASSERT_EQ(added.size(), 2);
+    ASSERT_FALSE(added.contains(-1));
     // One family of two foundries: Qt lists each with its foundry.
     QStringList qualified;
     for (const QString& f : QFontDatabase().families())
@@ -133,6 +129,37 @@ TEST_F(PsdTextFonts, FamiliesQtTellsApartByFoundryKeepTheirPostScriptNames)
     const QFont found = FF::PsdFontForName(postscript);
     EXPECT_TRUE(qualified.contains(found.family())) << found.family().toStdString();
     EXPECT_TRUE(qualified.contains(QFontInfo(found).family())) << QFontInfo(found).family().toStdString();
+}
+
+TEST_F(PsdTextFonts, FamiliesWithCommasOrQuotesDrawWithTheirFace)
+{
+    // Qt reads a family as a list of names split at commas, quotes taken off.
+    const struct {
+        const char* family;
+        const char* postscript;
+    } cases[] = {
+        {"Comma, Family", "CommaFamily"},
+        {"'Apos Family'", "AposFamily"},
+        {"\"Quoted\"", "QuotedFamily"},
+        {"Шрифт Проба", "ShriftProba"},
+    };
+    QList<QStringList> faces;
+    for (const auto& c : cases)
+        faces.append({QString::fromUtf8(c.family), QString::fromLatin1(c.postscript), QStringLiteral("MTCA")});
+    QTemporaryDir dir;
+    const QList<int> added = addFaces(makeFaces(dir, faces));
+    ASSERT_EQ(added.size(), int(std::size(cases)));
+    ASSERT_FALSE(added.contains(-1));
+    for (const auto& c : cases) {
+        const QString family = QString::fromUtf8(c.family);
+        const QFont font = FF::PsdFontForName(QString::fromLatin1(c.postscript));
+        EXPECT_EQ(font.family().toStdString(), family.toStdString());
+        EXPECT_EQ(QFontInfo(font).family().toStdString(), family.toStdString());
+        // As a style run carries it.
+        QTextCharFormat run;
+        run.setFont(font);
+        EXPECT_EQ(QFontInfo(run.font()).family().toStdString(), family.toStdString());
+    }
 }
 
 } // namespace

@@ -56,6 +56,7 @@ class SafeSave : public ::testing::TestWithParam<Form> {
 protected:
     void SetUp() override
     {
+        ASSERT_TRUE(ledger_.isValid());
         ASSERT_TRUE(dir_.isValid());
         SafeSaveFile::setUnnamedTemporariesAllowed(GetParam() == Form::Unnamed);
     }
@@ -82,6 +83,8 @@ protected:
         return QString();
     }
 
+    // The saves killed here leave records: in the test's own ledger, not the user's.
+    PrivateLedgerFolder ledger_;
     QTemporaryDir dir_;
 };
 

@@ -39,9 +39,11 @@ protected:
     bool start(QProcess& child, const QString& target)
     {
         // What a killed child keeps in its temporary folder (its settings store, its swap file)
-        // stays behind it: in the test's own folder, it goes with the test.
+        // and in its save ledger (the record of its temporary file) stays behind it: in the
+        // test's own folder, it goes with the test.
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("TMPDIR"), dir_.path());
+        environment.insert(QStringLiteral("XDG_STATE_HOME"), dir_.filePath(QStringLiteral("state")));
         child.setProcessEnvironment(environment);
         child.start(QStringLiteral(SAVE_CHILD),
                     {QStringLiteral("save"), target, QString::fromLatin1(std::get<0>(GetParam())),

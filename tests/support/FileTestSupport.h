@@ -249,6 +249,11 @@ inline int runOnDisk(Disk disk, const QString& folder, int kib, const QString& p
 {
     QStringList wrapper;
     const bool exfat = disk == Disk::Exfat || disk == Disk::ExfatGone;
+    // Said as such: the wrapper would only tell that the namespace was refused.
+    if (exfat && ::geteuid() != 0) {
+        output = QStringLiteral("an exFAT disk takes the superuser here (a loop device and a FUSE block mount)");
+        return -1;
+    }
     if (::geteuid() != 0 && !exfat)
         wrapper << QStringLiteral("--map-root-user");
     wrapper << QStringLiteral("--mount") << QStringLiteral("--propagation") << QStringLiteral("private");

@@ -5,6 +5,7 @@
 #include "app/base/ShellServices.h"
 
 #include <QSettings>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,10 @@ TEST(AppVars, product_page_without_a_shell_is_english)
 
 TEST(AppVars, product_page_follows_the_shell_language)
 {
-    QSettings store(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("x"), QStringLiteral("y"));
+    // A store of the test's own: the user's configuration folder is not the test's to write.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QSettings store(dir.filePath(QStringLiteral("y.ini")), QSettings::IniFormat);
     Tavno::ShellServices shell(&store);
     Tavno::ShellServices::setInstance(&shell);
     const struct {
@@ -60,7 +64,10 @@ TEST(AppVars, product_page_follows_the_shell_language)
 
 TEST(ShellServices, registration_ends_with_the_registered_object)
 {
-    QSettings store(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("x"), QStringLiteral("y"));
+    // A store of the test's own: the user's configuration folder is not the test's to write.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QSettings store(dir.filePath(QStringLiteral("y.ini")), QSettings::IniFormat);
     {
         Tavno::ShellServices shell(&store);
         Tavno::ShellServices::setInstance(&shell);

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -35,6 +36,16 @@ const Range kRanges[] = {
     {"Step1/alphaContrast", Tavno::StoredSetting::Rule::integer(0, 0, 30)},
     {"Step2/gamma", Tavno::StoredSetting::Rule::real(1.0, 0.5, 1.5)},
 };
+
+// 0, or why the file cannot be opened for reading.
+int readRefusal(const QString& fileName)
+{
+    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    ::close(fd);
+    return 0;
+}
 
 // 0, or why the folder takes no new file.
 int folderRefusal(const QString& folder)
@@ -134,6 +145,18 @@ QStringList SettingsCheck::check(QSettings& store)
                                                    "and the default settings are used.")
                            .arg(displayed(fileName), displayed(aside));
             TavnoLogger::writeNote(QStringLiteral("Damaged settings file set aside as %1").arg(aside));
+        }
+    }
+    // A file this user may not read (one a start with more rights left, say) gives the store
+    // nothing: said, or the defaults would pass for the user's settings.
+    if (store.status() == QSettings::AccessError && QFileInfo(fileName).isFile()) {
+        if (const int refusal = readRefusal(fileName)) {
+            notices << QCoreApplication::translate("TavnoApplication",
+                                                   "The settings file %1 cannot be read: %2. The default settings "
+                                                   "are used.")
+                           .arg(displayed(fileName), Tavno::Files::SystemErrorText(refusal));
+            TavnoLogger::writeNote(QStringLiteral("The settings file %1 cannot be read: %2")
+                                       .arg(fileName, QString::fromLocal8Bit(std::strerror(refusal))));
         }
     }
     // The values are set right in this run's store also when it cannot be written back; they

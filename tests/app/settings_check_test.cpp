@@ -2,6 +2,7 @@
 // written is said, values out of their range are set right and written back, a file that cannot
 // be read whole is kept aside; the program starts in every case.
 #include "AppSession.h"
+#include "FileTestSupport.h"
 #include "QStringPrinting.h"
 #include "StderrCapture.h"
 #include "app/SettingsCheck.h"
@@ -24,6 +25,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <random>
 #include <string>
 #include <utility>
@@ -334,6 +336,38 @@ TEST(SettingsCheck, a_file_that_cannot_be_read_is_kept_aside_and_the_defaults_st
     session.end();
     EXPECT_EQ(QSettings(session.sandbox().settingsFile(), QSettings::IniFormat).value(QStringLiteral("Shell/Probe")).toInt(),
               7);
+}
+
+// A settings file this user may not read (as a start with more rights leaves one) is said with
+// the reason; before, at most that nothing could be saved there was said, and the defaults
+// passed for the user's settings. The file stays as it was.
+TEST(SettingsCheck, a_settings_file_that_cannot_be_opened_is_said_and_left_as_it_was)
+{
+    const QByteArray stored("[Step1]\nalphaBlur=9\n");
+    // The superuser too is held to the file's mode while the program starts and ends.
+    std::optional<FileTest::ThreadObeysFileModes> obey(std::in_place);
+    AppSession session([&](const ShellSandbox& sandbox) {
+        const QString fileName = sandbox.settingsFile();
+        QDir().mkpath(QFileInfo(fileName).absolutePath());
+        QFile file(fileName);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(stored);
+        file.close();
+        ASSERT_EQ(::chmod(QFile::encodeName(fileName).constData(), 0), 0);
+    });
+    const QString fileName = session.sandbox().settingsFile();
+    const QStringList notices = session.app().startupNotices();
+    EXPECT_TRUE(notices.contains(
+        QStringLiteral("The settings file %1 cannot be read: Permission denied. The default settings are used.")
+            .arg(fileName)))
+        << notices.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(session.app().settings().contains(QStringLiteral("Step1/alphaBlur")));
+    session.end();
+    obey.reset();
+    ASSERT_EQ(::chmod(QFile::encodeName(fileName).constData(), 0600), 0);
+    QFile file(fileName);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), stored);
 }
 
 TEST(SettingsCheck, where_a_store_can_be_written)

@@ -862,6 +862,10 @@
         <source>The settings cannot be saved in %1: %2. Changes made in this session will not be kept.</source>
         <translation>Die Einstellungen können nicht in %1 gespeichert werden: %2. Änderungen in dieser Sitzung bleiben nicht erhalten.</translation>
     </message>
+    <message>
+        <source>The settings file %1 cannot be read: %2. The default settings are used.</source>
+        <translation>Die Einstellungsdatei %1 kann nicht gelesen werden: %2. Die Standardeinstellungen werden verwendet.</translation>
+    </message>
 </context>
 <context>
     <name>UndoRedo</name>

@@ -862,6 +862,10 @@
         <source>The settings cannot be saved in %1: %2. Changes made in this session will not be kept.</source>
         <translation>The settings cannot be saved in %1: %2. Changes made in this session will not be kept.</translation>
     </message>
+    <message>
+        <source>The settings file %1 cannot be read: %2. The default settings are used.</source>
+        <translation>The settings file %1 cannot be read: %2. The default settings are used.</translation>
+    </message>
 </context>
 <context>
     <name>UndoRedo</name>

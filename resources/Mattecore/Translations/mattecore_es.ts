@@ -862,6 +862,10 @@
         <source>The settings cannot be saved in %1: %2. Changes made in this session will not be kept.</source>
         <translation>La configuración no se puede guardar en %1: %2. Los cambios de esta sesión no se conservarán.</translation>
     </message>
+    <message>
+        <source>The settings file %1 cannot be read: %2. The default settings are used.</source>
+        <translation>No se puede leer el archivo de configuración %1: %2. Se usa la configuración predeterminada.</translation>
+    </message>
 </context>
 <context>
     <name>UndoRedo</name>

@@ -862,6 +862,10 @@
         <source>The settings cannot be saved in %1: %2. Changes made in this session will not be kept.</source>
         <translation>Les réglages ne peuvent pas être enregistrés dans %1 : %2. Les modifications de cette session ne seront pas conservées.</translation>
     </message>
+    <message>
+        <source>The settings file %1 cannot be read: %2. The default settings are used.</source>
+        <translation>Le fichier de réglages %1 ne peut pas être lu : %2. Les réglages par défaut sont utilisés.</translation>
+    </message>
 </context>
 <context>
     <name>UndoRedo</name>

@@ -862,6 +862,10 @@
         <source>The settings cannot be saved in %1: %2. Changes made in this session will not be kept.</source>
         <translation>Le impostazioni non possono essere salvate in %1: %2. Le modifiche di questa sessione non verranno conservate.</translation>
     </message>
+    <message>
+        <source>The settings file %1 cannot be read: %2. The default settings are used.</source>
+        <translation>Non è possibile leggere il file delle impostazioni %1: %2. Si usano le impostazioni predefinite.</translation>
+    </message>
 </context>
 <context>
     <name>UndoRedo</name>

@@ -862,6 +862,10 @@
         <source>The settings cannot be saved in %1: %2. Changes made in this session will not be kept.</source>
         <translation>設定を %1 に保存できません: %2。このセッションでの変更は保持されません。</translation>
     </message>
+    <message>
+        <source>The settings file %1 cannot be read: %2. The default settings are used.</source>
+        <translation>設定ファイル %1 を読み込めません: %2。既定の設定を使用します。</translation>
+    </message>
 </context>
 <context>
     <name>UndoRedo</name>

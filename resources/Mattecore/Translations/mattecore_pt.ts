@@ -862,6 +862,10 @@
         <source>The settings cannot be saved in %1: %2. Changes made in this session will not be kept.</source>
         <translation>Não é possível guardar as definições em %1: %2. As alterações desta sessão não serão mantidas.</translation>
     </message>
+    <message>
+        <source>The settings file %1 cannot be read: %2. The default settings are used.</source>
+        <translation>Não é possível ler o ficheiro de definições %1: %2. São usadas as definições predefinidas.</translation>
+    </message>
 </context>
 <context>
     <name>UndoRedo</name>

@@ -862,6 +862,10 @@
         <source>The settings cannot be saved in %1: %2. Changes made in this session will not be kept.</source>
         <translation>Не удаётся сохранить настройки в %1: %2. Изменения этого сеанса не сохранятся.</translation>
     </message>
+    <message>
+        <source>The settings file %1 cannot be read: %2. The default settings are used.</source>
+        <translation>Не удаётся прочитать файл настроек %1: %2. Используются настройки по умолчанию.</translation>
+    </message>
 </context>
 <context>
     <name>UndoRedo</name>

@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QScopeGuard>
 #include <QStatusBar>
 
 #include <memory>
@@ -216,6 +217,8 @@ TEST(MainFunction, a_file_argument_whose_name_qt_cannot_hold_is_refused_and_no_o
         ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG"));
     }
     const QByteArray latin1 = QFile::encodeName(dir.path()) + "/caf\xe9.png";
+    // A name Qt cannot hold is one its temporary folder cannot remove either.
+    const auto removeLatin1 = qScopeGuard([&latin1] { ::unlink(latin1.constData()); });
     ASSERT_TRUE(FileTest::writeBytesUnder(latin1, png));
     // What the text of that name names.
     const QString lookalike = QFile::decodeName(latin1);
@@ -283,6 +286,8 @@ TEST(MainFunction, file_urls_open_their_files_and_other_addresses_are_refused)
     }
     // A Latin-1 name and the file its text would name instead.
     const QByteArray latin1 = QFile::encodeName(dir.path()) + "/caf\xe9.png";
+    // A name Qt cannot hold is one its temporary folder cannot remove either.
+    const auto removeLatin1 = qScopeGuard([&latin1] { ::unlink(latin1.constData()); });
     ASSERT_TRUE(FileTest::writeBytesUnder(latin1, png));
     ASSERT_TRUE(FileTest::writeBytes(QFile::decodeName(latin1), png));
     const QByteArray escaped = QFile::encodeName(image).toPercentEncoding("/");

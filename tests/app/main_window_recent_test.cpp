@@ -34,6 +34,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -48,6 +49,8 @@
 #include <cstdlib>
 #include <memory>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -649,6 +652,8 @@ TEST_F(WindowRecent, a_dropped_file_whose_name_qt_cannot_hold_is_refused_and_no_
     const QString kept = picture(QStringLiteral("kept.png"));
     ASSERT_TRUE(open(kept));
     const QByteArray latin1 = QFile::encodeName(m_Dir.path()) + "/caf\xe9.png";
+    // A name Qt cannot hold is one its temporary folder cannot remove either.
+    const auto removeLatin1 = qScopeGuard([&latin1] { ::unlink(latin1.constData()); });
     ASSERT_TRUE(FileTest::writeBytesUnder(latin1, FileTest::bytesOf(kept)));
     const QString lookalike = picture(QString::fromUtf8("caf\xef\xbf\xbd.png"));
     ASSERT_EQ(QFile::decodeName(latin1), lookalike);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -485,5 +486,76 @@ TEST(SwapFileStartup, another_users_files_and_links_stay_in_a_folder_without_the
         struct stat st { };
         ASSERT_EQ(::lstat(QFile::encodeName(taken).constData(), &st), 0) << entry.name;
         EXPECT_EQ(st.st_uid, other) << entry.name;
+    }
+}
+
+// A cleaner or a user cutting the file short from outside: the chains past the cut are lost.
+// Reading one back gives zeros where its blocks were and false, counts the loss and tells the
+// handler; the process goes on, chains before the cut come back whole, and a chain written
+// after the cut (which lengthens the file again, leaving the lost blocks as holes) is read back
+// as written while the lost ones stay lost.
+TEST_F(SwapFileTest, chains_past_a_cut_of_the_file_read_as_zeros_and_are_counted)
+{
+    static std::atomic<int> told{0};
+    struct Case {
+        const char* name;
+        off_t cutAt; // bytes
+        bool writeAfterCut;
+    };
+    const Case cases[] = {
+        {"emptied", 0, false},
+        {"emptied, then written past the cut", 0, true},
+        {"cut inside the second chain", 6 * 4096 + 100, false},
+        {"cut inside the second chain, then written", 6 * 4096 + 100, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SwapFile f(name());
+        SwapFile::setLossHandler([] { told.fetch_add(1); });
+        told = 0;
+        // Chains of blocks 1-4 and 5-8.
+        const auto first = randomBytes(4 * 4096, 1), second = randomBytes(4 * 4096, 2);
+        const int a = f.saveToSwap(first.data(), unsigned(first.size()));
+        const int b = f.saveToSwap(second.data(), unsigned(second.size()));
+        ASSERT_EQ(a, 1);
+        ASSERT_EQ(b, 5);
+        ASSERT_EQ(::truncate(QFile::encodeName(name()).constData(), c.cutAt), 0);
+        const auto later = randomBytes(4 * 4096, 3);
+        int l = 0;
+        if (c.writeAfterCut) {
+            // Blocks 9-12: the file is long again, the cut blocks are holes.
+            l = f.saveToSwap(later.data(), unsigned(later.size()));
+            ASSERT_GT(l, 8);
+        }
+        const QtMessageHandler oldMsg = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+        std::vector<unsigned char> backA(first.size(), 0xAB), backB(second.size(), 0xAB);
+        const bool wholeA = f.restoreFromSwap(a, backA.data(), unsigned(backA.size()));
+        const bool wholeB = f.restoreFromSwap(b, backB.data(), unsigned(backB.size()));
+        qInstallMessageHandler(oldMsg);
+        SwapFile::setLossHandler(nullptr);
+        // What each block must hold: its bytes below the cut, zeros from the block the cut is in.
+        const auto expected = [&](const std::vector<unsigned char>& data, int chain) {
+            std::vector<unsigned char> e(data);
+            for (std::size_t i = 0; i < e.size(); ++i)
+                if (off_t(chain + i / 4096) >= c.cutAt / 4096)
+                    e[i] = 0;
+            return e;
+        };
+        EXPECT_EQ(backA, expected(first, a));
+        EXPECT_EQ(backB, expected(second, b));
+        const bool lostA = off_t(a + 3) >= c.cutAt / 4096;
+        EXPECT_EQ(wholeA, !lostA);
+        EXPECT_FALSE(wholeB);
+        EXPECT_EQ(told.load(), lostA ? 2 : 1);
+        EXPECT_GT(f.readFailures(), 0);
+        if (c.writeAfterCut) {
+            std::vector<unsigned char> back(later.size());
+            EXPECT_TRUE(f.restoreFromSwap(l, back.data(), unsigned(back.size())));
+            EXPECT_EQ(back, later);
+        }
+        // A lost chain written again is whole again.
+        ASSERT_TRUE(f.saveToSwap(b, second.data(), unsigned(second.size())));
+        ASSERT_TRUE(f.restoreFromSwap(b, backB.data(), unsigned(backB.size())));
+        EXPECT_EQ(backB, second);
     }
 }

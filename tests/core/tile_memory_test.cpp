@@ -7,12 +7,16 @@
 #include "core/tiles/TileDataAllocator.h"
 #include "core/tiles/TileDescriptor.h"
 
+#include <QFile>
 #include <QString>
 #include <QtGlobal>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <cstring>
 #include <csignal>
 #include <random>
@@ -23,6 +27,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace Tavno::DataStorage;
 
@@ -315,6 +320,82 @@ TEST(TileMemory, chunks_of_clean_tiles_are_evicted_when_the_disk_is_full)
         ASSERT_TRUE(tileMatches(b[i], 500000 + i)) << i;
     for (unsigned i = 0; i < a.size(); ++i)
         ASSERT_TRUE(tileMatches(a[i], i)) << i;
+}
+
+// A cleaner of the temporary folder (or a user) cutting the swap file short while tiles live
+// only there: the program goes on, the lost tiles read as zeros, never as other tiles' pixels,
+// and the loss is counted and handed to the shell to tell; tiles in memory are unharmed.
+std::atomic<int> g_lossCalls{0};
+
+TEST(TileMemory, tiles_lost_from_a_swap_file_cut_short_read_as_zeros_and_are_reported)
+{
+    struct Case {
+        const char* name;
+        // The length the file is cut to, from the bytes of its blocks in use.
+        std::function<off_t(off_t)> cutTo;
+    };
+    const Case cases[] = {
+        {"emptied", [](off_t) { return off_t(0); }},
+        {"cut in the middle of a block", [](off_t used) { return used / 2 + 1000; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LimitGuard limit(32);
+        SwapFile& swap = TileDataAllocator::swapFile();
+        SwapFile::setLossHandler([] { g_lossCalls.fetch_add(1); });
+        const int failuresBefore = swap.readFailures();
+        g_lossCalls = 0;
+        std::vector<TileRef> tiles;
+        // 48 MiB of 4-byte tiles against a 32 MiB limit: at least a third live only in the file.
+        for (unsigned i = 0; i < 48 * 64; ++i) {
+            tiles.emplace_back(new TileDescriptor(4));
+            writeTile(tiles.back(), i);
+        }
+        std::vector<bool> evicted;
+        for (const TileRef& t : tiles)
+            evicted.push_back(!t->isResident());
+        ASSERT_GE(std::count(evicted.begin(), evicted.end(), true), 16 * 64);
+        const QByteArray path = QFile::encodeName(swap.fileName());
+        ASSERT_EQ(::truncate(path.constData(), c.cutTo(off_t(swap.tableSize()) * SwapFile::kBlockSize)), 0);
+
+        const QtMessageHandler oldMsg = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+        int lost = 0, wrong = 0;
+        for (unsigned i = 0; i < tiles.size(); ++i) {
+            if (tileMatches(tiles[i], i))
+                continue;
+            tiles[i]->lock(TileDescriptor::ReadLock);
+            const auto* p = static_cast<const unsigned char*>(tiles[i]->data());
+            // A tile may be partly kept where the cut fell inside it; what is gone is zero.
+            std::mt19937 rng(i);
+            bool zerosOrOwn = true;
+            for (int k = 0; k < 4 * 4096 && zerosOrOwn; k += 4) {
+                std::uint32_t v = rng(), w = 0;
+                std::memcpy(&w, p + k, 4);
+                zerosOrOwn = w == 0 || w == v;
+            }
+            tiles[i]->unlock(TileDescriptor::ReadLock);
+            ++lost;
+            wrong += (!evicted[i] || !zerosOrOwn) ? 1 : 0;
+        }
+        qInstallMessageHandler(oldMsg);
+        SwapFile::setLossHandler(nullptr);
+        EXPECT_GT(lost, 0);
+        EXPECT_EQ(wrong, 0) << "a tile in memory changed, or a lost one holds other pixels";
+        EXPECT_GT(swap.readFailures(), failuresBefore);
+        EXPECT_GT(g_lossCalls.load(), 0);
+        EXPECT_LE(g_lossCalls.load(), lost);
+        // The file goes on serving tiles written after the cut.
+        tiles.clear();
+        TileRef after(new TileDescriptor(4));
+        writeTile(after, 777);
+        std::vector<TileRef> push;
+        for (unsigned i = 0; i < 100 * 64 && after->isResident(); ++i) {
+            push.emplace_back(new TileDescriptor(4));
+            writeTile(push.back(), 900000 + i);
+        }
+        ASSERT_FALSE(after->isResident());
+        EXPECT_TRUE(tileMatches(after, 777));
+    }
 }
 
 TEST(TileMemory, ending_a_write_never_throws_and_keeps_the_private_tile)

@@ -303,8 +303,8 @@ void SwapFile::releaseFreeSpace()
     // Block 0 is never written: nothing in use, nothing kept.
     struct stat st { };
     const off_t length = end > 1 ? off_t(end) * kBlockSize : 0;
-    if (::fstat(fd_, &st) == 0 && st.st_size > length)
-        ::ftruncate(fd_, length);
+    if (::fstat(fd_, &st) == 0 && st.st_size > length && ::ftruncate(fd_, length) == 0)
+        writtenEnd_ = std::min<std::int64_t>(writtenEnd_, length); // our own cut, past the blocks in use
     for (std::size_t b = 1; b < end;) {
         if (!free[b]) {
             ++b;
@@ -339,6 +339,8 @@ static bool walkChain(const std::deque<std::int32_t>& next, int firstBlock, Buff
 bool SwapFile::saveToSwap(int firstBlock, const void* buffer, unsigned int length)
 {
     RecursiveMutexLocker lock(&mutex_);
+    // Before the write can lengthen the file again over a cut.
+    checkCut();
     const bool saved = walkChain(next_, firstBlock, static_cast<const unsigned char*>(buffer), length,
                                  [this](int b, const unsigned char* p, unsigned int n) { return saveBlock(b, p, n); });
     if (saved && failuresInRow_.load(std::memory_order_relaxed) != 0)
@@ -348,9 +350,38 @@ bool SwapFile::saveToSwap(int firstBlock, const void* buffer, unsigned int lengt
 
 bool SwapFile::restoreFromSwap(int firstBlock, void* buffer, unsigned int length)
 {
-    RecursiveMutexLocker lock(&mutex_);
-    return walkChain(next_, firstBlock, static_cast<unsigned char*>(buffer), length,
-                     [this](int b, unsigned char* p, unsigned int n) { return loadBlock(b, p, n); });
+    const int failedBefore = readFailures_.load();
+    bool whole = true;
+    {
+        RecursiveMutexLocker lock(&mutex_);
+        checkCut();
+        auto* bytes = static_cast<unsigned char*>(buffer);
+        const int n = blocksFor(length);
+        int b = firstBlock;
+        // Past a failed block the chain goes on: the buffer is wholly defined, a lost block
+        // reads as zeros and never as what the slot held before.
+        for (int i = 0; i < n; ++i) {
+            const unsigned int offset = unsigned(i) * kBlockSize;
+            if (b < 1 || size_t(b) >= next_.size()) {
+                if (bytes)
+                    std::memset(bytes + offset, 0, length - offset);
+                whole = false;
+                break;
+            }
+            if (!loadBlock(b, bytes + offset, length - offset))
+                whole = false;
+            b = next_[size_t(b)];
+        }
+        if (whole && readFailuresInRow_.load(std::memory_order_relaxed) != 0) {
+            const int failures = readFailuresInRow_.exchange(0);
+            if (failures > 1)
+                qCritical("SwapFile::loadBlock, %d block reads failed before a read succeeded again\n", failures);
+        }
+    }
+    if (readFailures_.load() != failedBefore)
+        if (const LossHandler handler = lossHandler_.load())
+            handler();
+    return whole;
 }
 
 bool SwapFile::dropFromSwap(int firstBlock, unsigned int length)
@@ -374,13 +405,31 @@ bool SwapFile::dropFromSwap(int firstBlock, unsigned int length)
     return true;
 }
 
+void SwapFile::checkCut()
+{
+    struct stat st { };
+    if (fd_ < 0 || writtenEnd_ == 0 || ::fstat(fd_, &st) != 0 || st.st_size >= writtenEnd_)
+        return;
+    // A block the cut went through is lost as a whole.
+    const std::size_t first = std::size_t(st.st_size / kBlockSize);
+    if (lost_.size() < next_.size())
+        lost_.resize(next_.size(), false);
+    for (std::size_t b = std::max<std::size_t>(first, 1); b < lost_.size(); ++b)
+        lost_[b] = true;
+    qCritical("SwapFile: %s was cut short to %lld bytes from outside; the tiles kept beyond are lost\n",
+              qPrintable(fileName_), static_cast<long long>(st.st_size));
+    writtenEnd_ = st.st_size;
+}
+
 bool SwapFile::loadBlock(int block, void* buffer, unsigned int length)
 {
     const size_t want = std::min<unsigned int>(length, kBlockSize);
     const off_t offset = off_t(block) * kBlockSize;
     size_t done = 0;
     errno = 0;
-    while (done < want) {
+    // A block a cut took reads as zeros even where a later write made a hole of it.
+    const bool cut = block >= 0 && size_t(block) < lost_.size() && lost_[size_t(block)];
+    while (done < want && !cut) {
         const ssize_t r = fd_ >= 0 ? ::pread(fd_, static_cast<char*>(buffer) + done, want - done, offset + off_t(done)) : -1;
         if (r < 0 && errno == EINTR)
             continue;
@@ -390,15 +439,22 @@ bool SwapFile::loadBlock(int block, void* buffer, unsigned int length)
     }
     if (done == want)
         return true;
+    const int reason = fd_ < 0 ? EBADF : errno;
+    // The tile's only copy was in the file (cut short or unreadable from outside): what is
+    // missing reads as zeros, never as other pixels, and the loss is counted for the user.
+    std::memset(static_cast<char*>(buffer) + done, 0, want - done);
+    lastReadError_.store(reason);
+    readFailures_.fetch_add(1);
+    if (readFailuresInRow_.fetch_add(1) != 0)
+        return false;
     const QString error = fd_ < 0 ? QStringLiteral("file not open")
-                                  : (done < want && errno == 0 ? QStringLiteral("end of file")
-                                                               : QString::fromLocal8Bit(std::strerror(errno)));
+                                  : (cut || reason == 0 ? QStringLiteral("end of file")
+                                                 : QString::fromLocal8Bit(std::strerror(reason)));
     const QString text = QStringLiteral("SwapFile::loadBlock, error loading %1 bytes at offset %2: error = %3\n")
                              .arg(want)
                              .arg(qlonglong(offset))
                              .arg(error);
-    // The tile's only copy is in the file: going on would hand out wrong pixels.
-    qFatal("%s", text.toLocal8Bit().constData());
+    qCritical("%s", text.toLocal8Bit().constData());
     return false;
 }
 
@@ -418,6 +474,9 @@ bool SwapFile::saveBlock(int block, const void* buffer, unsigned int length)
     }
     if (done == want) {
         blocksWritten_.fetch_add(1);
+        if (size_t(block) < lost_.size())
+            lost_[size_t(block)] = false;
+        writtenEnd_ = std::max<std::int64_t>(writtenEnd_, std::int64_t(offset) + std::int64_t(want));
         return true;
     }
     const int reason = fd_ < 0 ? EBADF : (errno != 0 ? errno : EIO);

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <vector>
 
 namespace Tavno::DataStorage {
 
@@ -51,12 +52,22 @@ public:
     int saveToSwap(const void* buffer, unsigned int length);
     // Rewrites an existing chain in place.
     bool saveToSwap(int firstBlock, const void* buffer, unsigned int length);
+    // Reads a chain; every block is read, one that fails reads as zeros. False when any failed;
+    // the loss handler is then called (after the mutex is released).
+    //
+    // The file is in a folder that cleaners and users empty: a name removed costs nothing (the
+    // file stays open), but a file cut short from outside (truncated) loses the blocks past the
+    // cut, which a later write would silently turn into holes of zeros. Each read and write of a
+    // chain first compares the file's length with the end of what was written: blocks past a
+    // cut are lost until they are written again.
     bool restoreFromSwap(int firstBlock, void* buffer, unsigned int length);
     // Returns the chain's blocks to the front of the free list, lowest first. Always true.
     bool dropFromSwap(int firstBlock, unsigned int length);
 
-    // One block: min(length, 4096) bytes at block * 4096. A short read ends the process
-    // (tile data would be lost); a short write is reported and returns false.
+    // One block: min(length, 4096) bytes at block * 4096. A block lost to a cut of the file
+    // (see restoreFromSwap) or a short read gives zeros for what is missing, is counted and
+    // returns false: the process goes on with those pixels lost and the user told. A short
+    // write is reported and returns false.
     bool loadBlock(int block, void* buffer, unsigned int length);
     bool saveBlock(int block, const void* buffer, unsigned int length);
 
@@ -88,6 +99,14 @@ public:
     // Writes that failed since the file was opened, and the errno of the last of them.
     int writeFailures() const { return writeFailures_.load(); }
     int lastWriteError() const { return lastWriteError_.load(); }
+    // Block reads that failed since the file was opened, and the errno of the last (0: the file
+    // ended before the block).
+    int readFailures() const { return readFailures_.load(); }
+    int lastReadError() const { return lastReadError_.load(); }
+    // Called on the reading thread after a restore that lost data; it must be cheap and may be
+    // called from any thread at once. The main window registers one; null: none.
+    using LossHandler = void (*)();
+    static void setLossHandler(LossHandler handler) { lossHandler_.store(handler); }
     int freeHead() const;
     int tableSize() const;
     // Blocks on the free list, and blocks written since the file was opened (inspection).
@@ -100,6 +119,8 @@ private:
     int open();
     static int blocksFor(unsigned int length) { return int((std::uint64_t(length) + kBlockSize - 1) / kBlockSize); }
     void punch(std::int64_t firstBlock, std::int64_t count);
+    // Marks the blocks past a cut of the file as lost. Precondition: the mutex is held.
+    void checkCut();
     // Logs how many block writes failed since the last save that succeeded, when more than the
     // first (which was logged itself) did.
     void reportFailuresInRow(int failures) const;
@@ -112,6 +133,13 @@ private:
     std::atomic<int> writeFailures_{0};
     std::atomic<int> lastWriteError_{0};
     std::atomic<int> failuresInRow_{0}; // since the last whole save that succeeded; only the first is logged
+    std::atomic<int> readFailures_{0};
+    std::atomic<int> lastReadError_{0};
+    std::atomic<int> readFailuresInRow_{0}; // since the last whole restore; only the first is logged
+    static inline std::atomic<LossHandler> lossHandler_{nullptr};
+    // Under the mutex: the end of what was written, and the blocks a cut took.
+    std::int64_t writtenEnd_ = 0;
+    std::vector<bool> lost_;
     QString fileName_;
     mutable QRecursiveMutex mutex_;
 };

@@ -18,6 +18,7 @@
 #include "app/style/StyleIconEngine.h"
 #include "app/style/StyleManager.h"
 #include "core/pixel/PixelPlane.h"
+#include "core/swap/SwapFile.h"
 #include "core/progress/ProgressData.h"
 #include "document/DocumentData.h"
 #include "document/Layer.h"
@@ -82,6 +83,9 @@ using Params = std::map<QString, QVariant>;
 
 PluginUI::PluginUI(QWidget* parent, void*, void*) : QMainWindow(parent)
 {
+    // Tiles lost from the swap file are told in the status line of every window.
+    Tavno::DataStorage::SwapFile::setLossHandler(&PluginUI::noteTileDataLost);
+
     // 2. The application menu and its actions.
     m_Actions = new TActionSet(this);
     addAction(m_Actions->fileLoadAction());

@@ -168,6 +168,11 @@ public:
     void showNotice(const QString& text, bool lasting);
     // The start's notices (the settings reset so far among them) as the lasting notice.
     void sayStartupNotices();
+    // Tiles lost from the swap file (cut short from outside) said as a lasting notice, once
+    // until the window closes. GUI thread.
+    void sayTileDataLost();
+    // The swap file's loss handler: any thread; queues sayTileDataLost for every main window.
+    static void noteTileDataLost();
     // The engine parameter controls into the engine options and back.
     void optionFromScreen() const;
     void optionIntoScreen(bool setDefaults);

@@ -8,12 +8,14 @@
 #include "view/window/ImageWindow.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QStatusBar>
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -125,6 +127,39 @@ void PluginUI::dropRefusalNotice()
 void PluginUI::bindViewTool(Tavno::DataView::AbstractTool* tool)
 {
     mainView->SetTool(tool && jobState.admits(DocumentJobState::BindTool) ? tool : nullptr);
+}
+
+namespace {
+
+// One queued report at a time: a cut file fails the read of thousands of tiles.
+std::atomic<bool> g_tileLossQueued{false};
+
+} // namespace
+
+void PluginUI::noteTileDataLost()
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application || g_tileLossQueued.exchange(true))
+        return;
+    QMetaObject::invokeMethod(
+        application,
+        [] {
+            g_tileLossQueued.store(false);
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* window = qobject_cast<PluginUI*>(widget))
+                    window->sayTileDataLost();
+        },
+        Qt::QueuedConnection);
+}
+
+void PluginUI::sayTileDataLost()
+{
+    const QString text = QCoreApplication::translate(
+        "PluginUI", "Another program cut short the temporary file that held parts of the open images: those parts "
+                    "are lost and now show as blank. Check the image before you save it over the original.");
+    if (m_LastingNotice && m_LastingNotice->text().contains(text))
+        return;
+    showNotice(text, true);
 }
 
 void PluginUI::showNotice(const QString& text, bool lasting)

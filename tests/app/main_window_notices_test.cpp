@@ -1,9 +1,16 @@
 // What the start found wrong with the settings and the log is said once in the window's status
 // line, and a window that found nothing wrong shows no status line.
 #include "WindowFixture.h"
+#include "DiscScene.h"
+#include "ScriptedSaveDialog.h"
+#include "app/FileSaveThread.h"
 #include "app/PluginUI.h"
 #include "app/SettingsCheck.h"
 #include "app/base/TavnoLogger.h"
+#include "core/swap/SwapFile.h"
+#include "core/tiles/MemoryBudget.h"
+#include "core/tiles/TileDataAllocator.h"
+#include "core/tiles/TileDescriptor.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,9 +18,16 @@
 #include <QLabel>
 #include <QSettings>
 #include <QStatusBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -118,3 +132,59 @@ TEST_F(WindowNotices, many_reset_settings_are_named_in_one_sentence_that_points_
 }
 
 } // namespace
+
+// A cleaner of the temporary folder cutting the swap file short while the open picture's tiles
+// live only there: the save that reads them back goes on, and the window says that parts of the
+// picture are lost instead of ending the program or saving blank parts without a word.
+TEST_F(WindowNotices, tiles_lost_from_a_swap_file_cut_from_outside_are_said_in_the_status_line)
+{
+    namespace DS = Tavno::DataStorage;
+    startSession();
+    ASSERT_TRUE(showWindow());
+    QTemporaryDir dir;
+    const RunTest::DiscScene scene(1200, 900);
+    const QString file = dir.filePath(QStringLiteral("disc.png"));
+    ASSERT_TRUE(scene.picture().save(file));
+    QSignalSpy opened(m_Window.get(), &PluginUI::fileOpened);
+    ASSERT_TRUE(w().loadImage(file, false));
+    ASSERT_TRUE(opened.wait(TestSupport::kWaitMs));
+    ASSERT_TRUE(TestSupport::waitForQueued());
+
+    // Three times the tile memory's limit written past the picture's tiles sends them to the
+    // swap file; the filler goes again, its blocks free.
+    DS::TileDataAllocator::setLimit(32);
+    {
+        std::vector<DS::TileRef> filler;
+        for (unsigned i = 0; i < 96 * 64; ++i) {
+            filler.emplace_back(new DS::TileDescriptor(4));
+            filler.back()->lock(DS::TileDescriptor::WriteLock);
+            auto* p = static_cast<std::uint32_t*>(filler.back()->data());
+            for (unsigned k = 0; k < 4096; ++k)
+                p[k] = i * 4096 + k;
+            filler.back()->markAsChanged();
+            filler.back()->unlock(DS::TileDescriptor::WriteLock);
+        }
+    }
+    DS::SwapFile& swap = DS::TileDataAllocator::swapFile();
+    const int failedBefore = swap.readFailures();
+    ASSERT_EQ(::truncate(QFile::encodeName(swap.fileName()).constData(), 0), 0);
+
+    ShellTest::ScriptedSaveDialog::install();
+    ShellTest::ScriptedSaveDialog::target = dir.filePath(QStringLiteral("copy.png"));
+    w().btnFileSave->click();
+    const bool ended = TestSupport::waitUntil(
+        [&] { return w().saveThread && !w().saveThread->isRunning() && w().serviceTopPanel->isEnabled(); });
+    ShellTest::ScriptedSaveDialog::uninstall();
+    DS::MemoryBudget::applyTileLimit();
+    ASSERT_TRUE(ended);
+    EXPECT_GT(swap.readFailures(), failedBefore);
+    QLabel* notice = nullptr;
+    EXPECT_TRUE(TestSupport::waitUntil([&] {
+        notice = w().findChild<QLabel*>(QStringLiteral("lastingNotice"));
+        return notice && notice->text().contains(QStringLiteral("cut short"));
+    }));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible());
+    // Said once, however many tiles were lost.
+    EXPECT_EQ(notice->text().count(QStringLiteral("cut short")), 1);
+}

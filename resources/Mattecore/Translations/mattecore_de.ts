@@ -464,6 +464,10 @@
         <source>Error</source>
         <translation>Fehler</translation>
     </message>
+    <message>
+        <source>Another program cut short the temporary file that held parts of the open images: those parts are lost and now show as blank. Check the image before you save it over the original.</source>
+        <translation>Ein anderes Programm hat die temporäre Datei gekürzt, die Teile der geöffneten Bilder enthielt: Diese Teile sind verloren und erscheinen jetzt leer. Prüfen Sie das Bild, bevor Sie es über das Original speichern.</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>

@@ -464,6 +464,10 @@
         <source>Error</source>
         <translation>Error</translation>
     </message>
+    <message>
+        <source>Another program cut short the temporary file that held parts of the open images: those parts are lost and now show as blank. Check the image before you save it over the original.</source>
+        <translation>Otro programa ha recortado el archivo temporal que contenía partes de las imágenes abiertas: esas partes se han perdido y ahora aparecen en blanco. Revise la imagen antes de guardarla sobre el original.</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>

@@ -464,6 +464,10 @@
         <source>Error</source>
         <translation>Erreur</translation>
     </message>
+    <message>
+        <source>Another program cut short the temporary file that held parts of the open images: those parts are lost and now show as blank. Check the image before you save it over the original.</source>
+        <translation>Un autre programme a tronqué le fichier temporaire qui contenait des parties des images ouvertes : ces parties sont perdues et apparaissent désormais vides. Vérifiez l&apos;image avant de l&apos;enregistrer par-dessus l&apos;original.</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>

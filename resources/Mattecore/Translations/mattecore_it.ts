@@ -464,6 +464,10 @@
         <source>Error</source>
         <translation>Errore</translation>
     </message>
+    <message>
+        <source>Another program cut short the temporary file that held parts of the open images: those parts are lost and now show as blank. Check the image before you save it over the original.</source>
+        <translation>Un altro programma ha troncato il file temporaneo che conteneva parti delle immagini aperte: quelle parti sono perse e ora appaiono vuote. Controlla l&apos;immagine prima di salvarla sopra l&apos;originale.</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>

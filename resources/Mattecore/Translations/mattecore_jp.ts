@@ -464,6 +464,10 @@
         <source>Error</source>
         <translation>エラー</translation>
     </message>
+    <message>
+        <source>Another program cut short the temporary file that held parts of the open images: those parts are lost and now show as blank. Check the image before you save it over the original.</source>
+        <translation>別のプログラムが、開いている画像の一部を保持していた一時ファイルを切り詰めました。その部分は失われ、空白で表示されます。元のファイルに上書き保存する前に画像を確認してください。</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>

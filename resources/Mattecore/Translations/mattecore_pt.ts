@@ -464,6 +464,10 @@
         <source>Error</source>
         <translation>Erro</translation>
     </message>
+    <message>
+        <source>Another program cut short the temporary file that held parts of the open images: those parts are lost and now show as blank. Check the image before you save it over the original.</source>
+        <translation>Outro programa truncou o arquivo temporário que continha partes das imagens abertas: essas partes foram perdidas e agora aparecem em branco. Verifique a imagem antes de salvá-la sobre o original.</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>

@@ -464,6 +464,10 @@
         <source>Error</source>
         <translation>Ошибка</translation>
     </message>
+    <message>
+        <source>Another program cut short the temporary file that held parts of the open images: those parts are lost and now show as blank. Check the image before you save it over the original.</source>
+        <translation>Другая программа укоротила временный файл, в котором хранились части открытых изображений: эти части потеряны и теперь выглядят пустыми. Проверьте изображение, прежде чем сохранять его поверх оригинала.</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>

@@ -7,6 +7,8 @@
 #include "colour/ProcessingCMM.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +36,10 @@ public:
         // once than the thread sanitizer's deadlock detector can track; softpipe compiles none.
         ::setenv("GALLIUM_DRIVER", "softpipe", 0);
 #endif
+        // Settings the code under test reads and writes (the save options among them) live in a
+        // folder of the run's own, not in the runner's home, which they changed and were read
+        // from.
+        ::setenv("XDG_CONFIG_HOME", QFile::encodeName(m_Config.path()).constData(), 1);
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
         static int argc = 1;
         static char name[] = "view_gl_tests";
@@ -43,6 +49,7 @@ public:
     }
 
 private:
+    QTemporaryDir m_Config;
     QApplication* m_Application = nullptr;
 };
 

@@ -220,6 +220,18 @@ bool settle(const std::function<bool()>& done)
     return true;
 }
 
+// The longest stall of the window's thread while `step` is taken and its work settles, into
+// `stall`; false when it never settles.
+bool stallOf(GapWatch& gaps, const std::function<void()>& step, double& stall)
+{
+    gaps.reset();
+    step();
+    if (!settle([] { return true; }))
+        return false;
+    stall = gaps.longestMs();
+    return true;
+}
+
 const QStringList kBenchFilters{QStringLiteral("Pictures (*.jpg *.png)"), QStringLiteral("JPEG (*.jpg)")};
 
 // Notes the first paint of a viewport after `ready` holds.
@@ -282,16 +294,10 @@ int tavnoWindowChild(const QString& folder)
     if (!settle([&] { return dialog.model()->rowCount(view->rootIndex()) == g_files; }))
         return 1;
     const double listStall = gaps.longestMs();
-    gaps.reset();
-    dialog.form()->treeView->header()->setSortIndicator(1, Qt::AscendingOrder);
-    if (!settle([] { return true; }))
+    double sortStall = 0, filterStall = 0;
+    if (!stallOf(gaps, [&] { dialog.form()->treeView->header()->setSortIndicator(1, Qt::AscendingOrder); }, sortStall) ||
+        !stallOf(gaps, [&] { dialog.selectNameFilter(kBenchFilters[1]); }, filterStall))
         return 1;
-    const double sortStall = gaps.longestMs();
-    gaps.reset();
-    dialog.selectNameFilter(kBenchFilters[1]);
-    if (!settle([] { return true; }))
-        return 1;
-    const double filterStall = gaps.longestMs();
     std::printf("  first_paint %.1f ms\n  visible_thumbnails %.1f ms\n  visible_items %d ms\n", firstMs, visibleMs,
                 int(painted.size()));
     std::printf("  stall_list %.1f ms\n  stall_sort %.1f ms\n  stall_filter %.1f ms\n", listStall, sortStall, filterStall);
@@ -325,16 +331,10 @@ int qtWindowChild(const QString& folder)
         }))
         return 1;
     const double listStall = gaps.longestMs();
-    gaps.reset();
-    model->sort(1, Qt::AscendingOrder);
-    if (!settle([] { return true; }))
+    double sortStall = 0, filterStall = 0;
+    if (!stallOf(gaps, [&] { model->sort(1, Qt::AscendingOrder); }, sortStall) ||
+        !stallOf(gaps, [&] { dialog.selectNameFilter(kBenchFilters[1]); }, filterStall))
         return 1;
-    const double sortStall = gaps.longestMs();
-    gaps.reset();
-    dialog.selectNameFilter(kBenchFilters[1]);
-    if (!settle([] { return true; }))
-        return 1;
-    const double filterStall = gaps.longestMs();
     std::printf("  first_paint %.1f ms\n", firstMs);
     std::printf("  stall_list %.1f ms\n  stall_sort %.1f ms\n  stall_filter %.1f ms\n", listStall, sortStall, filterStall);
     return 0;

@@ -268,7 +268,8 @@ TEST_P(TypedName, the_typed_name_is_what_enter_opens_or_writes)
         if (!c.documentOpen)
             dialog->setDirectory(m_Dir.path());
         proposed = dialog->lineEdit()->text();
-        // The proposal stands in the field; the list holds no row of its own.
+        // The proposal stands in the field selected whole; the list holds no row of its own.
+        EXPECT_EQ(dialog->lineEdit()->selectedText(), proposed);
         EXPECT_TRUE(dialog->currentView()->selectionModel()->selectedRows().isEmpty());
         typedInto = typeIntoFocus(dialog, typed);
         EXPECT_EQ(typedInto, dialog->lineEdit());
@@ -277,8 +278,20 @@ TEST_P(TypedName, the_typed_name_is_what_enter_opens_or_writes)
         QFile file(path(QStringLiteral("pic.png")));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }();
+    // A name the dialog refuses brings up its message over it: said and closed with the dialog,
+    // so that the run fails instead of waiting on a box nobody answers.
+    QString refusal;
+    WhenShown<QMessageBox> refused([&](QMessageBox* box) {
+        refusal = box->text();
+        QWidget* owner = box->parentWidget() ? box->parentWidget()->window() : nullptr;
+        box->done(QMessageBox::Cancel);
+        if (auto* dialog = qobject_cast<QDialog*>(owner))
+            QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+    });
     QSignalSpy opened(m_Window.get(), &PluginUI::fileOpened);
-    ASSERT_TRUE(runDialog(c.save));
+    const bool ran = runDialog(c.save);
+    EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
+    ASSERT_TRUE(ran);
     ASSERT_TRUE(second.ran());
     if (c.documentOpen)
         EXPECT_EQ(proposed, QStringLiteral("pic.png"));

@@ -47,6 +47,15 @@ std::atomic<std::uint64_t> g_reserved{0};
 std::once_flag g_measured;
 std::mutex g_applyMutex;
 
+// Where budgetNow() reads what other programs leave.
+struct RoomFiles {
+    std::string cgroupRoot = "/sys/fs/cgroup";
+    std::string selfCgroup = "/proc/self/cgroup";
+    std::string meminfo = "/proc/meminfo";
+};
+std::mutex g_roomMutex;
+RoomFiles g_roomFiles;
+
 // A limit as a word of a file: 0 for "max", garbage or the kernel's no limit.
 std::uint64_t limitValue(const std::string& word)
 {
@@ -223,7 +232,19 @@ std::uint64_t MemoryBudget::total()
 
 std::uint64_t MemoryBudget::budgetNow()
 {
-    return std::min(total(), budgetFor(readRoom()));
+    RoomFiles files;
+    {
+        const std::lock_guard<std::mutex> lock(g_roomMutex);
+        files = g_roomFiles;
+    }
+    return std::min(total(), budgetFor(readRoom(files.cgroupRoot, files.selfCgroup, files.meminfo)));
+}
+
+void MemoryBudget::setRoomFiles(const std::string& cgroupRoot, const std::string& selfCgroup,
+                                const std::string& meminfo)
+{
+    const std::lock_guard<std::mutex> lock(g_roomMutex);
+    g_roomFiles = RoomFiles{cgroupRoot, selfCgroup, meminfo};
 }
 
 void MemoryBudget::setTotal(std::uint64_t bytes)

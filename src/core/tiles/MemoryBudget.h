@@ -55,6 +55,10 @@ public:
     // The budget as other programs leave it now: the smaller of total() and the budget of
     // readRoom(). A few files are read: once per look of a run, not per tile.
     static std::uint64_t budgetNow();
+    // Where budgetNow() reads the room (the readRoom() files): tests whose figures must not
+    // depend on what the machine has free give files of their own.
+    static void setRoomFiles(const std::string& cgroupRoot, const std::string& selfCgroup,
+                             const std::string& meminfo);
     // Replaces it (tests, and programs that know better); applies the tile limit.
     static void setTotal(std::uint64_t bytes);
     // Bytes that live reservations hold.

@@ -21,6 +21,8 @@
 #include "engine/step2/MattecoreStep2.h"
 #include "engine/step2/Step2Options.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTranslator>
 
 #include <gtest/gtest.h>
@@ -797,20 +799,34 @@ TEST(MaskingRun, the_swap_a_run_needs_counts_the_tile_stores_cap_and_the_tiles_a
     EXPECT_EQ(Tavno::RunMemory::swapBytes(pixels), before + heldMore);
 }
 
-// With the temporary folder on a 256 MiB disk and 24 GB of memory, a 200-megapixel run is refused
-// before it starts, with the free-disk message; a small one passes the check.
+// With the temporary folder on a 256 MiB disk and a budget of 1.6 GiB, a 40-megapixel run (whose
+// tiles beyond its buffers go to the swap file) is refused before it starts, with the free-disk
+// message; a small one passes the check. Other programs leave the run the whole budget, whatever
+// the machine running the test has free.
 TEST(MaskingRun, a_run_whose_swap_the_temporary_folder_cannot_hold_is_refused_before_it_starts)
 {
     if (!FileTest::runsOnSmallDisk(256 * 1024, true))
         return;
     const QString folder = FileTest::smallDiskFolder();
     EXPECT_EQ(DS::TileDataAllocator::swapFile().folder(), folder);
-    DS::MemoryBudget::setTotal(std::uint64_t(24) << 30);
-    const QString text = Tavno::RunMemory::refusal(200'000'000, folder);
+    const std::string room = QFile::encodeName(folder).toStdString() + "/room";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(room)));
+    {
+        std::FILE* meminfo = std::fopen((room + "/meminfo").c_str(), "w");
+        ASSERT_NE(meminfo, nullptr);
+        std::fputs("MemTotal:       1073741824 kB\nMemAvailable:   1073741824 kB\n", meminfo);
+        std::fclose(meminfo);
+    }
+    DS::MemoryBudget::setRoomFiles(room, room + "/none", room + "/meminfo");
+    DS::MemoryBudget::setTotal(std::uint64_t(1638) << 20);
+    const std::uint64_t pixels = 40'000'000;
+    ASSERT_LE(Tavno::RunMemory::engineBytes(pixels) + Tavno::RunMemory::tileMinimum(pixels),
+              DS::MemoryBudget::budgetNow());
+    ASSERT_GT(Tavno::RunMemory::swapBytes(pixels), std::uint64_t(256) << 20);
+    const QString text = Tavno::RunMemory::refusal(pixels, folder);
     EXPECT_TRUE(text.contains(QStringLiteral("of free disk space in %1 for its temporary data").arg(folder)))
         << text.toStdString();
-    EXPECT_TRUE(text.contains(Tavno::RunMemory::sizeText(Tavno::RunMemory::swapBytes(200'000'000))))
-        << text.toStdString();
+    EXPECT_TRUE(text.contains(Tavno::RunMemory::sizeText(Tavno::RunMemory::swapBytes(pixels)))) << text.toStdString();
     EXPECT_EQ(Tavno::RunMemory::refusal(2'000'000, folder), QString());
 }
 

@@ -446,6 +446,8 @@ private:
     int m_ViewMode = 0;
     // The image window's tool while a save runs without one.
     Tavno::DataView::AbstractTool* m_ToolBeforeSave = nullptr;
+    // The tool checked when the save began: a key may choose another while it runs.
+    Tavno::DataView::AbstractTool* m_CheckedBeforeSave = nullptr;
     // A close is asking or waiting (closeQuest): a second request meanwhile is that close.
     bool m_CloseUnderWay = false;
     bool m_SplitsMade = false;

@@ -90,6 +90,7 @@ void PluginUI::saveImage(bool isProject)
     // the save ends, and lost with the next close. The tool comes back when the save ends (in
     // the modal mode, the page's own).
     m_ToolBeforeSave = mainView->Tool();
+    m_CheckedBeforeSave = getCheckedTool();
     mainView->SetTool(nullptr);
     fileProgress->reset();
     mainView->SetProgressWidget(fileProgressBar, 1000);
@@ -140,8 +141,12 @@ void PluginUI::saveFinishEvent()
     saveJob.end();
     dropRefusalNotice();
     setEnableGui(true, true);
-    bindViewTool(m_ToolBeforeSave);
+    // The tool keys stay live while the save runs (only the buttons are greyed): a tool chosen
+    // meanwhile is the one shown checked, and the one bound now.
+    const bool toolChosen = !modalMode() && getCheckedTool() != m_CheckedBeforeSave;
+    bindViewTool(toolChosen ? getCheckedTool() : m_ToolBeforeSave);
     m_ToolBeforeSave = nullptr;
+    m_CheckedBeforeSave = nullptr;
     // The registry's text names the file and the reason.
     if (!lastSaveSucceeded && !cancelled)
         Tavno::GUI::plainMessageBox(this, QMessageBox::Warning,

@@ -401,6 +401,40 @@ TEST_F(WindowJobs, while_a_save_goes_on_every_command_is_refused_and_the_file_is
     EXPECT_EQ(w().mainView->Tool(), w().getCheckedTool());
 }
 
+// The keys that step through tools are no greyed buttons: while a save runs they still choose
+// the tool the window shows checked, and the save's end binds that tool, not the one bound
+// when the save began.
+TEST_F(WindowJobs, a_tool_chosen_by_key_while_a_save_runs_is_the_tool_bound_after_it)
+{
+    struct Choice {
+        const char* what;
+        Tavno::DataUtils::eToolType before;
+        Qt::Key key;
+        Tavno::DataView::AbstractTool* after;
+    };
+    const Choice choices[] = {
+        {"the eyedropper switch from the quick selection", Tavno::DataUtils::ToolQuickSelection, Qt::Key_I,
+         &w().brushTool},
+        {"the next selection tool from the rectangle", Tavno::DataUtils::ToolRectangleSelection, Qt::Key_V,
+         &w().ellipseSelectionTool},
+    };
+    w().btnManual->click();
+    for (const Choice& c : choices) {
+        SCOPED_TRACE(c.what);
+        w().ToggleToolForce(c.before);
+        ASSERT_NE(w().mainView->Tool(), c.after);
+        ShellTest::ScriptedSaveDialog::target = m_Dir.filePath(QStringLiteral("chosen.png"));
+        w().saveImage(false);
+        ShellTest::ScriptedSaveDialog::target.clear();
+        ASSERT_EQ(w().jobState.owner(), DocumentJobState::Saving);
+        press(w(), c.key, Qt::NoModifier);
+        ASSERT_EQ(w().getCheckedTool(), c.after) << "the key chose no other tool";
+        ASSERT_TRUE(idle());
+        EXPECT_TRUE(w().lastSaveSucceeded);
+        EXPECT_EQ(w().mainView->Tool(), c.after);
+    }
+}
+
 TEST_F(WindowJobs, after_a_job_the_same_commands_act_again)
 {
     // The refusals belong to the job: afterwards a run starts and undo takes it back.

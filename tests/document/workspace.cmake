@@ -25,4 +25,5 @@ mattecore_add_test(NAME document_workspace_tests
     ${CMAKE_CURRENT_LIST_DIR}/workspace/clipboard_paste_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/workspace/document_creation_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/workspace/undo_restore_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/workspace/history_sequence_test.cpp
   LIBS mattecore_document Qt5::Test)

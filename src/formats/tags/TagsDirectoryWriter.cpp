@@ -326,15 +326,25 @@ unsigned int finishBlock(BaseReadWrite& out, TagsFileStruct& entries, TagsFileSt
     return n;
 }
 
+// A directory pointer read as a plain value (an EXIF directory that lists an Exif or GPS
+// pointer) holds an offset into its source's layout: written, it would lead a reader into
+// this block at random. Pointers come from sub-directories only.
+bool isDirectoryPointer(const PDataNode& entry)
+{
+    const int id = entry.GetAttribute(QByteArrayLiteral("Id")).toInt();
+    return id == 0x8769 || id == 0x8825 || id == 0xA005;
+}
+
 // The entry of a node or section value whose name a writer record holds, the tables searched
 // in their order.
 template <class Source>
 bool recordedEntry(const Source& source, PDataNode entry)
 {
-    return TagsFileStruct::ValueToTag(source, entry, IFDtags, unsigned(std::size(IFDtags))) ||
-           TagsFileStruct::ValueToTag(source, entry, EXIFtags, unsigned(std::size(EXIFtags))) ||
-           TagsFileStruct::ValueToTag(source, entry, InteroperabilityIFDtags,
-                                      unsigned(std::size(InteroperabilityIFDtags)));
+    const bool recorded =
+        TagsFileStruct::ValueToTag(source, entry, IFDtags, unsigned(std::size(IFDtags))) ||
+        TagsFileStruct::ValueToTag(source, entry, EXIFtags, unsigned(std::size(EXIFtags))) ||
+        TagsFileStruct::ValueToTag(source, entry, InteroperabilityIFDtags, unsigned(std::size(InteroperabilityIFDtags)));
+    return recorded && !isDirectoryPointer(entry);
 }
 
 } // namespace

@@ -162,6 +162,35 @@ TEST(DirectoryWriter, gps_and_interoperability_subdirectories_write_no_pointer)
     EXPECT_EQ(entryAt(w.bytes, 22).tag, 0x0112u);
 }
 
+// An EXIF directory may list an Exif, GPS or Interoperability pointer among its values; the
+// offset it holds belongs to the file it came from. Only sub-directories make pointers.
+TEST(DirectoryWriter, pointers_read_as_values_are_not_written)
+{
+    const char* const pointers[] = {"Exif IFD Pointer", "GPSIFD", "InteroperabilityIFD"};
+    for (const char* name : pointers) {
+        const Written fromNodes = writeAfterHeader(container({node(name, {1000u}), node("Orientation", {6})}), false);
+        ASSERT_EQ(fromNodes.n, 1u) << name;
+        EXPECT_EQ(entryAt(fromNodes.bytes, 10).tag, 0x0112u) << name;
+
+        Doc::shared_ptr<Doc::MetaData> meta(new Doc::MetaData);
+        meta->rwGetSection("EXIF")->SetValue(name, 1000u);
+        meta->rwGetSection("EXIF")->SetValue("ExposureProgram", 2);
+        const Written fromSection = writeAfterHeader(meta->GetSection("EXIF"), false);
+        ASSERT_EQ(fromSection.n, 1u) << name;
+        EXPECT_EQ(entryAt(fromSection.bytes, 10).tag, 0x8822u) << name;
+    }
+    // A sub-directory still gets its pointer, to where it was written.
+    FF::PContainerNode c = container({node("Exif IFD Pointer", {1000u})});
+    FF::PContainerNode exif("EXIF");
+    exif.AddNode(node("ExposureProgram", {2}));
+    c.AddNode(exif);
+    const Written w = writeAfterHeader(c, false);
+    ASSERT_EQ(w.n, 1u);
+    const EntryBytes pointer = entryAt(w.bytes, 10);
+    EXPECT_EQ(pointer.tag, 0x8769u);
+    EXPECT_EQ(entryAt(w.bytes, int(pointer.field) + 2).tag, 0x8822u);
+}
+
 TEST(DirectoryWriter, subdirectories_become_long_pointers_after_value_entries)
 {
     FF::PContainerNode c = container({node("Orientation", {6})});

@@ -700,11 +700,15 @@ void PrintFilterCore::FinishPdf(bool printed, bool failed)
         target->discard();
         if (!failed)
             return;
-        // The chosen file was not written: no success to keep quiet about. A copy below one
-        // dot is the layout's doing, which the user can change.
-        error = jobCopyTooSmall
-                    ? QCoreApplication::translate("PrintFilter", "each copy of the picture would be smaller than one printer dot")
-                    : QCoreApplication::translate("PrintFilter", "nothing was written");
+        // The chosen file was not written: no success to keep quiet about. Margins with no
+        // room between them and a copy below one dot are the layout's doing, which the user
+        // can change.
+        if (jobNoPrintableArea)
+            error = QCoreApplication::translate("PrintFilter", "the margins leave no room on the page for the picture");
+        else if (jobCopyTooSmall)
+            error = QCoreApplication::translate("PrintFilter", "each copy of the picture would be smaller than one printer dot");
+        else
+            error = QCoreApplication::translate("PrintFilter", "nothing was written");
     }
     Tavno::GUI::plainMessageBox(
         panel, QMessageBox::Warning, QCoreApplication::translate("PrintFilter", "Warning"),

@@ -271,6 +271,9 @@ protected:
     // The running job's copy came out below one printer dot, a layout with no room for the
     // picture among them (written by the worker before its end signal).
     bool jobCopyTooSmall = false;
+    // The running job's margins meet or cross: the sheet has no printable area (written by
+    // the worker before its end signal).
+    bool jobNoPrintableArea = false;
 
 public:
     // Tests: called on the worker before each tile of the image is made.

@@ -114,6 +114,7 @@ void PrintFilterCore::EvalJob()
 {
     jobOutOfMemory = false;
     jobCopyTooSmall = false;
+    jobNoPrintableArea = false;
     SendToGUI(-1, nullptr);
     const bool done = Print(&progress);
     SendToGUI(done ? -2 : -3, nullptr);
@@ -162,6 +163,12 @@ bool PrintFilterCore::Print(DataStorage::ProgressData* progressData)
     const tPrintParams& p = Job().params;
     if (p.resolution <= 0 || Job().pyramid.levelCount() == 0)
         return false;
+    // Margins that meet or cross leave no page: a poster would come out blank, a page would
+    // be painted over its margins.
+    if (p.pageRect.width() <= 0 || p.pageRect.height() <= 0) {
+        jobNoPrintableArea = true;
+        return false;
+    }
     const double f = p.frame ? p.frameSize : 0.0;
     const double s = GetActualScale(p);
     const SizeT<double> c(p.imageSize.width * s, p.imageSize.height * s);

@@ -368,6 +368,49 @@ TEST_F(PrintToPdf, a_job_whose_copy_is_below_one_dot_says_so_and_leaves_no_file)
     }
 }
 
+// A sheet its margins cover (a 10 mm paper with the quarter-inch margins) has nowhere to put
+// the picture: the job says so instead of printing a blank page or over the margins.
+TEST_F(PrintToPdf, margins_that_leave_no_room_on_the_sheet_say_so_and_leave_no_file)
+{
+    ASSERT_TRUE(dir.isValid());
+    struct Case {
+        const char* name;
+        Tavno::tPrintParams::printMode mode;
+        bool fit;
+    };
+    const Case cases[] = {
+        {"page-own-size", Tavno::tPrintParams::printPage, false},
+        {"page-fitted", Tavno::tPrintParams::printPage, true},
+        {"poster", Tavno::tPrintParams::printPoster, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto image = halves(200, 100);
+        RecordingController c;
+        c.MakePropertyUI(true);
+        ASSERT_TRUE(c.Printer()->setPageSize(QPageSize(QSizeF(10, 10), QPageSize::Millimeter)));
+        c.bindImage(*image, 100.0);
+        ASSERT_LE(c.Params().pageRect.width(), 0);
+        c.record().printType = k.mode;
+        if (k.fit)
+            c.record().moveType = Tavno::tPrintParams::moveFit;
+        BoxAnswers answers;
+        QStringList& boxes = answers.texts;
+        printers.pdfAnswer = dir.filePath(QString::fromLatin1(k.name) + QStringLiteral(".pdf"));
+        printAndWait(c);
+        // The end's message box has been answered once the end is handled.
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return c.settled(); }));
+        EXPECT_EQ(c.steps().back().tag, -3);
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes.front().toStdString(),
+                  QStringLiteral("The PDF file \"%1\" could not be written: the margins leave no room on the page "
+                                 "for the picture")
+                      .arg(QDir::toNativeSeparators(printers.pdfAnswer))
+                      .toStdString());
+        EXPECT_TRUE(othersIn(dir.path(), {}).isEmpty()) << othersIn(dir.path(), {}).join(' ').toStdString();
+    }
+}
+
 // Running out of memory in the middle of a job ends that job, not the program: no file, the
 // out-of-memory sentence once (not the file's), and the next print goes through.
 TEST_F(PrintToPdf, a_job_that_runs_out_of_memory_ends_with_the_memory_sentence_and_the_next_prints)

@@ -1849,6 +1849,10 @@ Bitte prüfen Sie, ob der Dateiname richtig ist.</translation>
         <source>each copy of the picture would be smaller than one printer dot</source>
         <translation>jede Kopie des Bildes wäre kleiner als ein Druckerpunkt</translation>
     </message>
+    <message>
+        <source>the margins leave no room on the page for the picture</source>
+        <translation>die Ränder lassen auf der Seite keinen Platz für das Bild</translation>
+    </message>
 </context>
 <context>
     <name>PrintFilterCore</name>

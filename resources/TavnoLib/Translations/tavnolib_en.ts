@@ -1849,6 +1849,10 @@ Please verify the correct file name was given.</translation>
         <source>each copy of the picture would be smaller than one printer dot</source>
         <translation>each copy of the picture would be smaller than one printer dot</translation>
     </message>
+    <message>
+        <source>the margins leave no room on the page for the picture</source>
+        <translation>the margins leave no room on the page for the picture</translation>
+    </message>
 </context>
 <context>
     <name>PrintFilterCore</name>

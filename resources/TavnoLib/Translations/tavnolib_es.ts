@@ -1849,6 +1849,10 @@ Compruebe que el nombre del archivo es correcto.</translation>
         <source>each copy of the picture would be smaller than one printer dot</source>
         <translation>cada copia de la imagen sería más pequeña que un punto de impresora</translation>
     </message>
+    <message>
+        <source>the margins leave no room on the page for the picture</source>
+        <translation>los márgenes no dejan espacio en la página para la imagen</translation>
+    </message>
 </context>
 <context>
     <name>PrintFilterCore</name>

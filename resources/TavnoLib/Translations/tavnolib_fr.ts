@@ -1849,6 +1849,10 @@ Veuillez vérifier que le nom du fichier est correct.</translation>
         <source>each copy of the picture would be smaller than one printer dot</source>
         <translation>chaque copie de l&apos;image serait plus petite qu&apos;un point d&apos;imprimante</translation>
     </message>
+    <message>
+        <source>the margins leave no room on the page for the picture</source>
+        <translation>les marges ne laissent aucune place sur la page pour l&apos;image</translation>
+    </message>
 </context>
 <context>
     <name>PrintFilterCore</name>

@@ -1849,6 +1849,10 @@ Verificare che il nome del file sia corretto.</translation>
         <source>each copy of the picture would be smaller than one printer dot</source>
         <translation>ogni copia dell&apos;immagine sarebbe più piccola di un punto della stampante</translation>
     </message>
+    <message>
+        <source>the margins leave no room on the page for the picture</source>
+        <translation>i margini non lasciano spazio sulla pagina per l&apos;immagine</translation>
+    </message>
 </context>
 <context>
     <name>PrintFilterCore</name>

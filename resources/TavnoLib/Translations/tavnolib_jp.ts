@@ -1849,6 +1849,10 @@ Please verify the correct file name was given.</source>
         <source>each copy of the picture would be smaller than one printer dot</source>
         <translation>画像の各コピーがプリンターの1ドットより小さくなります</translation>
     </message>
+    <message>
+        <source>the margins leave no room on the page for the picture</source>
+        <translation>余白が大きすぎて、ページに画像を置く場所がありません</translation>
+    </message>
 </context>
 <context>
     <name>PrintFilterCore</name>

@@ -1849,6 +1849,10 @@ Verifique se o nome do ficheiro está correto.</translation>
         <source>each copy of the picture would be smaller than one printer dot</source>
         <translation>cada cópia da imagem seria menor que um ponto da impressora</translation>
     </message>
+    <message>
+        <source>the margins leave no room on the page for the picture</source>
+        <translation>as margens não deixam espaço na página para a imagem</translation>
+    </message>
 </context>
 <context>
     <name>PrintFilterCore</name>

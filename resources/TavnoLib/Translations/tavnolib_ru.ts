@@ -1849,6 +1849,10 @@ Please verify the correct file name was given.</source>
         <source>each copy of the picture would be smaller than one printer dot</source>
         <translation>каждая копия изображения была бы меньше одной точки принтера</translation>
     </message>
+    <message>
+        <source>the margins leave no room on the page for the picture</source>
+        <translation>поля не оставляют на странице места для изображения</translation>
+    </message>
 </context>
 <context>
     <name>PrintFilterCore</name>

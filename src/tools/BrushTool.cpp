@@ -28,6 +28,14 @@ constexpr int kTile = 64;
 // what a view reaches, lay their dabs by count instead.
 constexpr float kLongSegment = float(1 << 20);
 
+// A dab box's edge from a pen position: ends beyond int's range would overflow the box (which
+// only serves to be clipped to the image and to judge the halving), so they are held at 2^30.
+int boxEdge(double v)
+{
+    constexpr double limit = double(1 << 30);
+    return int(std::clamp(v, -limit, limit));
+}
+
 RectT<int> tileAligned(const RectT<int>& r)
 {
     auto down = [](int v) { return v >= 0 ? (v / kTile) * kTile : -((-v + kTile - 1) / kTile) * kTile; };
@@ -278,8 +286,8 @@ bool BrushTool::step0_makeMaskShape(const RectT<int>& bufferRect, const PointT<f
 bool BrushTool::step1_makeMaskTrack(const NodeInfo& p)
 {
     const int bw = maskBuilder.contentWidth + 2, bh = maskBuilder.contentHeight + 2;
-    const int left = int(float(p.pos.x) - float(bw) / 2.0f);
-    const int top = int(float(p.pos.y) - float(bh) / 2.0f);
+    const int left = boxEdge(double(float(p.pos.x) - float(bw) / 2.0f));
+    const int top = boxEdge(double(float(p.pos.y) - float(bh) / 2.0f));
     const RectT<int> rect = RectT<int>(left, top, left + bw, top + bh) & resultPlane.rect();
     if (rect.isEmpty() || coverage.size() != resultPlane.size())
         return false;
@@ -299,8 +307,9 @@ bool BrushTool::step1_makeMaskTrack(const NodeInfo& na, const NodeInfo& nb)
         return false;
     const int cw = maskBuilder.contentWidth, ch = maskBuilder.contentHeight;
     const int hw = (cw + 3) / 2, hh = (ch + 3) / 2;
-    const RectT<int> whole(int(std::min(a.x, b.x)) - hw, int(std::min(a.y, b.y)) - hh, int(std::max(a.x, b.x)) + hw + 1,
-                           int(std::max(a.y, b.y)) + hh + 1);
+    const RectT<int> whole(boxEdge(std::trunc(std::min(a.x, b.x))) - hw, boxEdge(std::trunc(std::min(a.y, b.y))) - hh,
+                           boxEdge(std::trunc(std::max(a.x, b.x))) + hw + 1,
+                           boxEdge(std::trunc(std::max(a.y, b.y))) + hh + 1);
     const long long W = whole.width(), H = whole.height();
     // A long diagonal is halved so that the scratch rectangle is not mostly empty.
     if (W * H >= 16385 && W * H / 2 < (W - cw - 2) * (H - ch - 2)) {

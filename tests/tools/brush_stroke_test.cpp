@@ -397,8 +397,8 @@ TEST(BrushStroke, ASplitLongDiagonalLaysItsDabsWhereTheWholeSegmentWould)
 
 TEST(BrushStroke, ASegmentFromFarOutsideLaysEvenlySpacedDabsAcrossTheImageAndEnds)
 {
-    // Segments of 2^25 pixels through a 100 x 80 image: far longer than a view reaches, long
-    // enough that a spacing of half a pixel is below the last bit of the length in single
+    // Segments of 2^25 pixels and more through a 100 x 80 image: far longer than a view reaches,
+    // long enough that a spacing of half a pixel is below the last bit of the length in single
     // precision.
     ToolTest::application();
     Session s(RunTest::planeOf(image(100, 80, RunTest::rgba(90, 90, 90, 255))));
@@ -412,6 +412,9 @@ TEST(BrushStroke, ASegmentFromFarOutsideLaysEvenlySpacedDabsAcrossTheImageAndEnd
         {1, 100, {-far, 40.25}, {far, 40.25}, 0.5},
         {1, 100, {far, 40.25}, {-far, 40.25}, 0.5},
         {20, 0, {30.5, -far}, {30.5, far}, 4.0},
+        // Ends beyond what int holds.
+        {1, 100, {-1e10, 40.25}, {1e10, 40.25}, 0.5},
+        {20, 0, {30.5, 4e9}, {30.5, -4e9}, 4.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.a.x << "," << c.a.y);

@@ -1,5 +1,6 @@
 #include "publish/ProtectedValues.h"
 
+#include "core/files/FileChangeLock.h"
 #include "core/files/OpenRegularFile.h"
 #include "core/files/SafeSaveFile.h"
 
@@ -11,12 +12,7 @@
 #include <QMap>
 #include <QSettings>
 
-#include <cerrno>
-
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace Tavno {
 namespace Publish {
@@ -77,31 +73,11 @@ bool writeFile(const QString& path, const ValueMap& values)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
-// Held around each read, change and write of the file: two running copies storing values at
-// once would each write back what they had read and drop the other's value. Where no lock file
-// can be made, the change goes on unguarded.
-class FileChangeLock {
-public:
-    explicit FileChangeLock(const QString& path)
-    {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        const QByteArray name = QFile::encodeName(path + QStringLiteral(".lock"));
-        fd_ = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, S_IRUSR | S_IWUSR);
-        if (fd_ >= 0)
-            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-            }
-    }
-    ~FileChangeLock()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileChangeLock(const FileChangeLock&) = delete;
-    FileChangeLock& operator=(const FileChangeLock&) = delete;
-
-private:
-    int fd_ = -1;
-};
+// Held around each read, change and write of the file (see FileChangeLock).
+QString changeLockOf(const QString& path)
+{
+    return path + QStringLiteral(".lock");
+}
 
 void removeFromFile(const QString& path, const QString& group, const QString& key)
 {
@@ -109,7 +85,7 @@ void removeFromFile(const QString& path, const QString& group, const QString& ke
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
         return;
-    const FileChangeLock lock(path);
+    const Tavno::Files::FileChangeLock lock(changeLockOf(path));
     ValueMap values = readFile(path);
     const QString prefix = key.isEmpty() ? group + QLatin1Char('/') : entryName(group, key);
     bool changed = false;
@@ -149,7 +125,7 @@ void ProtectedValues::Put(QSettings& store, const QString& group, const QString&
     } else {
         bool written = false;
         {
-            const FileChangeLock lock(path);
+            const Tavno::Files::FileChangeLock lock(changeLockOf(path));
             ValueMap values = readFile(path);
             values.insert(entryName(group, key), value);
             written = writeFile(path, values);

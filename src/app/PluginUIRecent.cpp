@@ -3,6 +3,7 @@
 
 #include "app/PluginUI.h"
 #include "app/RecentFilesCheck.h"
+#include "app/RecentFilesStore.h"
 #include "app/StoredAppSettings.h"
 #include "app/base/AppVars.h"
 #include "app/SettingsStore.h"
@@ -36,10 +37,6 @@
 
 namespace {
 
-const char* const kRecentFiles = "recentFiles";
-// The stored list keeps at most this many of the newest paths.
-constexpr int kRecentLimit = 30;
-
 bool isProjectPath(const QString& path) { return path.endsWith(QStringLiteral(".tavno"), Qt::CaseInsensitive); }
 
 QString colourSpaceText(int colourSpace)
@@ -70,20 +67,13 @@ QString depthText(int elementType)
 void PluginUI::addRecentFile(const QString& fileName)
 {
     SettingsStore store;
-    // The list as it stands in the file now: another running copy may have changed it since this
-    // one read it, and the whole list written back would drop that copy's files.
-    store->sync();
-    QStringList files = StoredAppSettings::recentFiles(*store);
-    // Newest last; the path moves to the end. It is the file being opened, checked here; the
-    // other entries are checked off this thread (a stored list is input too: anything may stand
-    // in it), and those no longer files to offer are dropped when the check ends.
-    files.removeAll(fileName);
-    if (RecentFilesCheck::isListableFile(fileName))
-        files.append(fileName);
-    if (files.size() > kRecentLimit)
-        files.erase(files.begin(), files.end() - kRecentLimit);
-    store->setValue(QLatin1String(kRecentFiles), files);
-    store->sync();
+    // Newest last; the path moves to the end. It is the file being opened, checked here, before
+    // the list is locked: a share that has stopped answering holds the look, and would hold
+    // every other running copy's list with it. The other entries are checked off this thread (a
+    // stored list is input too: anything may stand in it), and those no longer files to offer
+    // are dropped when the check ends.
+    const bool listable = RecentFilesCheck::isListableFile(fileName);
+    const QStringList files = RecentFilesStore::add(*store, fileName, listable);
     if (!m_RecentCheck) {
         m_RecentCheck = new RecentFilesCheck(this);
         connect(m_RecentCheck, &RecentFilesCheck::found, this, &PluginUI::dropGoneRecentFiles);
@@ -95,31 +85,14 @@ void PluginUI::addRecentFile(const QString& fileName)
 
 void PluginUI::dropGoneRecentFiles(const QStringList& gone)
 {
-    if (gone.isEmpty())
-        return;
-    SettingsStore store;
     // Only what the check found goes: entries recorded meanwhile, here or by another running
     // copy, stay.
-    store->sync();
-    QStringList files = StoredAppSettings::recentFiles(*store);
-    bool changed = false;
-    for (const QString& path : gone)
-        changed = files.removeAll(path) > 0 || changed;
-    if (changed) {
-        store->setValue(QLatin1String(kRecentFiles), files);
-        store->sync();
-    }
+    RecentFilesStore::remove(*SettingsStore(), gone);
 }
 
 void PluginUI::removeRecentFile(const QString& fileName)
 {
-    SettingsStore store;
-    store->sync();
-    QStringList files = StoredAppSettings::recentFiles(*store);
-    if (files.removeAll(fileName) > 0) {
-        store->setValue(QLatin1String(kRecentFiles), files);
-        store->sync();
-    }
+    RecentFilesStore::remove(*SettingsStore(), {fileName});
 }
 
 QMenu* PluginUI::recentFilesMenu(bool projectsOnly)

@@ -2,6 +2,8 @@
 
 #include "document/LayerVisitor.h"
 
+#include <utility>
+
 namespace Tavno::Document {
 
 LayerGroup::LayerGroup()
@@ -123,17 +125,36 @@ const shared_ptr<Layer>& LayerGroup::GetChild(unsigned id) const
 
 shared_ptr<Layer>& LayerGroup::rwGetChild(unsigned id)
 {
-    for (shared_ptr<Layer>& child : children_) {
-        if (!child)
+    // One depth-first walk finds the way down; searching each group's subtree again below it
+    // would cost the tree's size once per level, for every layer a reader adds.
+    std::vector<std::pair<const LayerGroup*, std::size_t>> way{{this, 0}};
+    bool found = false;
+    while (!way.empty() && !found) {
+        auto& [group, next] = way.back();
+        if (next >= group->children_.size()) {
+            way.pop_back();
+            if (!way.empty())
+                ++way.back().second;
             continue;
-        if (child->Id() == id)
-            return child;
-        if (child->GetChild(id)) {
-            child.ExclusiveData();
-            return child->rwGetChild(id);
         }
+        const shared_ptr<Layer>& child = group->children_[next];
+        if (child && child->Id() == id)
+            found = true;
+        else if (child && child->LayerType() == LT_Group)
+            way.emplace_back(static_cast<const LayerGroup*>(child.get()), 0);
+        else
+            ++next;
     }
-    return emptyChild();
+    if (!found)
+        return emptyChild();
+    // The same way on the exclusive copies: a copy keeps its children's order.
+    LayerGroup* group = this;
+    for (std::size_t level = 0; level + 1 < way.size(); ++level) {
+        shared_ptr<Layer>& child = group->children_[way[level].second];
+        child.ExclusiveData();
+        group = static_cast<LayerGroup*>(child.get());
+    }
+    return group->children_[way.back().second];
 }
 
 void LayerGroup::Accept(LayerVisitor* visitor) const

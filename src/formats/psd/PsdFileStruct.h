@@ -340,6 +340,9 @@ private:
     std::uint64_t writeRows(const Tavno::DataStorage::DataChannel& channel, T full, bool invert,
                             ePSDCompression compression);
     void markActive(const PSDLayerStruct& record, unsigned id, Tavno::Document::ActiveLayers& active) const;
+    // Adds a layer the records made, with the id the document would give it.
+    unsigned addLayer(Tavno::Document::DocumentData& document, Tavno::Document::shared_ptr<Tavno::Document::Layer>& layer,
+                      unsigned parentId);
 
     void readDescriptor(PContainerNode parent, int depth);
     // A class id, key, type id or enumerator: a length (0 for four bytes) and its bytes.
@@ -356,6 +359,9 @@ private:
     // While a layer channel decodes: the end of its declared data (0 when none), past which
     // no further rows of raw or PackBits data are read.
     std::uint64_t channelEnd_ = 0;
+    // While the records become layers: the id the document's next layer gets, when every id
+    // from it on is free (0: the document picks, searching its tree each time).
+    unsigned nextLayerId_ = 0;
 };
 
 } // namespace Tavno::Document::FileFormat

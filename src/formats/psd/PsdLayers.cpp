@@ -13,6 +13,7 @@
 #include "document/LayerCombiner.h"
 #include "document/LayerCombinerFilter.h"
 #include "document/LayerGroup.h"
+#include "document/LayerVisitor.h"
 #include "document/RasterLayer.h"
 #include "document/TextLayer.h"
 #include "formats/psd/PsdTextLayer.h"
@@ -57,7 +58,30 @@ Tavno::Document::shared_ptr<Tavno::Document::LayerCombiner> combinerOf(const PSD
     return combiner;
 }
 
+// The highest id of a tree.
+class HighestId : public Tavno::Document::LayerVisitor {
+public:
+    HighestId() : LayerVisitor(true, true) {}
+    void UnhandledVisit(const Tavno::Document::Layer* layer) override { highest = std::max(highest, layer->Id()); }
+    unsigned highest = 0;
+};
+
 } // namespace
+
+unsigned PsdFileStruct::addLayer(Tavno::Document::DocumentData& document,
+                                 Tavno::Document::shared_ptr<Tavno::Document::Layer>& layer, unsigned parentId)
+{
+    // The document gives a new layer the lowest free id, which is the next one as long as
+    // the ids above it are free: each layer then costs no search of all the others for it.
+    if (nextLayerId_ != 0 && layer && layer->Id() == 0)
+        layer->SetId(nextLayerId_);
+    const unsigned id = document.internalAddLayer(layer, parentId, 0, Tavno::Document::IM_Above);
+    if (id != 0 && id == nextLayerId_)
+        ++nextLayerId_;
+    else if (layer && layer->Id() == nextLayerId_ && id == 0)
+        layer->SetId(0);
+    return id;
+}
 
 void PsdFileStruct::markActive(const PSDLayerStruct& record, unsigned id, Tavno::Document::ActiveLayers& active) const
 {
@@ -71,7 +95,12 @@ void PsdFileStruct::markActive(const PSDLayerStruct& record, unsigned id, Tavno:
 void PsdFileStruct::GetLayers(Tavno::Document::DocumentData& document, std::size_t& current,
                               Tavno::Document::ActiveLayers& active, Tavno::Document::LayerGroup* group)
 {
+    HighestId highest;
+    document.GetRootGroup()->Accept(&highest);
+    const unsigned next = document.MakeLayerId();
+    nextLayerId_ = highest.highest < next ? next : 0;
     getLayers(document, current, active, group ? group->Id() : 0, 0);
+    nextLayerId_ = 0;
 }
 
 void PsdFileStruct::getLayers(Tavno::Document::DocumentData& document, std::size_t& current,
@@ -86,7 +115,7 @@ void PsdFileStruct::getLayers(Tavno::Document::DocumentData& document, std::size
             {
                 // No reference of ours stays: inserting children must not copy the group.
                 Tavno::Document::shared_ptr<Tavno::Document::Layer> made(new Tavno::Document::LayerGroup);
-                id = document.internalAddLayer(made, parentId, 0, Tavno::Document::IM_Above);
+                id = addLayer(document, made, parentId);
             }
             ++current;
             getLayers(document, current, active, id, depth + 1);
@@ -248,7 +277,7 @@ void PsdFileStruct::GetRasterLayer(Tavno::Document::DocumentData& document, cons
         filter->SetRanges(bytes);
         raster->SetCombinerFilter(filter);
     }
-    const unsigned id = document.internalAddLayer(made, parentId, 0, Tavno::Document::IM_Above);
+    const unsigned id = addLayer(document, made, parentId);
     markActive(record, id, active);
 }
 
@@ -267,7 +296,7 @@ bool PsdFileStruct::GetAdjustmentLayer(Tavno::Document::DocumentData& document, 
     adjust->SetOffset(record.offset);
     adjust->SetOpacityBounds(RectT<int>(0, 0, 0, 0), true);
     adjust->SetBlendChannels(blendChannels(*adjust, document, record));
-    const unsigned id = document.internalAddLayer(made, parentId, 0, Tavno::Document::IM_Above);
+    const unsigned id = addLayer(document, made, parentId);
     markActive(record, id, active);
     return true;
 }
@@ -310,7 +339,7 @@ bool PsdFileStruct::GetTextLayer(Tavno::Document::DocumentData& document, const 
     holder->UpdateRasterPlane(Tavno::Detail::tRegion<int>(), document.GetSize(),
                               QAbstractTextDocumentLayout::PaintContext());
     text->SetDataHolder(holder);
-    const unsigned id = document.internalAddLayer(made, parentId, 0, Tavno::Document::IM_Above);
+    const unsigned id = addLayer(document, made, parentId);
     markActive(record, id, active);
     return true;
 }

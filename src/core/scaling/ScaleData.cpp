@@ -388,6 +388,19 @@ void nearestByTiles(DataChannel* dst, const DataChannel* src, const RectT<int>& 
         const RectT<int> part = RectT<int>{tx * kTile, ty * kTile, tx * kTile + kTile, ty * kTile + kTile} & dClip;
         if (part.isEmpty())
             return;
+        // A tile that no element of the source reaches keeps what it holds: it is not opened
+        // (a small source on a large destination, as a layer's thumbnail on its document,
+        // would otherwise open every tile of the destination, each under the channel's lock).
+        bool reached = false;
+        for (int y = part.top; y < part.bottom && !reached; ++y)
+            reached = inY(y);
+        if (reached) {
+            reached = false;
+            for (int x = part.left; x < part.right && !reached; ++x)
+                reached = inX(x);
+        }
+        if (!reached)
+            return;
         // A tile each of whose elements comes from the source is written whole: a new tile is
         // then not filled with its old value first.
         bool whole = part.width() == kTile && part.height() == kTile;

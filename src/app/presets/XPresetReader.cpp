@@ -147,8 +147,15 @@ bool XPresetReader::readFile(QIODevice* device, QStringList& groups, QList<QStri
                              QList<QList<QVariant>>& values)
 {
     setDevice(device);
-    while (!atEnd() && !isStartElement())
+    while (!atEnd() && !isStartElement()) {
         readNext();
+        // An internal subset's entities and attribute defaults are expanded at every use: a
+        // few kilobytes of them made gigabytes of text. No preset declares one.
+        if (isDTD() && text().contains(QLatin1Char('['))) {
+            raiseError(QStringLiteral("The preset declares a document type of its own."));
+            return false;
+        }
+    }
     if (!isStartElement() || name() != QLatin1String("Mattecore_Preset") ||
         attributes().value(QLatin1String("version")) != QLatin1String("1.0")) {
         raiseError(QStringLiteral("The file is not an 'Mattecore preset' file."));

@@ -12,9 +12,10 @@ class QIODevice;
 // allocated for them.
 class XPresetReader : public QXmlStreamReader {
 public:
-    // Reads a document from `device`. A root other than "Mattecore_Preset" version "1.0" is
-    // refused with the lists unchanged; otherwise the lists are cleared and filled in file
-    // order. True when the whole document was read without an XML error.
+    // Reads a document from `device`. A root other than "Mattecore_Preset" version "1.0", or a
+    // document type with declarations of its own, is refused with the lists unchanged;
+    // otherwise the lists are cleared and filled in file order. True when the whole document
+    // was read without an XML error.
     bool readFile(QIODevice* device, QStringList& groups, QList<QStringList>& names, QList<QList<QVariant>>& values);
     // Skips the element the reader stands on, with everything inside it.
     void readUnknownElement();

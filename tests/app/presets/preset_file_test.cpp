@@ -381,8 +381,31 @@ INSTANTIATE_TEST_SUITE_P(
                  kHead + "<Mattecore_Preset version=\"1.0\"><group_def name=\"top\"/>" +
                      QByteArray("<e>").repeated(64) + "<group_def name=\"deep\"/>" + QByteArray("</e>").repeated(64) +
                      "</Mattecore_Preset>",
-                 false, {"top"}}),
+                 false, {"top"}},
+        // Declarations of the document's own expand at each use.
+        Document{"declared_entity_refused",
+                 kHead + "<!DOCTYPE Mattecore_Preset [<!ENTITY a \"x\">]><Mattecore_Preset version=\"1.0\">"
+                         "<group_def name=\"&a;\"/></Mattecore_Preset>",
+                 false, {"before"}},
+        Document{"declared_attribute_default_refused",
+                 kHead + "<!DOCTYPE Mattecore_Preset [<!ATTLIST group_def name CDATA \"x\">]>"
+                         "<Mattecore_Preset version=\"1.0\"><group_def/></Mattecore_Preset>",
+                 false, {"before"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PresetFiles, small_document_whose_entities_expand_to_gigabytes_allocates_little)
+{
+    // 60 KB of references to a 4000-character entity: 80 million characters once expanded.
+    const QByteArray text = kHead + "<!DOCTYPE Mattecore_Preset [<!ENTITY a \"" + QByteArray(4000, 'x') +
+                            "\">]><Mattecore_Preset version=\"1.0\"><group_def name=\"" +
+                            QByteArray("&a;").repeated(20000) + "\"/></Mattecore_Preset>";
+    Lists lists;
+    LargestAllocation::reset();
+    EXPECT_FALSE(readDocument(text, lists));
+    EXPECT_TRUE(lists.groups.isEmpty());
+    if (LargestAllocation::tracking())
+        EXPECT_LT(LargestAllocation::requested(), std::size_t(16) << 20);
+}
 
 TEST_F(PresetFiles, parameters_join_the_last_group_and_one_before_any_group_is_skipped)
 {

@@ -47,6 +47,9 @@ const char* nameOfRole(QPalette::ColorRole role)
     return nullptr;
 }
 
+// A palette's colours lie one element below its root; other elements a little deeper at most.
+constexpr int kMaxDepth = 64;
+
 // The colour components of an attribute: parts between semicolons, empty parts dropped.
 QStringList componentParts(const QXmlStreamAttributes& attributes, const char* name)
 {
@@ -93,6 +96,7 @@ template <typename Palette>
 Palette XmlPaletteReader::readDocument(const Palette& start)
 {
     Palette work = start;
+    int depth = 0;
     while (!atEnd()) {
         const TokenType token = readNext();
         if (token == Invalid)
@@ -100,8 +104,18 @@ Palette XmlPaletteReader::readDocument(const Palette& start)
         if (token == DTD) {
             if (dtdName() != QLatin1String("palette"))
                 throw std::runtime_error("Type of document is not a palette");
-        } else if (token == StartElement && name() == QLatin1String("color")) {
-            readColor(work);
+            // Declared entities and attribute defaults are expanded at every use: a few
+            // kilobytes of them make gigabytes of text. No palette file declares any.
+            if (text().contains(QLatin1Char('[')))
+                return start;
+        } else if (token == StartElement) {
+            // The XML reader keeps every open element, some hundred bytes each.
+            if (++depth > kMaxDepth)
+                return start;
+            if (name() == QLatin1String("color"))
+                readColor(work);
+        } else if (token == EndElement) {
+            --depth;
         }
     }
     return work;

@@ -14,8 +14,9 @@ namespace Style {
 // Reads palette files: an XML document of type "palette" with one empty element "color" per
 // role, read on top of a starting palette so that a file names only the roles it changes.
 // A document of another type throws std::runtime_error("Type of document is not a palette");
-// malformed or cut-off XML gives the starting palette back unchanged; unusable elements are
-// skipped one by one.
+// malformed or cut-off XML, a document type with declarations of its own and elements nested
+// more than 64 deep give the starting palette back unchanged; unusable elements are skipped
+// one by one.
 class XmlPaletteReader : public QXmlStreamReader {
 public:
     explicit XmlPaletteReader(QIODevice* device);

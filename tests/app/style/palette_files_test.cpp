@@ -129,7 +129,21 @@ INSTANTIATE_TEST_SUITE_P(
                      "<?xml version=\"1.0\"?><palette><color name=\"Window\" active=\"10;20;30\" inactive=\"10;20;30\" "
                      "disabled=\"10;20;30\"/></pallete>",
                      std::nullopt},
-        StandardCase{"an empty file gives the start back", QByteArray(), std::nullopt}));
+        StandardCase{"an empty file gives the start back", QByteArray(), std::nullopt},
+        // Declarations expand at every use: a few kilobytes of them make gigabytes.
+        StandardCase{"a declared entity gives the start back",
+                     "<?xml version=\"1.0\"?><!DOCTYPE palette [<!ENTITY c \"10;20;30\">]><palette>"
+                     "<color name=\"Window\" active=\"&c;\" inactive=\"&c;\" disabled=\"&c;\"/></palette>",
+                     std::nullopt},
+        StandardCase{"a declared attribute default gives the start back",
+                     "<?xml version=\"1.0\"?><!DOCTYPE palette [<!ATTLIST color disabled CDATA \"10;20;30\">]>"
+                     "<palette><color name=\"Window\" active=\"10;20;30\" inactive=\"10;20;30\"/></palette>",
+                     std::nullopt},
+        // Each open element costs the XML reader memory: 30 MB of them took 1.2 GB.
+        StandardCase{"elements nested more than 64 deep give the start back",
+                     "<palette><color " + StyleTest::standardElement("Window", 10, 20, 30).toUtf8() + "/>" +
+                         QByteArray("<e>").repeated(64) + QByteArray("</e>").repeated(64) + "</palette>",
+                     std::nullopt}));
 
 TEST(PaletteReader, a_document_of_another_type_is_refused)
 {

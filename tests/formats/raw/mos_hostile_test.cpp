@@ -120,4 +120,37 @@ TEST(MosHostile, forged_frame_and_record_sizes_are_refused_or_stopped)
         EXPECT_LT(LargestAllocation::largest(), std::size_t(1) << 22);
 }
 
+TEST(MosHostile, xmp_packets_that_expand_or_nest_without_end_allocate_little)
+{
+    struct Packet {
+        const char* what;
+        QByteArray xmp;
+    };
+    // 60 KB of references to a 4000-character entity, 80 million characters once expanded; a
+    // million open elements, each kept by the XML reader.
+    const Packet packets[] = {
+        {"declared entity", "<!DOCTYPE x:xmpmeta [<!ENTITY a '" + QByteArray(4000, 'x') + "'>]>" +
+                                xmpPacket("<exif:UserComment>" + QByteArray("&a;").repeated(20000) +
+                                          "</exif:UserComment>")},
+        {"deep nesting", xmpPacket("<exif:FNumber>28/10</exif:FNumber>" + QByteArray("<e>").repeated(1000000) +
+                                   QByteArray("</e>").repeated(1000000))},
+    };
+    for (const Packet& packet : packets) {
+        MosLayout layout;
+        layout.width = 8;
+        layout.height = 8;
+        layout.data = QByteArray(128, '\x01');
+        layout.makerNote = record(true, "CaptInfo", "1");
+        layout.xmp = packet.xmp;
+        QByteArray data = buildMos(layout);
+        QBuffer b(&data);
+        FF::MetaDataRef meta(new Tavno::Document::MetaData);
+        LargestAllocation::reset();
+        EXPECT_TRUE(FF::FileFormatMos().LoadMetaInfo(&b, meta)) << packet.what;
+        if (LargestAllocation::tracking())
+            EXPECT_LT(LargestAllocation::largest(), std::size_t(data.size()) * 2 + (std::size_t(1) << 20))
+                << packet.what;
+    }
+}
+
 } // namespace

@@ -25,6 +25,9 @@ constexpr unsigned int kRecordTag = 0x504B5453u;
 constexpr unsigned int kRecordHeader = 52;
 // Nested blocks deeper than this are not followed.
 constexpr int kMaxDepth = 16;
+// An XMP packet's properties lie some levels down; the XML reader keeps every open element,
+// some hundred bytes each, so the walk ends at elements nested deeper than this.
+constexpr int kMaxXmpDepth = 256;
 
 bool present(const PDataNode& node)
 {
@@ -243,16 +246,24 @@ void MosFileStruct::ReadExif(PContainerNode root)
     QXmlStreamReader xml(packet.GetByteArrayValue(0));
     QByteArray property;
     bool open = false;
+    int depth = 0;
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (token == QXmlStreamReader::Invalid)
             break;
+        // Declared entities and attribute defaults are expanded at every use: a packet of
+        // kilobytes made gigabytes of text. XMP declares none.
+        if (token == QXmlStreamReader::DTD && xml.text().contains(QLatin1Char('[')))
+            break;
         if (token == QXmlStreamReader::StartElement) {
+            if (++depth > kMaxXmpDepth)
+                break;
             if (!open && xml.prefix() == QLatin1String("exif")) {
                 property = xml.name().toLatin1();
                 open = true;
             }
         } else if (token == QXmlStreamReader::EndElement) {
+            --depth;
             if (open && xml.qualifiedName().startsWith(QLatin1String("exif"))) {
                 open = false;
                 property.clear();

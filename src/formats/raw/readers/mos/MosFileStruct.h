@@ -36,6 +36,8 @@ public:
     // A nested record sequence of size bytes at the current position; the stream ends at its
     // declared end.
     void ReadLeafIFD(PContainerNode container, unsigned int size, int depth = 1);
+    // The EXIF properties of IFD0's XMP packet into the root's "EXIF" container. A packet with
+    // declarations of its own is not read; one nested deeper than 256 elements, up to there.
     void ReadExif(PContainerNode root);
 
     void SetCodec();

@@ -384,6 +384,22 @@ TEST_F(MosTest, xmp_exif_properties_become_typed_values)
     EXPECT_FLOAT_EQ(r.reader->ApertureValue, 4.0f);
 }
 
+// Each property searches the container for its name: 200,000 of them took 50 seconds.
+TEST_F(MosTest, xmp_packet_of_many_properties_gives_its_first_4096)
+{
+    MosLayout layout = plainFile(frameSamples(8, 8, 6), 8, 8);
+    QByteArray body;
+    for (int i = 0; i < 5000; ++i)
+        body += "<exif:P" + QByteArray::number(i) + ">1</exif:P" + QByteArray::number(i) + ">";
+    layout.xmp = xmpPacket(body);
+    Read r = readMeta(buildMos(layout));
+    ASSERT_TRUE(r.ok);
+    const FF::PContainerNode exif = r.root.GetSubContainer(QByteArrayLiteral("EXIF"));
+    EXPECT_EQ(exif.GetDataNode(QByteArrayLiteral("P4095")).GetValue(0), QVariant(1));
+    EXPECT_TRUE(exif.GetDataNode(QByteArrayLiteral("P4096")).IsEmpty());
+    EXPECT_EQ(exif->dataNodes.size(), 4096u);
+}
+
 // A capture time without an offset that the local zone skips keeps its fields; one with an
 // offset keeps the offset.
 TEST_F(MosTest, xmp_capture_times_keep_their_fields_where_the_local_zone_skips_them)

@@ -28,6 +28,9 @@ constexpr int kMaxDepth = 16;
 // An XMP packet's properties lie some levels down; the XML reader keeps every open element,
 // some hundred bytes each, so the walk ends at elements nested deeper than this.
 constexpr int kMaxXmpDepth = 256;
+// The EXIF schema has some dozens of properties. Each node added searches the container for its
+// name: 200,000 of them took 50 seconds.
+constexpr int kMaxXmpProperties = 4096;
 
 bool present(const PDataNode& node)
 {
@@ -247,7 +250,8 @@ void MosFileStruct::ReadExif(PContainerNode root)
     QByteArray property;
     bool open = false;
     int depth = 0;
-    while (!xml.atEnd()) {
+    int properties = 0;
+    while (!xml.atEnd() && properties < kMaxXmpProperties) {
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (token == QXmlStreamReader::Invalid)
             break;
@@ -294,6 +298,7 @@ void MosFileStruct::ReadExif(PContainerNode root)
                     node.AddValue(piece.toInt());
             }
             exif.AddNode(node);
+            ++properties;
         }
     }
 }

@@ -365,6 +365,64 @@ TEST(XmlReply, reads_as_the_document_reader_does_up_to_the_bound)
     }
 }
 
+TEST(XmlReply, more_elements_and_attributes_than_the_bound_are_refused_before_a_tree_is_built)
+{
+    // Within the size bound, such replies held some hundred megabytes as a tree.
+    const int bound = Tavno::Publish::kMaxXmlNodes;
+    const QString elements = QStringLiteral("<a/>").repeated(bound);
+    const QString withAttributes = QStringLiteral("<a b=''/>").repeated(bound / 2);
+    for (const QString& inside : {elements, withAttributes}) {
+        QDomDocument read;
+        QString message;
+        int line = 0, column = 0;
+        EXPECT_FALSE(Tavno::Publish::SetXmlReply(read, QStringLiteral("<rsp>") + inside + QStringLiteral("</rsp>"),
+                                                 &message, &line, &column));
+        EXPECT_EQ(message, QStringLiteral("more than %1 elements and attributes").arg(bound));
+        EXPECT_EQ(line, 1);
+        EXPECT_GT(column, 0);
+        EXPECT_TRUE(read.documentElement().isNull());
+    }
+}
+
+TEST(XmlReply, attributes_costing_more_comparisons_than_the_bound_are_refused_at_their_tag)
+{
+    // Each attribute is compared with all before it in its tag: a million in one took hours.
+    // 5793 attributes make 16,776,528 pairs, within 2^24; 5794 pass it, and so does the 15th of
+    // tags of 1500 each.
+    ASSERT_EQ(Tavno::Publish::kMaxXmlAttributePairs, qint64(1) << 24);
+    const auto tag = [](int count) {
+        QString text = QStringLiteral("\n<a");
+        for (int i = 0; i < count; ++i)
+            text += QStringLiteral(" a%1=''").arg(i);
+        return text + QStringLiteral("/>");
+    };
+    struct Case {
+        const char* what;
+        QString text;
+        bool read;
+        int line;
+    };
+    const Case cases[] = {{"one tag at the bound", QStringLiteral("<rsp>") + tag(5793) + QStringLiteral("</rsp>"), true, 0},
+                          {"one tag past it", QStringLiteral("<rsp>") + tag(5794) + QStringLiteral("</rsp>"), false, 2},
+                          {"many tags past it", QStringLiteral("<rsp>") + tag(1500).repeated(17) + QStringLiteral("</rsp>"),
+                           false, 16}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDomDocument read;
+        QString message;
+        int line = 0, column = 0;
+        EXPECT_EQ(Tavno::Publish::SetXmlReply(read, c.text, &message, &line, &column), c.read);
+        if (c.read) {
+            EXPECT_EQ(read.documentElement().firstChildElement().attributes().count(), 5793);
+        } else {
+            EXPECT_EQ(message, QStringLiteral("elements with too many attributes"));
+            EXPECT_EQ(line, c.line);
+            EXPECT_EQ(column, 1);
+            EXPECT_TRUE(read.documentElement().isNull());
+        }
+    }
+}
+
 TEST_F(FlickrFlow, sign_out_removes_the_group_and_purges_the_cookies)
 {
     auto d = open();

@@ -2,6 +2,8 @@
 
 #include "app/presets/LzwPacking.h"
 
+#include "core/files/XmlDocumentText.h"
+
 #include <QBuffer>
 #include <QColor>
 #include <QImage>
@@ -27,6 +29,9 @@ constexpr quint64 kMaxUnpacked = quint64(64) << 20;
 
 // A preset nests parameters in groups in the root; other elements a little deeper at most.
 constexpr int kMaxDepth = 64;
+// Pairs of attributes of one element the XML reader may compare, over all elements: a
+// parameter has a few attributes, and a million in one took hours.
+constexpr qint64 kMaxAttributePairs = qint64(1) << 24;
 
 QStringList splitParts(const QString& text)
 {
@@ -146,7 +151,21 @@ QVariant XPresetReader::decodeValue(const QXmlStreamAttributes& attributes, quin
 bool XPresetReader::readFile(QIODevice* device, QStringList& groups, QList<QStringList>& names,
                              QList<QList<QVariant>>& values)
 {
-    setDevice(device);
+    {
+        // The reader is given the decoded text so that it reads what was measured.
+        QString document;
+        const bool decoded = device && Tavno::Files::DecodeXmlDocument(device->readAll(), document);
+        clear();
+        if (!decoded) {
+            raiseError(QStringLiteral("The preset's encoding is not known."));
+            return false;
+        }
+        if (Tavno::Files::CrowdedXmlTag(document, kMaxAttributePairs) >= 0) {
+            raiseError(QStringLiteral("The preset's elements have too many attributes."));
+            return false;
+        }
+        addData(document);
+    }
     while (!atEnd() && !isStartElement()) {
         readNext();
         // An internal subset's entities and attribute defaults are expanded at every use: a

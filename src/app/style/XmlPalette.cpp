@@ -1,5 +1,7 @@
 #include "app/style/XmlPalette.h"
 
+#include "core/files/XmlDocumentText.h"
+
 #include <QIODevice>
 #include <QRegularExpression>
 #include <QStringList>
@@ -49,6 +51,10 @@ const char* nameOfRole(QPalette::ColorRole role)
 
 // A palette's colours lie one element below its root; other elements a little deeper at most.
 constexpr int kMaxDepth = 64;
+// A palette file is a few kilobytes, its elements of four attributes: the XML reader compares
+// each attribute of an element with all before it, and a million in one took hours.
+constexpr qint64 kMaxFile = qint64(16) << 20;
+constexpr qint64 kMaxAttributePairs = qint64(1) << 24;
 
 // The colour components of an attribute: parts between semicolons, empty parts dropped.
 QStringList componentParts(const QXmlStreamAttributes& attributes, const char* name)
@@ -95,6 +101,17 @@ XmlPaletteReader::XmlPaletteReader(QIODevice* device) : QXmlStreamReader(device)
 template <typename Palette>
 Palette XmlPaletteReader::readDocument(const Palette& start)
 {
+    {
+        // The reader is given the decoded text so that it reads what was measured.
+        QIODevice* source = device();
+        const QByteArray bytes = source ? source->read(kMaxFile + 1) : QByteArray();
+        QString document;
+        clear();
+        if (bytes.size() > kMaxFile || !Files::DecodeXmlDocument(bytes, document) ||
+            Files::CrowdedXmlTag(document, kMaxAttributePairs) >= 0)
+            return start;
+        addData(document);
+    }
     Palette work = start;
     int depth = 0;
     while (!atEnd()) {

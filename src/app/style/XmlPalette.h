@@ -14,8 +14,9 @@ namespace Style {
 // Reads palette files: an XML document of type "palette" with one empty element "color" per
 // role, read on top of a starting palette so that a file names only the roles it changes.
 // A document of another type throws std::runtime_error("Type of document is not a palette");
-// malformed or cut-off XML, a document type with declarations of its own and elements nested
-// more than 64 deep give the starting palette back unchanged; unusable elements are skipped
+// malformed or cut-off XML, a document type with declarations of its own, elements nested
+// more than 64 deep, attributes whose comparison passes Files::CrowdedXmlTag's 2^24 pairs and
+// a file over 16 MB give the starting palette back unchanged; unusable elements are skipped
 // one by one.
 class XmlPaletteReader : public QXmlStreamReader {
 public:

@@ -358,6 +358,14 @@ TEST_P(PresetDocuments, document_is_accepted_or_refused_with_the_groups_read)
 
 const QByteArray kHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 
+QByteArray manyAttributes(int count)
+{
+    QByteArray text;
+    for (int i = 0; i < count; ++i)
+        text += " a" + QByteArray::number(i) + "=''";
+    return text;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Files, PresetDocuments,
     ::testing::Values(
@@ -386,6 +394,11 @@ INSTANTIATE_TEST_SUITE_P(
         Document{"declared_entity_refused",
                  kHead + "<!DOCTYPE Mattecore_Preset [<!ENTITY a \"x\">]><Mattecore_Preset version=\"1.0\">"
                          "<group_def name=\"&a;\"/></Mattecore_Preset>",
+                 false, {"before"}},
+        // Each attribute is compared with all before it in its element: a million took hours.
+        Document{"element_of_too_many_attributes_refused",
+                 kHead + "<Mattecore_Preset version=\"1.0\"><group_def name=\"g\"" + manyAttributes(5793) +
+                     "/></Mattecore_Preset>",
                  false, {"before"}},
         Document{"declared_attribute_default_refused",
                  kHead + "<!DOCTYPE Mattecore_Preset [<!ATTLIST group_def name CDATA \"x\">]>"

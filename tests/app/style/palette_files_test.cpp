@@ -79,6 +79,14 @@ TEST_P(StandardPaletteCases, window_is_read_or_kept)
 
 const QColor k102030(10, 20, 30);
 
+QString manyAttributes(int count)
+{
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += QStringLiteral(" a%1=''").arg(i);
+    return text;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Reader, StandardPaletteCases,
     ::testing::Values(
@@ -140,10 +148,26 @@ INSTANTIATE_TEST_SUITE_P(
                      "<palette><color name=\"Window\" active=\"10;20;30\" inactive=\"10;20;30\"/></palette>",
                      std::nullopt},
         // Each open element costs the XML reader memory: 30 MB of them took 1.2 GB.
+        // Each attribute is compared with all before it in its element: a million took hours.
+        StandardCase{"an element of too many attributes gives the start back",
+                     paletteDocument({StyleTest::standardElement("Window", 10, 20, 30) + manyAttributes(5790)}),
+                     std::nullopt},
         StandardCase{"elements nested more than 64 deep give the start back",
                      "<palette><color " + StyleTest::standardElement("Window", 10, 20, 30).toUtf8() + "/>" +
                          QByteArray("<e>").repeated(64) + QByteArray("</e>").repeated(64) + "</palette>",
                      std::nullopt}));
+
+TEST(PaletteReader, a_file_over_16_megabytes_gives_the_start_back_unread)
+{
+    // The file is read whole to be measured: a palette is a few kilobytes.
+    const QByteArray document = paletteDocument({StyleTest::standardElement("Window", 10, 20, 30)});
+    const QPalette start = startPalette();
+    for (const int size : {16 << 20, (16 << 20) + 1}) {
+        const QByteArray padded = document + QByteArray(size - document.size(), ' ');
+        const QColor expected = size > (16 << 20) ? start.color(QPalette::Window) : k102030;
+        EXPECT_EQ(readStandard(padded, start).color(QPalette::Window), expected) << size;
+    }
+}
 
 TEST(PaletteReader, a_document_of_another_type_is_refused)
 {

@@ -147,8 +147,9 @@ TEST(MosHostile, xmp_packets_that_expand_or_nest_without_end_allocate_little)
         FF::MetaDataRef meta(new Tavno::Document::MetaData);
         LargestAllocation::reset();
         EXPECT_TRUE(FF::FileFormatMos().LoadMetaInfo(&b, meta)) << packet.what;
+        // The packet decoded to text costs a few times its bytes, and no more.
         if (LargestAllocation::tracking())
-            EXPECT_LT(LargestAllocation::largest(), std::size_t(data.size()) * 2 + (std::size_t(1) << 20))
+            EXPECT_LT(LargestAllocation::largest(), std::size_t(data.size()) * 4 + (std::size_t(1) << 20))
                 << packet.what;
     }
 }

@@ -400,6 +400,20 @@ TEST_F(MosTest, xmp_packet_of_many_properties_gives_its_first_4096)
     EXPECT_EQ(exif->dataNodes.size(), 4096u);
 }
 
+// Each attribute is compared with all before it in its element: a million took hours.
+TEST_F(MosTest, xmp_packet_of_too_many_attributes_is_not_read)
+{
+    MosLayout layout = plainFile(frameSamples(8, 8, 6), 8, 8);
+    QByteArray crowded = "<tiff:Extra";
+    for (int i = 0; i < 5794; ++i)
+        crowded += " tiff:a" + QByteArray::number(i) + "=''";
+    layout.xmp = xmpPacket(crowded + "/><exif:FNumber>28/10</exif:FNumber>");
+    Read r = readMeta(buildMos(layout));
+    ASSERT_TRUE(r.ok);
+    EXPECT_TRUE(r.root.GetSubContainer(QByteArrayLiteral("EXIF")).GetDataNode(QByteArrayLiteral("FNumber")).IsEmpty());
+    EXPECT_FLOAT_EQ(r.reader->FNumber, 0.0f);
+}
+
 // A capture time without an offset that the local zone skips keeps its fields; one with an
 // offset keeps the offset.
 TEST_F(MosTest, xmp_capture_times_keep_their_fields_where_the_local_zone_skips_them)

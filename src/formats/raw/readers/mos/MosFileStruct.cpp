@@ -2,6 +2,8 @@
 // step.
 #include "formats/raw/readers/mos/MosFileStruct.h"
 
+#include "core/files/XmlDocumentText.h"
+
 #include "core/geometry/Point.h"
 #include "formats/FileFormatError.h"
 #include "formats/raw/RawMetaNodes.h"
@@ -31,6 +33,9 @@ constexpr int kMaxXmpDepth = 256;
 // The EXIF schema has some dozens of properties. Each node added searches the container for its
 // name: 200,000 of them took 50 seconds.
 constexpr int kMaxXmpProperties = 4096;
+// Pairs of attributes of one element the XML reader may compare, over all elements: it
+// compares each attribute with all before it, and a million in one took hours.
+constexpr qint64 kMaxXmpAttributePairs = qint64(1) << 24;
 
 bool present(const PDataNode& node)
 {
@@ -246,7 +251,13 @@ void MosFileStruct::ReadExif(PContainerNode root)
     const PDataNode packet = ifd0.GetDataNode(QByteArrayLiteral("XMLPacket"));
     if (ifd0.IsEmpty() || !present(packet))
         return;
-    QXmlStreamReader xml(packet.GetByteArrayValue(0));
+    // The reader is given the decoded text so that it reads what was measured.
+    QString document;
+    if (!Tavno::Files::DecodeXmlDocument(packet.GetByteArrayValue(0), document) ||
+        Tavno::Files::CrowdedXmlTag(document, kMaxXmpAttributePairs) >= 0)
+        return;
+    QXmlStreamReader xml(document);
+    document.clear();
     QByteArray property;
     bool open = false;
     int depth = 0;

@@ -37,8 +37,9 @@ public:
     // declared end.
     void ReadLeafIFD(PContainerNode container, unsigned int size, int depth = 1);
     // The EXIF properties of IFD0's XMP packet into the root's "EXIF" container. A packet with
-    // declarations of its own is not read; one nested deeper than 256 elements, up to there;
-    // of one with more than 4096 property texts, the first 4096.
+    // declarations of its own or attributes whose comparison passes Files::CrowdedXmlTag's
+    // 2^24 pairs is not read; one nested deeper than 256 elements, up to there; of one with
+    // more than 4096 property texts, the first 4096.
     void ReadExif(PContainerNode root);
 
     void SetCodec();

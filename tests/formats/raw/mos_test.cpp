@@ -30,6 +30,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <random>
 
 namespace {
@@ -382,6 +384,25 @@ TEST_F(MosTest, xmp_exif_properties_become_typed_values)
     EXPECT_FLOAT_EQ(r.reader->FNumber, 2.8f);
     EXPECT_EQ(r.reader->ISO, 100u);
     EXPECT_FLOAT_EQ(r.reader->ApertureValue, 4.0f);
+}
+
+// The packet's rationals are floats of any size: a whole-number field holds each within its
+// range (the cast beyond it is undefined; x86 made 1e30 an ISO of 0 and -5 one of 4294967291).
+TEST_F(MosTest, xmp_rationals_beyond_a_whole_number_field_are_held_to_its_range)
+{
+    struct Case {
+        const char* text;
+        unsigned iso;
+    };
+    for (const Case& c : {Case{"1e30/1", 4294967295u}, Case{"-5/1", 0u}, Case{"1e20/1e-20", 4294967295u},
+                          Case{"-1e20/1e-20", 0u}, Case{"8589934592/2", 4294967295u}, Case{"1600/2", 800u}}) {
+        MosLayout layout = plainFile(frameSamples(8, 8, 6), 8, 8);
+        layout.xmp = xmpPacket(QByteArray("<exif:ISOSpeedRatings><rdf:Seq><rdf:li>") + c.text +
+                               "</rdf:li></rdf:Seq></exif:ISOSpeedRatings>");
+        Read r = readMeta(buildMos(layout));
+        ASSERT_TRUE(r.ok) << c.text;
+        EXPECT_EQ(r.reader->ISO, c.iso) << c.text;
+    }
 }
 
 // Each property searches the container for its name: 200,000 of them took 50 seconds.

@@ -17,7 +17,10 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <type_traits>
 
 namespace Tavno::Document::FileFormat {
 
@@ -427,10 +430,20 @@ bool MosFileStruct::ReadMetaData(PContainerNode root)
     }
 
     const PContainerNode exif = root.GetSubContainer(QByteArrayLiteral("EXIF"));
+    // The packet's rationals are floats of any size: a cast of one beyond a whole-number
+    // field's type is undefined, so it is held to the type's range first (NaN: 0).
     auto number = [&](const char* name, auto& field) {
+        using T = std::decay_t<decltype(field)>;
         const PDataNode node = exif.GetDataNode(QByteArray(name));
-        if (present(node))
-            field = static_cast<std::decay_t<decltype(field)>>(node.GetDoubleValue(0));
+        if (!present(node))
+            return;
+        const double v = node.GetDoubleValue(0);
+        if constexpr (std::is_integral_v<T>)
+            field = std::isnan(v) ? T(0)
+                                  : T(std::clamp(v, double(std::numeric_limits<T>::lowest()),
+                                                 double(std::numeric_limits<T>::max())));
+        else
+            field = T(v);
     };
     number("ExposureTime", ExposureTime);
     number("FNumber", FNumber);

@@ -9,6 +9,7 @@
 // Ours runs at the scheduler's thread count (MATTECORE_THREADS, default all cores); the peers'
 // decoders on one thread, their makeSrcLab on the scheduler's. The machine may be shared: read the
 // figures side by side, as indications.
+#include "FileBenchApplication.h"
 #include "app/FileLoadThread.h"
 #include "app/FileSaveThread.h"
 #include "app/progressObject.h"
@@ -153,15 +154,8 @@ bool WriteNative(const QString& path)
 // The application, colour management and the four files, made once.
 bool Setup()
 {
-    static int argc = 1;
-    static char name[] = "file_threads_bench";
-    static char* argv[] = {name, nullptr};
     static const bool ready = [] {
-        new QCoreApplication(argc, argv);
-        static QTemporaryDir store;
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, store.path());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, store.path());
-        Tavno::CMM::initPixelColourManagement();
+        BenchSupport::fileApplication("file_threads_bench");
         const QImage image = PixelsAsImage();
         QImageWriter png(PathOf(0), "png");
         QImageWriter jpeg(PathOf(1), "jpeg");

@@ -4,6 +4,7 @@
 // registry; beside it, psd-tools (Debian's python3) opens the same PSD and walks every layer
 // as a process, and ImageMagick's identify reads its layer records. Peak memory: this
 // process's resident peak after our work; each process's own as /usr/bin/time reports it.
+#include "FileBenchApplication.h"
 #include "colour/ProcessingCMM.h"
 #include "core/channels/ChannelSet.h"
 #include "core/datachannel/DataChannel.h"
@@ -64,18 +65,7 @@ QTemporaryDir& Folder()
 
 void Setup()
 {
-    static int argc = 1;
-    static char name[] = "many_layers_bench";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = [] {
-        auto* a = new QCoreApplication(argc, argv);
-        static QTemporaryDir store;
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, store.path());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, store.path());
-        Tavno::CMM::initPixelColourManagement();
-        return a;
-    }();
-    (void)app;
+    BenchSupport::fileApplication("many_layers_bench");
 }
 
 // The document of count layers: group k of the chain holds every layer whose index is k

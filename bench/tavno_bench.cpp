@@ -4,6 +4,7 @@
 // the same work in the same run: compress2 of every distinct tile once, and uncompress of those
 // records. Ours runs at the scheduler's thread count (MATTECORE_THREADS, default all cores) and
 // on one thread; zlib on one.
+#include "FileBenchApplication.h"
 #include "colour/ProcessingCMM.h"
 #include "core/channels/ChannelSet.h"
 #include "core/datachannel/DataChannel.h"
@@ -56,18 +57,7 @@ QTemporaryDir& Folder()
 
 void Setup()
 {
-    static int argc = 1;
-    static char name[] = "tavno_bench";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = [] {
-        auto* a = new QCoreApplication(argc, argv);
-        static QTemporaryDir store;
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, store.path());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, store.path());
-        Tavno::CMM::initPixelColourManagement();
-        return a;
-    }();
-    (void)app;
+    BenchSupport::fileApplication("tavno_bench");
 }
 
 PixelPlane LayerPlane(int seed)

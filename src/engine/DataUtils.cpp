@@ -25,6 +25,44 @@ namespace {
 const char* const kSection = "/Mattecore";
 const char* const kStrokes = "Strokes";
 
+// The tiles among `candidates` whose codes differ between two 8-bit channels of one size.
+// A stroke channel stored by a save holds copies of the shown tiles: equal codes in other
+// tiles, which must not count as a change.
+Detail::tRegion<int> differingTiles(const DS::DataChannel& a, const DS::DataChannel& b,
+                                    const Detail::tRegion<int>& candidates)
+{
+    Detail::tRegion<int> out;
+    DS::DataChannel::TileReadOnly ta(&a, -1), tb(&b, -1);
+    const RectT<int> inside = a.rect();
+    for (int n = 0; n < a.tileCount(); ++n) {
+        const RectT<int> r = a.tileRect(n) & inside;
+        if (r.isEmpty() || !candidates.intersects(r))
+            continue;
+        std::uint8_t va = 0, vb = 0;
+        const bool ua = ta.switchToUnlessUniform(n, &va);
+        const bool ub = tb.switchToUnlessUniform(n, &vb);
+        bool same = true;
+        if (ua && ub) {
+            same = va == vb;
+        } else {
+            // Only the tile's part inside the channel: an edge tile's rest is no code.
+            const auto* pa = ua ? nullptr : static_cast<const std::uint8_t*>(ta.data());
+            const auto* pb = ub ? nullptr : static_cast<const std::uint8_t*>(tb.data());
+            for (int y = 0; same && y < r.height(); ++y)
+                for (int x = 0; x < r.width(); ++x) {
+                    const std::size_t at = std::size_t(y) * 64 + std::size_t(x);
+                    if ((pa ? pa[at] : va) != (pb ? pb[at] : vb)) {
+                        same = false;
+                        break;
+                    }
+                }
+        }
+        if (!same)
+            out.Include(r);
+    }
+    return out;
+}
+
 // Overlay colours of the stroke codes: none, drop, keep, transition.
 DS::PalettePtr strokePalette()
 {
@@ -106,7 +144,9 @@ void DataUtils::SaveStrokesToMeta(const Detail::tRegion<int>& changed)
 
 void DataUtils::RestoreStrokesFromMeta()
 {
-    DS::DataChannel* strokes = strokesPyramid.channelReadWrite(DS::Indexed);
+    // Read-only first: a restore that changes nothing must leave the coarser levels valid, or
+    // the next paint recomputes them all from a whole-picture channel on the GUI thread.
+    const DS::DataChannel* strokes = strokesPyramid.channelReadOnly(DS::Indexed);
     if (!strokes)
         return;
     DS::DataChannel::shared_ptr_t stored;
@@ -119,10 +159,19 @@ void DataUtils::RestoreStrokesFromMeta()
     // The stored channel may come from a file: only one of the stroke channel's type and size
     // can stand in the pyramid's base level.
     if (stored && stored->type() == DS::CT_UInt8 && stored->size() == strokes->size()) {
-        *strokes = *stored;
+        // Takes the stored channel (tiles shared) and marks changed only the tiles whose codes
+        // differ: a history move touches a stroke's tiles, not the whole picture.
+        Detail::tRegion<int> candidates;
+        strokes->fastAddDifferences(*stored, candidates);
+        const Detail::tRegion<int> changed = differingTiles(*strokes, *stored, candidates);
+        strokesPyramid.FastUpdate(DS::Indexed, *stored, changed);
     } else {
-        const std::uint8_t none = 0;
-        strokes->fillRect(strokes->rect(), &none);
+        std::uint8_t value = 0;
+        if (!strokes->isMonotone(&value) || value != 0) {
+            const std::uint8_t none = 0;
+            const RectT<int> whole = strokes->rect();
+            strokesPyramid.channelReadWrite(DS::Indexed)->fillRect(whole, &none);
+        }
     }
     strokesPyramid.NotifyChanges();
 }

@@ -73,6 +73,7 @@ public:
     void SaveStrokesToMeta(const Detail::tRegion<int>& changed);
     // The current document's stored strokes into strokesPyramid (tiles shared), or all codes 0
     // when there are none, or none of the stroke channel's size and type; then NotifyChanges.
+    // Only the tiles that change are marked changed.
     void RestoreStrokesFromMeta();
     // A new stroke channel (strokes dropped) when the size differs; nothing when equal.
     void Resize(const Detail::SizeT<int>& size);

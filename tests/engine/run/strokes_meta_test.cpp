@@ -142,6 +142,64 @@ TEST(StrokesInMetadata, resizing_to_the_same_size_keeps_the_strokes)
     EXPECT_EQ(strokesNow(s), p.codes);
 }
 
+// A restore marks changed only the tiles whose stored strokes differ from those shown: the
+// coarser levels of the rest stay computed, and every level still equals one made afresh from
+// the stored channel. Varying codes, so that no tile is a shared uniform tile.
+struct RestoreCase {
+    const char* what;
+    bool painted;
+    std::function<void(Session&)> act;
+    bool changes;
+};
+
+TEST(StrokesInMetadata, a_restore_recomputes_only_the_levels_tiles_of_the_strokes_it_changes)
+{
+    constexpr int BW = 640, BH = 384; // 10 x 6 tiles, four coarser levels
+    const auto areaOf = [](const Tavno::Detail::tRegion<int>& region) {
+        long long area = 0;
+        for (const RectT<int>& r : region)
+            area += (long long)r.width() * r.height();
+        return area;
+    };
+    const std::vector<RestoreCase> cases = {
+        {"undo of a small stroke", true, [](Session& s) { s.ws.Undo(); }, true},
+        {"redo of a small stroke", true, [](Session& s) { s.ws.Undo(); s.ws.Redo(); }, true},
+        {"a restore of the state shown", true, [](Session& s) { s.du.RestoreStrokesFromMeta(); }, false},
+        {"a restore of no strokes over none", false, [](Session& s) { s.du.RestoreStrokesFromMeta(); }, false},
+    };
+    for (const RestoreCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Session s(planeOf(Image(BW, BH, rgba(128, 128, 128))));
+        ASSERT_TRUE(s.made);
+        if (c.painted) {
+            s.paintStrokes(channelBytes(BW, BH, [](int x, int y) { return std::uint8_t((x + 2 * y) % 3); }),
+                           RectT<int>(0, 0, BW, BH));
+            s.paintStrokes(std::vector<std::uint8_t>(16, 3), RectT<int>(130, 70, 134, 74));
+        }
+        DS::DataPyramid& strokes = s.du.strokesPyramid;
+        ASSERT_GE(strokes.levelCount(), 4);
+        // Every level computed, as after a paint of the whole picture at each zoom.
+        for (int i = 1; i < strokes.levelCount(); ++i)
+            strokes.level(i).ValidateData(strokes.level(i).rect(), DS::Indexed);
+        c.act(s);
+        for (int i = 1; i < strokes.levelCount(); ++i) {
+            const long long stale = areaOf(strokes.level(i).unvalidated());
+            if (c.changes) {
+                EXPECT_GT(stale, 0) << "level " << i;
+                EXPECT_LE(stale, 64 * 64) << "level " << i << ": one tile's strokes changed";
+            } else {
+                EXPECT_EQ(stale, 0) << "level " << i;
+            }
+        }
+        const DS::DataPyramid fresh(*strokes.channelReadOnly(DS::Indexed), strokes.palette(), strokes.profile());
+        ASSERT_EQ(fresh.levelCount(), strokes.levelCount());
+        for (int i = 0; i < strokes.levelCount(); ++i)
+            EXPECT_EQ(bytesOf(*strokes.level(i).channelReadOnly(strokes.level(i).rect(), DS::Indexed)),
+                      bytesOf(*fresh.level(i).channelReadOnly(fresh.level(i).rect(), DS::Indexed)))
+                << "level " << i;
+    }
+}
+
 // Stored values that are no stroke channel of this document, as a damaged project may hold.
 struct BadValue {
     const char* what;

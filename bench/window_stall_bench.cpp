@@ -1,11 +1,12 @@
 // The longest time the GUI thread stays away from its event loop during each user action of the
 // main window on a 6000 x 4000 picture: open (PNG, JPEG, 16-bit TIFF, project, a project with
 // more layers), save (each format), zoom, scroll, view modes, select all and invert, undo and
-// redo of a masking run and of a stroke, the filter pages' live previews and OK, the print page,
+// redo of a masking run and of a stroke, the history panel's jumps, the background colour, a pan,
+// the preferences, the language switch, the filter pages' live previews and OK, the print page,
 // cancelling an open, a save and a run, and closing the document.
 //
 //   HOME=$(mktemp -d) xvfb-run -a -s "-screen 0 1600x1000x24" mattecore_bench_window_stall
-//       [--size=6000x4000] [--folder=DIR] [--only=NAME,NAME,...]
+//       [--size=6000x4000] [--copies=3] [--folder=DIR] [--only=NAME,NAME,...]
 //
 // A timer posts every 5 ms on the GUI thread; the largest gap between two of its ticks while an
 // action runs, and until the program is idle again, is the action's stall. Beside it, a thread
@@ -23,6 +24,8 @@
 #include "app/PluginUI.h"
 #include "app/FileLoadThread.h"
 #include "app/FileSaveThread.h"
+#include "app/shell/TavnoApplication.h"
+#include "document/ui/HistoryComponent.h"
 #include "core/pixel/DataExchange.h"
 #include "document/ActiveLayers.h"
 #include "document/DocumentData.h"
@@ -52,6 +55,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <X11/Xlib.h>
 #include <tiffio.h>
@@ -230,6 +234,9 @@ InputPad* pad = nullptr;
 // What each action caused: thumbnails delivered, compositions ended.
 int thumbnails = 0, compositions = 0;
 QString only;
+TavnoApplication* application = nullptr;
+// Copies of the foreground in the layered project.
+int copies = 3;
 
 void measure(PluginUI& w, const char* name, const std::function<void()>& action)
 {
@@ -239,6 +246,9 @@ void measure(PluginUI& w, const char* name, const std::function<void()>& action)
             return;
     }
     QTest::qWait(300);
+    // The stacks written for a stall follow the name of their action.
+    if (qEnvironmentVariableIsSet("MATTECORE_STALL_STACKS"))
+        std::fprintf(stderr, "==== action: %s\n", name);
     monitor->begin();
     pad->begin();
     thumbnails = compositions = 0;
@@ -391,6 +401,49 @@ void probe(PluginUI& w, const QString& folder, int width, int height)
     measure(w, "undo brush stroke", [&] { QMetaObject::invokeMethod(&w, "undo"); });
     measure(w, "redo brush stroke", [&] { QMetaObject::invokeMethod(&w, "redo"); });
 
+    // The history panel's jumps: to its first entry and back to its last.
+    const auto historyJump = [&](bool toFirst) {
+        auto* tree = w.historyComponent->findChild<QTreeWidget*>();
+        if (!tree || tree->topLevelItemCount() == 0)
+            return;
+        QTreeWidgetItem* item = tree->topLevelItem(toFirst ? 0 : tree->topLevelItemCount() - 1);
+        while (!toFirst && item->childCount() > 0)
+            item = item->child(item->childCount() - 1);
+        tree->setCurrentItem(item);
+    };
+    measure(w, "history jump to first", [&] { historyJump(true); });
+    measure(w, "history jump to last", [&] { historyJump(false); });
+    measure(w, "background colour", [&] { w.btnPopupColor->SetButtonColor(QColor(30, 60, 200)); });
+    measure(w, "view mode 0 again", [&] { w.switchViewMode(0); });
+    measure(w, "zoom 1:1 for pan", [&] { QMetaObject::invokeMethod(&w, "zoomScaleToOne"); });
+    measure(w, "pan", [&] {
+        w.ToggleToolForce(Tavno::DataUtils::ToolHand);
+        QWidget* viewport = w.mainView->MasterViewport();
+        const QPoint from = viewport->rect().center();
+        QTest::mouseMove(viewport, from);
+        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
+        for (int i = 1; i <= 40; ++i) {
+            QMouseEvent move(QEvent::MouseMove, from + QPoint(i * 12, i * 8), Qt::LeftButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QCoreApplication::sendEvent(viewport, &move);
+            QCoreApplication::processEvents();
+        }
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, from + QPoint(480, 320));
+    });
+    measure(w, "zoom fit after pan", [&] { QMetaObject::invokeMethod(&w, "zoomFitToView"); });
+    measure(w, "preferences open and cancel", [&] {
+        QTimer::singleShot(0, [] {
+            (void)QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 20000);
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                dialog->reject();
+        });
+        w.showOption();
+    });
+    if (application) {
+        measure(w, "language switch", [&] { application->switchLanguage(QStringLiteral("de")); });
+        measure(w, "language switch back", [&] { application->switchLanguage(QStringLiteral("en")); });
+    }
+
     measure(w, "save png", [&] { saveAs(w, folder + QStringLiteral("/out.png"), false); });
     measure(w, "save jpeg", [&] { saveAs(w, folder + QStringLiteral("/out.jpg"), false); });
     measure(w, "save tiff", [&] { saveAs(w, folder + QStringLiteral("/out.tif"), false); });
@@ -469,15 +522,16 @@ void probe(PluginUI& w, const QString& folder, int width, int height)
                 QFileInfo::exists(folder + QStringLiteral("/cancelled.tavno")) ? "yes" : "no");
     cancelLatency("process run cancelled", w.calcProgressBar, w.calcThread, [&] { w.btnRun->click(); });
 
-    // A project with three more layers (copies of the foreground), saved, opened as a project
+    // A project with more layers (three copies of the foreground, or --copies), saved, opened as a project
     // and as an image (merged on the load thread).
     measure(w, "copy layers and save project", [&] {
         const unsigned foreground = w.dataUtils.idForeground;
         w.workSpace.BeginTransaction(QStringLiteral("Copies"), QString(), Doc::bmEdit);
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < copies; ++i) {
             Doc::ActiveLayers one;
             one.SetSingleActiveLayer(foreground);
-            w.workSpace.Duplicate(w.workSpace.GetDocument(), one, Tavno::Detail::PointT<int>(40 * (i + 1), 30 * (i + 1)));
+            w.workSpace.Duplicate(w.workSpace.GetDocument(), one,
+                                 Tavno::Detail::PointT<int>(40 * (i % 10 + 1), 30 * (i % 10 + 1)));
         }
         w.workSpace.SetSingleActiveLayer(foreground);
         w.workSpace.Commit();
@@ -509,6 +563,10 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (std::sscanf(argv[i], "--size=%dx%d", &width, &height) == 2)
             continue;
+        if (std::sscanf(argv[i], "--copies=%d", &copies) == 1) {
+            copies = std::clamp(copies, 0, 100);
+            continue;
+        }
         if (std::strncmp(argv[i], "--only=", 7) == 0) {
             only = QString::fromLocal8Bit(argv[i] + 7);
             continue;
@@ -521,7 +579,8 @@ int main(int argc, char** argv)
     QDir().mkpath(folder);
     int count = 1;
     rest.push_back(nullptr);
-    return Tavno::runMattecore(count, rest.data(), [&](TavnoApplication&, PluginUI& window) {
+    return Tavno::runMattecore(count, rest.data(), [&](TavnoApplication& app, PluginUI& window) {
+        application = &app;
         QTimer::singleShot(0, &window, [&] { probe(window, folder, width, height); });
     });
 }

@@ -233,7 +233,7 @@ TEST_F(PresetFiles, packed_byte_array_unpacks_to_the_announced_size)
     EXPECT_EQ(readParameter("type=\"12\" name=\"b\" packed=\"LZW\" size=\"66\" base64=\"" + base64 + "\""),
               QVariant(QByteArray(66, 'a')));
     // Sizes the stream does not fill exactly fail the unpack: the packed bytes are the value.
-    for (const QByteArray size : {QByteArray("67"), QByteArray("65")})
+    for (const QByteArray& size : {QByteArray("67"), QByteArray("65")})
         EXPECT_EQ(readParameter("type=\"12\" name=\"b\" packed=\"LZW\" size=\"" + size + "\" base64=\"" + base64 + "\""),
                   QVariant(packed))
             << size.constData();
@@ -243,7 +243,7 @@ TEST_F(PresetFiles, announced_sizes_beyond_the_data_are_taken_unpacked_without_a
 {
     const QByteArray ten("0123456789");
     // Ten bytes hold at most 8 codes of 4096 bytes each: 32768.
-    for (const QByteArray size : {QByteArray("2147483648"), QByteArray("1000000"), QByteArray("32769"),
+    for (const QByteArray& size : {QByteArray("2147483648"), QByteArray("1000000"), QByteArray("32769"),
                                   QByteArray("18446744073709551615"),
                                   QByteArray("99999999999999999999999"), QByteArray("-5")}) {
         LargestAllocation::reset();

@@ -1,3 +1,4 @@
+#include "ChildrenAtOnce.h"
 #include "app/RecentFilesStore.h"
 #include "app/StoredAppSettings.h"
 
@@ -10,14 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray nextLine(QProcess& child)
-{
-    while (!child.canReadLine())
-        if (!child.waitForReadyRead(120000))
-            return QByteArray();
-    return child.readLine().trimmed();
-}
 
 // Files of the folder named "<prefix><i>.png", made on the disk.
 QStringList madeFiles(const QTemporaryDir& dir, const QString& prefix, int count)
@@ -67,15 +60,12 @@ TEST_P(RecentFilesOfTwoCopies, changing_the_list_at_once_keeps_the_other_copys_c
                     QStringList{settings, QLatin1String(c.otherAction)} + others);
     for (QProcess& copy : copies) {
         ASSERT_TRUE(copy.waitForStarted(60000));
-        ASSERT_EQ(nextLine(copy), QByteArray("ready"));
+        ASSERT_EQ(TestSupport::nextLine(copy), QByteArray("ready"));
     }
     // Both are let go before either is waited for.
-    for (QProcess& copy : copies)
-        copy.write("go\n");
-    for (QProcess& copy : copies)
-        ASSERT_TRUE(copy.waitForBytesWritten(60000));
+    ASSERT_TRUE(TestSupport::letGoTogether(copies));
     for (QProcess& copy : copies) {
-        EXPECT_EQ(nextLine(copy), QByteArray("done"));
+        EXPECT_EQ(TestSupport::nextLine(copy), QByteArray("done"));
         ASSERT_TRUE(copy.waitForFinished(60000));
         EXPECT_EQ(copy.exitCode(), 0);
     }

@@ -1,5 +1,6 @@
 // The publishing dialog frame: upload progress, protected settings and the legacy form, the
 // upload image's name, format, size and encoding, and the album controls.
+#include "ChildrenAtOnce.h"
 #include "PublishFixture.h"
 
 #include "document/MetaData.h"
@@ -76,14 +77,6 @@ TEST_F(Dialog, upload_progress_is_scaled_by_tens_above_eight_million)
     }
 }
 
-QByteArray nextLine(QProcess& child)
-{
-    while (!child.canReadLine())
-        if (!child.waitForReadyRead(120000))
-            return QByteArray();
-    return child.readLine().trimmed();
-}
-
 TEST(ProtectedValuesFile, two_running_copies_storing_at_once_keep_every_value)
 {
     QTemporaryDir dir;
@@ -95,15 +88,12 @@ TEST(ProtectedValuesFile, two_running_copies_storing_at_once_keep_every_value)
         copies[i].start(QStringLiteral(PROTECTED_VALUES_CHILD),
                         {settings, QLatin1String(prefixes[i]), QString::number(kEach)});
         ASSERT_TRUE(copies[i].waitForStarted(60000));
-        ASSERT_EQ(nextLine(copies[i]), QByteArray("ready"));
+        ASSERT_EQ(TestSupport::nextLine(copies[i]), QByteArray("ready"));
     }
     // Both are let go before either is waited for.
-    for (QProcess& copy : copies)
-        copy.write("go\n");
-    for (QProcess& copy : copies)
-        ASSERT_TRUE(copy.waitForBytesWritten(60000));
+    ASSERT_TRUE(TestSupport::letGoTogether(copies));
     for (QProcess& copy : copies) {
-        EXPECT_EQ(nextLine(copy), QByteArray("done"));
+        EXPECT_EQ(TestSupport::nextLine(copy), QByteArray("done"));
         ASSERT_TRUE(copy.waitForFinished(60000));
     }
     QSettings store(settings, QSettings::IniFormat);

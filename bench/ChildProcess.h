@@ -4,6 +4,7 @@
 // memory: its wall time, the kernel's peak resident size of the child, and what it printed.
 
 #include <QFile>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 
@@ -65,6 +66,20 @@ inline Outcome run(const QString& program, const QStringList& arguments, const Q
     if (file.open(QIODevice::ReadOnly))
         o.output = QString::fromLocal8Bit(file.readAll());
     return o;
+}
+
+// A peer's own resident peak in MiB, run under /usr/bin/time, or -1 when it failed. Not through
+// run(): a child spawned from a large benchmark process is counted from that process's peak.
+inline double peakUnderTime(const QString& program, const QStringList& arguments)
+{
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/time"),
+            QStringList{QStringLiteral("-f"), QStringLiteral("peak %M")} + QStringList{program} + arguments);
+    if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return -1.0;
+    const QList<QByteArray> lines = p.readAllStandardError().trimmed().split('\n');
+    const QByteArray last = lines.isEmpty() ? QByteArray() : lines.last();
+    return last.startsWith("peak ") ? last.mid(5).toDouble() / 1024.0 : -1.0;
 }
 
 // The value of a printed line "  <name>   123.4 ms", or -1.

@@ -4,6 +4,7 @@
 // registry; beside it, psd-tools (Debian's python3) opens the same PSD and walks every layer
 // as a process, and ImageMagick's identify reads its layer records. Peak memory: this
 // process's resident peak after our work; each process's own as /usr/bin/time reports it.
+#include "ChildProcess.h"
 #include "FileBenchApplication.h"
 #include "colour/ProcessingCMM.h"
 #include "core/channels/ChannelSet.h"
@@ -28,7 +29,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -139,17 +139,6 @@ const QString& FileOf(int count, const QString& ext)
     return path;
 }
 
-double RunMeasured(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/time"),
-            QStringList{QStringLiteral("-f"), QStringLiteral("peak %M")} + QStringList{program} + args);
-    if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return -1.0;
-    const QList<QByteArray> lines = p.readAllStandardError().trimmed().split('\n');
-    const QByteArray last = lines.isEmpty() ? QByteArray() : lines.last();
-    return last.startsWith("peak ") ? last.mid(5).toDouble() / 1024.0 : -1.0;
-}
 
 void Load(benchmark::State& state, const QString& ext)
 {
@@ -229,7 +218,7 @@ void BM_LoadPsd_PsdTools(benchmark::State& state)
                                           "    if not l.is_group(): l.topil()\n");
     double peak = 0;
     for (auto _ : state)
-        if ((peak = RunMeasured(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, path})) < 0)
+        if ((peak = BenchChild::peakUnderTime(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, path})) < 0)
             state.SkipWithError("psd-tools failed");
     state.counters["peak_MiB"] = peak;
 }
@@ -240,7 +229,7 @@ void BM_LoadPsd_ImageMagick(benchmark::State& state)
     const QString& path = FileOf(int(state.range(0)), QStringLiteral("psd"));
     double peak = 0;
     for (auto _ : state)
-        if ((peak = RunMeasured(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%w"), path})) < 0)
+        if ((peak = BenchChild::peakUnderTime(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%w"), path})) < 0)
             state.SkipWithError("identify failed");
     state.counters["peak_MiB"] = peak;
 }

@@ -15,6 +15,7 @@
 // process. A one-layer file loaded and saved back on 1, 8 and 16 threads (run it with
 // MATTECORE_BENCH_LOAD=half beside a competing load). Peak memory: this process's resident peak after our work; each process's own
 // resident peak as /usr/bin/time reports it.
+#include "ChildProcess.h"
 #include "colour/ProcessingCMM.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/tasks/TaskScheduler.h"
@@ -74,17 +75,6 @@ bool Run(const QString& program, const QStringList& args)
     return p.waitForFinished(600000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
-// The process under /usr/bin/time: its own resident peak in MiB, or -1 when it failed.
-double RunMeasured(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/time"), QStringList{QStringLiteral("-f"), QStringLiteral("peak %M")} + QStringList{program} + args);
-    if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return -1.0;
-    const QList<QByteArray> lines = p.readAllStandardError().trimmed().split('\n');
-    const QByteArray last = lines.isEmpty() ? QByteArray() : lines.last();
-    return last.startsWith("peak ") ? last.mid(5).toDouble() / 1024.0 : -1.0;
-}
 
 // The photograph as a binary PPM for ImageMagick to build the files from; empty when it cannot
 // be written.
@@ -199,7 +189,7 @@ void BM_Registry_MattecoreConvert(benchmark::State& state)
     const QString out = Folder().filePath(QStringLiteral("ours.bmp"));
     double peak = 0;
     for (auto _ : state)
-        if ((peak = RunMeasured(QStringLiteral(MATTECORE_CONVERT), {QStringLiteral("--psd"), path, out})) < 0)
+        if ((peak = BenchChild::peakUnderTime(QStringLiteral(MATTECORE_CONVERT), {QStringLiteral("--psd"), path, out})) < 0)
             state.SkipWithError("mattecore_convert failed");
     state.counters["peak_MiB"] = peak;
 }
@@ -210,7 +200,7 @@ void BM_ImageMagick_Convert(benchmark::State& state)
     const QString out = Folder().filePath(QStringLiteral("magick.rgb"));
     double peak = 0;
     for (auto _ : state)
-        if ((peak = RunMeasured(QStringLiteral("convert"), {path + QStringLiteral("[0]"), QStringLiteral("-depth"),
+        if ((peak = BenchChild::peakUnderTime(QStringLiteral("convert"), {path + QStringLiteral("[0]"), QStringLiteral("-depth"),
                                                             QStringLiteral("8"), QStringLiteral("rgb:") + out})) < 0)
             state.SkipWithError("convert failed");
     state.counters["peak_MiB"] = peak;
@@ -223,7 +213,7 @@ void BM_PsdTools_Topil(benchmark::State& state)
                                           "PSDImage.open(sys.argv[1]).topil().tobytes()\n");
     double peak = 0;
     for (auto _ : state)
-        if ((peak = RunMeasured(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, path})) < 0)
+        if ((peak = BenchChild::peakUnderTime(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, path})) < 0)
             state.SkipWithError("psd-tools failed");
     state.counters["peak_MiB"] = peak;
 }
@@ -279,7 +269,7 @@ void BM_Layered_MattecoreConvert(benchmark::State& state)
     const QString out = Folder().filePath(QStringLiteral("convert_layered.psd"));
     double peak = 0;
     for (auto _ : state)
-        if ((peak = RunMeasured(QStringLiteral(MATTECORE_CONVERT), {QStringLiteral("--psd"), path, out})) < 0)
+        if ((peak = BenchChild::peakUnderTime(QStringLiteral(MATTECORE_CONVERT), {QStringLiteral("--psd"), path, out})) < 0)
             state.SkipWithError("mattecore_convert failed");
     state.counters["peak_MiB"] = peak;
 }
@@ -290,7 +280,7 @@ void BM_Layered_ImageMagick_Convert(benchmark::State& state)
     const QString out = Folder().filePath(QStringLiteral("magick_layered.psd"));
     double peak = 0;
     for (auto _ : state)
-        if ((peak = RunMeasured(QStringLiteral("convert"), {path, out})) < 0)
+        if ((peak = BenchChild::peakUnderTime(QStringLiteral("convert"), {path, out})) < 0)
             state.SkipWithError("convert failed");
     state.counters["peak_MiB"] = peak;
 }
@@ -307,7 +297,7 @@ void BM_Layered_PsdTools(benchmark::State& state)
                                           "p.save(sys.argv[2])\n");
     double peak = 0;
     for (auto _ : state)
-        if ((peak = RunMeasured(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, path, out})) < 0)
+        if ((peak = BenchChild::peakUnderTime(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, path, out})) < 0)
             state.SkipWithError("psd-tools failed");
     state.counters["peak_MiB"] = peak;
 }

@@ -24,6 +24,8 @@ namespace {
 
 const char* const kSection = "/Mattecore";
 const char* const kStrokes = "Strokes";
+// The tile store's tiles are kTile elements square.
+constexpr int kTile = 64;
 
 // The tiles among `candidates` whose codes differ between two 8-bit channels of one size.
 // A stroke channel stored by a save holds copies of the shown tiles: equal codes in other
@@ -50,7 +52,7 @@ Detail::tRegion<int> differingTiles(const DS::DataChannel& a, const DS::DataChan
             const auto* pb = ub ? nullptr : static_cast<const std::uint8_t*>(tb.data());
             for (int y = 0; same && y < r.height(); ++y)
                 for (int x = 0; x < r.width(); ++x) {
-                    const std::size_t at = std::size_t(y) * 64 + std::size_t(x);
+                    const std::size_t at = std::size_t(y) * kTile + std::size_t(x);
                     if ((pa ? pa[at] : va) != (pb ? pb[at] : vb)) {
                         same = false;
                         break;

@@ -29,11 +29,12 @@ constexpr int kTile = 64;
 constexpr float kLongSegment = float(1 << 20);
 
 // A dab box's edge from a pen position: ends beyond int's range would overflow the box (which
-// only serves to be clipped to the image and to judge the halving), so they are held at 2^30.
+// only serves to be clipped to the image and to judge the halving), so they are held at 2^30
+// (NaN at 0).
 int boxEdge(double v)
 {
     constexpr double limit = double(1 << 30);
-    return int(std::clamp(v, -limit, limit));
+    return std::isnan(v) ? 0 : int(std::clamp(v, -limit, limit));
 }
 
 RectT<int> tileAligned(const RectT<int>& r)

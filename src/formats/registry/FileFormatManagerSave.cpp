@@ -259,6 +259,10 @@ bool FileFormatManager::SaveToTemporary(const Tavno::SmartPtr<FileSaveOptionsBas
             return fail(format->lastError);
         return fail(file.systemError() ? file.failureText() : SaveFailureText(target, format->lastError));
     }
+    // A cancel that came after the writer's last check is still in time: until the rename the
+    // old file stands, and the caller takes a set flag for a save that did not happen.
+    if (progress && progress->isCancelled())
+        return fail(FormatText("Canceled by user"));
     if (!file.commit())
         return fail(file.failureText());
     lastError.clear();

@@ -116,8 +116,10 @@ void PluginUI::saveFinishEvent()
     // only this window's posted calls): take the run's end here before reading its results.
     Tavno::tsanAcquire(thread);
     mainView->SetProgressWidget(nullptr, 1000);
-    const bool cancelled = fileProgress->isCancelled();
-    lastSaveSucceeded = thread->saved && !cancelled;
+    // A written file is the save's word: the registry renames only while the flag is clear, so
+    // a cancel that came later found the file in place and is too late.
+    lastSaveSucceeded = thread->saved;
+    const bool cancelled = !lastSaveSucceeded && fileProgress->isCancelled();
     const QString savedPath = thread->options ? thread->options->fileName : QString();
     QString message;
     if (lastSaveSucceeded) {

@@ -1,5 +1,6 @@
 // Saving from the main window: the proposed target, refusals, a save that fails part way and
 // what the blocking save reports to the commands that wait for it.
+#include "EndAnnouncementGate.h"
 #include "Gate.h"
 #include "MessageBoxTexts.h"
 #include "RefusedThreadStart.h"
@@ -12,6 +13,7 @@
 #include "app/base/AppVars.h"
 #include "colour/ProcessingCMM.h"
 #include "core/pixel/DataExchange.h"
+#include "document/jobs/EvalProgressBar.h"
 #include "filters/RefineEdgeUI.h"
 #include "view/window/WorkSpaceViewLink.h"
 
@@ -279,6 +281,40 @@ TEST_F(WindowSave, the_blocking_save_waits_for_an_end_announced_after_the_thread
     EXPECT_TRUE(QFile::exists(target));
     EXPECT_TRUE(w().lastSaveSucceeded);
     EXPECT_FALSE(w().workSpace.IsChangedStatus());
+}
+
+// Cancel pressed as the save ends: either the old file stays and nothing is marked, or the
+// new file is in place and the work counts as saved; never a new file the window thinks
+// unsaved. Nothing is said either way.
+TEST_F(WindowSave, a_cancel_that_crosses_the_end_of_a_written_save_leaves_the_save_whole)
+{
+    ASSERT_TRUE(openPicture(path(QStringLiteral("open.png"))));
+    change();
+    const QString target = path(QStringLiteral("late.png"));
+    const QByteArray old("the old file");
+    {
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(old);
+    }
+    ShellTest::ScriptedSaveDialog::target = target;
+    ShellTest::MessageBoxTexts boxes;
+    {
+        // The file is in place and the thread announces its end; the window has not taken it.
+        EndAnnouncementGate gate(w().saveThread);
+        w().btnFileSave->click();
+        ASSERT_TRUE(TestSupport::waitWithoutEvents([&] { return gate.held(); }));
+        w().fileProgressBar->buttonClick();
+        gate.open();
+    }
+    ASSERT_TRUE(saveEnded());
+    QFile written(target);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    ASSERT_NE(written.readAll(), old);
+    EXPECT_TRUE(w().lastSaveSucceeded);
+    EXPECT_FALSE(w().workSpace.IsChangedStatus());
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(w().jobState.idle());
 }
 
 TEST_F(WindowSave, a_project_saved_while_a_filter_page_is_open_keeps_its_picture_and_strokes)

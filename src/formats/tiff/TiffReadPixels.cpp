@@ -5,6 +5,7 @@
 
 #include "core/pixel/PixelPlane.h"
 #include "formats/OrientPlane.h"
+#include "formats/tiff/TiffAssociatedAlpha.h"
 
 #include <tiffio.h>
 
@@ -15,6 +16,21 @@ using namespace Tavno::DataStorage;
 namespace {
 
 using TiffRead::unsupported;
+
+// Whether the alpha sample (the first extra one) holds associated alpha over colours the planes
+// keep as stored. Palette indices, inverted grey and Lab are not multiplied colours of the plane:
+// their alpha is taken as it stands.
+bool coloursAssociated(TIFF* tiff, unsigned short photometric, ColorSpace space)
+{
+    std::uint16_t count = 0;
+    std::uint16_t* kinds = nullptr;
+    if (TIFFGetField(tiff, TIFFTAG_EXTRASAMPLES, &count, &kinds) != 1 || count == 0 || !kinds)
+        return false;
+    if (kinds[0] != EXTRASAMPLE_ASSOCALPHA || photometric == PHOTOMETRIC_PALETTE ||
+        photometric == PHOTOMETRIC_MINISWHITE)
+        return false;
+    return space == CS_Gray || space == CS_RGB || space == CS_CMYK;
+}
 
 // The layout of a directory's samples, handed to body as a type tag.
 template <class T_, class L_>
@@ -132,6 +148,8 @@ void TiffFileStruct::ReadScaledImage(PixelPlane& plane, unsigned int scale, unsi
         using Tag = decltype(tag);
         Processing<typename Tag::T, typename Tag::L>(space, plane, scale, progress);
     });
+    if (coloursAssociated(tiff_, photometric, space))
+        unassociateAlpha(plane);
     orientPlane(plane, orientation);
 }
 
@@ -161,6 +179,10 @@ void TiffFileStruct::ReadImage(PixelPlane& image, PixelPlane& thumbnail, unsigne
         using Tag = decltype(tag);
         Processing<typename Tag::T, typename Tag::L>(space, image, thumbnail, thumbnailSize, progress);
     });
+    if (coloursAssociated(tiff_, photometric, space)) {
+        unassociateAlpha(image);
+        unassociateAlpha(thumbnail);
+    }
     orientPlane(image, orientation);
     orientPlane(thumbnail, orientation);
 }

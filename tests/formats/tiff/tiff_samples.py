@@ -196,6 +196,48 @@ for dtype in (np.uint8, np.uint16, np.float32):
         add(f'lab_{np.dtype(dtype).name}_{layout}', samples(H, W, 3, dtype), 'cielab', 3, **dict(options))
         add(f'laba_{np.dtype(dtype).name}_{layout}', samples(H, W, 4, dtype), 'cielab', 3, 1, **dict(options))
 
+# Associated alpha (ExtraSamples 1): the colours are stored multiplied by the alpha and read
+# back divided by it, rounded to nearest and limited to full; alpha 0 keeps the stored colours.
+def associated(h, w, colours, dtype):
+    dt = np.dtype(dtype)
+    top = 1.0 if dt.kind == 'f' else float(np.iinfo(dt).max)
+    alpha = rng.uniform(0, 1, size=(h, w, 1))
+    alpha.flat[0] = 0
+    alpha.flat[1] = 1
+    colour = rng.uniform(0, 1, size=(h, w, colours)) * alpha
+    if dt.kind == 'f':
+        return np.concatenate([colour, alpha], -1).astype(dtype)
+    return np.rint(np.concatenate([colour, alpha], -1) * top).astype(dtype)
+
+
+def divided(stored, colours):
+    a = stored[..., colours:colours + 1]
+    c = stored[..., :colours]
+    if stored.dtype.kind == 'f':
+        with np.errstate(divide='ignore', invalid='ignore'):
+            q = np.minimum(c / a, np.float32(1)).astype(np.float32)
+        return np.concatenate([np.where(a > 0, q, c), a], -1).astype(np.float32)
+    top = int(np.iinfo(stored.dtype).max)
+    ai = a.astype(np.int64)
+    q = np.minimum((c.astype(np.int64) * top + ai // 2) // np.maximum(ai, 1), top)
+    return np.concatenate([np.where(ai > 0, q, c), a], -1).astype(stored.dtype)
+
+
+for dtype in (np.uint8, np.uint16, np.float32):
+    for photometric, colours in (('minisblack', 1), ('rgb', 3), ('separated', 4)):
+        for layout in ('strips', 'planes', 'tiles'):
+            stored = associated(H, W, colours, dtype)
+            name = f'associated_{photometric}_{np.dtype(dtype).name}_{layout}'
+            path = os.path.join(out, name + '.tif')
+            options = dict(layouts[layout])
+            if options.get('planarconfig') == 'separate':
+                tifffile.imwrite(path, np.moveaxis(stored, -1, 0), photometric=photometric, extrasamples=[1], **options)
+            else:
+                tifffile.imwrite(path, stored, photometric=photometric, extrasamples=[1], **options)
+            divided(stored, colours).astype(stored.dtype.newbyteorder('<')).tofile(os.path.join(out, name + '.expected'))
+            manifest.append({'name': name, 'width': W, 'height': H, 'colorSpace': SPACES[photometric],
+                             'type': TYPES[stored.dtype]})
+
 # Palette images of 8 and 16 bits.
 for dtype, entries in ((np.uint8, 256), (np.uint16, 65536)):
     colormap = rng.integers(0, 65535, size=(3, entries), dtype=np.uint16, endpoint=True)

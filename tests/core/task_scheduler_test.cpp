@@ -1162,6 +1162,9 @@ TEST(TaskScheduler, ended_threads_are_gone_with_qt_records_of_them_and_later_loo
 {
     const ScopedThreadCount four(4);
     ASSERT_TRUE(Tavno::Tasks::endThreads());
+    // The first thread a process starts brings ThreadSanitizer's own helper thread, which stays:
+    // it must be there before the count, not among the library's.
+    std::thread([] {}).join();
     const std::set<std::string> before = threadsOfProcess();
     g_testThread = std::this_thread::get_id();
     g_objectsMadeElsewhere = 0;

@@ -63,9 +63,10 @@ bool loadDocXML(const QString& path, QStringList& groups, QList<QStringList>& na
         report(Tavno::Files::OpenFailureText(path, reason), reported);
         return false;
     }
-    file.setTextModeEnabled(true);
     if (file.size() > kMaxPresetFile)
         return false;
+    // Read as the bytes stand: text mode drops every CR byte, which runs the lines of a file
+    // saved on a Mac together and breaks UTF-16. The XML reader takes line breaks itself.
     XPresetReader reader;
     return reader.readFile(&file, groups, names, values);
 }

@@ -18,6 +18,7 @@
 #include <QPointF>
 #include <QSize>
 #include <QTemporaryDir>
+#include <QTextCodec>
 #include <QTimer>
 #include <QXmlStreamReader>
 
@@ -177,6 +178,55 @@ TEST_F(PresetFiles, saved_values_of_every_written_type_load_back)
     ASSERT_EQ(back[8].userType(), int(QMetaType::QPixmap));
     EXPECT_EQ(back[8].value<QPixmap>().toImage().convertToFormat(QImage::Format_RGB32), opaque);
 }
+
+// A preset saved by an editor elsewhere: the same document with other line breaks (a Mac's
+// CR among them) and other encodings. A line break is the only space between a tag's name and
+// its attributes, and the second group's name holds U+010D, whose UTF-16 form holds a CR byte.
+struct ForeignText {
+    const char* name;
+    const char* lineBreak;
+    const char* codec;
+    bool byteOrderMark;
+};
+
+void PrintTo(const ForeignText& text, std::ostream* out) { *out << text.name; }
+
+class ForeignPresets : public PresetFiles, public ::testing::WithParamInterface<ForeignText> {};
+
+TEST_P(ForeignPresets, preset_with_other_line_breaks_and_encodings_loads_as_written)
+{
+    const QString second = QStringLiteral("Kol\u00e1\u010d");
+    QString document = QStringLiteral("<?xml version=\"1.0\"?>\n<Mattecore_Preset\nversion=\"1.0\">\n"
+                                      "<group_def\nname=\"Drop Colors\">\n<param_def\ntype=\"10\"\nname=\"(value)\"\n"
+                                      "value=\"255/0/0;0/128/255\"/>\n</group_def>\n<group_def\nname=\"%1\">\n"
+                                      "<param_def\ntype=\"2\"\nname=\"(count)\"\nvalue=\"7\"/>\n</group_def>\n"
+                                      "</Mattecore_Preset>\n")
+                           .arg(second);
+    document.replace(QLatin1Char('\n'), QString::fromLatin1(GetParam().lineBreak));
+    QTextCodec* codec = QTextCodec::codecForName(GetParam().codec);
+    ASSERT_NE(codec, nullptr);
+    QTextEncoder encoder(codec, GetParam().byteOrderMark ? QTextCodec::DefaultConversion : QTextCodec::IgnoreHeader);
+    QByteArray bytes = encoder.fromUnicode(document);
+    if (GetParam().byteOrderMark && QByteArray(GetParam().codec) == "UTF-8")
+        bytes.prepend("\xef\xbb\xbf");
+    writeText(QStringLiteral("foreign.xml"), bytes);
+
+    Lists read;
+    ASSERT_TRUE(loadDocXML(path(QStringLiteral("foreign.xml")), read.groups, read.names, read.values));
+    EXPECT_EQ(read.groups, (QStringList{QStringLiteral("Drop Colors"), second}));
+    EXPECT_EQ(read.names, (QList<QStringList>{{QStringLiteral("(value)")}, {QStringLiteral("(count)")}}));
+    EXPECT_EQ(read.values, (QList<QList<QVariant>>{{QVariant(QStringLiteral("255/0/0;0/128/255"))}, {QVariant(7)}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ForeignPresets,
+    ::testing::Values(ForeignText{"utf8_lf", "\n", "UTF-8", false}, ForeignText{"utf8_cr", "\r", "UTF-8", false},
+                      ForeignText{"utf8_crlf", "\r\n", "UTF-8", false},
+                      ForeignText{"utf8_mark_cr", "\r", "UTF-8", true},
+                      ForeignText{"utf16le_mark_lf", "\n", "UTF-16LE", true},
+                      ForeignText{"utf16le_mark_cr", "\r", "UTF-16LE", true},
+                      ForeignText{"utf16be_mark_crlf", "\r\n", "UTF-16BE", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct Decoding {
     const char* name;

@@ -154,7 +154,8 @@ bool TavnoStyle::loadStandardPaletteFile(QPalette& palette) const
     QFile file(prefix() + QStringLiteral("Standard.palette"));
     if (!openThemeFile(file))
         return false;
-    file.setTextModeEnabled(true);
+    // Read as the bytes stand: text mode drops every CR byte, which runs the lines of a file
+    // saved on a Mac together and breaks UTF-16. The XML reader takes line breaks itself.
     try {
         XmlPaletteReader reader(&file);
         palette = reader.readStdPalette(palette);
@@ -169,7 +170,6 @@ bool TavnoStyle::loadExtendedPaletteFile()
     QFile file(prefix() + QStringLiteral("Extended.palette"));
     if (!openThemeFile(file))
         return false;
-    file.setTextModeEnabled(true);
     try {
         XmlPaletteReader reader(&file);
         m_ExtendedPalette = reader.readExtPalette(m_ExtendedPalette);

@@ -190,6 +190,49 @@ TEST(FolderTheme, palette_files_that_are_no_palettes_leave_the_built_in_ones)
               QColor(255, 255, 255));
 }
 
+// Palettes saved by an editor on a Mac: CR line breaks, which alone part a tag's name from its
+// attributes, the standard one in UTF-8 and the extended one in UTF-16 with a byte-order mark.
+QByteArray withMacLineBreaks(QByteArray text)
+{
+    text.replace("\n", "\r");
+    text.replace("<color ", "<color\r");
+    text.replace("\" ", "\"\r");
+    return text;
+}
+
+class MacPalettes : public ::testing::TestWithParam<bool> {};
+
+TEST_P(MacPalettes, palettes_with_cr_line_breaks_in_utf8_or_utf16_give_their_colours)
+{
+    StyleTest::ResourceFolder resources;
+    const QByteArray standard =
+        withMacLineBreaks(paletteDocument({standardElement(QStringLiteral("Window"), 10, 20, 30)}));
+    const QString extendedText = QString::fromUtf8(withMacLineBreaks(paletteDocument(
+                                                       {QStringLiteral("name=\"HintText\" active=\"1;2;3;4\"")})))
+                                     .replace(QStringLiteral("UTF-8"), QStringLiteral("UTF-16"));
+    QByteArray extended("\xff\xfe");
+    for (const QChar c : extendedText)
+        extended += char(c.unicode() & 0xff), extended += char(c.unicode() >> 8);
+    const bool zipped = GetParam();
+    if (zipped)
+        ASSERT_TRUE(resources.addZipTheme(QStringLiteral("Mac.zip"), {{QStringLiteral("Standard.palette"), standard},
+                                                                      {QStringLiteral("Extended.palette"), extended}}));
+    else
+        resources.addFolderTheme(QStringLiteral("Mac"), {{QStringLiteral("Standard.palette"), standard},
+                                                         {QStringLiteral("Extended.palette"), extended}});
+    std::unique_ptr<QStyle> style(StyleManager::createStyle(QStringLiteral("Mac")));
+    ASSERT_TRUE(zipped ? typeOf(style) == typeid(ZipStyle) : typeOf(style) == typeid(LoadableStyle));
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        EXPECT_EQ(style->standardPalette().color(group, QPalette::Window), QColor(10, 20, 30)) << group;
+    EXPECT_EQ(static_cast<TavnoStyle*>(style.get())->extendedPalette().getColor(Skin::HintText, Qt::red),
+              QColor(1, 2, 3, 4));
+    style.reset();
+    QPixmapCache::clear();
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, MacPalettes, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "zip" : "folder"); });
+
 TEST(ThemePictures, a_picture_larger_than_a_theme_needs_is_not_read_and_said_once)
 {
     StyleTest::ResourceFolder resources;

@@ -3,6 +3,7 @@
 #include "core/base/Locking.h"
 
 #include <QFile>
+#include <QList>
 #include <QMetaObject>
 
 #include <mutex>
@@ -65,6 +66,29 @@ bool listsBoth(const QByteArray& folder, const QByteArray& one, const QByteArray
     return seenOne && seenOther;
 }
 
+// Whether two spellings of one path, alike but for case or Unicode normalisation, name one file:
+// wherever a part of them differs, the folder above lists only one of the two names.
+bool namesOneFile(const QByteArray& one, const QByteArray& other)
+{
+    const QList<QByteArray> parts = one.split('/');
+    const QList<QByteArray> otherParts = other.split('/');
+    if (parts.size() != otherParts.size())
+        return false;
+    QByteArray folder = one.startsWith('/') ? QByteArray() : QByteArrayLiteral("./");
+    for (int i = 0; i < parts.size(); ++i) {
+        if (parts[i] != otherParts[i] && listsBoth(folder, parts[i], otherParts[i]))
+            return false;
+        folder += otherParts[i] + '/';
+    }
+    return true;
+}
+
+// The form in which two spellings that a disk may take for one name are alike.
+QString matchable(const QString& path)
+{
+    return path.normalized(QString::NormalizationForm_C).toCaseFolded();
+}
+
 } // namespace
 
 // What the check's thread and this object share: the receiver of the result, cleared under the
@@ -111,31 +135,27 @@ void RecentFilesCheck::request(const QStringList& others, const QString& added)
     };
     std::vector<Entry> entries;
     entries.reserve(std::size_t(others.size()));
-    // An entry of the added one's folder whose name differs from its name only by case names the
-    // same file on a disk that does not tell case (FAT, exFAT): the older spelling goes, as the
-    // same path would. Such a folder lists one of the two names; one that tells case, both.
-    const int slash = added.lastIndexOf(QLatin1Char('/'));
-    const QString addedName = added.mid(slash + 1);
-    std::vector<QByteArray> twinNames;
+    // An entry spelt otherwise than the added one only by case, or by the Unicode form of its
+    // accented letters, names the same file on a disk that does not tell case (FAT, exFAT) or
+    // that finds a name in either form (a Mac's disk or share): the older spelling goes, as the
+    // same path would. Such a disk lists one of the two names where they differ; others, both.
+    const QString addedMatchable = matchable(added);
+    std::vector<bool> twins;
     for (const QString& path : others) {
         entries.push_back({path, QFile::encodeName(path)});
-        const bool twin = slash >= 0 && path.size() == added.size() && path != added &&
-                          path.leftRef(slash + 1) == added.leftRef(slash + 1) &&
-                          path.compare(added, Qt::CaseInsensitive) == 0;
-        twinNames.push_back(twin ? QFile::encodeName(path.mid(slash + 1)) : QByteArray());
+        twins.push_back(!addedMatchable.isEmpty() && path != added && matchable(path) == addedMatchable);
     }
-    const QByteArray folderLocal = QFile::encodeName(added.left(slash + 1));
-    const QByteArray addedLocal = QFile::encodeName(addedName);
+    const QByteArray addedLocal = QFile::encodeName(added);
     std::function<bool(const QString&)> check = entryCheck();
     std::shared_ptr<Shared> shared = shared_;
     try {
-        std::thread([entries = std::move(entries), twinNames = std::move(twinNames), folderLocal, addedLocal,
-                     check = std::move(check), shared = std::move(shared)] {
+        std::thread([entries = std::move(entries), twins = std::move(twins), addedLocal, check = std::move(check),
+                     shared = std::move(shared)] {
             QStringList gone;
             for (std::size_t i = 0; i < entries.size(); ++i) {
                 const Entry& entry = entries[i];
                 if (!(check ? check(entry.path) : (!entry.path.isEmpty() && isListableLocal(entry.local))) ||
-                    (!twinNames[i].isEmpty() && !listsBoth(folderLocal, twinNames[i], addedLocal)))
+                    (twins[i] && namesOneFile(entry.local, addedLocal)))
                     gone.append(entry.path);
             }
             // Qt's queue hands the result over inside the library, unseen by the thread sanitizer.

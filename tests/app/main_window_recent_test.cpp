@@ -2,6 +2,7 @@
 // files dragged onto the window, and the window title that names the open document.
 #include "FileTestSupport.h"
 #include "Gate.h"
+#include "MacShare.h"
 #include "QStringPrinting.h"
 #include "WaitFor.h"
 #include "WindowFixture.h"
@@ -24,6 +25,7 @@
 #include "view/window/WorkSpaceViewLink.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
@@ -207,6 +209,43 @@ TEST_F(WindowRecent, another_case_of_the_same_file_leaves_one_entry_where_the_di
     ASSERT_TRUE(open(other));
     ASSERT_TRUE(open(upper));
     EXPECT_EQ(storedRecent(), blindToCase ? (QStringList{other, upper}) : (QStringList{lower, other, upper}));
+}
+
+// A Mac's disk finds "école.png" typed with the composed letter as the file it lists with "e" and
+// a combining accent (the form a Mac stores): opening the file by the one spelling and then by
+// the other kept two entries for the one file. The newest stays now, also where only a folder
+// above it is spelt otherwise; on a disk that keeps both spellings apart they are two files, and
+// both stay.
+TEST_F(WindowRecent, another_normalisation_of_the_same_name_leaves_one_entry_where_the_disk_matches_them)
+{
+    const QString composed = QStringLiteral("\u00e9cole.png");
+    const QString decomposed = QStringLiteral("e\u0301cole.png");
+    QByteArray png;
+    {
+        QImage image(16, 12, QImage::Format_RGB32);
+        image.fill(qRgb(30, 140, 200));
+        QBuffer buffer(&png);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG"));
+    }
+    TestSupport::MacShare share(path(QStringLiteral("mac")), {{decomposed, png}, {QStringLiteral("other.png"), png}});
+    if (!share.mounted())
+        GTEST_SKIP() << "no FUSE mount here (the superuser's /dev/fuse)";
+    const QString folder = share.path(QStringLiteral("pictures/"));
+    const QString other = folder + QStringLiteral("other.png");
+    storeRecent({});
+    ASSERT_TRUE(open(folder + composed));
+    ASSERT_TRUE(open(other));
+    ASSERT_TRUE(open(folder + decomposed));
+    EXPECT_EQ(storedRecent(), (QStringList{other, folder + decomposed}));
+    // The folder spelt in capitals, the name composed again: still the one file.
+    const QString capitals = share.path(QStringLiteral("PICTURES/")) + composed;
+    ASSERT_TRUE(open(capitals));
+    EXPECT_EQ(storedRecent(), (QStringList{other, capitals}));
+
+    storeRecent({});
+    ASSERT_TRUE(open(picture(composed)));
+    ASSERT_TRUE(open(picture(decomposed)));
+    EXPECT_EQ(storedRecent(), (QStringList{path(composed), path(decomposed)}));
 }
 
 // A stored list is input: one of another type, or with entries that are no paths, gives way to

@@ -121,10 +121,9 @@ void PluginUI::runFinishEvent()
     dropRefusalNotice();
     setEnableGui(true, true);
     bindViewTool(getCheckedTool());
-    // The result first: it is published last by the run, so the cancel flag read after it is
-    // the run's final word.
-    const bool succeeded = calcThread->result.load(std::memory_order_acquire);
-    if (succeeded && !calcThread->isCancel())
+    // The run's result is its word: it commits only while the cancel flag is clear, so a cancel
+    // that came later found the step in the history and is too late.
+    if (calcThread->result.load(std::memory_order_acquire))
         mainView->SetSplitTabbedIndex(Tavno::DataView::SplitMaster, true);
     runBusy = false;
 }

@@ -4,6 +4,7 @@
 #include "DiscScene.h"
 #include "MessageBoxTexts.h"
 #include "RefusedThreadStart.h"
+#include "StageGate.h"
 #include "app/PluginUI.h"
 #include "app/shell/TActionSet.h"
 #include "app/shell/TActionWrapper.h"
@@ -136,6 +137,31 @@ TEST_F(WindowProcess, a_cancelled_run_unlocks_the_window_and_keeps_document_tab_
     EXPECT_EQ(w().workSpace.GetDocument().get(), document);
     EXPECT_EQ(historyLength(w().workSpace), steps);
     EXPECT_EQ(w().btnUndo->isEnabled(), undoOn);
+}
+
+// Cancel pressed as the run ends, after its commit: the step is in the history and the mask is
+// the new one, so the window shows the result as after any finished run; nothing is said.
+TEST_F(WindowProcess, a_cancel_that_crosses_the_commit_shows_the_committed_run)
+{
+    const RunTest::DiscScene scene(320, 240);
+    ASSERT_TRUE(openDisc(scene, true));
+    ASSERT_TRUE(TestSupport::waitForQueued());
+    w().mainView->SetSplitTabbedIndex(Tavno::DataView::SplitSlave, true);
+    const int steps = historyLength(w().workSpace);
+    ShellTest::MessageBoxTexts boxes;
+    {
+        StageGate gate("run.end");
+        w().btnRun->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return gate.reached(); }, TestSupport::kWaitMs));
+        w().calcProgressBar->buttonClick();
+    }
+    ASSERT_TRUE(runEnded());
+    ASSERT_TRUE(w().calcThread->result.load());
+    EXPECT_EQ(historyLength(w().workSpace), steps + 1);
+    EXPECT_TRUE(w().btnUndo->isEnabled());
+    EXPECT_EQ(w().mainView->SplitTabbedIndex(), Tavno::DataView::SplitMaster);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(w().jobState.idle());
 }
 
 // A calculation thread the system will not start ends the run at once, with the reason: the

@@ -396,6 +396,12 @@ void ChromaKeyUI::OnDisconnect(bool ok)
     if (editOpen) {
         Doc::WorkSpace* ws = dataUtils->workSpace;
         // With OK the running pass, and one for a change it missed, end and are written.
+        if (!ok) {
+            // The stop flag is also the worker's sign to begin again with the newest values:
+            // asking for what it has already makes the Cancel's stop its last.
+            Tavno::MutexLocker lock(&thread->paramsLock);
+            thread->requestParams = thread->resultParams;
+        }
         handOver.close(ok);
         editOpen = false;
         if (ok)

@@ -408,6 +408,12 @@ void RefineEdgeUI::OnDisconnect(bool accept)
     if (editOpen) {
         Doc::WorkSpace* ws = dataUtils->workSpace;
         // With OK the running pass, and one for a change it missed, end and are written.
+        if (!accept) {
+            // The stop flag is also the worker's sign to begin again with the newest values:
+            // asking for what it has already makes the Cancel's stop its last.
+            Tavno::MutexLocker lock(&thread->paramsLock);
+            thread->requestParams = thread->resultParams;
+        }
         handOver.close(accept);
         editOpen = false;
         if (accept)

@@ -322,6 +322,27 @@ TEST_P(PanelProtocol, CancelLeavesTheDocumentAsBeforeTheConnection)
     EXPECT_TRUE(TestSupport::DocumentPicture(s()) == before);
 }
 
+// Cancel stops the pass under way and starts none: the stop flag is also the worker's sign to
+// begin again with the newest values, which after a Cancel are still ahead of its result.
+TEST_P(PanelProtocol, CancelDuringAPassStartsNoOtherPass)
+{
+    const TestSupport::DocumentPicture before(s());
+    Gate gate;
+    std::atomic<int> results{0};
+    driver->setHooks(gate.hook(), [&] { ++results; });
+    driver->connectTo(s());
+    ASSERT_TRUE(processUntil([&] { return gate.reached.load(); }));
+    // Let go once the Cancel has raised the flag, while it waits for the worker.
+    QTimer::singleShot(0, [&] { gate.open(); });
+    driver->disconnect(false);
+    gate.open();
+    EXPECT_EQ(gate.calls.load(), 1);
+    EXPECT_EQ(results.load(), 0);
+    EXPECT_TRUE(driver->idle());
+    EXPECT_FALSE(s().ws.InTransaction());
+    EXPECT_TRUE(TestSupport::DocumentPicture(s()) == before);
+}
+
 TEST_P(PanelProtocol, WithoutADocumentOkIsDisabledAndNoEditOpens)
 {
     Doc::WorkSpace ws;

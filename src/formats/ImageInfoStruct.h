@@ -8,7 +8,7 @@ namespace Tavno::Document::FileFormat {
 // The facts of an image that GetImageInfo reports, without decoding it.
 struct ImageInfoStruct {
     std::uint32_t width = 0;
-    // JPEG swaps width and height when its EXIF orientation is above 4.
+    // JPEG swaps width and height when its EXIF orientation is 5 to 8.
     std::uint32_t height = 0;
     std::uint32_t bitsPerSample = 0;
     std::uint32_t samplesPerPixel = 0;

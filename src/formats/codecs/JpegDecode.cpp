@@ -249,7 +249,8 @@ bool JpegFileStruct::GetImageInfo(ImageInfoStruct& info)
         return false;
     unsigned w = d->image_width;
     unsigned h = d->image_height;
-    if (orientation > 4)
+    // Only the codes that turn the plane (ReadScaledImage) exchange its sides.
+    if (orientation >= 5 && orientation <= 8)
         std::swap(w, h);
     info.width = w;
     info.height = h;

@@ -113,7 +113,7 @@ public:
     // The captured ICC chunks joined in sequence order; false without chunks or when they do
     // not load (the pointer then holds the unloaded profile).
     bool LoadICCProfile(Tavno::SmartPtr<Tavno::CMM::cProfile>& profile);
-    // Size (exchanged for orientations above 4), 8 bits, components and colour space; false
+    // Size (exchanged for orientations 5 to 8), 8 bits, components and colour space; false
     // when the frame is empty. Runs ReadMetaData on a tree of its own.
     bool GetImageInfo(ImageInfoStruct& info);
 

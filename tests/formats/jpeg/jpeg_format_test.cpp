@@ -172,6 +172,25 @@ TEST_F(JpegFormat, load_plane_turns_by_orientation_and_records_the_stored_frame)
     EXPECT_EQ(info.height, 120u);
 }
 
+// The size the file window shows is the size the picture opens at, for every code a file may
+// carry: the eight that turn it and the odd ones that leave it as stored.
+TEST_F(JpegFormat, image_facts_give_the_size_of_the_loaded_plane_for_every_orientation_code)
+{
+    const QByteArray upright = cjpeg(photo(48, 30, 3, 4));
+    for (unsigned code : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 65535u}) {
+        SCOPED_TRACE(code);
+        const QByteArray jpeg = exiftoolEdit(dir, upright, {"-n", QStringLiteral("-Orientation=%1").arg(code)});
+        Loaded l = loadPlane(format, jpeg);
+        ASSERT_TRUE(l.ok) << format.lastError.toStdString();
+        QByteArray bytes = jpeg;
+        QBuffer buffer(&bytes);
+        FF::ImageInfoStruct info;
+        ASSERT_TRUE(format.GetImageInfo(&buffer, info));
+        EXPECT_EQ(info.width, unsigned(l.plane.width()));
+        EXPECT_EQ(info.height, unsigned(l.plane.height()));
+    }
+}
+
 TEST_F(JpegFormat, profiles_follow_the_decoded_colour_space)
 {
     auto* profiles = DS::ManagerCMM_Profile();

@@ -311,7 +311,8 @@ bool BrushTool::step1_makeMaskTrack(const NodeInfo& na, const NodeInfo& nb)
     const RectT<int> whole(boxEdge(std::trunc(std::min(a.x, b.x))) - hw, boxEdge(std::trunc(std::min(a.y, b.y))) - hh,
                            boxEdge(std::trunc(std::max(a.x, b.x))) + hw + 1,
                            boxEdge(std::trunc(std::max(a.y, b.y))) + hh + 1);
-    const long long W = whole.width(), H = whole.height();
+    // In long long: a box of held edges spans more than int holds.
+    const long long W = (long long)whole.right - whole.left, H = (long long)whole.bottom - whole.top;
     // A long diagonal is halved so that the scratch rectangle is not mostly empty.
     if (W * H >= 16385 && W * H / 2 < (W - cw - 2) * (H - ch - 2)) {
         NodeInfo mid = nb;

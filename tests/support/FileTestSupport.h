@@ -258,11 +258,12 @@ inline int runOnDisk(Disk disk, const QString& folder, int kib, const QString& p
         wrapper << QStringLiteral("--map-root-user");
     wrapper << QStringLiteral("--mount") << QStringLiteral("--propagation") << QStringLiteral("private");
     // A process namespace of its own: the FUSE server goes with the run, and the loop device
-    // (detached at once, so lazily) with the server; its own /proc shows no other process.
+    // (detached at once, so lazily) with the server; its own /proc shows no other process. The
+    // leak checker reads the run's threads under /proc by the namespace's ids, so the system's
+    // /proc would end its check in failure.
     if (exfat)
-        wrapper << QStringLiteral("--pid") << QStringLiteral("--fork") << QStringLiteral("--kill-child");
-    if (disk == Disk::ExfatGone)
-        wrapper << QStringLiteral("--mount-proc");
+        wrapper << QStringLiteral("--pid") << QStringLiteral("--fork") << QStringLiteral("--kill-child")
+                << QStringLiteral("--mount-proc");
     wrapper << QStringLiteral("sh") << QStringLiteral("-c");
     QString script;
     if (disk == Disk::Tmpfs) {

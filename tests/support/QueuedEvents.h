@@ -6,6 +6,7 @@
 
 #include <QMetaObject>
 #include <QObject>
+#include <QtCore/private/qobject_p.h>
 #include <QtCore/private/qthread_p.h>
 
 #include <functional>
@@ -14,7 +15,9 @@ namespace TestSupport {
 
 inline int queuedFor(const QObject& object)
 {
-    QThreadData* data = QThreadData::get2(object.thread());
+    // Through the object's own data, not QThreadData::get2: its cast to QThreadPrivate, whose
+    // type information Qt does not export, leaves the sanitizer build's vptr check unlinkable.
+    QThreadData* data = QObjectPrivate::get(&object)->threadData.loadRelaxed();
     QMutexLocker lock(&data->postEventList.mutex);
     int count = 0;
     for (int i = data->postEventList.startOffset; i < data->postEventList.size(); ++i) {

@@ -190,6 +190,22 @@ QProcessEnvironment newUserSession(const QTemporaryDir& sandbox)
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), sandbox.filePath(QStringLiteral("config")));
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), sandbox.filePath(QStringLiteral("cache")));
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    // Under a sanitizer every start gets the test programs' suppressions of Qt: a leak check
+    // that finds what Qt and Mesa keep ends the program with its own exit code.
+    environment.insert(QStringLiteral("TSAN_OPTIONS"), QStringLiteral("suppressions=" MATTECORE_TSAN_SUPPRESSIONS " ") +
+                                                           environment.value(QStringLiteral("TSAN_OPTIONS")));
+    environment.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=" MATTECORE_LSAN_SUPPRESSIONS " ") +
+                                                           environment.value(QStringLiteral("LSAN_OPTIONS")));
+#if defined(__SANITIZE_ADDRESS__)
+    // As in the test programs: Mesa's software rasteriser stays loaded until the leak check, so
+    // that the suppressions can name what LLVM under it keeps. Preloaded ahead of the sanitizer's
+    // runtime, which then must not insist on coming first.
+    if (*MATTECORE_MESA_SOFTWARE_DRIVER) {
+        environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(MATTECORE_MESA_SOFTWARE_DRIVER));
+        environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("verify_asan_link_order=0 ") +
+                                                               environment.value(QStringLiteral("ASAN_OPTIONS")));
+    }
+#endif
     return environment;
 }
 
@@ -323,21 +339,6 @@ TEST_F(Program, starts_shows_its_window_and_ends_with_zero_when_closed)
 {
     display.parkPointer();
     QProcessEnvironment environment = newUserSession(sandbox);
-    // Under a sanitizer the program gets the test programs' suppressions of Qt.
-    environment.insert(QStringLiteral("TSAN_OPTIONS"), QStringLiteral("suppressions=" MATTECORE_TSAN_SUPPRESSIONS " ") +
-                                                           environment.value(QStringLiteral("TSAN_OPTIONS")));
-    environment.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=" MATTECORE_LSAN_SUPPRESSIONS " ") +
-                                                           environment.value(QStringLiteral("LSAN_OPTIONS")));
-#if defined(__SANITIZE_ADDRESS__)
-    // As in the test programs: Mesa's software rasteriser stays loaded until the leak check, so
-    // that the suppressions can name what LLVM under it keeps. Preloaded ahead of the sanitizer's
-    // runtime, which then must not insist on coming first.
-    if (*MATTECORE_MESA_SOFTWARE_DRIVER) {
-        environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(MATTECORE_MESA_SOFTWARE_DRIVER));
-        environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("verify_asan_link_order=0 ") +
-                                                               environment.value(QStringLiteral("ASAN_OPTIONS")));
-    }
-#endif
     display.watchTopLevels();
     QProcess program;
     const xcb_window_t window = startUntilItsWindow(program, environment, display);

@@ -422,6 +422,75 @@ TEST_F(Energy, with_the_map_terminal_links_weigh_every_pixel_within_a_bound)
     EXPECT_NEAR(g[4].terminalCapacity, one, 1e-3 * one);
 }
 
+// An object before surfaces of its own colours: regions whose pixels hold both sides' colours
+// about evenly lean to a side only by which strokes covered more of them. Each such region, a
+// little over half of its pixels drop colours, touches a keep-stroked region of a colour near
+// its own along a short border: where the keep strokes lie nearer it than the drop strokes, it
+// follows that neighbour, for all its pixels, and so it does where both kinds lie as near. Where
+// the drop strokes lie nearer, its lean is that stroke's surface going on, and it stays; so does
+// a region of drop colours alone.
+TEST_F(Energy, a_region_of_both_sides_colours_follows_its_neighbour_not_its_slight_lean)
+{
+    const int W = 150, H = 80;
+    struct Case {
+        const char* what;
+        int dropOf40; // of every 40 pixels of the region, how many take drop colours
+        int nearer;   // the kind of the strokes that reach down to row 57, the other's ending at row 39; 0 both
+        int side;
+    };
+    const Case cases[] = {
+        {"21 drop colours of 40, keep strokes nearer", 21, 2, 2},
+        {"22 drop colours of 40, keep strokes nearer", 22, 2, 2},
+        {"drop colours only, keep strokes nearer", 40, 2, 1},
+        {"21 drop colours of 40, both kinds as near", 21, 0, 2},
+        {"21 drop colours of 40, drop strokes nearer", 21, 1, 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> stroke;
+        const Rgb stroked = redLeftBlueRight(W, H, 3, stroke);
+        for (int y = 40; y < 60; ++y)
+            for (int x = 0; x < W; ++x)
+                if (c.nearer != 0 && stroke[stroked.at(x, y)] != c.nearer)
+                    stroke[stroked.at(x, y)] = 0;
+        // Rows 0-59 as painted: 0 the drop-stroked left, 1 the keep-stroked right; rows 60-79 are
+        // region 2, its pixels copied from either half of the rows above.
+        Rgb img = stroked;
+        Graph g(3);
+        MattecoreStep1::RegionMap map({W, H});
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                if (y >= 60) {
+                    const bool drop = ((y - 60) * W + x) % 40 < c.dropOf40;
+                    img.set(x, y, stroked.get(drop ? x % 75 : 75 + x % 75, y - 60) & 0xFFFFFFu);
+                }
+                map(x, y) = &g[y >= 60 ? 2 : x < W / 2 ? 0 : 1];
+                ++map(x, y)->pixelCount;
+            }
+        g.stroke(0, 1);
+        g.stroke(1, 2);
+        // Means as the segmentation gives them; region 2's lies 20 levels from the keep side's
+        // in every channel and far from the drop side's.
+        g[0].color = 0xFFBE5A32u;
+        g[1].color = 0xFF2947C9u;
+        g[2].color = 0xFF3D5BDDu;
+        g.join(2, 0, 0.0f)->length = 1;
+        MattecoreStep1::SegmentEdge* toKeep = g.join(2, 1, 0.0f);
+        toKeep->length = 26;
+        toKeep->twin->length = 26;
+        {
+            FakeThread t;
+            RunningThread bound(&t);
+            ASSERT_TRUE(MattecoreStep1::CalculateEnergy(g.regions, makePlane(img), makeChannel(W, H, stroke), nullptr,
+                                                        nullptr, nullptr, &map))
+                << c.what;
+        }
+        const double lean = double(g[2].evidence) / RegionEvidence::kEvidenceUnit / double(g[2].pixelCount);
+        ASSERT_LT(lean, 0.0) << c.what << ": the pixels lean to the drop side";
+        ASSERT_TRUE(MattecoreStep1::SolveSystem(g.regions)) << c.what;
+        EXPECT_EQ(g[2].tree, c.side) << c.what << ", a lean of " << lean << " a pixel";
+    }
+}
+
 // A drop-stroked piece of a flattened area lets go the unstroked pieces of its area that the keep
 // model explains, where they are not small or where keep strokes lie on the area too; pieces of
 // drop colours, small pieces of an area under drop strokes alone and pieces of other areas stay

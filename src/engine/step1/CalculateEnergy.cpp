@@ -9,6 +9,7 @@
 #include "engine/common/PassCounter.h"
 #include "engine/step1/ClassDistance.h"
 #include "engine/step1/DirectionModels.h"
+#include "engine/step1/NearestStrokes.h"
 #include "engine/step1/RegionBlocks.h"
 #include "engine/step1/OrientationEvidence.h"
 #include "engine/step1/RegionEvidence.h"
@@ -17,6 +18,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstdint>
 #include <vector>
@@ -229,17 +231,31 @@ bool MattecoreStep1::CalculateEnergy(RegionList& regions, const PixelPlane& plan
             for (std::size_t k = b * RegionBlocks::kRegionsPerBlock; it != end; ++it, ++k)
                 it->evidence += directionSay[k];
         });
+    // Which kind of stroke lies nearest each region, for the weak leans below.
+    std::vector<std::uint8_t> nearest;
+    if (regionMap && !directions)
+        nearest = NearestStrokes::of(blocks, *regionMap, strokes);
     Tavno::PassCounter passes(progress);
-    blocks.run([&](std::size_t, RegionList::iterator it, RegionList::iterator end) {
+    blocks.run([&](std::size_t b, RegionList::iterator it, RegionList::iterator end) {
         std::int64_t done = 0;
-        for (; it != end && !passes.cancelled(); ++it) {
+        for (std::size_t k = b * RegionBlocks::kRegionsPerBlock; it != end && !passes.cancelled(); ++it, ++k) {
             SegmentNode& n = *it;
             ++done;
             if (n.persistent)
                 continue;
             float t;
             if (regionMap && n.evidence != 0) {
-                t = float(double(scale) * (double(n.evidence) / RegionEvidence::kEvidenceUnit));
+                const double evidence = double(n.evidence) / RegionEvidence::kEvidenceUnit;
+                t = float(double(scale) * evidence);
+                // Where the texture's direction has a say, its evidence and loosened pairs were
+                // weighed against the colours' whole: the lean stays as it is there.
+                if (!directions && n.pixelCount > 0) {
+                    const double share = std::fabs(evidence) / double(n.pixelCount) / RegionEvidence::kSureLean;
+                    const Side toward = evidence > 0 ? Side::Keep : Side::Drop;
+                    const bool nearStrokes = k < nearest.size() && sideOf(nearest[k]) == toward;
+                    if (share < 1.0 && !nearStrokes)
+                        t *= float(share * share);
+                }
             } else {
                 const float dDrop = ClassDistance(dropModel, n.color, dropConstants);
                 const float dKeep = ClassDistance(keepModel, n.color, keepConstants);

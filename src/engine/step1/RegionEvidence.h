@@ -32,6 +32,16 @@ struct RegionEvidence {
     // drop model towards them: with e^-50 they took an outline's thin stripe with them.
     static constexpr float kFarFromBoth = 50.0f;
     static constexpr double kEvidenceUnit = 65536.0;
+    // A region whose pixels lean to a side by less than this a pixel on average (e^3 to one) is
+    // pulled there by its evidence times the square of its share of it. Where the two sides
+    // share their colours (an object before the same surfaces), both models explain such pixels,
+    // and their lean tells only which strokes happened to cover more of them: summed over every
+    // pixel, it cut lobes of an object off along its own texture and kept background beside
+    // it. Such a region is left to its neighbours; a region of one side's colours is not, nor
+    // one that leans to the side whose strokes lie nearest it: a stroke marks a surface, and
+    // colours shared with the nearest stroke are most likely that stroke's own surface going on,
+    // where the same colours under the other side's strokes lie farther off.
+    static constexpr double kSureLean = 6.0;
 
     // Sets the evidence of every region of the blocks (0 for one without pixels in the map), tiles
     // of the plane in parallel: the sums are integers, so they do not depend on the threads.

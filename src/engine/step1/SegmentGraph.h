@@ -37,6 +37,7 @@ struct MattecoreStep1::SegmentNode {
     // - the persistent marking: keep pixels less drop pixels under strokes;
     // - the solve's copy of the graph: the region's place in the list;
     // - hole removal: the side a stroked region's group holds (left set).
+    // - the energy's nearest strokes: the region's place in the list (NearestStrokes.h).
     std::int32_t holeMark;
     // Work field of the edge gathering: the region's first row while its edges are joined.
     SegmentEdge* scanFrom;

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/step1/MattecoreStep1.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Tavno::DataStorage {
+class DataChannel;
+}
+
+class RegionBlocks;
+
+// Which kind of stroke lies nearest each region: the least Euclidean distance from any of its
+// pixels to a drop-stroked pixel against the least to a keep-stroked one. Exact distances, so
+// a mirrored or turned copy gives every region the same answer.
+class NearestStrokes {
+public:
+    // Strokes farther than this count as equally far: the squared distances below it are whole
+    // numbers a float holds exactly.
+    static constexpr int kReach = 4095;
+
+    // By the regions' places in the blocks' order (block * kRegionsPerBlock + place in the block):
+    // valueOf(Side::Drop) where a drop stroke lies nearer than every keep stroke, Side::Keep the
+    // other way round, Side::None at a tie, where neither kind lies within kReach and for a
+    // region without pixels in the map; empty where the maps find no room, which says None of
+    // every region. The regions' holeMark holds their place while it runs and is 0 again after.
+    static std::vector<std::uint8_t> of(const RegionBlocks& blocks, const MattecoreStep1::RegionMap& regionMap,
+                                        const Tavno::DataStorage::DataChannel& strokes);
+};

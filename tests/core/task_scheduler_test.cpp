@@ -416,6 +416,47 @@ TEST(TaskGraph, tasks_started_by_a_task_spread_over_the_threads_but_never_more_t
     }
 }
 
+TEST(TaskGraph, graphs_and_pipelines_from_threads_of_their_own_share_the_threads_with_other_callers)
+{
+    // Callers that are not the application's share one arena: a graph's start or a pipeline's
+    // produce may run on another thread already in it, and each caller's plain values must
+    // still come out whole.
+    ScopedThreadCount threads(2);
+#ifdef TAVNO_SLOW_SANITIZER
+    const int rounds = 300;
+#else
+    const int rounds = 2000;
+#endif
+    constexpr int kCallers = 6;
+    std::vector<int> wrong(kCallers, 0);
+    std::vector<std::thread> callers;
+    for (int c = 0; c < kCallers; ++c) {
+        callers.emplace_back([&wrong, c, rounds] {
+            for (int round = 0; round < rounds; ++round) {
+                std::int64_t chain[3] = {0, 0, 0};
+                Tavno::Tasks::runTasks(3, 1, [&](std::int64_t k, Tavno::Tasks::TaskStarter& tasks) {
+                    chain[k] = (k == 0 ? round : chain[k - 1]) + 1;
+                    if (k + 1 < 3)
+                        tasks.start(k + 1);
+                });
+                std::int64_t halves[2] = {0, 0};
+                parallelFor(0, 2, 1, [&](std::int64_t b, std::int64_t) { halves[b] = chain[2] + b; });
+                std::int64_t buffers[2] = {0, 0};
+                std::int64_t sums[4] = {0, 0, 0, 0};
+                Tavno::Tasks::runPipeline(
+                    4, 2, [&](std::int64_t k) { buffers[k % 2] = halves[1] + k; },
+                    [&](std::int64_t k) { sums[k] = buffers[k % 2]; });
+                if (chain[2] != round + 3 || halves[0] != round + 3 || halves[1] != round + 4 ||
+                    sums[0] != round + 4 || sums[3] != round + 7)
+                    ++wrong[size_t(c)];
+            }
+        });
+    }
+    for (std::thread& t : callers)
+        t.join();
+    EXPECT_EQ(wrong, std::vector<int>(kCallers, 0));
+}
+
 TEST(TaskGraph, the_first_exception_reaches_the_caller_and_no_task_begins_after_it)
 {
     for (int n : kCounts) {

@@ -100,6 +100,33 @@ struct AcquireOnExit {
     ~AcquireOnExit() { tsanAcquire(end); }
 };
 
+// A part of a graph or a pipeline that the library runs in the caller's place: on the caller,
+// or, when the caller finds no free slot in the arena, on a thread already there while the
+// caller waits. As for blocks, both hand-overs are announced: the caller's state to the part
+// (on this object, made before the caller announces it) and the part's writes back (on end).
+template <typename F>
+struct CallerPart {
+    template <typename... Args>
+    auto operator()(Args... args) const
+    {
+        tsanAcquire(this);
+        struct Finish {
+            const char* end;
+            ~Finish() { tsanRelease(end); }
+        } finish{&end};
+        return call(args...);
+    }
+
+    F call;
+    char end = 0;
+};
+
+template <typename F>
+CallerPart<F> callerPart(F call)
+{
+    return CallerPart<F>{std::move(call)};
+}
+
 } // namespace
 
 bool Detail::onApplicationThread()
@@ -290,13 +317,16 @@ void runTasks(std::int64_t count, std::int64_t initial, FunctionRef<void(std::in
         return;
     }
     graph.handOver = std::make_unique<char[]>(size_t(count));
-    tsanRelease(&graph);
-    const AcquireOnExit acquire{&graph.end};
-    Detail::runGroup([&](void* group) {
+    const auto start = callerPart([&](void* group) {
         graph.group = group;
         for (std::int64_t k = 0; k < initial; ++k)
             starter.start(k);
     });
+    tsanRelease(&graph);
+    tsanRelease(&start);
+    const AcquireOnExit acquire{&graph.end};
+    const AcquireOnExit started{&start.end};
+    Detail::runGroup(start);
 }
 
 namespace {
@@ -349,7 +379,7 @@ void runPipeline(std::int64_t count, int depth, FunctionRef<void(std::int64_t)> 
     const std::unique_ptr<char[]> handOver = std::make_unique<char[]>(std::size_t(depth));
     const std::unique_ptr<char[]> ended = std::make_unique<char[]>(std::size_t(depth));
     std::atomic<bool> failed{false};
-    const auto producer = [&](std::int64_t k) {
+    const auto producer = callerPart([&](std::int64_t k) {
         const std::size_t s = std::size_t(k % depth);
         if (k >= depth)
             tsanAcquire(&ended[s]);
@@ -360,7 +390,8 @@ void runPipeline(std::int64_t count, int depth, FunctionRef<void(std::int64_t)> 
             throw;
         }
         tsanRelease(&handOver[s]);
-    };
+    });
+    const auto stopped = callerPart([&] { return failed.load(std::memory_order_relaxed); });
     const Consumes consumer{consume, depth, handOver.get(), ended.get(), &failed};
     struct AcquireAll {
         const char* ended;
@@ -371,8 +402,12 @@ void runPipeline(std::int64_t count, int depth, FunctionRef<void(std::int64_t)> 
                 tsanAcquire(&ended[s]);
         }
     } acquire{ended.get(), depth};
+    const AcquireOnExit produced{&producer.end};
+    const AcquireOnExit asked{&stopped.end};
     tsanRelease(&consumer);
-    Detail::runPipeline(count, depth, producer, consumer, [&] { return failed.load(std::memory_order_relaxed); });
+    tsanRelease(&producer);
+    tsanRelease(&stopped);
+    Detail::runPipeline(count, depth, producer, consumer, stopped);
 }
 
 } // namespace Tavno::Tasks

@@ -3,6 +3,7 @@
 
 #include "app/HotkeyDefinitions.h"
 #include "app/PluginUI.h"
+#include "core/base/TsanUnrecordedPost.h"
 #include "tools/ShapeSelectionTool.h"
 #include "tools/ThreadTool.h"
 #include "view/window/ImageWindow.h"
@@ -141,6 +142,7 @@ void PluginUI::noteTileDataLost()
     QCoreApplication* application = QCoreApplication::instance();
     if (!application || g_tileLossQueued.exchange(true))
         return;
+    const Tavno::TsanUnrecordedPost post;
     QMetaObject::invokeMethod(
         application,
         [] {

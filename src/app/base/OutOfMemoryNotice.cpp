@@ -1,6 +1,7 @@
 #include "app/base/OutOfMemoryNotice.h"
 
 #include "app/base/AppVars.h"
+#include "core/base/TsanUnrecordedPost.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -23,6 +24,7 @@ void SayOutOfMemoryLater(QWidget* parent)
         return;
     }
     const QPointer<QWidget> owner(parent);
+    const TsanUnrecordedPost post;
     QMetaObject::invokeMethod(
         app,
         [owner] {

@@ -77,6 +77,7 @@
 
 #include <functional>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <tuple>
@@ -88,17 +89,33 @@ const char* const kLanguages[] = {"en", "de", "fr", "es", "ru", "it", "pt", "jp"
 using Lookup = std::tuple<std::string, std::string, std::string>; // context, source, comment
 
 // Asked before the program's translators: notes every lookup and answers none, so the lookup
-// goes on to the catalogues in force.
+// goes on to the catalogues in force. Asked on every thread that translates (the file dialog's
+// workers too).
 class LookupRecorder : public QTranslator {
 public:
     QString translate(const char* context, const char* source, const char* comment, int) const override
     {
-        if (source && *source)
-            lookups.insert({context ? context : "", source, comment ? comment : ""});
+        if (source && *source) {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            lookups_.insert({context ? context : "", source, comment ? comment : ""});
+        }
         return QString();
     }
     bool isEmpty() const override { return false; }
-    mutable std::set<Lookup> lookups;
+    void clear()
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        lookups_.clear();
+    }
+    std::set<Lookup> lookups() const
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return lookups_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    mutable std::set<Lookup> lookups_;
 };
 
 // A text that is a raw key: a hint key, a key in capitals, or the source of a lookup that is a
@@ -475,13 +492,14 @@ TEST_F(WindowTexts, no_text_is_a_raw_key_and_every_looked_up_text_is_in_the_lang
     for (const char* code : kLanguages) {
         SCOPED_TRACE(code);
         const QString language = QString::fromLatin1(code);
-        m_Recorder.lookups.clear();
+        m_Recorder.clear();
         ASSERT_TRUE(switchTo(language));
         const std::map<QString, QString> texts = walk();
         EXPECT_GT(texts.size(), 200u);
+        const std::set<Lookup> lookups = m_Recorder.lookups();
 
         std::set<QString> keySources;
-        for (const Lookup& l : m_Recorder.lookups) {
+        for (const Lookup& l : lookups) {
             const QString s = QString::fromStdString(std::get<1>(l));
             if (!s.contains(QLatin1Char(' ')) && (s.contains(QLatin1Char('_')) || s.endsWith(QLatin1String("TEXT"))))
                 keySources.insert(s);
@@ -491,7 +509,7 @@ TEST_F(WindowTexts, no_text_is_a_raw_key_and_every_looked_up_text_is_in_the_lang
 
         const Catalogues in(language);
         ASSERT_TRUE(in.ours);
-        for (const Lookup& l : m_Recorder.lookups) {
+        for (const Lookup& l : lookups) {
             const std::string shown = std::get<0>(l) + " / " + std::get<1>(l) + " / " + std::get<2>(l);
             if (english.has(l))
                 EXPECT_TRUE(in.has(l)) << "not translated: " << shown;

@@ -9,6 +9,7 @@
 #include <QMutex>
 #include <QThread>
 
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -60,7 +61,8 @@ public:
     Tavno::DataStorage::DataChannel keyIndex;
     Tavno::DataStorage::PixelPlane resultPlane;
     bool resultReady = false;
-    int state = 0;
+    // 0 unconnected, 1 to prepare, 2 in its passes; the panel asks while the worker runs.
+    std::atomic<int> state{0};
 
     // The source's level 0 as the first start after connecting took it (the colours that
     // resultPlane is refreshed from); emptied with the other working copies.

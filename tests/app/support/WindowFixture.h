@@ -5,6 +5,7 @@
 
 #include "AppSession.h"
 #include "WaitFor.h"
+#include "WhenShown.h"
 #include "app/PluginUI.h"
 #include "colour/ProcessingCMM.h"
 #include "view/window/WorkSpaceViewLink.h"
@@ -12,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -72,7 +74,21 @@ protected:
         if (!picture.save(file))
             return false;
         QSignalSpy opened(m_Window.get(), &PluginUI::fileOpened);
-        return m_Window->loadImage(file, false) && (opened.count() > 0 || opened.wait(TestSupport::kWaitMs));
+        // A load that fails says why in a modal box: closed here, so that the test fails with
+        // its text instead of waiting for a user.
+        QString said;
+        const TestSupport::WhenShown<QMessageBox> failure([&](QMessageBox* box) {
+            said = box->text();
+            box->reject();
+        });
+        if (!m_Window->loadImage(file, false))
+            return false;
+        if (!TestSupport::waitUntil([&] { return opened.count() > 0 || failure.ran(); }))
+            return false;
+        if (opened.count() > 0)
+            return true;
+        ADD_FAILURE() << "the picture did not open: " << said.toStdString();
+        return false;
     }
     void SetUp() override
     {

@@ -59,8 +59,9 @@ std::vector<std::uint8_t> NearestStrokes::of(const RegionBlocks& blocks, const M
     const int W = regionMap.width(), H = regionMap.height();
     if (count == 0 || W <= 0 || H <= 0 || count > std::size_t(std::numeric_limits<std::int32_t>::max()))
         return {};
-    // Without the room for the maps every weak lean is left to the neighbours, as without strokes
-    // near it.
+    // Without room for the maps the run ends as at any other stage: a rule that changed with the
+    // memory free would give another mask for the same strokes. The regions' marks are put back
+    // first.
     try {
         const std::size_t n = std::size_t(W) * std::size_t(H);
         std::vector<std::uint8_t> nearest(count, std::uint8_t(valueOf(Side::None)));
@@ -114,6 +115,6 @@ std::vector<std::uint8_t> NearestStrokes::of(const RegionBlocks& blocks, const M
             for (; it != end; ++it)
                 it->holeMark = 0;
         });
-        return {};
+        throw;
     }
 }

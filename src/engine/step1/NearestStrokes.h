@@ -23,8 +23,9 @@ public:
     // By the regions' places in the blocks' order (block * kRegionsPerBlock + place in the block):
     // valueOf(Side::Drop) where a drop stroke lies nearer than every keep stroke, Side::Keep the
     // other way round, Side::None at a tie, where neither kind lies within kReach and for a
-    // region without pixels in the map; empty where the maps find no room, which says None of
-    // every region. The regions' holeMark holds their place while it runs and is 0 again after.
+    // region without pixels in the map; empty for a map without regions or pixels. The regions'
+    // holeMark holds their place while it runs and is 0 again after (also when it throws
+    // std::bad_alloc for want of room).
     static std::vector<std::uint8_t> of(const RegionBlocks& blocks, const MattecoreStep1::RegionMap& regionMap,
                                         const Tavno::DataStorage::DataChannel& strokes);
 };

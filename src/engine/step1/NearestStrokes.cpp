@@ -1,5 +1,6 @@
 #include "engine/step1/NearestStrokes.h"
 
+#include "core/matrix/ZeroedAllocator.h"
 #include "core/tasks/TaskScheduler.h"
 #include "engine/step1/DropMargin.h"
 #include "engine/step1/RegionBlocks.h"
@@ -26,7 +27,7 @@ constexpr std::int64_t kRowsPerBlock = 16;
 // The stroke kind of every pixel, 1 drop, 2 keep, 0 none; tiles write their own pixels.
 class cPP_StrokeKinds : public StrokedPixelsT<cPP_StrokeKinds> {
 public:
-    cPP_StrokeKinds(const DataChannel& strokes, std::vector<std::uint8_t>& kinds, int width)
+    cPP_StrokeKinds(const DataChannel& strokes, std::uint8_t* kinds, int width)
         : StrokedPixelsT(strokes), kinds_(kinds), width_(width)
     {
     }
@@ -38,7 +39,7 @@ public:
     void processPoint(unsigned i) { kinds_[std::size_t(y(i)) * std::size_t(width_) + std::size_t(x(i))] = data_[i]; }
 
 private:
-    std::vector<std::uint8_t>& kinds_;
+    std::uint8_t* kinds_;
     int width_;
 };
 
@@ -68,8 +69,12 @@ std::vector<std::uint8_t> NearestStrokes::of(const RegionBlocks& blocks, const M
         constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
         std::vector<std::uint32_t> least[2] = {std::vector<std::uint32_t>(count, none),
                                                std::vector<std::uint32_t>(count, none)};
-        std::vector<std::uint8_t> kinds(n, 0);
-        cPP_StrokeKinds marker(strokes, kinds, W);
+        // Both maps come zeroed from the system, in large pages, and are first touched by the
+        // threads that fill them: cleared by one thread in small pages, they were most of the
+        // stage's time on a large picture. One map of distances serves both kinds.
+        std::vector<std::uint8_t, Tavno::ZeroedAllocator<std::uint8_t>> kinds(n);
+        std::vector<float, Tavno::ZeroedAllocator<float>> d(n);
+        cPP_StrokeKinds marker(strokes, kinds.data(), W);
         marker.processRectImpl(strokes.rect() & RectT<int>{0, 0, W, H}, nullptr);
         blocks.run([](std::size_t b, Regions it, Regions end) {
             for (std::size_t k = b * RegionBlocks::kRegionsPerBlock; it != end; ++it, ++k)
@@ -85,7 +90,7 @@ std::vector<std::uint8_t> NearestStrokes::of(const RegionBlocks& blocks, const M
                     for (std::size_t i = a; i < e; ++i)
                         kinds[i] = kinds[i] == 1 ? 2 : kinds[i] == 2 ? 1 : 0;
                 });
-            const std::vector<float> d = DropMargin::squaredDistances(W, H, kinds, kReach);
+            DropMargin::squaredDistances(W, H, kinds.data(), kReach, d.data());
             std::uint32_t* out = least[kind].data();
             Tavno::Tasks::parallelFor(0, H, kRowsPerBlock, [&](std::int64_t y0, std::int64_t y1) {
                 for (int y = int(y0); y < int(y1); ++y) {

@@ -423,16 +423,16 @@ TEST(TaskGraph, graphs_and_pipelines_from_threads_of_their_own_share_the_threads
     // still come out whole.
     ScopedThreadCount threads(2);
 #ifdef TAVNO_SLOW_SANITIZER
-    const int rounds = 300;
+    constexpr int kRounds = 300;
 #else
-    const int rounds = 2000;
+    constexpr int kRounds = 2000;
 #endif
     constexpr int kCallers = 6;
     std::vector<int> wrong(kCallers, 0);
     std::vector<std::thread> callers;
     for (int c = 0; c < kCallers; ++c) {
-        callers.emplace_back([&wrong, c, rounds] {
-            for (int round = 0; round < rounds; ++round) {
+        callers.emplace_back([&wrong, c] {
+            for (int round = 0; round < kRounds; ++round) {
                 std::int64_t chain[3] = {0, 0, 0};
                 Tavno::Tasks::runTasks(3, 1, [&](std::int64_t k, Tavno::Tasks::TaskStarter& tasks) {
                     chain[k] = (k == 0 ? round : chain[k - 1]) + 1;

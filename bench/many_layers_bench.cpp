@@ -5,6 +5,7 @@
 // as a process, and ImageMagick's identify reads its layer records. Peak memory: this
 // process's resident peak after our work; each process's own as /usr/bin/time reports it.
 #include "ChildProcess.h"
+#include "BenchDocuments.h"
 #include "FileBenchApplication.h"
 #include "colour/ProcessingCMM.h"
 #include "core/channels/ChannelSet.h"
@@ -73,12 +74,7 @@ void Setup()
 Doc::shared_ptr<Doc::DocumentData> ManyLayers(int count)
 {
     Setup();
-    Doc::shared_ptr<Doc::DocumentData> state(new Doc::DocumentData);
-    state->SetChannelSet(kRGBA);
-    state->SetChannelType(CT_UInt8);
-    state->SetSize(SizeT<int>(kWidth, kHeight));
-    state->SetProfile(Doc::DefaultDocumentProfile(CS_RGB));
-    state->SetMetaData(Doc::shared_ptr<Doc::MetaData>(new Doc::MetaData));
+    const Doc::shared_ptr<Doc::DocumentData> state = BenchSupport::emptyRgba8Document(SizeT<int>(kWidth, kHeight));
     std::vector<unsigned> chain{0};
     unsigned next = 1;
     for (int d = 1; d <= kDepth; ++d) {

@@ -4,6 +4,7 @@
 // the same work in the same run: compress2 of every distinct tile once, and uncompress of those
 // records. Ours runs at the scheduler's thread count (MATTECORE_THREADS, default all cores) and
 // on one thread; zlib on one.
+#include "BenchDocuments.h"
 #include "FileBenchApplication.h"
 #include "colour/ProcessingCMM.h"
 #include "core/channels/ChannelSet.h"
@@ -86,12 +87,7 @@ PixelPlane LayerPlane(int seed)
 
 Doc::shared_ptr<Doc::DocumentData> StateOf(const std::vector<PixelPlane>& planes)
 {
-    Doc::shared_ptr<Doc::DocumentData> state(new Doc::DocumentData);
-    state->SetChannelSet(kRGBA);
-    state->SetChannelType(CT_UInt8);
-    state->SetSize(SizeT<int>(kWidth, kHeight));
-    state->SetProfile(Doc::DefaultDocumentProfile(CS_RGB));
-    state->SetMetaData(Doc::shared_ptr<Doc::MetaData>(new Doc::MetaData));
+    const Doc::shared_ptr<Doc::DocumentData> state = BenchSupport::emptyRgba8Document(SizeT<int>(kWidth, kHeight));
     for (std::size_t i = 0; i < planes.size(); ++i) {
         Doc::shared_ptr<Doc::Layer> layer(new Doc::RasterLayer);
         auto* raster = static_cast<Doc::RasterLayer*>(layer.get());

@@ -5,6 +5,7 @@
 #include "core/pixel/DataExchange.h"
 #include "core/pixel/PixelFormat.h"
 #include "core/pixel/PixelPlane.h"
+#include "core/tasks/TaskScheduler.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -36,18 +37,21 @@ template <typename T>
 void unassociateRows(PixelPlane& plane, const PixelFormat& format, int colours, int alphaAt)
 {
     const int n = format.count();
-    std::vector<T> row(std::size_t(plane.width()) * std::size_t(n));
-    const unsigned stride = unsigned(row.size() * sizeof(T));
-    for (int y = 0; y < plane.height(); ++y) {
-        const Detail::RectT<int> line(0, y, plane.width(), y + 1);
-        getData(plane, line, row.data(), stride, format);
-        for (int x = 0; x < plane.width(); ++x) {
-            T* p = &row[std::size_t(x) * std::size_t(n)];
-            for (int c = 0; c < colours; ++c)
-                p[c] = straight(p[c], p[alphaAt]);
+    const int w = plane.width(), h = plane.height();
+    const unsigned stride = unsigned(std::size_t(w) * std::size_t(n) * sizeof(T));
+    // One band of 64 rows per block: blocks never share a tile.
+    Tavno::Tasks::parallelFor(0, (h + 63) / 64, 1, [&](std::int64_t first, std::int64_t last) {
+        for (std::int64_t band = first; band < last; ++band) {
+            const int top = int(band) * 64, bottom = std::min(h, top + 64);
+            std::vector<T> rows(std::size_t(w) * std::size_t(n) * std::size_t(bottom - top));
+            const Detail::RectT<int> rect(0, top, w, bottom);
+            getData(plane, rect, rows.data(), stride, format);
+            for (std::size_t i = 0; i < rows.size(); i += std::size_t(n))
+                for (int c = 0; c < colours; ++c)
+                    rows[i + std::size_t(c)] = straight(rows[i + std::size_t(c)], rows[i + std::size_t(alphaAt)]);
+            setData(plane, rect, rows.data(), stride, format);
         }
-        setData(plane, line, row.data(), stride, format);
-    }
+    });
 }
 
 } // namespace

@@ -231,10 +231,19 @@ bool MattecoreStep1::CalculateEnergy(RegionList& regions, const PixelPlane& plan
             for (std::size_t k = b * RegionBlocks::kRegionsPerBlock; it != end; ++it, ++k)
                 it->evidence += directionSay[k];
         });
-    // Which kind of stroke lies nearest each region, for the weak leans below.
+    // A region's lean as a share of a sure one, where its pixels' evidence sets its link and the
+    // texture's direction has no say: below 1 the lean is weak.
+    auto leanShare = [&](const SegmentNode& n) {
+        const double evidence = double(n.evidence) / RegionEvidence::kEvidenceUnit;
+        return std::fabs(evidence) / double(n.pixelCount) / RegionEvidence::kSureLean;
+    };
+    auto leansWeakly = [&](const SegmentNode& n) {
+        return regionMap && !directions && !n.persistent && n.evidence != 0 && n.pixelCount > 0 && leanShare(n) < 1.0;
+    };
+    // Which kind of stroke lies nearest each region that leans weakly, for the rule below.
     std::vector<std::uint8_t> nearest;
     if (regionMap && !directions)
-        nearest = NearestStrokes::of(blocks, *regionMap, strokes);
+        nearest = NearestStrokes::of(blocks, *regionMap, strokes, leansWeakly);
     Tavno::PassCounter passes(progress);
     blocks.run([&](std::size_t b, RegionList::iterator it, RegionList::iterator end) {
         std::int64_t done = 0;
@@ -249,11 +258,11 @@ bool MattecoreStep1::CalculateEnergy(RegionList& regions, const PixelPlane& plan
                 t = float(double(scale) * evidence);
                 // Where the texture's direction has a say, its evidence and loosened pairs were
                 // weighed against the colours' whole: the lean stays as it is there.
-                if (!directions && n.pixelCount > 0) {
-                    const double share = std::fabs(evidence) / double(n.pixelCount) / RegionEvidence::kSureLean;
+                if (leansWeakly(n)) {
+                    const double share = leanShare(n);
                     const Side toward = evidence > 0 ? Side::Keep : Side::Drop;
                     const bool nearStrokes = k < nearest.size() && sideOf(nearest[k]) == toward;
-                    if (share < 1.0 && !nearStrokes)
+                    if (!nearStrokes)
                         t *= float(share * share);
                 }
             } else {

@@ -2,7 +2,6 @@
 
 #include "core/matrix/ZeroedAllocator.h"
 #include "core/tasks/TaskScheduler.h"
-#include "engine/step1/DropMargin.h"
 #include "engine/step1/RegionBlocks.h"
 #include "engine/step1/SegmentGraph.h"
 #include "engine/step1/Side.h"
@@ -23,6 +22,7 @@ using Tavno::Detail::RectT;
 namespace {
 
 constexpr std::int64_t kRowsPerBlock = 16;
+constexpr std::int64_t kCellsPerBlock = 1 << 14;
 
 // The stroke kind of every pixel, 1 drop, 2 keep, 0 none; tiles write their own pixels.
 class cPP_StrokeKinds : public StrokedPixelsT<cPP_StrokeKinds> {
@@ -43,6 +43,14 @@ private:
     int width_;
 };
 
+void clearMarks(const RegionBlocks& blocks)
+{
+    blocks.run([](std::size_t, Regions it, Regions end) {
+        for (; it != end; ++it)
+            it->holeMark = 0;
+    });
+}
+
 // Lowers *at to value; regions span tiles of several threads, and the least is the same in any order.
 void lower(std::uint32_t* at, std::uint32_t value)
 {
@@ -51,10 +59,68 @@ void lower(std::uint32_t* at, std::uint32_t value)
     }
 }
 
+// Squared distances along a row from the columns' distances (past kReach: none there), the lower
+// envelope of their parabolas clamped at the limit; a row without any stays at the limit. Whole
+// numbers throughout: the crossings are compared as fractions, so the envelope is exact at any
+// width.
+class RowEnvelope {
+public:
+    explicit RowEnvelope(int W) : f_(std::size_t(W)), v_(std::size_t(W)) {}
+
+    void squared(const std::uint16_t* column, int W, std::uint32_t limit, std::uint32_t* out)
+    {
+        // The parabola of column q is (x - q)^2 + f(q); q's comes below p's (p < q) from
+        // ((f(q) + q^2) - (f(p) + p^2)) / (2 (q - p)) on.
+        const auto top = [&](int q) { return f_[std::size_t(q)] + std::int64_t(q) * q; };
+        int k = -1;
+        for (int q = 0; q < W; ++q) {
+            if (column[q] > NearestStrokes::kReach)
+                continue;
+            f_[std::size_t(q)] = std::int64_t(column[q]) * column[q];
+            // The last parabola goes while q's comes below it no later than it came below the
+            // one before it.
+            while (k > 0) {
+                const int p = v_[std::size_t(k)], o = v_[std::size_t(k) - 1];
+                if (__int128(top(q) - top(p)) * (p - o) > __int128(top(p) - top(o)) * (q - p))
+                    break;
+                --k;
+            }
+            v_[std::size_t(++k)] = q;
+        }
+        if (k < 0) {
+            std::fill(out, out + W, limit);
+            return;
+        }
+        // Each parabola of the envelope from the first whole x where it is lowest to the next's.
+        int x = 0;
+        for (int j = 0; j <= k && x < W; ++j) {
+            int end = W;
+            if (j < k) {
+                const int p = v_[std::size_t(j)], q = v_[std::size_t(j) + 1];
+                const std::int64_t num = top(q) - top(p), den = 2 * std::int64_t(q - p);
+                // The least whole x at or past num / den.
+                const std::int64_t from = num >= 0 ? (num + den - 1) / den : -((-num) / den);
+                end = int(std::clamp<std::int64_t>(from, 0, W));
+            }
+            const int p = v_[std::size_t(j)];
+            const std::int64_t f = f_[std::size_t(p)];
+            for (; x < end; ++x) {
+                const std::int64_t dx = x - p;
+                const std::int64_t d = dx * dx + f;
+                out[x] = d < std::int64_t(limit) ? std::uint32_t(d) : limit;
+            }
+        }
+    }
+
+private:
+    std::vector<std::int64_t> f_;
+    std::vector<int> v_;
+};
+
 } // namespace
 
 std::vector<std::uint8_t> NearestStrokes::of(const RegionBlocks& blocks, const MattecoreStep1::RegionMap& regionMap,
-                                             const DataChannel& strokes)
+                                             const DataChannel& strokes, Tavno::FunctionRef<bool(const Node&)> asked)
 {
     const std::size_t count = blocks.count() * RegionBlocks::kRegionsPerBlock;
     const int W = regionMap.width(), H = regionMap.height();
@@ -64,49 +130,140 @@ std::vector<std::uint8_t> NearestStrokes::of(const RegionBlocks& blocks, const M
     // memory free would give another mask for the same strokes. The regions' marks are put back
     // first.
     try {
+        // Regions not asked are passed over (-1).
+        std::vector<std::size_t> askedIn(blocks.count(), 0);
+        blocks.run([&](std::size_t b, Regions it, Regions end) {
+            for (std::size_t k = b * RegionBlocks::kRegionsPerBlock; it != end; ++it, ++k) {
+                const bool ask = asked(*it);
+                it->holeMark = ask ? std::int32_t(k) : -1;
+                askedIn[b] += ask;
+            }
+        });
+        if (std::all_of(askedIn.begin(), askedIn.end(), [](std::size_t a) { return a == 0; })) {
+            clearMarks(blocks);
+            return {};
+        }
         const std::size_t n = std::size_t(W) * std::size_t(H);
         std::vector<std::uint8_t> nearest(count, std::uint8_t(valueOf(Side::None)));
         constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
         std::vector<std::uint32_t> least[2] = {std::vector<std::uint32_t>(count, none),
                                                std::vector<std::uint32_t>(count, none)};
-        // Both maps come zeroed from the system, in large pages, and are first touched by the
-        // threads that fill them: cleared by one thread in small pages, they were most of the
-        // stage's time on a large picture. One map of distances serves both kinds.
+        // The map of the strokes' kinds comes zeroed from the system, in large pages, and is
+        // first touched by the tiles' threads that fill it: cleared on one thread in small pages,
+        // such maps were most of the stage's time on a large picture.
         std::vector<std::uint8_t, Tavno::ZeroedAllocator<std::uint8_t>> kinds(n);
-        std::vector<float, Tavno::ZeroedAllocator<float>> d(n);
         cPP_StrokeKinds marker(strokes, kinds.data(), W);
         marker.processRectImpl(strokes.rect() & RectT<int>{0, 0, W, H}, nullptr);
-        blocks.run([](std::size_t b, Regions it, Regions end) {
-            for (std::size_t k = b * RegionBlocks::kRegionsPerBlock; it != end; ++it, ++k)
-                it->holeMark = std::int32_t(k);
-        });
-        // The least squared distance of each region's pixels to either kind, the kinds one after
-        // the other so that one map of distances is held at a time. The transform measures from
-        // the pixels marked 1: the drop strokes, then, the kinds exchanged, the keep strokes.
-        for (int kind = 0; kind < 2; ++kind) {
-            if (kind == 1)
-                Tavno::Tasks::parallelFor(0, H, kRowsPerBlock, [&](std::int64_t y0, std::int64_t y1) {
-                    const std::size_t a = std::size_t(y0) * std::size_t(W), e = std::size_t(y1) * std::size_t(W);
-                    for (std::size_t i = a; i < e; ++i)
-                        kinds[i] = kinds[i] == 1 ? 2 : kinds[i] == 2 ? 1 : 0;
-                });
-            DropMargin::squaredDistances(W, H, kinds.data(), kReach, d.data());
-            std::uint32_t* out = least[kind].data();
-            Tavno::Tasks::parallelFor(0, H, kRowsPerBlock, [&](std::int64_t y0, std::int64_t y1) {
+        // The distance of each pixel to the nearest pixel of each kind in its column (past
+        // kReach: none), by bands of rows as the map lies in memory: first what each band holds
+        // at its edges, carried across the bands, then each band's own sweeps down and up,
+        // small enough to stay in the cache while its rows are walked.
+        constexpr int kFar = kReach + 1;
+        const std::size_t bands = std::size_t((H + kRowsPerBlock - 1) / kRowsPerBlock);
+        const auto rowsOf = [&](std::size_t band) {
+            return int(std::min<std::int64_t>(kRowsPerBlock, H - std::int64_t(band) * kRowsPerBlock));
+        };
+        // Per band and kind, first the steps from its last row up to its nearest mark ([0]) and
+        // from its first row down to its nearest ([1]); carried, then, the steps from the row
+        // above the band up to the nearest mark above it ([0]) and from the row below down ([1]).
+        using Steps = std::vector<std::uint16_t, Tavno::ZeroedAllocator<std::uint16_t>>;
+        Steps edges[2][2] = {{Steps(bands * std::size_t(W)), Steps(bands * std::size_t(W))},
+                             {Steps(bands * std::size_t(W)), Steps(bands * std::size_t(W))}};
+        // A band's kinds are read twice: the second time on the thread that read them first.
+        Tavno::Tasks::LoopAffinity sameBands;
+        Tavno::Tasks::parallelFor(0, H, kRowsPerBlock, sameBands, [&](std::int64_t y0, std::int64_t y1) {
+            const std::size_t at = std::size_t(y0 / kRowsPerBlock) * std::size_t(W);
+            for (int c = 0; c < 2; ++c) {
+                const std::uint8_t mark = std::uint8_t(c + 1);
+                std::uint16_t* fromLast = edges[c][0].data() + at;
+                std::uint16_t* fromFirst = edges[c][1].data() + at;
+                std::fill(fromLast, fromLast + W, std::uint16_t(kFar));
+                std::fill(fromFirst, fromFirst + W, std::uint16_t(kFar));
                 for (int y = int(y0); y < int(y1); ++y) {
-                    Node* const* row = regionMap.row(y);
-                    const float* dist = d.data() + std::size_t(y) * std::size_t(W);
-                    for (int x = 0; x < W;) {
-                        const Node* node = row[x];
-                        float m = dist[x];
-                        for (++x; x < W && row[x] == node; ++x)
-                            m = std::min(m, dist[x]);
-                        if (node && node->holeMark >= 0 && std::size_t(node->holeMark) < count)
-                            lower(out + node->holeMark, std::uint32_t(m));
+                    const std::uint8_t* marks = kinds.data() + std::size_t(y) * std::size_t(W);
+                    const std::uint16_t up = std::uint16_t(y1 - 1 - y), down = std::uint16_t(y - y0);
+                    for (int x = 0; x < W; ++x) {
+                        const bool here = marks[x] == mark;
+                        fromLast[x] = here ? up : fromLast[x];
+                        fromFirst[x] = here && fromFirst[x] == kFar ? down : fromFirst[x];
                     }
                 }
-            });
-        }
+            }
+        });
+        // Carried over the bands in turn, columns in parallel: a band's steps at its last row
+        // are its own where it holds a mark, else those coming into it plus its rows; the same
+        // upwards. In place: each band's entry then holds what comes into it.
+        Tavno::Tasks::parallelFor(0, W, kCellsPerBlock / kRowsPerBlock, [&](std::int64_t x0, std::int64_t x1) {
+            for (int c = 0; c < 2; ++c) {
+                std::uint16_t* down = edges[c][0].data();
+                std::uint16_t* up = edges[c][1].data();
+                for (std::int64_t x = x0; x < x1; ++x) {
+                    std::uint16_t in = kFar;
+                    for (std::size_t b = 0; b < bands; ++b) {
+                        std::uint16_t& at = down[b * std::size_t(W) + std::size_t(x)];
+                        const std::uint16_t out = std::uint16_t(std::min<int>({int(at), int(in) + rowsOf(b), kFar}));
+                        at = in;
+                        in = out;
+                    }
+                    in = kFar;
+                    for (std::size_t b = bands; b-- > 0;) {
+                        std::uint16_t& at = up[b * std::size_t(W) + std::size_t(x)];
+                        const std::uint16_t out = std::uint16_t(std::min<int>({int(at), int(in) + rowsOf(b), kFar}));
+                        at = in;
+                        in = out;
+                    }
+                }
+            }
+        });
+        // Along each row, both kinds' squared distances, each run of a region's pixels lowering
+        // the region's least; a band's distances are held only while it is walked.
+        const std::uint32_t limit = std::uint32_t(kFar) * std::uint32_t(kFar);
+        Tavno::Tasks::parallelFor(0, H, kRowsPerBlock, sameBands, [&](std::int64_t y0, std::int64_t y1) {
+            const std::size_t band = std::size_t(y0 / kRowsPerBlock);
+            const int rows = int(y1 - y0);
+            RowEnvelope envelope(W);
+            std::vector<std::uint16_t> steps[2] = {std::vector<std::uint16_t>(std::size_t(rows) * std::size_t(W)),
+                                                   std::vector<std::uint16_t>(std::size_t(rows) * std::size_t(W))};
+            std::vector<std::uint32_t> dist[2] = {std::vector<std::uint32_t>(std::size_t(W)),
+                                                  std::vector<std::uint32_t>(std::size_t(W))};
+            // The band's sweeps, starting from what comes into it from above and below.
+            const auto next = [](std::uint16_t s) { return std::uint16_t(s < kFar ? s + 1 : kFar); };
+            for (int c = 0; c < 2; ++c) {
+                const std::uint8_t mark = std::uint8_t(c + 1);
+                const std::uint16_t* in = edges[c][0].data() + band * std::size_t(W);
+                for (int r = 0; r < rows; ++r) {
+                    const std::uint8_t* marks = kinds.data() + (std::size_t(y0) + std::size_t(r)) * std::size_t(W);
+                    const std::uint16_t* above = r == 0 ? in : steps[c].data() + std::size_t(r - 1) * std::size_t(W);
+                    std::uint16_t* out = steps[c].data() + std::size_t(r) * std::size_t(W);
+                    for (int x = 0; x < W; ++x)
+                        out[x] = marks[x] == mark ? std::uint16_t(0) : next(above[x]);
+                }
+                in = edges[c][1].data() + band * std::size_t(W);
+                for (int r = rows - 1; r >= 0; --r) {
+                    const std::uint16_t* below = r == rows - 1 ? in : steps[c].data() + std::size_t(r + 1) * std::size_t(W);
+                    std::uint16_t* out = steps[c].data() + std::size_t(r) * std::size_t(W);
+                    for (int x = 0; x < W; ++x)
+                        out[x] = std::min(out[x], next(below[x]));
+                }
+            }
+            for (int y = int(y0); y < int(y1); ++y) {
+                for (int c = 0; c < 2; ++c)
+                    envelope.squared(steps[c].data() + std::size_t(y - y0) * std::size_t(W), W, limit, dist[c].data());
+                Node* const* row = regionMap.row(y);
+                for (int x = 0; x < W;) {
+                    const Node* node = row[x];
+                    std::uint32_t m0 = dist[0][std::size_t(x)], m1 = dist[1][std::size_t(x)];
+                    for (++x; x < W && row[x] == node; ++x) {
+                        m0 = std::min(m0, dist[0][std::size_t(x)]);
+                        m1 = std::min(m1, dist[1][std::size_t(x)]);
+                    }
+                    if (node && node->holeMark >= 0 && std::size_t(node->holeMark) < count) {
+                        lower(least[0].data() + node->holeMark, m0);
+                        lower(least[1].data() + node->holeMark, m1);
+                    }
+                }
+            }
+        });
         blocks.run([&](std::size_t b, Regions it, Regions end) {
             for (std::size_t k = b * RegionBlocks::kRegionsPerBlock; it != end; ++it, ++k) {
                 it->holeMark = 0;
@@ -116,10 +273,7 @@ std::vector<std::uint8_t> NearestStrokes::of(const RegionBlocks& blocks, const M
         });
         return nearest;
     } catch (const std::bad_alloc&) {
-        blocks.run([](std::size_t, Regions it, Regions end) {
-            for (; it != end; ++it)
-                it->holeMark = 0;
-        });
+        clearMarks(blocks);
         throw;
     }
 }

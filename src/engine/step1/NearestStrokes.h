@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/tasks/FunctionRef.h"
 #include "engine/step1/MattecoreStep1.h"
 
 #include <cstdint>
@@ -20,12 +21,14 @@ public:
     // numbers a float holds exactly.
     static constexpr int kReach = 4095;
 
-    // By the regions' places in the blocks' order (block * kRegionsPerBlock + place in the block):
-    // valueOf(Side::Drop) where a drop stroke lies nearer than every keep stroke, Side::Keep the
-    // other way round, Side::None at a tie, where neither kind lies within kReach and for a
-    // region without pixels in the map; empty for a map without regions or pixels. The regions'
+    // By the regions' places in the blocks' order (block * kRegionsPerBlock + place in the block),
+    // for the regions `asked` takes: valueOf(Side::Drop) where a drop stroke lies nearer than
+    // every keep stroke, Side::Keep the other way round, Side::None at a tie, where neither kind
+    // lies within kReach and for a region without pixels in the map; Side::None for the others;
+    // empty for a map without regions or pixels and when no region is asked. The regions'
     // holeMark holds their place while it runs and is 0 again after (also when it throws
     // std::bad_alloc for want of room).
     static std::vector<std::uint8_t> of(const RegionBlocks& blocks, const MattecoreStep1::RegionMap& regionMap,
-                                        const Tavno::DataStorage::DataChannel& strokes);
+                                        const Tavno::DataStorage::DataChannel& strokes,
+                                        Tavno::FunctionRef<bool(const MattecoreStep1::SegmentNode&)> asked);
 };

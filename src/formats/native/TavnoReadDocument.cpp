@@ -26,6 +26,7 @@
 #include "document/LayerGroup.h"
 #include "document/MetaData.h"
 #include "document/RasterLayer.h"
+#include "document/Placement.h"
 #include "document/Selection.h"
 #include "document/TextLayer.h"
 #include "document/Snapshots.h"
@@ -121,6 +122,30 @@ void checkTextRaster(const Doc::TextLayer::sDataHolder& holder, const DocumentDa
 void takeArtisticPaint(const SizeT<int>& paint, const DocumentData& document, TilesDump& tiles)
 {
     tiles.TakeUniformSlots(TilesDump::PaintSlotsOf(paint.width, paint.height, document.GetChannelSet().count()));
+}
+
+// A work space taking a state re-places each layer plane, layer mask and selection mask to
+// cover the canvas and its content: content far off the canvas would make a channel spanning
+// the distance. The slots such a channel takes beyond those of the canvas come from the load's
+// budget, as a uniform channel's do (a channel covering the canvas is what every layer may
+// take). A placement beyond int coordinates is not made: such a channel stays where it is.
+std::uint64_t placementSlots(const RectT<int>& bounds, const SizeT<int>& size, const PointT<int>& offset,
+                             const SizeT<int>& canvas)
+{
+    if (canvas.isEmpty() || size.isEmpty())
+        return 0;
+    Doc::sPlacement placed;
+    if (!Doc::PlaceInDocument(bounds, size, offset, false, canvas, placed) || placed.size == size)
+        return 0;
+    const std::uint64_t placedSlots = TilesDump::SlotsOf(std::uint64_t(placed.size.width), std::uint64_t(placed.size.height));
+    const std::uint64_t canvasSlots = TilesDump::SlotsOf(std::uint64_t(canvas.width), std::uint64_t(canvas.height));
+    return placedSlots > canvasSlots ? placedSlots - canvasSlots : 0;
+}
+
+void takeSelectionPlacement(const Selection& selection, const DocumentData& document, TilesDump& tiles)
+{
+    if (const DataChannel::shared_ptr_t& raster = selection.Raster())
+        tiles.TakeUniformSlots(placementSlots(selection.OpacityBounds(), raster->size(), selection.Offset(), document.GetSize()));
 }
 
 } // namespace
@@ -365,6 +390,7 @@ void BlockFileStruct::ReadSnapshot(TilesDump& tiles, Doc::snapshots_t& states, P
             continue;
         Doc::shared_ptr<Selection> selection(new Selection);
         OpenEntry(base, entry)->ReadSelection(tiles, *selection);
+        takeSelectionPlacement(*selection, *state, tiles);
         // The id the state would give (the smallest unused: 1, 2, 3 ... in reading order).
         selection->SetId(tiles.NextSelectionId());
         previous = state->AddSelection(selection, previous, Doc::IM_Below);
@@ -860,6 +886,11 @@ void BlockFileStruct::ReadSelection(TilesDump& tiles, Selection& selection)
         view->ReadDataChannelOld(tiles, *channel, nullptr);
     else
         view->ReadDataChannel(tiles, *channel, nullptr);
+    // Every reader of a selection takes its values as 8-bit; opaque elements mean nothing.
+    if (channel->type() > 0)
+        ThrowFormatError("Damaged file!");
+    if (channel->type() != CT_UInt8)
+        channel = DataChannel::shared_ptr_t(new DataChannel(*channel, CT_UInt8));
     selection.SetRaster(channel);
     if (selection.Raster()) {
         QImage image;

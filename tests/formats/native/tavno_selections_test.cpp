@@ -4,6 +4,7 @@
 
 #include "formats/native/TagId.h"
 #include "formats/native/TavnoFileStruct.h"
+#include "document/workspace/WorkSpace.h"
 
 using namespace TavnoTest;
 using Tavno::Detail::PointT;
@@ -159,4 +160,67 @@ TEST_F(TavnoSelections, flags_old_masks_missing_masks_and_stored_bounds_read_as_
     EXPECT_FALSE(list[1]->Raster());
     QImage thumbnail;
     EXPECT_FALSE(list[1]->GetThumbnail(thumbnail, -1));
+}
+
+// A selection is an 8-bit mask: other element types read as 8-bit values, opaque ones are
+// damage. Content far off the canvas would be re-placed into a channel spanning the distance
+// once the document is opened: such a file is refused, while one moved a little off the canvas
+// opens.
+TEST_F(TavnoSelections, odd_element_types_read_as_8_bit_and_masks_far_off_the_canvas_are_refused)
+{
+    const auto header = [](std::int32_t x, std::int32_t y) {
+        return utf16z(QStringLiteral("s")) + le32(0) + le32(std::uint32_t(x)) + le32(std::uint32_t(y)) + le32(0) +
+               le32(0) + le32(8) + le32(8);
+    };
+    const auto uniform = [](signed char type, const QByteArray& value) {
+        return le32(8) + le32(8) + QByteArray(1, char(type)) + value;
+    };
+    const QByteArray full = uniform(-1, QByteArray(1, char(255)));
+    struct Case {
+        const char* what;
+        QByteArray header, mask;
+        bool opens;
+        PointT<int> offset;
+    };
+    const Case cases[] = {
+        {"16-bit", header(0, 0), uniform(-2, QByteArray("\xff\xff", 2)), true, {0, 0}},
+        {"float", header(0, 0), uniform(-3, le32(0x3F800000u)), true, {0, 0}},
+        {"float above one", header(0, 0), uniform(-3, le32(0x40000000u)), true, {0, 0}},
+        {"double", header(0, 0), uniform(-4, QByteArray(6, char(0)) + QByteArray("\xf0\x3f", 2)), true, {0, 0}},
+        {"opaque 3-byte", header(0, 0), uniform(3, QByteArray(3, char(255))), false, {}},
+        {"a little off", header(-300, 500), full, true, {-300, 500}},
+        {"far right below", header(2000000000, 2000000000), full, false, {}},
+        {"far left above", header(-2000000000, -2000000000), full, false, {}},
+        {"far right", header(1 << 30, 0), full, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(path("c.tavno"),
+                  nativeFile(0, {{FF::TAG_Snapshot,
+                                  block(snapshotHeader(QStringLiteral("s"), 80, 60, 0x201C, -1, 1),
+                                        {{FF::TAG_LayerGroup, rootGroup()},
+                                         {FF::TAG_Selection, block(c.header, {{FF::TAG_DataChannelOld, c.mask}})}})}}));
+        Doc::snapshots_t loaded;
+        QString error;
+        const bool opened = loadThroughRegistry(path("c.tavno"), loaded, &error);
+        EXPECT_EQ(opened, c.opens) << error.toStdString();
+        if (!c.opens) {
+            EXPECT_EQ(error, QStringLiteral("Damaged file!"));
+            continue;
+        }
+        ASSERT_FALSE(loaded.snapshots.empty());
+        const auto& list = loaded.snapshots[0].document->GetSelections();
+        ASSERT_EQ(list.size(), 1u);
+        ASSERT_TRUE(list[0]->Raster());
+        EXPECT_EQ(list[0]->Raster()->type(), DS::CT_UInt8);
+        EXPECT_EQ(bytesOf(*list[0]->Raster()), std::vector<std::uint8_t>(64, 255));
+        EXPECT_EQ(list[0]->Offset(), c.offset);
+        // Opened in a work space the mask is re-placed on the canvas and stays where it was.
+        Doc::WorkSpace ws;
+        ws.SetDocuments(loaded, QStringLiteral("t"), true);
+        ASSERT_EQ(ws.ActiveSelection(), 1u);
+        const auto& placed = ws.GetDocument()->GetSelection(1, false);
+        EXPECT_EQ(placed->OpacityBounds().translated(placed->Offset()),
+                  RectT<int>(c.offset.x, c.offset.y, c.offset.x + 8, c.offset.y + 8));
+    }
 }

@@ -282,8 +282,9 @@ void cVectorSelection::Transform(const RectT<int>& imageRect, const RectT<int>&,
                 shape.flags = kHasLines;
                 shape.screen = Tavno::TransformRect2AABB(m, clipped);
             } else {
+                // Growing by push_back: reserving each group's exact share reallocated the
+                // whole pack once per group, quadratic in the groups a pack holds.
                 PointT<float> previous = place(p[0]);
-                shape.segments.reserve(shape.segments.size() + 2 * std::size_t(g.count - 1));
                 for (int i = 1; i < g.count; ++i) {
                     const PointT<float> q = place(p[i]);
                     shape.segments.push_back(previous);

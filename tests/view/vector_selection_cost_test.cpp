@@ -1,0 +1,51 @@
+// The outline of a mask of many small islands, packed into its fifty drawables: the heap
+// requests of building them stay within a small multiple of the points they hold, so a
+// selection of a noisy 24-megapixel picture does not hold the window for seconds.
+#include "LargestAllocation.h"
+
+#include "core/datachannel/DataChannel.h"
+#include "view/gpu/VectorSelection.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+using namespace Tavno::DataStorage;
+using Tavno::GPU::cVectorSelection;
+using Tavno::Detail::RectT;
+
+TEST(VectorSelectionCost, packing_many_polylines_requests_memory_in_proportion_to_their_points)
+{
+    if (!LargestAllocation::tracking())
+        GTEST_SKIP() << "the sanitizer owns the allocator";
+    // 200 x 100 islands of one pixel, two apart: 20 000 polylines, 400 to a drawable.
+    const int w = 400, h = 200;
+    DataChannel mask({w, h}, CT_UInt8);
+    const std::uint8_t on = 255;
+    for (int y = 0; y < h; y += 2)
+        for (int x = 0; x < w; x += 2)
+            mask.fillRect(RectT<int>(x, y, x + 1, y + 1), &on);
+    cVectorSelection outline;
+    ASSERT_TRUE(outline.Init(&mask));
+    ASSERT_EQ(outline.PolylineCount(), (w / 2) * (h / 2));
+    for (const double zoom : {1.0, 3.0}) {
+        SCOPED_TRACE(zoom);
+        Tavno::tAffineTransform<double> m;
+        m.m[0] = zoom;
+        m.m[4] = zoom;
+        m.m[6] = 0.5;
+        m.m[7] = 0.5;
+        const LargestAllocation::Cost cost = LargestAllocation::costOf(
+            [&] { outline.Transform(RectT<int>(0, 0, w, h), RectT<int>(0, 0, 2000, 1000), m); });
+        std::size_t held = 0, shapes = 0;
+        for (const auto& shape : outline) {
+            held += shape.segments.size() * sizeof(shape.segments[0]);
+            ++shapes;
+        }
+        ASSERT_EQ(shapes, 50u);
+        ASSERT_GT(held, 0u);
+        // Geometric growth asks for about twice what it keeps; a reallocation per polyline asks
+        // for about half the polylines of a drawable times as much.
+        EXPECT_LT(cost.requestedBytes, 4 * held + (64u << 10));
+    }
+}

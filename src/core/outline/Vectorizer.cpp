@@ -72,7 +72,19 @@ void Maker::closeVertical(int x, int y, std::uint32_t flags)
 
 void Maker::MakeHorizontalSegs(int a, int b, int y, const std::vector<int>& neighbour, int dir)
 {
-    for (std::size_t k = 0; k + 1 < neighbour.size(); k += 2) {
+    std::size_t from = 0;
+    horizontalSegs(a, b, y, neighbour, dir, from);
+}
+
+// The neighbour's outside runs are sorted, as are the row's inside runs: runs ending at or
+// before a end before every later run of the row too and are passed for good, and the walk
+// stops at the first run starting at or after b. A row of many runs otherwise met every run
+// of its neighbours, quadratic in the runs of a noisy mask.
+void Maker::horizontalSegs(int a, int b, int y, const std::vector<int>& neighbour, int dir, std::size_t& from)
+{
+    while (from + 1 < neighbour.size() && neighbour[from + 1] <= a)
+        from += 2;
+    for (std::size_t k = from; k + 1 < neighbour.size() && neighbour[k] < b; k += 2) {
         const int p = std::max(a, neighbour[k]);
         const int q = std::min(b, neighbour[k + 1]);
         if (p >= q)
@@ -167,12 +179,13 @@ void Maker::Do()
         for (int k = 1; k < lastFilled; ++k) {
             const int y = py0 + k - firstSlot;
             const std::vector<int>& row = rows_[k];
+            std::size_t above = 0, below = 0;
             // Inside runs are the pairs (1, 2), (3, 4), ...
             for (std::size_t i = 1; i + 1 < row.size(); i += 2) {
                 const int a = row[i];
                 const int b = row[i + 1];
-                MakeHorizontalSegs(a, b, y, rows_[k - 1], 1);
-                MakeHorizontalSegs(a, b, y + 1, rows_[k + 1], 0);
+                horizontalSegs(a, b, y, rows_[k - 1], 1, above);
+                horizontalSegs(a, b, y + 1, rows_[k + 1], 0, below);
             }
         }
         if (ty != lastBand) {

@@ -64,6 +64,9 @@ private:
     static constexpr int kSlots = 67;
 
     void scanBand(const Detail::RectT<int>& scan, int ty, int firstSlot, int py0, int py1);
+    // MakeHorizontalSegs from the neighbour's run at from, which it advances past the runs
+    // that end at or before a.
+    void horizontalSegs(int a, int b, int y, const std::vector<int>& neighbour, int dir, std::size_t& from);
     void closeVertical(int x, int y, std::uint32_t flags);
 
     const DataChannel& channel_;

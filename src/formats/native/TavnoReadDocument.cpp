@@ -148,6 +148,18 @@ void takeSelectionPlacement(const Selection& selection, const DocumentData& docu
         tiles.TakeUniformSlots(placementSlots(selection.OpacityBounds(), raster->size(), selection.Offset(), document.GetSize()));
 }
 
+// A raster layer's plane is re-placed with every channel of the document.
+void takeLayerPlacement(const Doc::Layer& layer, const DocumentData& document, TilesDump& tiles)
+{
+    if (const DataChannel::shared_ptr_t& mask = layer.Mask())
+        tiles.TakeUniformSlots(placementSlots(layer.MaskOpacityBounds(), mask->size(), layer.MaskOffset(), document.GetSize()));
+    if (layer.LayerType() != Doc::LT_Raster || layer.RasterPlane().channelCount() == 0)
+        return;
+    const std::uint64_t placed =
+        placementSlots(layer.OpacityBounds(), layer.RasterPlane().size(), layer.Offset(), document.GetSize());
+    tiles.TakeUniformSlots(placed * std::uint64_t(std::max(document.GetChannelSet().count(), 1)));
+}
+
 } // namespace
 
 // ---- thumbnail and profile ----------------------------------------------------------------------
@@ -631,6 +643,7 @@ void BlockFileStruct::applyMaskAndAdd(TilesDump& tiles, DocumentData& document, 
         for (const auto& effect : read)
             layer->AddEffect(effect, -1);
     }
+    takeLayerPlacement(*layer, document, tiles);
     // The id the state would give a new layer (one above those used: 1, 2, 3 ... in order).
     layer->SetId(tiles.NextLayerId());
     const unsigned id = document.internalAddLayer(layer, parentId, 0, Doc::IM_Above);

@@ -11,6 +11,7 @@
 #include "formats/native/FileFormatTavno.h"
 #include "formats/native/TagId.h"
 #include "formats/native/TavnoFileStruct.h"
+#include "document/workspace/WorkSpace.h"
 #include "core/qimage/Thumbnails.h"
 
 #include <QImage>
@@ -447,4 +448,50 @@ TEST_F(TavnoLayers, every_layer_of_a_large_document_has_its_thumbnail)
             ++without;
     }
     EXPECT_EQ(without, 0);
+}
+
+// A work space opening a state re-places each layer's plane and mask to cover the canvas and
+// their content. A plane or mask far off the canvas would become a channel spanning the
+// distance: such a file is refused. One a little off the canvas opens, its content kept where
+// it was.
+TEST_F(TavnoLayers, planes_and_masks_far_off_the_canvas_are_refused_and_a_little_off_open)
+{
+    struct Case {
+        const char* what;
+        PointT<int> plane, mask;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"a little off", {-300, 500}, {700, -90}, true},
+        {"plane far right below", {2000000000, 2000000000}, {0, 0}, false},
+        {"plane far left", {-2000000000, 0}, {0, 0}, false},
+        {"mask far right below", {0, 0}, {2000000000, 2000000000}, false},
+        {"mask far down", {0, 0}, {0, 1 << 30}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Doc::shared_ptr<Doc::DocumentData> state = stateOf(SizeT<int>(80, 60), {{QStringLiteral("p"), photoPlane(8, 8)}});
+        ASSERT_EQ(state->GetRootGroup()->Children().size(), 1u);
+        Doc::Layer* layer = const_cast<Doc::Layer*>(state->GetRootGroup()->Children()[0].get());
+        layer->SetOffset(c.plane);
+        layer->SetMask(DS::DataChannel::shared_ptr_t(new DS::DataChannel(channelOf(8, 8, [](int, int) { return std::uint8_t(255); }))));
+        layer->SetMaskOffset(c.mask);
+        Doc::snapshots_t states = listOf({state}, 0);
+        ASSERT_TRUE(saveThroughRegistry(path("far.tavno"), states, photoPlane(80, 60)));
+        Doc::snapshots_t loaded;
+        QString error;
+        EXPECT_EQ(loadThroughRegistry(path("far.tavno"), loaded, &error), c.opens) << error.toStdString();
+        if (!c.opens) {
+            EXPECT_EQ(error, QStringLiteral("Damaged file!"));
+            continue;
+        }
+        Doc::WorkSpace ws;
+        ws.SetDocuments(loaded, QStringLiteral("t"), true);
+        const auto& opened = ws.GetDocument()->GetRootGroup()->Children();
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0]->OpacityBounds().translated(opened[0]->Offset()),
+                  RectT<int>(c.plane.x, c.plane.y, c.plane.x + 8, c.plane.y + 8));
+        EXPECT_EQ(opened[0]->MaskOpacityBounds().translated(opened[0]->MaskOffset()),
+                  RectT<int>(c.mask.x, c.mask.y, c.mask.x + 8, c.mask.y + 8));
+    }
 }

@@ -914,3 +914,67 @@ TEST(ConvertMemory, streamed_rows_and_requested_blocks_give_every_pixel_its_plan
                     }
     EXPECT_EQ(next, nextBefore);
 }
+
+// Pieces side by side interleaved left to right with the seams between them kept and taken, at
+// every alignment of the destination to a line: the bytes are those of the pieces interleaved
+// one by one, the line two pieces share gets both halves, a piece narrower than a line passes on
+// the bytes of the one before it, and nothing outside the rows changes.
+TEST(ConvertMemory, pieces_side_by_side_share_the_lines_where_they_meet)
+{
+    struct Case {
+        int rows;
+        std::vector<int> widths;
+        int pad; // bytes after each row
+    };
+    const Case cases[] = {
+        {5, {64, 64, 21, 64, 7}, 80},
+        {59, {27, 64, 64, 64, 34}, 3},
+        {64, {5, 9, 64, 3, 2, 64}, 1},
+    };
+    std::mt19937 rng(41);
+    alignas(64) static unsigned char lines[64 * 64];
+    for (const Case& t : cases) {
+        const int pieces = int(t.widths.size());
+        std::vector<unsigned char> source(std::size_t(pieces) * 4 * 64 * std::size_t(t.rows));
+        for (auto& b : source)
+            b = static_cast<unsigned char>(rng());
+        int width = 0;
+        for (int w : t.widths)
+            width += w;
+        for (int count = 1; count <= 4; ++count)
+            for (int offset : {0, 1, 16, 33, 48, 63})
+                for (bool stream : {false, true}) {
+                    const std::ptrdiff_t stride = std::ptrdiff_t(count) * width + t.pad;
+                    const std::size_t bytes = std::size_t(stride) * std::size_t(t.rows) + 128;
+                    auto* area = static_cast<unsigned char*>(std::aligned_alloc(64, (bytes + 63) / 64 * 64));
+                    std::memset(area, kGuard, bytes);
+                    auto expected = guarded(bytes);
+                    Tavno::DataStorage::InterleaveSeams seams;
+                    seams.lines = lines;
+                    int x0 = 0;
+                    for (int j = 0; j < pieces; ++j) {
+                        const unsigned char* planes[4];
+                        std::ptrdiff_t strides[4];
+                        for (int c = 0; c < count; ++c) {
+                            planes[c] = source.data() + (std::size_t(j) * 4 + std::size_t(c)) * 64 * std::size_t(t.rows);
+                            strides[c] = c == 2 ? 0 : 64;
+                        }
+                        for (int y = 0; y < t.rows; ++y)
+                            for (int x = 0; x < t.widths[std::size_t(j)]; ++x)
+                                for (int c = 0; c < count; ++c)
+                                    expected[std::size_t(offset + y * stride + (x0 + x) * count + c)] =
+                                        planes[c][y * strides[c] + x];
+                        Tavno::DataStorage::interleaveBytes(area + offset + std::ptrdiff_t(x0) * count, stride, planes,
+                                                            strides, count, t.widths[std::size_t(j)], t.rows, nullptr,
+                                                            stream, &seams, j + 1 < pieces);
+                        x0 += t.widths[std::size_t(j)];
+                    }
+                    EXPECT_FALSE(seams.held);
+                    Tavno::DataStorage::finishStreaming();
+                    for (std::size_t b = 0; b < bytes; ++b)
+                        ASSERT_EQ(area[b], expected[b]) << "rows " << t.rows << " planes " << count << " offset "
+                                                        << offset << " stream " << stream << " byte " << b;
+                    std::free(area);
+                }
+    }
+}

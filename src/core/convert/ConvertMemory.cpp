@@ -691,6 +691,10 @@ void interleaveBytesSsse3(unsigned char* destination, std::ptrdiff_t destination
 void interleaveBytesVbmi(unsigned char* destination, std::ptrdiff_t destinationStride,
                          const unsigned char* const* planes, const std::ptrdiff_t* planeStrides, int planeCount,
                          int width, int height, const unsigned char* const* ahead, bool stream);
+void interleaveBytesVbmiSeams(unsigned char* destination, std::ptrdiff_t destinationStride,
+                              const unsigned char* const* planes, const std::ptrdiff_t* planeStrides, int planeCount,
+                              int width, int height, const unsigned char* const* ahead, bool stream,
+                              InterleaveSeams* seams, bool keep);
 
 std::vector<InterleaveBytesRoutine> interleaveBytesRoutines()
 {
@@ -716,6 +720,26 @@ void interleaveBytes(unsigned char* destination, std::ptrdiff_t destinationStrid
     // Chosen once: the processor does not change while the program runs.
     static const InterleaveBytesKernel kernel = interleaveBytesRoutines().front().kernel;
     kernel(destination, destinationStride, planes, planeStrides, planeCount, width, height, ahead, stream);
+}
+
+void interleaveBytes(unsigned char* destination, std::ptrdiff_t destinationStride, const unsigned char* const* planes,
+                     const std::ptrdiff_t* planeStrides, int planeCount, int width, int height,
+                     const unsigned char* const* ahead, bool stream, InterleaveSeams* seams, bool keep)
+{
+    if (width < 1 || height < 1 || planeCount < 1 || planeCount > 4)
+        return;
+    static const InterleaveBytesKernel kernel = interleaveBytesRoutines().front().kernel;
+#ifdef TAVNO_BYTE_SHUFFLES
+    if (seams && kernel == &interleaveBytesVbmi) {
+        interleaveBytesVbmiSeams(destination, destinationStride, planes, planeStrides, planeCount, width, height, ahead,
+                                 stream, seams, keep);
+        return;
+    }
+#endif
+    // The other kernels store every row's ends themselves: none is kept, and none was.
+    kernel(destination, destinationStride, planes, planeStrides, planeCount, width, height, ahead, stream);
+    if (seams)
+        seams->held = false;
 }
 
 } // namespace Tavno::DataStorage

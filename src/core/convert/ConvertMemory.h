@@ -42,6 +42,26 @@ void interleaveBytes(unsigned char* destination, std::ptrdiff_t destinationStrid
                      const std::ptrdiff_t* planeStrides, int planeCount, int width, int height,
                      const unsigned char* const* ahead, bool stream);
 
+// The lines where the rows of pieces side by side meet, for a reader interleaving a row of
+// blocks from left to right: where a destination row does not end on a line, the piece on the
+// left keeps its last, cut line in `lines` (64 bytes a row of the call, at a 64-byte boundary;
+// calls of at most 64 rows) rather than storing it through the caches, and the next piece adds
+// its bytes to that line and stores it whole, past the caches when streaming. from: where each
+// kept line's bytes start. held: lines hold such row ends for the next call. Bytes written are
+// the same as without.
+struct InterleaveSeams {
+    unsigned char* lines = nullptr;
+    unsigned char from[64] = {};
+    bool held = false;
+};
+
+// interleaveBytes with seams: the left piece's kept row ends taken when seams->held, and this
+// call's kept when keep (the next call is then for the piece that starts where this one ends,
+// on the same rows); seams->held then says whether they were. Not every kernel keeps them.
+void interleaveBytes(unsigned char* destination, std::ptrdiff_t destinationStride, const unsigned char* const* planes,
+                     const std::ptrdiff_t* planeStrides, int planeCount, int width, int height,
+                     const unsigned char* const* ahead, bool stream, InterleaveSeams* seams, bool keep);
+
 // The kernels behind interleaveBytes that this processor runs, widest first ("scalar", which
 // runs anywhere, last); interleaveBytes uses the first. Each takes arguments already checked
 // (1 to 4 planes, width and height at least 1) and writes the same bytes.

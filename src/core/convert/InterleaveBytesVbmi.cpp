@@ -21,6 +21,10 @@ namespace Tavno::DataStorage {
 void interleaveBytesVbmi(unsigned char* destination, std::ptrdiff_t destinationStride,
                          const unsigned char* const* planes, const std::ptrdiff_t* planeStrides, int planeCount,
                          int width, int height, const unsigned char* const* ahead, bool stream);
+void interleaveBytesVbmiSeams(unsigned char* destination, std::ptrdiff_t destinationStride,
+                              const unsigned char* const* planes, const std::ptrdiff_t* planeStrides, int planeCount,
+                              int width, int height, const unsigned char* const* ahead, bool stream,
+                              InterleaveSeams* seams, bool keep);
 
 namespace {
 
@@ -71,22 +75,42 @@ inline __mmask64 bitsBetween(int from, int to)
 // alignment: each line is cut from the last two registers, the lines the row covers whole
 // stored past the caches with Stream, the cut ones at its ends through them under masks, so that
 // no byte outside the row is written and no line is left half written by a streamed store.
-template <bool Stream>
+// With Seams (InterleaveSeams), the row's first line takes the bytes before the row from its
+// seam line when `in`, and with `keep` its last, cut line goes there instead of to the
+// destination. Built apart, so that the reads without seams keep their loop as it was.
+template <bool Stream, bool Seams = false>
 class RowLines {
 public:
-    RowLines(unsigned char* d, int bytes)
+    RowLines(unsigned char* d, int bytes, unsigned char* seam = nullptr, const unsigned char* seamFrom = nullptr,
+             bool in = false, bool keep = false)
         : line_(d - (reinterpret_cast<std::uintptr_t>(d) & 63u)),
-          offset_(int(reinterpret_cast<std::uintptr_t>(d) & 63u)), end_(offset_ + bytes)
+          offset_(int(reinterpret_cast<std::uintptr_t>(d) & 63u)), end_(offset_ + bytes), seam_(seam),
+          seamFrom_(Seams && in ? int(*seamFrom) : 0), in_(Seams && in), keep_(Seams && keep)
     {
         shift_ = _mm512_add_epi8(_mm512_load_si512(kIndexes.bytes), _mm512_set1_epi8(char(64 - offset_)));
     }
 
-    void put(__m512i v)
+    // Inlined by force: the larger form with seams is otherwise called for each register.
+    __attribute__((always_inline)) void put(__m512i v)
     {
-        const __m512i line = _mm512_permutex2var_epi8(last_, shift_, v);
+        __m512i line = _mm512_permutex2var_epi8(last_, shift_, v);
         last_ = v;
-        const int from = start_ < offset_ ? offset_ - start_ : 0;
+        int from = start_ < offset_ ? offset_ - start_ : 0;
         const int to = end_ - start_ < 64 ? end_ - start_ : 64;
+        if constexpr (Seams) {
+            if (from > 0 && in_ && from < to) {
+                // The kept line's bytes start where the piece on the left started in it.
+                line = _mm512_mask_blend_epi8(bitsBetween(0, from), line, _mm512_load_si512(seam_));
+                from = seamFrom_;
+            }
+            if (to < 64 && keep_ && from < to) {
+                _mm512_store_si512(seam_, line);
+                kept_ = from;
+                line_ += 64;
+                start_ += 64;
+                return;
+            }
+        }
         if (from == 0 && to == 64) {
             if (Stream)
                 _mm512_stream_si512(reinterpret_cast<__m512i*>(line_), line);
@@ -103,17 +127,25 @@ public:
     }
 
     // The line the last register reaches into, when the row does not start on a line.
-    void finish()
+    __attribute__((always_inline)) void finish()
     {
         if (start_ < end_)
             put(_mm512_setzero_si512());
     }
+
+    // Where the kept line's bytes start (-1: none was kept).
+    int kept() const { return kept_; }
 
 private:
     unsigned char* line_;
     int offset_;
     int end_;
     int start_ = 0;
+    unsigned char* seam_;
+    int seamFrom_;
+    bool in_;
+    bool keep_;
+    int kept_ = -1;
     __m512i shift_;
     __m512i last_ = _mm512_setzero_si512();
 };
@@ -158,9 +190,10 @@ inline void pixelsAt(const unsigned char* const* rows, std::ptrdiff_t x, int n, 
     }
 }
 
-template <int K, bool Stream>
+template <int K, bool Stream, bool Seams>
 void interleaveRows(unsigned char* destination, std::ptrdiff_t destinationStride, const unsigned char* const* planes,
-                    const std::ptrdiff_t* planeStrides, int width, int height, const unsigned char* const* ahead)
+                    const std::ptrdiff_t* planeStrides, int width, int height, const unsigned char* const* ahead,
+                    InterleaveSeams* seams, bool in, bool keep)
 {
     const unsigned char* rows[K];
     for (int c = 0; c < K; ++c)
@@ -168,7 +201,9 @@ void interleaveRows(unsigned char* destination, std::ptrdiff_t destinationStride
     constexpr int kAheadLines = int(kInterleaveAheadBytes / 64);
     int requested = 0;
     for (int y = 0; y < height; ++y) {
-        RowLines<Stream> lines(destination + std::ptrdiff_t(y) * destinationStride, K * width);
+        unsigned char* seam = Seams ? seams->lines + std::ptrdiff_t(y) * 64 : nullptr;
+        RowLines<Stream, Seams> lines(destination + std::ptrdiff_t(y) * destinationStride, K * width, seam,
+                                      Seams ? seams->from + y : nullptr, in, keep);
         for (int x = 0; x < width; x += 64) {
             const int n = width - x < 64 ? width - x : 64;
             __m512i out[K];
@@ -180,6 +215,10 @@ void interleaveRows(unsigned char* destination, std::ptrdiff_t destinationStride
                     lines.put(out[r]);
         }
         lines.finish();
+        if constexpr (Seams) {
+            if (lines.kept() >= 0)
+                seams->from[y] = static_cast<unsigned char>(lines.kept());
+        }
         for (int c = 0; c < K; ++c)
             rows[c] += planeStrides[c];
         if (ahead) {
@@ -192,18 +231,48 @@ void interleaveRows(unsigned char* destination, std::ptrdiff_t destinationStride
     }
 }
 
+using Rows = void (*)(unsigned char*, std::ptrdiff_t, const unsigned char* const*, const std::ptrdiff_t*, int, int,
+                     const unsigned char* const*, InterleaveSeams*, bool, bool);
+
+Rows rowsFor(int planeCount, bool stream, bool seams)
+{
+    static constexpr Rows kRows[2][2][4] = {
+        {{&interleaveRows<1, false, false>, &interleaveRows<2, false, false>, &interleaveRows<3, false, false>,
+          &interleaveRows<4, false, false>},
+         {&interleaveRows<1, true, false>, &interleaveRows<2, true, false>, &interleaveRows<3, true, false>,
+          &interleaveRows<4, true, false>}},
+        {{&interleaveRows<1, false, true>, &interleaveRows<2, false, true>, &interleaveRows<3, false, true>,
+          &interleaveRows<4, false, true>},
+         {&interleaveRows<1, true, true>, &interleaveRows<2, true, true>, &interleaveRows<3, true, true>,
+          &interleaveRows<4, true, true>}}};
+    return kRows[seams ? 1 : 0][stream ? 1 : 0][planeCount - 1];
+}
+
 } // namespace
 
 void interleaveBytesVbmi(unsigned char* destination, std::ptrdiff_t destinationStride,
                          const unsigned char* const* planes, const std::ptrdiff_t* planeStrides, int planeCount,
                          int width, int height, const unsigned char* const* ahead, bool stream)
 {
-    using Rows = void (*)(unsigned char*, std::ptrdiff_t, const unsigned char* const*, const std::ptrdiff_t*, int, int,
-                          const unsigned char* const*);
-    static constexpr Rows kRows[2][4] = {
-        {&interleaveRows<1, false>, &interleaveRows<2, false>, &interleaveRows<3, false>, &interleaveRows<4, false>},
-        {&interleaveRows<1, true>, &interleaveRows<2, true>, &interleaveRows<3, true>, &interleaveRows<4, true>}};
-    kRows[stream ? 1 : 0][planeCount - 1](destination, destinationStride, planes, planeStrides, width, height, ahead);
+    rowsFor(planeCount, stream, false)(destination, destinationStride, planes, planeStrides, width, height, ahead,
+                                       nullptr, false, false);
+}
+
+void interleaveBytesVbmiSeams(unsigned char* destination, std::ptrdiff_t destinationStride,
+                              const unsigned char* const* planes, const std::ptrdiff_t* planeStrides, int planeCount,
+                              int width, int height, const unsigned char* const* ahead, bool stream,
+                              InterleaveSeams* seams, bool keep)
+{
+    // Rows that start or end on a line have no cut line there to take or keep; with none at
+    // either end, the loop without seams.
+    const auto cut = [&](const unsigned char* at) {
+        return ((reinterpret_cast<std::uintptr_t>(at) | std::uintptr_t(destinationStride)) & 63u) != 0;
+    };
+    const bool in = seams->lines && seams->held && cut(destination);
+    const bool kept = seams->lines && keep && cut(destination + std::ptrdiff_t(planeCount) * width);
+    rowsFor(planeCount, stream, in || kept)(destination, destinationStride, planes, planeStrides, width, height,
+                                            ahead, seams, in, kept);
+    seams->held = kept;
 }
 
 } // namespace Tavno::DataStorage

@@ -571,7 +571,9 @@ constexpr std::int64_t kInterleavedTilesPerBlock = 128;
 // piece's tiles between pieces would stall the stores piece after piece. While a piece is
 // interleaved the next one's planes are requested: the processor follows no stream of lines
 // onto the page of another tile by itself (on one thread that wait is a third of a large
-// read).
+// read). Where a buffer row does not start on a line, the line two neighbouring pieces share is
+// kept from the first and stored whole with the second (InterleaveSeams): stored in halves
+// through the caches, each such line was read in from memory first.
 class ByteTiles {
 public:
     // Pieces whose tiles are open at once: each thread's open tiles keep their chunks from
@@ -609,6 +611,8 @@ private:
                  unsigned int stride, bool stream, Other& other)
     {
         open(pieces, b, e);
+        InterleaveSeams seams;
+        seams.lines = seamLines_;
         for (std::int64_t k = b; k < e; ++k) {
             const Set& set = sets_[std::size_t(k - b)];
             if (!set.covered) {
@@ -618,6 +622,12 @@ private:
             const RectT<int> piece = pieces.piece(k);
             const Set* next = k + 1 < e ? &sets_[std::size_t(k + 1 - b)] : nullptr;
             const bool requests = next && next->covered;
+            // The next piece continues this one's rows: the line they share is stored once, whole.
+            bool joins = false;
+            if (requests) {
+                const RectT<int> after = pieces.piece(k + 1);
+                joins = after.left == piece.right && after.top == piece.top && after.bottom == piece.bottom;
+            }
             const unsigned char* ahead[4] = {};
             for (int i = 0; requests && i < n_; ++i)
                 ahead[i] = next->strides[i] ? next->planes[i] : nullptr;
@@ -625,7 +635,8 @@ private:
             for (int i = 0; i < n_; ++i)
                 planes[i] = set.planes[i] + (set.strides[i] ? elementNumber(piece.left, piece.top) : 0);
             interleaveBytes(out + bufferOffset(rect, piece.left, piece.top, stride, n_), std::ptrdiff_t(stride), planes,
-                            set.strides, n_, piece.width(), piece.height(), requests ? ahead : nullptr, stream);
+                            set.strides, n_, piece.width(), piece.height(), requests ? ahead : nullptr, stream, &seams,
+                            joins);
         }
     }
 
@@ -686,6 +697,7 @@ private:
     int n_;
     std::vector<DataChannel::TileReadOnly> tiles_[4]; // per channel, one a piece of a run
     std::vector<Set> sets_;
+    alignas(64) unsigned char seamLines_[kTile * 64]; // a line for each row of a piece
 };
 
 // The tiles of up to four 8-bit channels under one tile row of a write, open at once, so that

@@ -988,25 +988,58 @@ public:
 
     bool applicable() const
     {
+        const Banded* self = this;
+        return fits() && !anyUniform(&self, 1)[0];
+    }
+
+    // The checks of applicable() but the one for uniform tiles.
+    bool fits() const
+    {
         // The second sweep's strip takes one block from each of the first sweep's strips.
-        if (src_ == dst_ || alg_.y.radius > kMaxRadius || columns_ <= 0 || first_ < 0 ||
-            columns_ + first_ > tiles1_.height() || (scratchSize_.height + kTile - 1) / kTile != tiles1_.width())
-            return false;
-        // Whether a tile is uniform as the strips would see it when opened (openStrip), tile
-        // rows in parallel: the answer is the same in any order.
-        std::atomic<bool> uniform{false};
-        Tasks::parallelFor(tiles1_.top, tiles1_.bottom, 8, [&](std::int64_t first, std::int64_t last) {
+        return src_ != dst_ && alg_.y.radius <= kMaxRadius && columns_ > 0 && first_ >= 0 &&
+               columns_ + first_ <= tiles1_.height() && (scratchSize_.height + kTile - 1) / kTile == tiles1_.width();
+    }
+
+    // Whether each blur's source (blurs of one geometry) has a uniform tile as the strips would
+    // see it when opened (openStrip), the tile rows of all of them in one parallel loop: each
+    // channel's tile rows alone were too few to keep every thread busy, and the channels went
+    // one after another. A row's tiles are looked at as one run, a stripe's slots at once.
+    static std::vector<bool> anyUniform(const Banded* const* blurs, size_t n)
+    {
+        std::vector<bool> result(n, false);
+        if (n == 0)
+            return result;
+        const std::int64_t rows = blurs[0]->tiles1_.height();
+        std::unique_ptr<std::atomic<bool>[]> found(new std::atomic<bool>[n]);
+        for (size_t k = 0; k < n; ++k)
+            found[k].store(false, std::memory_order_relaxed);
+        Tasks::parallelFor(0, rows * std::int64_t(n), 1, [&](std::int64_t first, std::int64_t last) {
             const TileRefBatch batch;
-            for (std::int64_t ty = first; ty < last && !uniform.load(std::memory_order_relaxed); ++ty)
-                for (int tx = tiles1_.left; tx < tiles1_.right; ++tx) {
-                    const DataChannel::TileReadOnly in(src_, src_->tilesAcross() * int(ty) + tx);
-                    if (in.valid() && in.descriptor()->uniformState() != 0) {
-                        uniform.store(true, std::memory_order_relaxed);
-                        return;
-                    }
-                }
+            std::vector<DataChannel::TileReadOnly> run;
+            std::vector<unsigned char> values;
+            std::unique_ptr<bool[]> uniform;
+            for (std::int64_t i = first; i < last; ++i) {
+                const size_t k = size_t(i / rows);
+                if (found[k].load(std::memory_order_relaxed))
+                    continue;
+                const Banded& b = *blurs[k];
+                const int width = b.tiles1_.width();
+                if (width <= 0)
+                    continue;
+                run.assign(size_t(width), DataChannel::TileReadOnly(b.src_, -1));
+                values.resize(size_t(width) * sizeof(T));
+                uniform.reset(new bool[size_t(width)]);
+                const int ty = b.tiles1_.top + int(i % rows);
+                DataChannel::TileReadOnly::switchRunUnlessUniform(
+                    run.data(), width, b.src_->tilesAcross() * ty + b.tiles1_.left, values.data(), uniform.get());
+                DataChannel::TileReadOnly::closeRun(run.data(), width);
+                if (std::any_of(uniform.get(), uniform.get() + width, [](bool u) { return u; }))
+                    found[k].store(true, std::memory_order_relaxed);
+            }
         });
-        return !uniform.load();
+        for (size_t k = 0; k < n; ++k)
+            result[k] = found[k].load();
+        return result;
     }
 
     int bands() const { return columns_; }
@@ -1258,6 +1291,7 @@ void Bluring_CLT<T>::InnerSideBySide(const std::vector<ChannelPair>& channels, c
     std::vector<Banded<T>> banded;
     std::vector<std::unique_ptr<const DataChannel>> snapshots;
     std::vector<size_t> swept;
+    std::vector<size_t> bandedAt;
     banded.reserve(channels.size());
     for (size_t k = 0; k < channels.size(); ++k) {
         std::unique_ptr<const DataChannel> snapshot;
@@ -1265,12 +1299,33 @@ void Bluring_CLT<T>::InnerSideBySide(const std::vector<ChannelPair>& channels, c
             snapshot = std::make_unique<const DataChannel>(*channels[k].first);
         const Banded<T> b(snapshot ? snapshot.get() : channels[k].first, channels[k].second, alg, g,
                           scratches[k]->size(), rect, clamp, keepUntilDone);
-        if (!b.applicable()) {
+        if (!b.fits()) {
             swept.push_back(k);
             continue;
         }
         banded.push_back(b);
         snapshots.push_back(std::move(snapshot));
+        bandedAt.push_back(k);
+    }
+    {
+        // Those with uniform tiles are swept instead, in the channels' order.
+        std::vector<const Banded<T>*> tried;
+        for (const Banded<T>& b : banded)
+            tried.push_back(&b);
+        const std::vector<bool> uniform = Banded<T>::anyUniform(tried.data(), tried.size());
+        std::vector<Banded<T>> kept;
+        std::vector<std::unique_ptr<const DataChannel>> keptSnapshots;
+        for (size_t i = 0; i < banded.size(); ++i) {
+            if (uniform[i]) {
+                swept.push_back(bandedAt[i]);
+                continue;
+            }
+            kept.push_back(banded[i]);
+            keptSnapshots.push_back(std::move(snapshots[i]));
+        }
+        banded = std::move(kept);
+        snapshots = std::move(keptSnapshots);
+        std::sort(swept.begin(), swept.end());
     }
     runBands(banded.data(), banded.size(), cache.lanes(), steps);
     // The copies go before the sweeps write in place, which would otherwise copy every tile.

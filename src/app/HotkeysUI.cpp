@@ -22,6 +22,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <vector>
 
 std::map<int, QString> HotkeysUI::groupNames_;
@@ -514,7 +515,9 @@ void HotkeysUI::loadHotkeys()
     }
     for (s_actionDef& d : hotKeyList) {
         store->beginGroup(subgroupOf(d));
-        const int stored = store->childKeys().size();
+        // A command keeps what the editor's cells hold: a hand-made list of thousands had each
+        // key checked against all the others (dropTakenHotkeys) for minutes at the start.
+        const int stored = std::min(int(store->childKeys().size()), kKeyColumns);
         if (stored > 0) {
             // Only "key0" .. "key(n-1)" are read, n being the number of keys stored; a command
             // stored as "keys" = "no" therefore ends with none.

@@ -373,6 +373,16 @@ TEST_F(WindowHotkeys, stored_keys_read_only_key0_to_the_count_of_keys_stored)
         // A text that names no key is no shortcut; it is cleared in the store.
         {"a key that is no key", {{"Context-1/Zoom In/key0", "banana"}, {"Context-1/Zoom In/key1", "Z"}}, {"Z"}},
         {"a key with an unknown part", {{"Context-1/Zoom In/key0", "Ctrl+Banana"}}, {}},
+        // The editor's four cells are all a command keeps: a hand-made list of thousands had
+        // every key checked against all the others at the start, for minutes.
+        {"more keys than the editor shows",
+         {{"Context-1/Zoom In/key0", "F2"},
+          {"Context-1/Zoom In/key1", "F3"},
+          {"Context-1/Zoom In/key2", "F4"},
+          {"Context-1/Zoom In/key3", "F5"},
+          {"Context-1/Zoom In/key4", "F6"},
+          {"Context-1/Zoom In/key5", "F7"}},
+         {"F2", "F3", "F4", "F5"}},
     };
     s_actionDef* zoomIn = findHotkeyDef("Zoom In");
     ASSERT_NE(zoomIn, nullptr);

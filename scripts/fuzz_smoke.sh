@@ -9,7 +9,7 @@ seconds=${1:-15}
 out=build-fuzz
 raw_families=(arw cr2 crw dng kdc mos nef orf pef raf rw2 srw)
 fuzzers=(png_fuzzer tiff_fuzzer psd_fuzzer jpeg_fuzzer tavno_fuzzer tags_fuzzer bmp_fuzzer hdr_fuzzer
-  preset_fuzzer "${raw_families[@]/%/_fuzzer}")
+  preset_fuzzer settings_state_fuzzer "${raw_families[@]/%/_fuzzer}")
 cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DMATTECORE_SANITIZE=address -DMATTECORE_FUZZ=ON -DMATTECORE_BUILD_BENCH=OFF -DMATTECORE_FUZZ_SECONDS="$seconds" >/dev/null
 cmake --build "$out" --parallel "$(nproc)" --target "${fuzzers[@]}"
@@ -44,6 +44,9 @@ cp resources/TavnoStyle/DarkStyle/Standard.palette resources/TavnoStyle/DarkStyl
 printf '%s\n' '<?xml version="1.0"?>' '<Mattecore_Preset version="1.0"><group_def name="Drop Colors">' \
   '<param_def type="10" name="(value)" value="255/0/0;0/128/255"/><param_def type="2" name="(count)" value="7"/>' \
   '<param_def type="26" name="p" value="1.5;2"/></group_def></Mattecore_Preset>' >"$seeds/preset_fuzzer/colours.xml"
+# The states the program keeps in its settings, as its own widgets and stores write them.
+QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 SETTINGS_STATE_SEEDS="$seeds/settings_state_fuzzer" \
+  "$out/tests/filedialog/settings_state_fuzzer"
 # A native document: a composite of uniform channels and a state with one text layer.
 python3 - "$seeds/tavno_fuzzer/text.tavno" <<'PY'
 import struct, sys, zlib

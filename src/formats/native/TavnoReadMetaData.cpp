@@ -95,6 +95,20 @@ QVariant channelVariant(const DataChannel::shared_ptr_t& channel)
 // Reads a value block into a data node; false (node dropped) for an unknown code.
 static bool readValueNode(BlockFileStruct& block, TilesDump& tiles, PDataNode& node, bool& any);
 
+namespace {
+
+// A stored colour component as the reader keeps it: a damaged file's NaN or infinity would
+// reach every pixel the colour is drawn into (an effect's), so it becomes 0 or is limited.
+float storedComponent(float v)
+{
+    constexpr float kLimit = 1.0e6f;
+    if (!(v == v))
+        return 0.0f;
+    return std::clamp(v, -kLimit, kLimit);
+}
+
+} // namespace
+
 bool BlockFileStruct::ReadColor(ColorExchange& colour)
 {
     const std::uint64_t start = Position();
@@ -108,7 +122,7 @@ bool BlockFileStruct::ReadColor(ColorExchange& colour)
         const int channel = GetChar();
         if (channel < Alpha || channel > Extra)
             ThrowFormatError("Damaged file!");
-        const float value = ReadFloat();
+        const float value = storedComponent(ReadFloat());
         const Channel list[2] = {Channel(channel), Channel(ChannelListEnd)};
         colour = ColorExchange(PixelFormat(list, CT_Float), Tavno::CMM::cProfile::ptr_t(), &value);
         return true;
@@ -116,10 +130,10 @@ bool BlockFileStruct::ReadColor(ColorExchange& colour)
     const int n = space == CS_Gray ? 1 : space == CS_CMYK ? 4 : 3;
     float values[5] = {0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
     for (int i = 0; i < n; ++i)
-        values[i] = ReadFloat();
+        values[i] = storedComponent(ReadFloat());
     // The length tells whether an alpha follows.
     if (Position() - start < length)
-        values[n] = ReadFloat();
+        values[n] = storedComponent(ReadFloat());
     else
         values[n] = 1.0f;
     colour = ColorExchange(PixelFormat(ChannelSet::standardChannels(space, true), CT_Float),

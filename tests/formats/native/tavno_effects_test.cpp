@@ -18,6 +18,7 @@
 #include <QColor>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -208,6 +209,51 @@ TEST_F(TavnoEffects, a_stored_opacity_above_one_reads_back_as_one)
     ASSERT_TRUE(back) << error.toStdString();
     ASSERT_EQ(back->Effects().size(), 1u);
     EXPECT_EQ(back->Effects()[0]->ResultCombiner()->OpacityCoeff(), 1.0f);
+}
+
+TEST_F(TavnoEffects, colour_components_that_are_no_number_or_infinite_read_back_as_finite_values)
+{
+    // A drop shadow's record: head (9 bytes), colour length and space, then red, green, blue.
+    struct Row {
+        int component;
+        const char* bits;
+        float low;
+        float high;
+    };
+    const Row rows[] = {
+        {0, "0000C07F", 0.0f, 0.0f},   // NaN
+        {1, "0000807F", 1.0f, 1.0e7f},  // +infinity
+        {2, "000080FF", -1.0e7f, 0.0f}, // -infinity
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.bits);
+        save({Doc::shared_ptr<Doc::LayerEffect>(new Doc::DropShadow)});
+        QByteArray file = readFile(path("e.tavno"));
+        const QByteArray record = effectsBlock().subs.at(0).bytes;
+        const int at = file.indexOf(record);
+        ASSERT_GE(at, 0);
+        ASSERT_EQ(file.indexOf(record, at + 1), -1);
+        file.replace(at + 11 + 4 * row.component, 4, hex(row.bits));
+        writeFile(path("e.tavno"), file);
+        QString error;
+        const Doc::shared_ptr<Doc::Layer> back = load("e.tavno", &error);
+        ASSERT_TRUE(back) << error.toStdString();
+        ASSERT_EQ(back->Effects().size(), 1u);
+        const auto* shadow = static_cast<const Doc::DropShadow*>(back->Effects()[0].get());
+        // The colour as the effect draws it into a float layer.
+        float rgb[3] = {};
+        shadow->Params().Color.ConvertTo(DS::PixelFormat(DS::ChannelSet::standardChannels(DS::CS_RGB, false), DS::CT_Float),
+                                         Tavno::CMM::cProfile::ptr_t(), rgb);
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(std::isfinite(rgb[i])) << i;
+            if (i == row.component) {
+                EXPECT_GE(rgb[i], row.low);
+                EXPECT_LE(rgb[i], row.high);
+            } else {
+                EXPECT_EQ(rgb[i], 0.0f);
+            }
+        }
+    }
 }
 
 TEST_F(TavnoEffects, position_bytes_out_of_range_keep_the_relief_default_and_give_the_stroke_zero)

@@ -324,6 +324,15 @@ void cBaseNodeSG::SyncSourceData(const DS::PixelPlane& source, DS::ChannelsDirty
         for (const Rect& r : stale)
             sourceDirt.Exclude(DS::Alpha, r);
     }
+    // Effects draw within the bounds (a scarf lights the transparent pixels there): where the
+    // bounds reach farther, they draw again, however far from the change that moved them.
+    const auto& list = l->Effects();
+    const bool effectsDraw = !l->IsAllEffectsDisabled() &&
+                             std::any_of(list.begin(), list.end(), [](const shared_ptr<LayerEffect>& e) {
+                                 return e && !e->IsDisabled();
+                             });
+    if (effectsDraw)
+        changed.Include(CacheChannels().filter(DS::CF_Color | DS::CF_AlphaMask), outside(bounds, dataBounds));
     dataBounds = bounds;
     mergeDirt(out, changed);
 

@@ -522,6 +522,12 @@ void cBaseNodeSG::MarkEffects(DS::ChannelsDirty& dirt, DS::ChannelsDirty& result
     // The caches mark whole tiles; the area an effect adds is taken from those.
     alignDirt(changed, Level0Rect());
     const tRegion<int> area = changed.TotalDirty();
+    // A stroke raises the node level's alpha in place, and the effects under the layer read
+    // that level before the stroke: where they read, the level is built again without it.
+    bool strokeOnLayer = false;
+    for (const cEffectNodeSG::ptr_t& node : effects[LayerEffect::PR_OnLayer])
+        strokeOnLayer = strokeOnLayer || (!node->disabled && node->effect &&
+                                          node->effect->GetLayerEffectType() == LayerEffect::ET_ColorStroke);
     for (int p = 0; p < 3; ++p) {
         for (const cEffectNodeSG::ptr_t& node : effects[p]) {
             if (node->disabled || !node->effect)
@@ -540,8 +546,11 @@ void cBaseNodeSG::MarkEffects(DS::ChannelsDirty& dirt, DS::ChannelsDirty& result
                 copy.Include(DS::Alpha, copy.TotalDirty());
             mergeDirt(onLayer ? dirt : resultOnly, copy);
             const tRegion<int> reached = copy.TotalDirty();
-            if (node->spread > 0 && !(reached ^ area).isEmpty())
+            if (node->spread > 0 && !(reached ^ area).isEmpty()) {
                 (onLayer ? nodeBlocks : resultBlocks).Include(reached);
+                if (strokeOnLayer && p == LayerEffect::PR_Under)
+                    nodeBlocks.Include(reached);
+            }
         }
     }
 }

@@ -619,3 +619,32 @@ TEST(SceneGraphEffects, a_scarf_follows_the_layers_bounds_as_they_grow_and_shrin
         }
     }
 }
+
+// The perspective shadow reads the whole node level under the layer, before the stroke raises
+// that level's alpha: after an edit in the middle of a large layer, the shadow is still that
+// of the layer alone, not of the layer with the stroke left from the last composition.
+TEST(SceneGraphEffects, a_perspective_shadow_under_an_outer_stroke_casts_the_layer_alone_after_an_edit)
+{
+    JobsTest::application();
+    const SizeT<int> size{700, 600};
+    const RectT<int> stroke(300, 300, 310, 310);
+    for (int threads : {1, 16}) {
+        ScopedThreadCount guard(threads);
+        auto layer = rasterLayer(2, solidPlane(size, RectT<int>(150, 120, 560, 470), {255, 0, 0, 255}));
+        layer->AddEffect(effect<ColorStroke>([](auto& p) {
+                             p.Position = 2;
+                             p.Size = 20;
+                         }),
+                         0);
+        layer->AddEffect(effect<PerspectiveShadow>([](auto& p) { p.Smooth = 2; }), 1);
+        auto doc = document(size, {layer, rasterLayer(1, solidPlane(size, RectT<int>(0, 0, 700, 600), {255, 255, 255, 255}))});
+        cSceneGraph sg;
+        sg.BuildTree(doc, 0, active(0), SGBM_Rebuild);
+        sg.Validate(false);
+        paint(*layer->rwPlane(), stroke, {0, 0, 255, 255});
+        sg.InvalidateLayer(2, rgba(), stroke);
+        sg.Validate(false);
+        const Bytes fresh = composeOnce(doc);
+        EXPECT_TRUE(levelBytes(sg) == fresh) << threads << " threads: " << firstDifference(levelBytes(sg), fresh, size.width);
+    }
+}

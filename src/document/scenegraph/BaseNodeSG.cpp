@@ -226,6 +226,19 @@ const Document::LayerCombinerFilter* cBaseNodeSG::LayerCombinerFilter() const
     return blendIf.get();
 }
 
+namespace {
+
+// Effects draw within the layer's bounds (a scarf lights the transparent pixels there): where
+// the bounds reach farther, they draw again, however far from the change that moved them.
+bool effectsDraw(const Layer& layer)
+{
+    const auto& list = layer.Effects();
+    return !layer.IsAllEffectsDisabled() &&
+           std::any_of(list.begin(), list.end(), [](const shared_ptr<LayerEffect>& e) { return e && !e->IsDisabled(); });
+}
+
+} // namespace
+
 void cBaseNodeSG::SyncSourceMask(DS::ChannelsDirty& out)
 {
     if (!sourceDirt.contains(DS::Mask))
@@ -269,6 +282,8 @@ void cBaseNodeSG::SyncSourceMask(DS::ChannelsDirty& out)
             sourceDirt.Exclude(DS::Mask, r);
         alphaOut.Include(stale);
     }
+    if (effectsDraw(*l))
+        out.Include(CacheChannels().filter(DS::CF_Color | DS::CF_AlphaMask), outside(bounds, oldBounds));
     maskBounds = bounds;
     out.Include(DS::Alpha, alphaOut);
 
@@ -324,14 +339,7 @@ void cBaseNodeSG::SyncSourceData(const DS::PixelPlane& source, DS::ChannelsDirty
         for (const Rect& r : stale)
             sourceDirt.Exclude(DS::Alpha, r);
     }
-    // Effects draw within the bounds (a scarf lights the transparent pixels there): where the
-    // bounds reach farther, they draw again, however far from the change that moved them.
-    const auto& list = l->Effects();
-    const bool effectsDraw = !l->IsAllEffectsDisabled() &&
-                             std::any_of(list.begin(), list.end(), [](const shared_ptr<LayerEffect>& e) {
-                                 return e && !e->IsDisabled();
-                             });
-    if (effectsDraw)
+    if (effectsDraw(*l))
         changed.Include(CacheChannels().filter(DS::CF_Color | DS::CF_AlphaMask), outside(bounds, dataBounds));
     dataBounds = bounds;
     mergeDirt(out, changed);

@@ -582,42 +582,54 @@ TEST(SceneGraphEffects, a_part_of_a_tile_composed_again_matches_a_fresh_composit
     EXPECT_TRUE(shown == expected) << firstDifference(expected, shown, size.width);
 }
 
-// A scarf lights the layer's transparent surroundings within its bounds: where a stroke far
-// from the shape grows the bounds, and where erasing it shrinks them again, the lit area
-// follows, as a fresh composition draws it.
+// A scarf lights the layer's transparent surroundings within its bounds, the alpha's or the
+// mask's: where a stroke far from the shape grows the bounds, and where erasing it shrinks
+// them again, the lit area follows, as a fresh composition draws it.
 TEST(SceneGraphEffects, a_scarf_follows_the_layers_bounds_as_they_grow_and_shrink)
 {
     JobsTest::application();
     const SizeT<int> size{514, 581};
+    const SizeT<int> layerSize{304, 552};
     const PointT<int> offset{-122, 269};
+    const RectT<int> shape(152, 181, 217, 377);
     const RectT<int> far(268, 348, 304, 413);
-    struct Step {
-        const char* name;
-        Rgba colour;
-    };
-    const Step steps[] = {{"stroke far away", {0, 0, 255, 255}}, {"stroke erased", {0, 0, 0, 0}}};
-    for (int threads : {1, 16}) {
-        ScopedThreadCount guard(threads);
-        auto layer = rasterLayer(2, solidPlane(SizeT<int>(304, 552), RectT<int>(152, 181, 217, 377), {255, 0, 0, 255}),
-                                 LayerCombiner::Normal, 1.0f, offset);
-        layer->AddEffect(effect<Scarf>([](auto& p) {
-                             p.Size = 1;
-                             p.Border = 18;
-                         }),
-                         0);
-        auto doc = document(size, {layer, backgroundLayer()});
-        cSceneGraph sg;
-        sg.BuildTree(doc, 0, active(0), SGBM_Rebuild);
-        sg.Validate(false);
-        for (const Step& st : steps) {
-            paint(*layer->rwPlane(), far, st.colour);
-            sg.InvalidateLayer(2, rgba(), far.translated(offset));
+    for (bool inMask : {false, true})
+        for (int threads : {1, 16}) {
+            ScopedThreadCount guard(threads);
+            // In the mask: an opaque layer that its mask shows only over the shape.
+            auto layer = rasterLayer(2,
+                                     solidPlane(layerSize, inMask ? RectT<int>(0, 0, 304, 552) : shape, {255, 0, 0, 255}),
+                                     LayerCombiner::Normal, 1.0f, offset);
+            if (inMask) {
+                giveMask(*layer, layerSize, 0, offset);
+                const std::uint8_t full = 255;
+                layer->rwMask()->fillRect(shape, &full);
+            }
+            layer->AddEffect(effect<Scarf>([](auto& p) {
+                                 p.Size = 1;
+                                 p.Border = 18;
+                             }),
+                             0);
+            auto doc = document(size, {layer, backgroundLayer()});
+            cSceneGraph sg;
+            sg.BuildTree(doc, 0, active(0), SGBM_Rebuild);
             sg.Validate(false);
-            const Bytes fresh = composeOnce(doc);
-            EXPECT_TRUE(levelBytes(sg) == fresh)
-                << st.name << " on " << threads << " threads: " << firstDifference(levelBytes(sg), fresh, size.width);
+            for (bool drawn : {true, false}) {
+                if (inMask) {
+                    const std::uint8_t value = drawn ? 255 : 0;
+                    layer->rwMask()->fillRect(far, &value);
+                    sg.InvalidateLayer(2, DS::ChannelSet(1, DS::Mask), far.translated(offset));
+                } else {
+                    paint(*layer->rwPlane(), far, drawn ? Rgba{0, 0, 255, 255} : Rgba{0, 0, 0, 0});
+                    sg.InvalidateLayer(2, rgba(), far.translated(offset));
+                }
+                sg.Validate(false);
+                const Bytes fresh = composeOnce(doc);
+                EXPECT_TRUE(levelBytes(sg) == fresh)
+                    << (inMask ? "mask" : "alpha") << (drawn ? ", stroke far away" : ", stroke erased") << " on "
+                    << threads << " threads: " << firstDifference(levelBytes(sg), fresh, size.width);
+            }
         }
-    }
 }
 
 // The perspective shadow reads the whole node level under the layer, before the stroke raises

@@ -491,6 +491,66 @@ TEST_F(Energy, a_region_of_both_sides_colours_follows_its_neighbour_not_its_slig
     }
 }
 
+// A region of both sides' colours with no neighbour to follow: where the other side's strokes lie
+// nearest and near, what its slight lean gives up goes to their side; where they lie nearest but
+// far off, or its own side's strokes lie nearest, or its colours are one side's alone, its lean
+// decides.
+TEST_F(Energy, a_slight_lean_goes_to_the_side_of_the_strokes_lying_near)
+{
+    const int W = 150, H = 80; // near: within 4.4 pixels
+    struct Case {
+        const char* what;
+        int dropOf40;
+        int nearer;  // the kind of the strokes that reach down to row lastRow, the other's ending at row 39
+        int lastRow; // the nearer kind's last stroked row
+        int side;
+    };
+    const Case cases[] = {
+        {"21 drop colours of 40, keep strokes 3 pixels off", 21, 2, 57, 2},
+        {"22 drop colours of 40, keep strokes 3 pixels off", 22, 2, 57, 2},
+        {"21 drop colours of 40, keep strokes nearest but 12 pixels off", 21, 2, 48, 1},
+        {"21 drop colours of 40, drop strokes 3 pixels off", 21, 1, 57, 1},
+        {"drop colours only, keep strokes 3 pixels off", 40, 2, 57, 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> stroke;
+        const Rgb stroked = redLeftBlueRight(W, H, 3, stroke);
+        for (int y = 40; y < 60; ++y)
+            for (int x = 0; x < W; ++x)
+                if (stroke[stroked.at(x, y)] != c.nearer || y > c.lastRow)
+                    stroke[stroked.at(x, y)] = 0;
+        // Rows 0-59 as painted: 0 the drop-stroked left, 1 the keep-stroked right; rows 60-79 are
+        // region 2, its pixels copied from either half of the rows above, joined to neither.
+        Rgb img = stroked;
+        Graph g(3);
+        MattecoreStep1::RegionMap map({W, H});
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                if (y >= 60) {
+                    const bool drop = ((y - 60) * W + x) % 40 < c.dropOf40;
+                    img.set(x, y, stroked.get(drop ? x % 75 : 75 + x % 75, y - 60) & 0xFFFFFFu);
+                }
+                map(x, y) = &g[y >= 60 ? 2 : x < W / 2 ? 0 : 1];
+                ++map(x, y)->pixelCount;
+            }
+        g.stroke(0, 1);
+        g.stroke(1, 2);
+        g[0].color = 0xFFBE5A32u;
+        g[1].color = 0xFF2947C9u;
+        g[2].color = 0xFF3D5BDDu;
+        {
+            FakeThread t;
+            RunningThread bound(&t);
+            ASSERT_TRUE(MattecoreStep1::CalculateEnergy(g.regions, makePlane(img), makeChannel(W, H, stroke), nullptr,
+                                                        nullptr, nullptr, &map))
+                << c.what;
+        }
+        const double lean = double(g[2].evidence) / RegionEvidence::kEvidenceUnit / double(g[2].pixelCount);
+        ASSERT_LT(lean, 0.0) << c.what << ": the pixels lean to the drop side";
+        EXPECT_EQ(g[2].terminal, c.side) << c.what << ", a lean of " << lean << " a pixel";
+    }
+}
+
 // A drop-stroked piece of a flattened area lets go the unstroked pieces of its area that the keep
 // model explains, where they are not small or where keep strokes lie on the area too; pieces of
 // drop colours, small pieces of an area under drop strokes alone and pieces of other areas stay

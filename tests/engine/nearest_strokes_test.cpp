@@ -28,9 +28,10 @@ struct Layout {
 };
 
 // The least squared distance from each region's pixels to each kind, over every pair, clamped
-// where the transform stops telling distances apart.
+// where the transform stops telling distances apart; the nearer kind's into leastSquared.
 std::vector<std::uint8_t> measured(int W, int H, const std::vector<int>& owner, int regions,
-                                   const std::vector<std::uint8_t>& strokes, const std::vector<bool>& asked)
+                                   const std::vector<std::uint8_t>& strokes, const std::vector<bool>& asked,
+                                   std::vector<std::uint32_t>& leastSquared)
 {
     const std::int64_t limit = std::int64_t(NearestStrokes::kReach + 1) * (NearestStrokes::kReach + 1);
     std::vector<std::int64_t> least[2] = {std::vector<std::int64_t>(std::size_t(regions), limit),
@@ -54,8 +55,11 @@ std::vector<std::uint8_t> measured(int W, int H, const std::vector<int>& owner, 
                 }
         }
     std::vector<std::uint8_t> side(static_cast<std::size_t>(regions));
+    leastSquared.assign(std::size_t(regions), std::uint32_t(limit));
     for (int r = 0; r < regions; ++r) {
         const std::int64_t drop = least[0][std::size_t(r)], keep = least[1][std::size_t(r)];
+        if (asked[std::size_t(r)])
+            leastSquared[std::size_t(r)] = std::uint32_t(std::min(drop, keep));
         const Side s = !asked[std::size_t(r)] ? Side::None : drop < keep ? Side::Drop : keep < drop ? Side::Keep : Side::None;
         side[std::size_t(r)] = std::uint8_t(valueOf(s));
     }
@@ -107,7 +111,8 @@ TEST(NearestStrokes, every_asked_region_gets_the_kind_of_stroke_nearest_its_pixe
         std::vector<bool> asked(static_cast<std::size_t>(regions));
         for (int r = 0; r < regions; ++r)
             asked[std::size_t(r)] = r % 5 != 3;
-        const std::vector<std::uint8_t> expected = measured(l.w, l.h, owner, regions, strokes, asked);
+        std::vector<std::uint32_t> expectedSquared;
+        const std::vector<std::uint8_t> expected = measured(l.w, l.h, owner, regions, strokes, asked, expectedSquared);
 
         for (const int threads : {1, 7, 16}) {
             Tavno::Tasks::ScopedThreadCount scoped(threads);
@@ -119,13 +124,19 @@ TEST(NearestStrokes, every_asked_region_gets_the_kind_of_stroke_nearest_its_pixe
             for (int r = 0; r < regions; ++r)
                 g[r].pixelCount = std::uint32_t(r); // what the question below reads
             RegionBlocks blocks(g.regions);
+            std::vector<std::uint32_t> leastSquared;
             const std::vector<std::uint8_t> nearest =
                 NearestStrokes::of(blocks, map, makeChannel(l.w, l.h, strokes),
-                                   [](const MattecoreStep1::SegmentNode& n) { return n.pixelCount % 5 != 3; });
+                                   [](const MattecoreStep1::SegmentNode& n) { return n.pixelCount % 5 != 3; },
+                                   &leastSquared);
             ASSERT_GE(nearest.size(), std::size_t(regions)) << l.what;
-            for (int r = 0; r < regions; ++r)
+            ASSERT_GE(leastSquared.size(), std::size_t(regions)) << l.what;
+            for (int r = 0; r < regions; ++r) {
                 ASSERT_EQ(int(nearest[std::size_t(r)]), int(expected[std::size_t(r)]))
                     << l.what << ", region " << r << ", " << threads << " threads";
+                ASSERT_EQ(leastSquared[std::size_t(r)], expectedSquared[std::size_t(r)])
+                    << l.what << ", region " << r << ", " << threads << " threads";
+            }
             for (int r = 0; r < regions; ++r)
                 ASSERT_EQ(g[r].holeMark, 0) << l.what << ": the marks are put back";
         }

@@ -242,8 +242,14 @@ bool MattecoreStep1::CalculateEnergy(RegionList& regions, const PixelPlane& plan
     };
     // Which kind of stroke lies nearest each region that leans weakly, for the rule below.
     std::vector<std::uint8_t> nearest;
+    std::vector<std::uint32_t> nearestSquared;
     if (regionMap && !directions)
-        nearest = NearestStrokes::of(blocks, *regionMap, strokes, leansWeakly);
+        nearest = NearestStrokes::of(blocks, *regionMap, strokes, leansWeakly, &nearestSquared);
+    // How near a stroke must lie to pull a weak lean's region, by the picture's size: the same
+    // part of the same picture at any resolution.
+    const double pullReach =
+        regionMap ? RegionEvidence::kNearStrokeReach * std::sqrt(double(regionMap->width()) * double(regionMap->height()))
+                  : 0.0;
     Tavno::PassCounter passes(progress);
     blocks.run([&](std::size_t b, RegionList::iterator it, RegionList::iterator end) {
         std::int64_t done = 0;
@@ -261,9 +267,18 @@ bool MattecoreStep1::CalculateEnergy(RegionList& regions, const PixelPlane& plan
                 if (leansWeakly(n)) {
                     const double share = leanShare(n);
                     const Side toward = evidence > 0 ? Side::Keep : Side::Drop;
-                    const bool nearStrokes = k < nearest.size() && sideOf(nearest[k]) == toward;
-                    if (!nearStrokes)
+                    const Side nearSide = k < nearest.size() ? sideOf(nearest[k]) : Side::None;
+                    const bool nearStrokes = nearSide == toward;
+                    if (!nearStrokes) {
                         t *= float(share * share);
+                        // What the lean gives up goes to the side of the strokes lying near.
+                        if (nearSide != Side::None && k < nearestSquared.size() &&
+                            double(nearestSquared[k]) <= pullReach * pullReach) {
+                            const double pull = double(scale) * (1.0 - share * share) *
+                                                RegionEvidence::kNearStrokePull * double(n.pixelCount);
+                            t += float(nearSide == Side::Keep ? pull : -pull);
+                        }
+                    }
                 }
             } else {
                 const float dDrop = ClassDistance(dropModel, n.color, dropConstants);

@@ -120,7 +120,8 @@ private:
 } // namespace
 
 std::vector<std::uint8_t> NearestStrokes::of(const RegionBlocks& blocks, const MattecoreStep1::RegionMap& regionMap,
-                                             const DataChannel& strokes, Tavno::FunctionRef<bool(const Node&)> asked)
+                                             const DataChannel& strokes, Tavno::FunctionRef<bool(const Node&)> asked,
+                                             std::vector<std::uint32_t>* leastSquared)
 {
     const std::size_t count = blocks.count() * RegionBlocks::kRegionsPerBlock;
     const int W = regionMap.width(), H = regionMap.height();
@@ -264,10 +265,14 @@ std::vector<std::uint8_t> NearestStrokes::of(const RegionBlocks& blocks, const M
                 }
             }
         });
+        if (leastSquared)
+            leastSquared->assign(count, limit);
         blocks.run([&](std::size_t b, Regions it, Regions end) {
             for (std::size_t k = b * RegionBlocks::kRegionsPerBlock; it != end; ++it, ++k) {
                 it->holeMark = 0;
                 const std::uint32_t drop = least[0][k], keep = least[1][k];
+                if (leastSquared)
+                    (*leastSquared)[k] = std::min({drop, keep, limit});
                 nearest[k] = std::uint8_t(valueOf(drop < keep ? Side::Drop : keep < drop ? Side::Keep : Side::None));
             }
         });

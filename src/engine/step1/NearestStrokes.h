@@ -28,7 +28,11 @@ public:
     // empty for a map without regions or pixels and when no region is asked. The regions'
     // holeMark holds their place while it runs and is 0 again after (also when it throws
     // std::bad_alloc for want of room).
+    // leastSquared, when given, receives in the same places the least squared distance to the
+    // nearer kind ((kReach + 1)^2 where neither lies within kReach); untouched when the answer
+    // is empty.
     static std::vector<std::uint8_t> of(const RegionBlocks& blocks, const MattecoreStep1::RegionMap& regionMap,
                                         const Tavno::DataStorage::DataChannel& strokes,
-                                        Tavno::FunctionRef<bool(const MattecoreStep1::SegmentNode&)> asked);
+                                        Tavno::FunctionRef<bool(const MattecoreStep1::SegmentNode&)> asked,
+                                        std::vector<std::uint32_t>* leastSquared = nullptr);
 };

@@ -42,6 +42,13 @@ struct RegionEvidence {
     // colours shared with the nearest stroke are most likely that stroke's own surface going on,
     // where the same colours under the other side's strokes lie farther off.
     static constexpr double kSureLean = 6.0;
+    // A weak lean left to the neighbours where the other side's strokes lie nearest: if those
+    // strokes lie near (within kNearStrokeReach of the square root of the picture's area), what
+    // the lean gives up of its pull goes to their side instead, at kNearStrokePull a pixel. The
+    // surface a stroke marks close by most likely goes on under colours both sides share;
+    // strokes far off say little about a region, and its neighbours alone decide it.
+    static constexpr double kNearStrokePull = 1.0;
+    static constexpr double kNearStrokeReach = 0.04;
 
     // Sets the evidence of every region of the blocks (0 for one without pixels in the map), tiles
     // of the plane in parallel: the sums are integers, so they do not depend on the threads.

@@ -422,6 +422,59 @@ TEST_F(Energy, with_the_map_terminal_links_weigh_every_pixel_within_a_bound)
     EXPECT_NEAR(g[4].terminalCapacity, one, 1e-3 * one);
 }
 
+namespace {
+
+// Rows 0-59 as redLeftBlueRight paints them, region 0 the drop-stroked left and 1 the
+// keep-stroked right, but that in rows 40-59 only the strokes of kind `nearer` (0: both) down to
+// row `lastRow` stay; rows 60-79 are region 2, of every 40 of its pixels `dropOf40` copied from
+// the drop half of the rows above, the others from the keep half.
+struct SharedColours {
+    static constexpr int W = 150, H = 80;
+    Graph g{3};
+    MattecoreStep1::RegionMap map;
+    Rgb img{W, H};
+    std::vector<std::uint8_t> stroke;
+
+    SharedColours(int dropOf40, int nearer, int lastRow) : map({W, H})
+    {
+        const Rgb stroked = redLeftBlueRight(W, H, 3, stroke);
+        for (int y = 40; y < 60; ++y)
+            for (int x = 0; x < W; ++x)
+                if ((nearer != 0 && stroke[stroked.at(x, y)] != nearer) || y > lastRow)
+                    stroke[stroked.at(x, y)] = 0;
+        img = stroked;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                if (y >= 60) {
+                    const bool drop = ((y - 60) * W + x) % 40 < dropOf40;
+                    img.set(x, y, stroked.get(drop ? x % 75 : 75 + x % 75, y - 60) & 0xFFFFFFu);
+                }
+                map(x, y) = &g[y >= 60 ? 2 : x < W / 2 ? 0 : 1];
+                ++map(x, y)->pixelCount;
+            }
+        g.stroke(0, 1);
+        g.stroke(1, 2);
+        // Means as the segmentation gives them; region 2's lies 20 levels from the keep side's
+        // in every channel and far from the drop side's.
+        g[0].color = 0xFFBE5A32u;
+        g[1].color = 0xFF2947C9u;
+        g[2].color = 0xFF3D5BDDu;
+    }
+
+    bool energy()
+    {
+        FakeThread t;
+        RunningThread bound(&t);
+        return MattecoreStep1::CalculateEnergy(g.regions, makePlane(img), makeChannel(W, H, stroke), nullptr, nullptr,
+                                               nullptr, &map);
+    }
+
+    // Region 2's lean a pixel.
+    double lean() { return double(g[2].evidence) / RegionEvidence::kEvidenceUnit / double(g[2].pixelCount); }
+};
+
+} // namespace
+
 // An object before surfaces of its own colours: regions whose pixels hold both sides' colours
 // about evenly lean to a side only by which strokes covered more of them. Each such region, a
 // little over half of its pixels drop colours, touches a keep-stroked region of a colour near
@@ -431,7 +484,6 @@ TEST_F(Energy, with_the_map_terminal_links_weigh_every_pixel_within_a_bound)
 // a region of drop colours alone.
 TEST_F(Energy, a_region_of_both_sides_colours_follows_its_neighbour_not_its_slight_lean)
 {
-    const int W = 150, H = 80;
     struct Case {
         const char* what;
         int dropOf40; // of every 40 pixels of the region, how many take drop colours
@@ -446,48 +498,16 @@ TEST_F(Energy, a_region_of_both_sides_colours_follows_its_neighbour_not_its_slig
         {"21 drop colours of 40, drop strokes nearer", 21, 1, 1},
     };
     for (const Case& c : cases) {
-        std::vector<std::uint8_t> stroke;
-        const Rgb stroked = redLeftBlueRight(W, H, 3, stroke);
-        for (int y = 40; y < 60; ++y)
-            for (int x = 0; x < W; ++x)
-                if (c.nearer != 0 && stroke[stroked.at(x, y)] != c.nearer)
-                    stroke[stroked.at(x, y)] = 0;
-        // Rows 0-59 as painted: 0 the drop-stroked left, 1 the keep-stroked right; rows 60-79 are
-        // region 2, its pixels copied from either half of the rows above.
-        Rgb img = stroked;
-        Graph g(3);
-        MattecoreStep1::RegionMap map({W, H});
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x) {
-                if (y >= 60) {
-                    const bool drop = ((y - 60) * W + x) % 40 < c.dropOf40;
-                    img.set(x, y, stroked.get(drop ? x % 75 : 75 + x % 75, y - 60) & 0xFFFFFFu);
-                }
-                map(x, y) = &g[y >= 60 ? 2 : x < W / 2 ? 0 : 1];
-                ++map(x, y)->pixelCount;
-            }
-        g.stroke(0, 1);
-        g.stroke(1, 2);
-        // Means as the segmentation gives them; region 2's lies 20 levels from the keep side's
-        // in every channel and far from the drop side's.
-        g[0].color = 0xFFBE5A32u;
-        g[1].color = 0xFF2947C9u;
-        g[2].color = 0xFF3D5BDDu;
+        SharedColours scene(c.dropOf40, c.nearer, 59);
+        Graph& g = scene.g;
         g.join(2, 0, 0.0f)->length = 1;
         MattecoreStep1::SegmentEdge* toKeep = g.join(2, 1, 0.0f);
         toKeep->length = 26;
         toKeep->twin->length = 26;
-        {
-            FakeThread t;
-            RunningThread bound(&t);
-            ASSERT_TRUE(MattecoreStep1::CalculateEnergy(g.regions, makePlane(img), makeChannel(W, H, stroke), nullptr,
-                                                        nullptr, nullptr, &map))
-                << c.what;
-        }
-        const double lean = double(g[2].evidence) / RegionEvidence::kEvidenceUnit / double(g[2].pixelCount);
-        ASSERT_LT(lean, 0.0) << c.what << ": the pixels lean to the drop side";
+        ASSERT_TRUE(scene.energy()) << c.what;
+        ASSERT_LT(scene.lean(), 0.0) << c.what << ": the pixels lean to the drop side";
         ASSERT_TRUE(MattecoreStep1::SolveSystem(g.regions)) << c.what;
-        EXPECT_EQ(g[2].tree, c.side) << c.what << ", a lean of " << lean << " a pixel";
+        EXPECT_EQ(g[2].tree, c.side) << c.what << ", a lean of " << scene.lean() << " a pixel";
     }
 }
 
@@ -497,7 +517,7 @@ TEST_F(Energy, a_region_of_both_sides_colours_follows_its_neighbour_not_its_slig
 // decides.
 TEST_F(Energy, a_slight_lean_goes_to_the_side_of_the_strokes_lying_near)
 {
-    const int W = 150, H = 80; // near: within 4.4 pixels
+    // Near: within 4.4 pixels of a 150 x 80 picture.
     struct Case {
         const char* what;
         int dropOf40;
@@ -513,41 +533,10 @@ TEST_F(Energy, a_slight_lean_goes_to_the_side_of_the_strokes_lying_near)
         {"drop colours only, keep strokes 3 pixels off", 40, 2, 57, 1},
     };
     for (const Case& c : cases) {
-        std::vector<std::uint8_t> stroke;
-        const Rgb stroked = redLeftBlueRight(W, H, 3, stroke);
-        for (int y = 40; y < 60; ++y)
-            for (int x = 0; x < W; ++x)
-                if (stroke[stroked.at(x, y)] != c.nearer || y > c.lastRow)
-                    stroke[stroked.at(x, y)] = 0;
-        // Rows 0-59 as painted: 0 the drop-stroked left, 1 the keep-stroked right; rows 60-79 are
-        // region 2, its pixels copied from either half of the rows above, joined to neither.
-        Rgb img = stroked;
-        Graph g(3);
-        MattecoreStep1::RegionMap map({W, H});
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x) {
-                if (y >= 60) {
-                    const bool drop = ((y - 60) * W + x) % 40 < c.dropOf40;
-                    img.set(x, y, stroked.get(drop ? x % 75 : 75 + x % 75, y - 60) & 0xFFFFFFu);
-                }
-                map(x, y) = &g[y >= 60 ? 2 : x < W / 2 ? 0 : 1];
-                ++map(x, y)->pixelCount;
-            }
-        g.stroke(0, 1);
-        g.stroke(1, 2);
-        g[0].color = 0xFFBE5A32u;
-        g[1].color = 0xFF2947C9u;
-        g[2].color = 0xFF3D5BDDu;
-        {
-            FakeThread t;
-            RunningThread bound(&t);
-            ASSERT_TRUE(MattecoreStep1::CalculateEnergy(g.regions, makePlane(img), makeChannel(W, H, stroke), nullptr,
-                                                        nullptr, nullptr, &map))
-                << c.what;
-        }
-        const double lean = double(g[2].evidence) / RegionEvidence::kEvidenceUnit / double(g[2].pixelCount);
-        ASSERT_LT(lean, 0.0) << c.what << ": the pixels lean to the drop side";
-        EXPECT_EQ(g[2].terminal, c.side) << c.what << ", a lean of " << lean << " a pixel";
+        SharedColours scene(c.dropOf40, c.nearer, c.lastRow);
+        ASSERT_TRUE(scene.energy()) << c.what;
+        ASSERT_LT(scene.lean(), 0.0) << c.what << ": the pixels lean to the drop side";
+        EXPECT_EQ(scene.g[2].terminal, c.side) << c.what << ", a lean of " << scene.lean() << " a pixel";
     }
 }
 

@@ -103,6 +103,23 @@ void header(const QByteArray& blob, int columns)
         breach("a restored header writes a state that fails the check");
 }
 
+// A window with the panels "a" and "b" and the palette "t" that the workspaces name.
+struct DockWindow {
+    Tavno::GUI::TavnoMainWindow window;
+    Tavno::GUI::DockPanel* panels[2];
+    Tavno::GUI::ToolPalette* palette;
+
+    DockWindow()
+    {
+        window.setCentralWidget(new QWidget);
+        for (int i = 0; i < 2; ++i) {
+            panels[i] = new Tavno::GUI::DockPanel(i == 0 ? "a" : "b", &window);
+            panels[i]->setWidget(new QWidget);
+        }
+        palette = new Tavno::GUI::ToolPalette("t", &window);
+    }
+};
+
 // The named workspaces of a fuzzed store loaded into a window with two panels and a palette;
 // whatever they make is gone before the next input.
 void workspaces(QSettings& store)
@@ -113,17 +130,9 @@ void workspaces(QSettings& store)
     const QStringList names = store.childGroups().mid(0, 4);
     store.endGroup();
     {
-        Tavno::GUI::TavnoMainWindow window;
-        window.setCentralWidget(new QWidget);
-        auto* first = new Tavno::GUI::DockPanel("a", &window);
-        first->setWidget(new QWidget);
-        auto* second = new Tavno::GUI::DockPanel("b", &window);
-        second->setWidget(new QWidget);
-        auto* palette = new Tavno::GUI::ToolPalette("t", &window);
-        Tavno::GUI::DockPanel* panels[] = {first, second};
-        Tavno::GUI::ToolPalette* palettes[] = {palette};
+        DockWindow docked;
         for (const QString& name : names)
-            window.loadWorkSpace(name, panels, 2, palettes, 1);
+            docked.window.loadWorkSpace(name, docked.panels, 2, &docked.palette, 1);
         const QList<Tavno::GUI::BaseDock*> docks = Tavno::GUI::BaseDock::sDockList.docks();
         for (Tavno::GUI::BaseDock* dock : docks)
             if (auto* floating = qobject_cast<Tavno::GUI::FloatingDock*>(dock)) {
@@ -270,16 +279,11 @@ void writeSeeds(const QString& folder)
         Tavno::ShellServices shell(&store);
         Tavno::ShellServices::setInstance(&shell);
         {
-            Tavno::GUI::TavnoMainWindow window;
-            window.setCentralWidget(new QWidget);
-            auto* first = new Tavno::GUI::DockPanel("a", &window);
-            first->setWidget(new QWidget);
-            auto* second = new Tavno::GUI::DockPanel("b", &window);
-            second->setWidget(new QWidget);
-            window.addDockPanel(Tavno::GUI::LeftDockArea, first);
-            window.addDockPanel(Tavno::GUI::RightDockArea, second);
-            window.addToolPalette(Tavno::GUI::TopDockArea, new Tavno::GUI::ToolPalette("t", &window));
-            window.saveWorkSpace(QStringLiteral("Seed"));
+            DockWindow docked;
+            docked.window.addDockPanel(Tavno::GUI::LeftDockArea, docked.panels[0]);
+            docked.window.addDockPanel(Tavno::GUI::RightDockArea, docked.panels[1]);
+            docked.window.addToolPalette(Tavno::GUI::TopDockArea, docked.palette);
+            docked.window.saveWorkSpace(QStringLiteral("Seed"));
         }
         // A floating dock holding a group, as FloatingDock::saveState writes one.
         const QString floating = QStringLiteral("WorkSpace/Docking/Float/");

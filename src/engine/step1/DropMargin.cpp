@@ -38,16 +38,11 @@ std::vector<std::size_t> cellsWhere(int W, int H, Mark mark)
 
 std::vector<float> DropMargin::squaredDistances(int W, int H, const std::vector<std::uint8_t>& from, int reach)
 {
-    std::vector<float> d(std::size_t(W) * std::size_t(H));
-    squaredDistances(W, H, from.data(), reach, d.data());
-    return d;
-}
-
-void DropMargin::squaredDistances(int W, int H, const std::uint8_t* from, int reach, float* d)
-{
+    const std::size_t n = std::size_t(W) * std::size_t(H);
     // Distances at and past the limit only say "far": clamped there, the ones below stay exact.
     const double limit = double(reach + 1) * double(reach + 1);
     const float far = float(limit);
+    std::vector<float> d(n);
     // Columns, then rows, are independent: fixed blocks of them run in parallel, each pixel's
     // distance the same on any thread count.
     // Down each column, the nearest marked pixel above or below: the block's columns swept
@@ -58,8 +53,8 @@ void DropMargin::squaredDistances(int W, int H, const std::uint8_t* from, int re
         const std::size_t w = std::size_t(x1 - x0);
         std::vector<std::int64_t> last(w, -std::int64_t(reach) - 1);
         for (int y = 0; y < H; ++y) {
-            const std::uint8_t* marks = from + std::size_t(y) * std::size_t(W) + std::size_t(x0);
-            float* row = d + std::size_t(y) * std::size_t(W) + std::size_t(x0);
+            const std::uint8_t* marks = from.data() + std::size_t(y) * std::size_t(W) + std::size_t(x0);
+            float* row = d.data() + std::size_t(y) * std::size_t(W) + std::size_t(x0);
             for (std::size_t k = 0; k < w; ++k) {
                 last[k] = marks[k] == 1 ? y : last[k];
                 const std::int64_t step = y - last[k];
@@ -68,8 +63,8 @@ void DropMargin::squaredDistances(int W, int H, const std::uint8_t* from, int re
         }
         std::fill(last.begin(), last.end(), std::int64_t(H) + reach);
         for (int y = H - 1; y >= 0; --y) {
-            const std::uint8_t* marks = from + std::size_t(y) * std::size_t(W) + std::size_t(x0);
-            float* row = d + std::size_t(y) * std::size_t(W) + std::size_t(x0);
+            const std::uint8_t* marks = from.data() + std::size_t(y) * std::size_t(W) + std::size_t(x0);
+            float* row = d.data() + std::size_t(y) * std::size_t(W) + std::size_t(x0);
             for (std::size_t k = 0; k < w; ++k) {
                 last[k] = marks[k] == 1 ? y : last[k];
                 const std::int64_t step = last[k] - y;
@@ -84,7 +79,7 @@ void DropMargin::squaredDistances(int W, int H, const std::uint8_t* from, int re
         std::vector<double> f(static_cast<std::size_t>(W)), z(static_cast<std::size_t>(W) + 1);
         std::vector<int> v(static_cast<std::size_t>(W));
         for (int y = int(y0); y < int(y1); ++y) {
-            float* row = d + std::size_t(y) * std::size_t(W);
+            float* row = d.data() + std::size_t(y) * std::size_t(W);
             int k = -1;
             for (int q = 0; q < W; ++q) {
                 if (row[q] >= far)
@@ -121,6 +116,7 @@ void DropMargin::squaredDistances(int W, int H, const std::uint8_t* from, int re
             }
         }
     });
+    return d;
 }
 
 std::vector<std::uint8_t> DropMargin::held(int W, int H, const std::vector<std::uint8_t>& area,

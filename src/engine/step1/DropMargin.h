@@ -26,7 +26,4 @@ public:
     // (reach + 1)^2, at least that elsewhere.
     static std::vector<float> squaredDistances(int width, int height, const std::vector<std::uint8_t>& from,
                                                int reach);
-    // The same into `d` (width x height floats, every one written): a caller taking several maps
-    // keeps one buffer, and its pages are first touched by the parallel sweeps, not by one thread.
-    static void squaredDistances(int width, int height, const std::uint8_t* from, int reach, float* d);
 };

@@ -28,8 +28,11 @@ void _InvokeGuides(int orientation, const QVariant& value, GuideList& out)
 
 QString AppendGuidePosition(const QString& text, double position)
 {
+    // A stored text need not end in a separator (another writer's, a hand edit): the new
+    // position would run into its last one.
+    const QString head = text.isEmpty() || text.endsWith(QLatin1Char(';')) ? text : text + QLatin1Char(';');
     // QString::arg's own form of a double: 'g' with 6 significant digits, as stored files have it.
-    return text + QStringLiteral("%1;").arg(position);
+    return head + QStringLiteral("%1;").arg(position);
 }
 
 void WorkSpace::GuidesToImageWindow()

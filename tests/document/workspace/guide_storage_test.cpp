@@ -124,6 +124,42 @@ TEST(GuideStorage, a_guide_drag_is_its_own_step_or_joins_an_open_edit_and_leaves
     ws.Rollback();
 }
 
+// What a file holds before the new guide: a text whose last position has no separator after
+// it (another writer's, a hand edit) or a number where a text belongs still reads as guides,
+// and a guide placed after them must not run into the last of them.
+struct AppendCase {
+    QVariant before;
+    std::vector<double> after;
+};
+
+class GuideAppending : public ::testing::TestWithParam<AppendCase> {};
+
+TEST_P(GuideAppending, a_new_guide_keeps_the_stored_ones_as_they_read)
+{
+    JobsTest::application();
+    WorkSpace ws;
+    Doc d = documentOf({solid(1, "Layer 1", {1, 2, 3, 255})});
+    d->GetMetaData()->rwGetSection("/TAVNO")->SetValue("GuidelinesVert", GetParam().before);
+    open(ws, d);
+    StoreOnly tool(&ws);
+    tool.BeginGuideTransaction();
+    tool.StoreGuideline(30, 2);
+    tool.CommitGuideTransaction();
+    GuideList back;
+    _InvokeGuides(2, ws.GetDocument()->GetMetaData()->GetSection("/TAVNO")->GetValue("GuidelinesVert"), back);
+    std::vector<double> positions;
+    for (const auto& g : back)
+        positions.push_back(g.first);
+    EXPECT_EQ(positions, GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(GuideStorage, GuideAppending,
+                         ::testing::Values(AppendCase{QVariant(QStringLiteral("120;45.5")), {120, 45.5, 30}},
+                                           AppendCase{QVariant(QStringLiteral("120;45.5;")), {120, 45.5, 30}},
+                                           AppendCase{QVariant(QStringLiteral("120;abc")), {120, 30}},
+                                           AppendCase{QVariant(5.25), {5.25, 30}},
+                                           AppendCase{QVariant(QString()), {30}}));
+
 TEST(GuideStorageDeathTest, storing_a_guide_outside_a_transaction_ends_the_program)
 {
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace Tavno::Document::FileFormat {
@@ -78,7 +79,8 @@ std::vector<double> guidePositions(const QVariant& value)
     for (const QString& part : parts) {
         bool ok = false;
         const double v = part.toDouble(&ok); // QString::toDouble always reads the C locale
-        if (ok)
+        // Qt converts "inf" and "nan" too; the document shows no guide there.
+        if (ok && std::isfinite(v))
             positions.push_back(v);
     }
     return positions;
@@ -416,7 +418,10 @@ std::uint32_t PsdFileStruct::WriteGuideLines(const Tavno::Document::shared_ptr<T
     WriteLong(n);
     for (const std::vector<double>* list : {&horizontal, &vertical}) {
         for (double v : *list) {
-            WriteLong(std::uint32_t(std::int32_t(truncated(v * 32.0))));
+            // Beyond the field's range a guide stays on its side, at the range's end.
+            const double fixed = std::clamp(v * 32.0, double(std::numeric_limits<std::int32_t>::min()),
+                                            double(std::numeric_limits<std::int32_t>::max()));
+            WriteLong(std::uint32_t(std::int32_t(truncated(fixed))));
             PutChar(list == &horizontal ? 1 : 0);
         }
     }

@@ -798,6 +798,33 @@ TEST_F(PsdStructure, guides_round_trip_in_any_locale)
     EXPECT_EQ(tavno.GetDataNode("GuidelinesVert").GetStringValue(0), QStringLiteral("100;"));
 }
 
+TEST_F(PsdStructure, guides_no_document_shows_are_not_written_and_far_ones_keep_their_side)
+{
+    // The document reads no guide from a non-finite text; one beyond the 1/32-pixel range
+    // is written at the range's end on its own side, not wrapped over to the other.
+    Doc::shared_ptr<Doc::MetaData> meta(new Doc::MetaData);
+    meta->rwGetSection("TAVNO")->SetValue("GuidelinesVert", QStringLiteral("inf;nan;50;1e9;-1e9;-inf;1e300;"));
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        FF::PsdFileStruct w(&buffer, 1);
+        w.WriteGuideLines(meta);
+    }
+    ASSERT_GE(bytes.size(), 28);
+    const std::uint32_t count = rd32(bytes, 24);
+    ASSERT_EQ(count, 4u);
+    ASSERT_GE(bytes.size(), int(28 + 5 * count));
+    std::vector<std::int32_t> positions;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        positions.push_back(std::int32_t(rd32(bytes, int(28 + 5 * i))));
+        EXPECT_EQ(bytes[int(32 + 5 * i)], char(0));
+    }
+    EXPECT_EQ(positions, (std::vector<std::int32_t>{1600, std::numeric_limits<std::int32_t>::max(),
+                                                    std::numeric_limits<std::int32_t>::min(),
+                                                    std::numeric_limits<std::int32_t>::max()}));
+}
+
 TEST_F(PsdStructure, thumbnail_of_a_1000_by_500_plane)
 {
     DS::PixelPlane plane(DS::ChannelSet::standardChannels(DS::CS_RGB, true), DS::CT_UInt8, SizeT<int>(1000, 500));

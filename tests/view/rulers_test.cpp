@@ -274,6 +274,24 @@ TEST_F(RulersTest, a_tiny_resolution_draws_huge_labels_without_overflow_and_a_va
         EXPECT_TRUE(White(v, 5, y)) << y;
 }
 
+TEST_F(RulersTest, a_huge_resolution_puts_the_origins_mark_where_the_origin_is)
+{
+    // One inch far wider than the ruler: the origin's mark is the only one on it, and it
+    // stands where a mark of every other resolution stands.
+    AidsWindow s(true);
+    s.assistant->SetRulersUnits(DV::Ruler::Inches);
+    s.assistant->SetOrigin(PointT<int>(37, 45));
+    for (double dpi : {1e4, 1e17, 9.9e17}) {
+        s.assistant->SetRulersDPI(PointT<double>(dpi, dpi));
+        const QImage h = Grab(s.assistant->HorizontalRuler());
+        const QImage v = Grab(s.assistant->VerticalRuler());
+        for (int x = 1; x < 120; ++x)
+            EXPECT_EQ(Black(h, x, 0), x == 38) << dpi << " x " << x;
+        for (int y = 1; y < 120; ++y)
+            EXPECT_EQ(Black(v, 0, y), y == 46) << dpi << " y " << y;
+    }
+}
+
 TEST_F(RulersTest, the_pointer_marker_follows_set_mouse_and_origin_zero_removes_both)
 {
     AidsWindow s(true);

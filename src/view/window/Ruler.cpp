@@ -338,8 +338,11 @@ void Ruler::PaintScale(QPainter& painter, Qt::Orientation orientation, const GPU
     double v = -(std::trunc(P / p / double(step)) + 1.0) * double(step);
     double x = v * p + P + 1.0;
     const QFontMetrics metrics(font);
+    // A scale of a huge resolution puts marks far off the ruler: kept in int's range, still off it.
+    const auto pixel = [](double d) { return int(std::clamp(std::trunc(d), -1.0e9, 1.0e9)); };
     while (x < length + 1) {
-        const int X = offset + int(std::trunc(x));
+        const double start = double(offset) + std::trunc(x);
+        const int X = pixel(start);
         // A start at the origin itself is -0, which has no sign to show.
         const QString label = QString::number(scheme.signedLabels && v != 0.0 ? v : std::fabs(v), 'f', 0);
         if (horizontal) {
@@ -354,9 +357,9 @@ void Ruler::PaintScale(QPainter& painter, Qt::Orientation orientation, const GPU
             painter.restore();
         }
         for (int i = 0; i < first; ++i) {
-            const double m = X + i * M;
+            const double m = start + i * M;
             if (i > 0) {
-                const int at = int(std::trunc(m + 0.5));
+                const int at = pixel(m + 0.5);
                 if (horizontal)
                     painter.drawLine(at, h - 4, at, h - 1);
                 else
@@ -364,7 +367,7 @@ void Ruler::PaintScale(QPainter& painter, Qt::Orientation orientation, const GPU
             }
             if (S > 3.5)
                 for (int j = 1; j < second; ++j) {
-                    const int at = int(std::trunc(m + j * S + 0.5));
+                    const int at = pixel(m + j * S + 0.5);
                     if (horizontal)
                         painter.drawLine(at, h - 3, at, h - 1);
                     else
@@ -372,7 +375,9 @@ void Ruler::PaintScale(QPainter& painter, Qt::Orientation orientation, const GPU
                 }
         }
         v += double(step);
-        x += L;
+        // From the label, never a running sum: at a spacing far wider than the ruler a sum
+        // drops the low bits of the marks' positions.
+        x = v * p + P + 1.0;
     }
 
     painter.setClipping(false);

@@ -92,6 +92,14 @@ inline elem_t<Code> lerp(elem_t<Code> c0, elem_t<Code> c1, elem_t<Code> a)
     }
 }
 
+// A float colour as the compositing formulas weigh it: under a weight of 0 the colour is not
+// seen, so a NaN or an infinity kept there becomes 0 instead of turning its product with that 0
+// into NaN (a uniform tile of the same values is settled by a copy, never by the product).
+inline float unseen(float c, float weight)
+{
+    return weight == 0.0f && !std::isfinite(c) ? 0.0f : c;
+}
+
 template <typename T>
 constexpr bool isZero(T v)
 {

@@ -21,6 +21,17 @@ struct NormalTypes {
     static constexpr int L = wider(Cb, Cs);
 };
 
+// The top colour of an interpolation in T under the weight a (a float top colour of weight 0
+// is not seen).
+template <int T, int Cs>
+inline elem_t<T> topColour(elem_t<Cs> cs, elem_t<T> a)
+{
+    if constexpr (T == -3 && Cs == -3)
+        return unseen(cs, a);
+    else
+        return conv<T, Cs>(cs);
+}
+
 // The normal formula with the effective top alpha a (in F), result in R.
 template <int R, int Cb, int Ab, int Cs, int F>
 inline elem_t<R> normalFormula(elem_t<Cb> cb, elem_t<Ab> ab, elem_t<Cs> cs, elem_t<F> a)
@@ -40,9 +51,9 @@ inline elem_t<R> normalFormula(elem_t<Cb> cb, elem_t<Ab> ab, elem_t<Cs> cs, elem
         const std::uint32_t v = (t2 + t3) * 65535u / u;
         return conv<R, -2>(static_cast<std::uint16_t>(v));
     } else {
-        const float b = conv<-3, Cb>(cb);
         const float al = conv<-3, Ab>(ab);
-        const float s = conv<-3, Cs>(cs);
+        const float b = Cb == -3 ? unseen(conv<-3, Cb>(cb), al) : conv<-3, Cb>(cb);
+        const float s = Cs == -3 ? unseen(conv<-3, Cs>(cs), a) : conv<-3, Cs>(cs);
         const float u = (al + a) - (al * a + 0.0f);
         if (u == 0.0f)
             return conv<R, Cb>(cb);
@@ -193,19 +204,20 @@ void DataProcessing_blend<R, Cb, Ab, Cs, As>::run(std::int32_t mode, void* dst, 
             return;
         }
         forEachIndex(width, height, [&](int i) {
-            out[i] = conv<R, L>(lerp<L>(conv<L, Cb>(cb[i]), conv<L, Cs>(cs[i]), conv<L, As>(as[i])));
+            const elem_t<L> a = conv<L, As>(as[i]);
+            out[i] = conv<R, L>(lerp<L>(conv<L, Cb>(cb[i]), topColour<L, Cs>(cs[i], a), a));
         });
         return;
     case 4: {
         const elem_t<L> a = conv<L, W>(prod<W>(conv<W, As>(as[0]), k));
         forEachIndex(width, height,
-                     [&](int i) { out[i] = conv<R, L>(lerp<L>(conv<L, Cb>(cb[i]), conv<L, Cs>(cs[i]), a)); });
+                     [&](int i) { out[i] = conv<R, L>(lerp<L>(conv<L, Cb>(cb[i]), topColour<L, Cs>(cs[i], a), a)); });
         return;
     }
     case 5:
         forEachIndex(width, height, [&](int i) {
             const coeff_t a = prod<W>(conv<W, As>(as[i]), k);
-            out[i] = conv<R, W>(lerp<W>(conv<W, Cb>(cb[i]), conv<W, Cs>(cs[i]), a));
+            out[i] = conv<R, W>(lerp<W>(conv<W, Cb>(cb[i]), topColour<W, Cs>(cs[i], a), a));
         });
         return;
     default: {

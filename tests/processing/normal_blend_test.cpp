@@ -88,6 +88,31 @@ TEST(NormalBlend, float_values_outside_the_range_clamp_in_integer_results)
     EXPECT_EQ((inMode<-1, -3, -3, -3>(3, 1.0f, nan, 1.0f, 0.3f, 0.0f)), 0);
 }
 
+TEST(NormalBlend, a_float_colour_under_an_alpha_of_zero_is_not_seen_even_when_not_finite)
+{
+    // In every loop a colour of weight 0 (a base alpha of 0, a top alpha or opacity of 0) takes
+    // no part: NaN or an infinity kept there never reaches the result through that 0.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Row {
+        int mode;
+        float k, cb, ab, cs, as, want;
+    };
+    const Row rows[] = {
+        {0, 1.0f, nan, 0.0f, 0.5f, 1.0f, 0.5f},   {0, 1.0f, -inf, 0.0f, 0.5f, 1.0f, 0.5f},
+        {0, 1.0f, 0.25f, 1.0f, nan, 0.0f, 0.25f}, {0, 0.0f, 0.25f, 1.0f, inf, 1.0f, 0.25f},
+        {1, 1.0f, inf, 0.0f, 0.5f, 1.0f, 0.5f},   {2, 1.0f, nan, 0.0f, 0.5f, 0.5f, 0.5f},
+        {2, 1.0f, 0.25f, 0.5f, -inf, 0.0f, 0.25f}, {3, 1.0f, 0.25f, 1.0f, nan, 0.0f, 0.25f},
+        {4, 0.0f, 0.25f, 1.0f, inf, 1.0f, 0.25f}, {5, 0.5f, 0.25f, 1.0f, nan, 0.0f, 0.25f},
+    };
+    for (const Row& r : rows) {
+        const float f = inMode<-3, -3, -3, -3>(r.mode, r.k, r.cb, r.ab, r.cs, r.as);
+        EXPECT_TRUE(sameBits(f, r.want)) << "loop " << r.mode << " cb " << r.cb << " cs " << r.cs << ": " << f;
+        EXPECT_EQ((inMode<-1, -3, -3, -3>(r.mode, r.k, r.cb, r.ab, r.cs, r.as)), u8(r.want * 255.0f + 0.5f))
+            << "loop " << r.mode << " cb " << r.cb << " cs " << r.cs;
+    }
+}
+
 TEST(NormalBlend, do_writes_exactly_its_piece_and_resets_the_mode)
 {
     auto p = GetDataProcessing_blend(-1, -1, -1, -1, -1);

@@ -58,7 +58,13 @@ inline elem_t<R> element(elem_t<Cb> cb, elem_t<Ab> ab, elem_t<Cs> cs, elem_t<As>
         // rounding of the float path.
         r = conv<R, Cb>(cb);
     } else {
-        const V n = F::template numerator<W>(V(conv<W, Cb>(cb)), a, V(conv<W, Cs>(cs)), asp, abAsp);
+        V wcb = V(conv<W, Cb>(cb));
+        V wcs = V(conv<W, Cs>(cs));
+        if constexpr (Cb == -3)
+            wcb = Elements::unseen(wcb, a);
+        if constexpr (Cs == -3)
+            wcs = Elements::unseen(wcs, asp);
+        const V n = F::template numerator<W>(wcb, a, wcs, asp, abAsp);
         // Unordered (NaN) comparisons fall through to the division.
         r = n >= u ? Elements::fullOf<R>() : quotient<R, W>(n, u);
     }

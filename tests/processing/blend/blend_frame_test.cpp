@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <vector>
 
 using namespace BlendTest;
 using namespace Tavno::DataStorage;
@@ -96,6 +98,35 @@ TEST(BlendKernel, every_mode_keeps_the_frame_rules_at_its_edges)
                 c.mode = m;
                 check(c);
             }
+}
+
+TEST(BlendKernel, a_colour_under_an_alpha_of_zero_is_not_seen_even_when_not_finite)
+{
+    // A float colour kept under a base alpha of 0, or under a top of no weight, takes no part:
+    // the element is the other layer's colour, as where the same values come in a uniform
+    // tile, never NaN through a product with that 0.
+    const double inf = std::numeric_limits<double>::infinity();
+    const bool P = false, I = true;
+    const std::vector<Case> cases = {
+        // The top over an empty base that holds NaN or an infinity.
+        {Subtract, -3, -3, -3, -3, P, 1, std::nan(""), 0, 0.5, 1, 0.5},
+        {Subtract, -3, -3, -3, -3, P, 1, inf, 0, 0.5, 1, 0.5},
+        {Subtract, -3, -3, -3, -3, P, 1, -inf, 0, 0.5, 0.5, 0.5},
+        {Subtract, -1, -3, -3, -3, P, 1, std::nan(""), 0, 0.5, 1, 128},
+        {Subtract, -3, -3, -3, -3, I, 1, std::nan(""), 0, 0.5, 1, 0.5},
+        {Subtract, -3, -3, -1, -1, P, 1, std::nan(""), 0, 255, 255, 1.0},
+        // The base under a top of no weight (alpha or opacity 0) that holds NaN or an infinity.
+        {Subtract, -3, -3, -3, -3, P, 1, 0.25, 1, std::nan(""), 0, 0.25},
+        {Subtract, -3, -3, -3, -3, P, 1, 0.25, 1, -inf, 0, 0.25},
+        {Subtract, -3, -3, -3, -3, P, 0, 0.25, 1, inf, 1, 0.25},
+        {Subtract, -2, -3, -3, -3, P, 1, 0.25, 1, std::nan(""), 0, 16384},
+        {Subtract, -3, -1, -3, -1, P, 1, 255, 255, std::nan(""), 0, 1.0},
+    };
+    for (Case c : cases)
+        for (Mode m : kModes) {
+            c.mode = m;
+            check(c);
+        }
 }
 
 } // namespace

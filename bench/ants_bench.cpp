@@ -3,9 +3,15 @@
 //    zoom 0.2, which draws the simplified outline, and at zoom 1), beside OpenCV's
 //    findContours of the same mask (RETR_LIST, CHAIN_APPROX_SIMPLE), on one thread and on all;
 //  - the frame time of the ants in a 1280 x 800 viewport over an image, beside QPainter
-//    drawing OpenCV's contours as a dashed black-and-white line into an image of the same size.
+//    drawing OpenCV's contours as a dashed black-and-white line into an image of the same size;
+//  - a one-pixel noise mask of the same size (every element set with chance one half, as a
+//    colour-range selection of a noisy photograph gives): tracing, joining and mapping apart,
+//    beside findContours of that mask, with the points a tick of the ants draws beside the
+//    pixels of the view.
 // Runs on the X display: xvfb-run -a -s "-screen 0 1600x1000x24" mattecore_bench_ants
 #include "colour/ProcessingCMM.h"
+#include "core/datachannel/DataChannel.h"
+#include "core/outline/Vectorizer.h"
 #include "core/pixel/DataExchange.h"
 #include "core/pixel/PixelFormat.h"
 #include "core/pyramid/DataPyramid.h"
@@ -27,6 +33,8 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -118,6 +126,129 @@ void BM_OpenCV_findContours(benchmark::State& state)
         benchmark::DoNotOptimize(found.data());
     }
     state.counters["contours"] = double(contours);
+}
+
+// ---- one-pixel noise ------------------------------------------------------------------------
+
+const std::vector<std::uint8_t>& NoiseBytes()
+{
+    static const std::vector<std::uint8_t> mask = [] {
+        std::vector<std::uint8_t> m(std::size_t(kWidth) * kHeight);
+        std::uint64_t s = 88172645463325252ull;
+        for (std::uint8_t& v : m) {
+            s ^= s << 13;
+            s ^= s >> 7;
+            s ^= s << 17;
+            v = (s >> 40) & 1 ? 255 : 0;
+        }
+        return m;
+    }();
+    return mask;
+}
+
+const DataChannel& NoiseChannel()
+{
+    static const DataChannel* c = [] {
+        Channel ids[] = {Mask, ChannelListEnd};
+        const PixelFormat f(ids, CT_UInt8);
+        auto* q = new DataPyramid(f, Tavno::Detail::SizeT<int>{kWidth, kHeight});
+        setData(*q, RectT<int>(0, 0, kWidth, kHeight), NoiseBytes().data(), unsigned(kWidth), f);
+        return q->channelReadOnly(Mask);
+    }();
+    return *c;
+}
+
+void BM_Noise_Make(benchmark::State& state)
+{
+    std::vector<Vectorizer::sSegment> segments;
+    for (auto _ : state)
+        Vectorizer::Make(NoiseChannel(), RectT<int>(0, 0, kWidth, kHeight), 127, segments);
+    state.counters["segments"] = double(segments.size());
+}
+
+void BM_Noise_PolylineSegments(benchmark::State& state)
+{
+    Tavno::Tasks::ScopedThreadCount threads(int(state.range(0)));
+    std::vector<Vectorizer::sSegment> segments;
+    Vectorizer::Make(NoiseChannel(), RectT<int>(0, 0, kWidth, kHeight), 127, segments);
+    std::vector<Vectorizer::sPolyPoint> points;
+    int polylines = 0;
+    for (auto _ : state)
+        polylines = Vectorizer::PolylineSegments(segments, points);
+    state.counters["polylines"] = polylines;
+    state.counters["threads"] = Tavno::Tasks::threadCount();
+}
+
+void BM_Noise_Init(benchmark::State& state)
+{
+    int polylines = 0;
+    for (auto _ : state) {
+        cVectorSelection outline;
+        outline.Init(&NoiseChannel());
+        polylines = outline.PolylineCount();
+    }
+    state.counters["polylines"] = polylines;
+}
+
+// The drawables of the whole image at the fitting zoom 0.2, and of the view's part at zoom 1
+// and 8; "points" is what each tick of the ants draws, "viewPixels" the pixels it can reach.
+void BM_Noise_Transform(benchmark::State& state)
+{
+    const double zoom = double(state.range(0)) / 10.0;
+    cVectorSelection outline;
+    outline.Init(&NoiseChannel());
+    const int vw = std::min(kWidth, int(std::ceil(kViewW / zoom))), vh = std::min(kHeight, int(std::ceil(kViewH / zoom)));
+    const RectT<int> visible(0, 0, vw, vh);
+    const Tavno::tAffineTransform<double> m = Zoom(zoom);
+    std::size_t points = 0;
+    for (auto _ : state) {
+        outline.Transform(RectT<int>(), RectT<int>(), m); // a new key every round
+        outline.Transform(visible, RectT<int>(0, 0, kViewW, kViewH), m);
+        points = 0;
+        for (const auto& shape : outline)
+            points += shape.segments.size() + shape.strip.size();
+    }
+    state.counters["points"] = double(points);
+    state.counters["viewPixels"] = double(std::min(kViewW, int(vw * zoom)) * std::min(kViewH, int(vh * zoom)));
+}
+
+void BM_Noise_OpenCV_findContours(benchmark::State& state)
+{
+    const cv::Mat mask(kHeight, kWidth, CV_8U, const_cast<std::uint8_t*>(NoiseBytes().data()));
+    cv::Mat binary;
+    cv::threshold(mask, binary, 127, 255, cv::THRESH_BINARY);
+    std::size_t contours = 0, points = 0;
+    for (auto _ : state) {
+        std::vector<std::vector<cv::Point>> found;
+        cv::findContours(binary, found, cv::RETR_LIST, cv::CHAIN_APPROX_NONE);
+        contours = found.size();
+        points = 0;
+        for (const auto& c : found)
+            points += c.size();
+        benchmark::DoNotOptimize(found.data());
+    }
+    state.counters["contours"] = double(contours);
+    state.counters["points"] = double(points);
+}
+
+// A plain pass over the noise that counts the pixel edges between inside and outside: the
+// least any tracing must read and decide.
+void BM_Noise_CountEdges(benchmark::State& state)
+{
+    const std::uint8_t* m = NoiseBytes().data();
+    std::size_t edges = 0;
+    for (auto _ : state) {
+        edges = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const bool in = m[std::size_t(y) * kWidth + std::size_t(x)] > 127;
+                const bool right = x + 1 < kWidth && m[std::size_t(y) * kWidth + std::size_t(x) + 1] > 127;
+                const bool below = y + 1 < kHeight && m[std::size_t(y + 1) * kWidth + std::size_t(x)] > 127;
+                edges += (in != right) + (in != below);
+            }
+        benchmark::DoNotOptimize(edges);
+    }
+    state.counters["edges"] = double(edges);
 }
 
 // ---- frames ---------------------------------------------------------------------------------
@@ -222,6 +353,12 @@ BENCHMARK(BM_Ours_InitTransform)
     ->MinTime(1.0)
     ->UseRealTime();
 BENCHMARK(BM_OpenCV_findContours)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_Noise_Make)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Noise_PolylineSegments)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Noise_Init)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Noise_Transform)->Arg(2)->Arg(10)->Arg(80)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Noise_OpenCV_findContours)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Noise_CountEdges)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Ours_AntsFrame)->Arg(2)->Arg(10)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_QPainter_ContourFrame)->Arg(2)->Arg(10)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 

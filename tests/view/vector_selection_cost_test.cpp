@@ -4,11 +4,13 @@
 #include "LargestAllocation.h"
 
 #include "core/datachannel/DataChannel.h"
+#include "core/outline/Vectorizer.h"
 #include "view/gpu/VectorSelection.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 using namespace Tavno::DataStorage;
 using Tavno::GPU::cVectorSelection;
@@ -48,4 +50,40 @@ TEST(VectorSelectionCost, packing_many_polylines_requests_memory_in_proportion_t
         // for about half the polylines of a drawable times as much.
         EXPECT_LT(cost.requestedBytes, 4 * held + (64u << 10));
     }
+}
+
+TEST(VectorSelectionCost, joining_the_segments_of_one_pixel_noise_requests_memory_in_proportion_to_them)
+{
+    if (!LargestAllocation::tracking())
+        GTEST_SKIP() << "the sanitizer owns the allocator";
+    // Every element set with chance one half, as a colour-range selection of a noisy photograph
+    // gives: most segment ends meet one other, some three.
+    const int w = 1500, h = 1000;
+    DataChannel mask({w, h}, CT_UInt8);
+    const std::uint8_t on = 255;
+    std::uint32_t s = 2463534242u;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            s ^= s << 13;
+            s ^= s >> 17;
+            s ^= s << 5;
+            if (s >> 31)
+                mask.fillRect(RectT<int>(x, y, x + 1, y + 1), &on);
+        }
+    std::vector<Vectorizer::sSegment> segments;
+    Vectorizer::Make(mask, RectT<int>(0, 0, w, h), 127, segments);
+    ASSERT_GT(segments.size(), std::size_t(w) * h / 2);
+    std::vector<Vectorizer::sPolyPoint> points;
+    int polylines = 0;
+    const LargestAllocation::Cost cost =
+        LargestAllocation::costOf([&] { polylines = Vectorizer::PolylineSegments(segments, points); });
+    ASSERT_GT(polylines, 0);
+    const std::size_t n = segments.size();
+    // The list itself holds a point per segment and two more per polyline.
+    ASSERT_EQ(points.size(), n + 2 * std::size_t(polylines));
+    // Sorting a copy of every end with its position, beside a table of where each end went and
+    // a list grown by doubling, asked for about 140 bytes a segment, 24 of them at once: memory
+    // the join goes through on the window's thread.
+    EXPECT_LT(cost.requestedBytes, 80 * n);
+    EXPECT_LT(cost.largestRequest, 20 * n);
 }

@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <memory>
+#include <utility>
 
 namespace Tavno::DataStorage::Vectorizer {
 
@@ -232,6 +235,175 @@ void sortEnds(std::vector<sPolyPoint>& index)
     }
 }
 
+constexpr std::int64_t kEndBlock = std::int64_t(1) << 16;
+
+// One segment end of the join's index. The ends at one point stand together, in the order of
+// their end numbers (2 x segment + 0 for its start, 1 for its end). The walk reads only these:
+// the segment's other end is where the used mark is set, so a step touches one place of memory
+// far from the last instead of four.
+struct sEnd {
+    static constexpr std::uint32_t kFirst = 1u << 30; // first end at its point
+    static constexpr std::uint32_t kLast = 1u << 31;  // last end at its point
+    static constexpr std::uint32_t kUsed = 1u << 31;
+    static constexpr std::uint32_t kMask = kFirst - 1;
+    std::uint32_t end;   // end number, kFirst, kLast
+    std::uint32_t other; // position of the segment's other end, kUsed
+};
+
+// Ends up to this count fit the index.
+constexpr std::size_t kMaxEnds = sEnd::kMask;
+
+// The index, left unfilled where it is made: every entry is written before it is read.
+struct EndIndex {
+    std::unique_ptr<sEnd[]> ends;
+    std::unique_ptr<std::uint32_t[]> where; // position of each end number
+};
+
+// Squares of points of this side, square row by square row: the walk along an outline meets
+// the ends of its neighbourhood in a few pages.
+constexpr int kSquareShift = 5;
+
+// The ends by a table of every point of their box, counted by rows and then by their place in
+// the squares of each band of rows: both steps keep the order of the end numbers. For ends that
+// crowd their box, as the outline of a noisy mask does, where sorting them cost most of the join.
+void orderByTable(const std::vector<sSegment>& segments, std::int64_t x0, std::int64_t y0, std::int64_t width,
+                  std::int64_t height, sEnd* ends)
+{
+    const std::int64_t n = std::int64_t(segments.size());
+    // Blocks of at least eight ends a row keep the per-block row counts below the ends.
+    const std::int64_t grain = std::max(kEndBlock, 8 * height);
+    const std::int64_t blocks = (n + grain - 1) / grain;
+    std::vector<std::uint32_t> counts(std::size_t(blocks * height), 0);
+    Tasks::parallelFor(0, n, grain, [&](std::int64_t b, std::int64_t e) {
+        std::uint32_t* c = counts.data() + (b / grain) * height;
+        for (std::int64_t i = b; i < e; ++i) {
+            const sSegment& s = segments[std::size_t(i)];
+            ++c[s.y0 - y0];
+            ++c[s.y1 - y0];
+        }
+    });
+    std::vector<std::uint32_t> rows(std::size_t(height + 1));
+    std::uint32_t total = 0;
+    for (std::int64_t y = 0; y < height; ++y) {
+        rows[std::size_t(y)] = total;
+        for (std::int64_t k = 0; k < blocks; ++k) {
+            std::uint32_t& c = counts[std::size_t(k * height + y)];
+            const std::uint32_t here = c;
+            c = total;
+            total += here;
+        }
+    }
+    rows[std::size_t(height)] = total;
+    std::unique_ptr<std::uint32_t[]> byRow(new std::uint32_t[std::size_t(2 * n)]);
+    Tasks::parallelFor(0, n, grain, [&](std::int64_t b, std::int64_t e) {
+        std::uint32_t* c = counts.data() + (b / grain) * height;
+        for (std::int64_t i = b; i < e; ++i) {
+            const sSegment& s = segments[std::size_t(i)];
+            byRow[c[s.y0 - y0]++] = std::uint32_t(2 * i);
+            byRow[c[s.y1 - y0]++] = std::uint32_t(2 * i + 1);
+        }
+    });
+    counts = {};
+    const std::int64_t side = std::int64_t(1) << kSquareShift;
+    const std::int64_t squares = (width + side - 1) >> kSquareShift;
+    // A point's place in its band of r rows: its square, its row there, its column there.
+    auto key = [&](std::uint32_t end, std::int64_t r) {
+        const sSegment& s = segments[end / 2];
+        const std::int64_t x = std::int64_t(end & 1 ? s.x1 : s.x0) - x0;
+        const std::int64_t y = std::int64_t(end & 1 ? s.y1 : s.y0) - y0;
+        return std::size_t(((x >> kSquareShift) * r + (y & (side - 1))) * side + (x & (side - 1)));
+    };
+    const std::int64_t bands = (height + side - 1) >> kSquareShift;
+    Tasks::parallelFor(0, bands, 1, [&](std::int64_t band, std::int64_t) {
+        const std::int64_t r = std::min(side, height - band * side);
+        const std::uint32_t begin = rows[std::size_t(band * side)];
+        const std::uint32_t end = rows[std::size_t(band * side + r)];
+        std::vector<std::uint32_t> next(std::size_t(squares * r * side), 0);
+        for (std::uint32_t p = begin; p < end; ++p)
+            ++next[key(byRow[p], r)];
+        std::uint32_t at = begin;
+        for (std::uint32_t& c : next) {
+            const std::uint32_t here = c;
+            c = at;
+            at += here;
+        }
+        for (std::uint32_t p = begin; p < end; ++p)
+            ends[next[key(byRow[p], r)]++].end = byRow[p];
+        // Each point's ends now end where the next point's start.
+        std::uint32_t from = begin;
+        for (const std::uint32_t to : next) {
+            if (to > from) {
+                ends[from].end |= sEnd::kFirst;
+                ends[to - 1].end |= sEnd::kLast;
+            }
+            from = to;
+        }
+    });
+}
+
+void orderBySort(const std::vector<sSegment>& segments, sEnd* ends)
+{
+    const std::size_t n = segments.size();
+    std::vector<sPolyPoint> index(2 * n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const sSegment& s = segments[i];
+        index[2 * i] = {s.x0, s.y0, std::uint32_t(2 * i)};
+        index[2 * i + 1] = {s.x1, s.y1, std::uint32_t(2 * i + 1)};
+    }
+    sortEnds(index);
+    auto same = [&](std::size_t a, std::size_t b) { return index[a].x == index[b].x && index[a].y == index[b].y; };
+    for (std::size_t p = 0; p < 2 * n; ++p) {
+        std::uint32_t bits = index[p].flags;
+        if (p == 0 || !same(p - 1, p))
+            bits |= sEnd::kFirst;
+        if (p + 1 == 2 * n || !same(p, p + 1))
+            bits |= sEnd::kLast;
+        ends[p].end = bits;
+    }
+}
+
+void indexEnds(const std::vector<sSegment>& segments, EndIndex& index)
+{
+    const std::int64_t n = std::int64_t(segments.size());
+    struct Box {
+        std::int64_t x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
+    };
+    std::vector<Box> boxes(std::size_t((n + kEndBlock - 1) / kEndBlock));
+    Tasks::parallelFor(0, n, kEndBlock, [&](std::int64_t b, std::int64_t e) {
+        Box& box = boxes[std::size_t(b / kEndBlock)];
+        for (std::int64_t i = b; i < e; ++i) {
+            const sSegment& s = segments[std::size_t(i)];
+            box.x0 = std::min<std::int64_t>(box.x0, std::min(s.x0, s.x1));
+            box.x1 = std::max<std::int64_t>(box.x1, std::max(s.x0, s.x1));
+            box.y0 = std::min<std::int64_t>(box.y0, std::min(s.y0, s.y1));
+            box.y1 = std::max<std::int64_t>(box.y1, std::max(s.y0, s.y1));
+        }
+    });
+    Box all;
+    for (const Box& box : boxes)
+        all = {std::min(all.x0, box.x0), std::min(all.y0, box.y0), std::max(all.x1, box.x1), std::max(all.y1, box.y1)};
+    const std::int64_t width = all.x1 - all.x0 + 1, height = all.y1 - all.y0 + 1;
+    index.ends.reset(new sEnd[std::size_t(2 * n)]);
+    sEnd* ends = index.ends.get();
+    // A table that would be mostly empty is not worth its memory: the ends are sorted then.
+    const std::int64_t most = 4 * n + 4096;
+    if (width <= most / height)
+        orderByTable(segments, all.x0, all.y0, width, height, ends);
+    else
+        orderBySort(segments, ends);
+
+    index.where.reset(new std::uint32_t[std::size_t(2 * n)]);
+    std::uint32_t* where = index.where.get();
+    Tasks::parallelFor(0, 2 * n, kEndBlock, [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t p = b; p < e; ++p)
+            where[ends[p].end & sEnd::kMask] = std::uint32_t(p);
+    });
+    Tasks::parallelFor(0, 2 * n, kEndBlock, [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t p = b; p < e; ++p)
+            ends[p].other = where[(ends[p].end & sEnd::kMask) ^ 1u];
+    });
+}
+
 } // namespace
 
 int PolylineSegments(const std::vector<sSegment>& segments, std::vector<sPolyPoint>& points)
@@ -240,85 +412,85 @@ int PolylineSegments(const std::vector<sSegment>& segments, std::vector<sPolyPoi
     if (segments.empty())
         return 0;
     const std::size_t n = segments.size();
-    points.reserve(std::max<std::size_t>(3, n / 2));
+    // Beyond what the index holds: no outline rather than a wrong one.
+    if (2 * n > kMaxEnds)
+        return 0;
 
-    // Both ends of every segment, by position; flags name the end (2 x segment + 0 or 1), so
-    // ends at one position stand in segment order.
-    std::vector<sPolyPoint> index(2 * n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const sSegment& s = segments[i];
-        index[2 * i] = {s.x0, s.y0, std::uint32_t(2 * i)};
-        index[2 * i + 1] = {s.x1, s.y1, std::uint32_t(2 * i + 1)};
-        s.flags &= ~std::uint32_t(Used);
-    }
-    sortEnds(index);
-    // Where each end stands in the order: the ends met at a position are found there.
-    std::vector<std::uint32_t> where(2 * n);
-    for (std::size_t p = 0; p < 2 * n; ++p)
-        where[index[p].flags] = std::uint32_t(p);
+    EndIndex index;
+    indexEnds(segments, index);
+    sEnd* ends = index.ends.get();
+    const std::uint32_t* where = index.where.get();
 
-    int count = 0;
+    // The walk only chooses the segments: per polyline the end number of its first segment's
+    // start, then of each segment taken, the end at the point where it was taken. The points
+    // are made from these afterwards on all threads, so the walk reads the index alone.
+    std::vector<std::uint32_t> taken;
+    taken.reserve(n);
+    std::vector<std::uint32_t> starts;
     for (std::size_t i = 0; i < n; ++i) {
-        const sSegment& first = segments[i];
-        if (first.flags & Used)
+        std::size_t q = where[2 * i];
+        if (ends[q].other & sEnd::kUsed)
             continue;
-        first.flags |= Used;
-        const std::size_t header = points.size();
-        points.push_back({kHeaderX, kHeaderX, PolylineHeader});
-        points.push_back({first.x0, first.y0, first.flags});
-        int cx = first.x1;
-        int cy = first.y1;
-        std::size_t end = 2 * i + 1;
-        std::uint32_t last = first.flags;
+        starts.push_back(std::uint32_t(taken.size()));
+        taken.push_back(std::uint32_t(2 * i));
+        ends[q].other |= sEnd::kUsed;
+        q = ends[q].other & sEnd::kMask;
+        ends[q].other |= sEnd::kUsed;
         for (;;) {
             // The first unused segment, in segment order, with an end at the current point.
-            std::size_t p = where[end];
-            while (p > 0 && index[p - 1].x == cx && index[p - 1].y == cy)
-                --p;
-            const sSegment* next = nullptr;
-            std::size_t nextIndex = 0;
-            for (; p < 2 * n && index[p].x == cx && index[p].y == cy; ++p) {
-                const std::size_t k = index[p].flags / 2;
-                if (!(segments[k].flags & Used)) {
-                    next = &segments[k];
-                    nextIndex = k;
-                    break;
+            while (!(ends[q].end & sEnd::kFirst))
+                --q;
+            while (ends[q].other & sEnd::kUsed && !(ends[q].end & sEnd::kLast))
+                ++q;
+            if (ends[q].other & sEnd::kUsed)
+                break;
+            taken.push_back(ends[q].end & sEnd::kMask);
+            ends[q].other |= sEnd::kUsed;
+            q = ends[q].other & sEnd::kMask;
+            ends[q].other |= sEnd::kUsed;
+        }
+    }
+    index = {};
+    const std::size_t count = starts.size();
+    starts.push_back(std::uint32_t(n));
+
+    // Per polyline a header, a point per segment taken (where it was taken, with its flags as
+    // joined, the used mark among them) and the last segment's other end.
+    points.resize(n + 2 * count);
+    auto at = [&](std::uint32_t end) {
+        const sSegment& s = segments[end / 2];
+        return end & 1 ? sPolyPoint{s.x1, s.y1, s.flags | Used} : sPolyPoint{s.x0, s.y0, s.flags | Used};
+    };
+    Tasks::parallelFor(0, std::int64_t(count), 1024, [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t t = b; t < e; ++t) {
+            const std::size_t first = starts[std::size_t(t)], last = starts[std::size_t(t) + 1];
+            const std::size_t header = first + 2 * std::size_t(t);
+            const std::size_t next = last + 2 * std::size_t(t) + 2;
+            points[header] = {kHeaderX, std::int32_t(next), PolylineHeader};
+            for (std::size_t j = first; j < last; ++j)
+                points[header + 1 + (j - first)] = at(taken[j]);
+            const sPolyPoint end = at(taken[last - 1] ^ 1u);
+            points[next - 1] = {end.x, end.y, points[next - 2].flags};
+            // Move each segment toward the inside, so the polyline runs through the area's
+            // boundary pixels instead of along pixel edges.
+            for (std::size_t k = header + 1; k + 1 < next; ++k) {
+                if (!(points[k].flags & InsideLeftOrAbove))
+                    continue;
+                if (points[k].flags & Horizontal) {
+                    --points[k].y;
+                    --points[k + 1].y;
+                } else {
+                    --points[k].x;
+                    --points[k + 1].x;
                 }
             }
-            if (!next) {
-                points.push_back({cx, cy, last});
-                break;
-            }
-            next->flags |= Used;
-            points.push_back({cx, cy, next->flags});
-            last = next->flags;
-            if (next->x0 == cx && next->y0 == cy) {
-                cx = next->x1;
-                cy = next->y1;
-                end = 2 * nextIndex + 1;
-            } else {
-                cx = next->x0;
-                cy = next->y0;
-                end = 2 * nextIndex;
-            }
         }
-        // Move each segment toward the inside, so the polyline runs through the area's boundary
-        // pixels instead of along pixel edges.
-        for (std::size_t k = header + 1; k + 1 < points.size(); ++k) {
-            if (!(points[k].flags & InsideLeftOrAbove))
-                continue;
-            if (points[k].flags & Horizontal) {
-                --points[k].y;
-                --points[k + 1].y;
-            } else {
-                --points[k].x;
-                --points[k + 1].x;
-            }
-        }
-        points[header].y = std::int32_t(points.size());
-        ++count;
-    }
-    return count;
+    });
+    Tasks::parallelFor(0, std::int64_t(n), kEndBlock, [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t i = b; i < e; ++i)
+            segments[std::size_t(i)].flags |= Used;
+    });
+    return int(count);
 }
 
 // ---- simplification -------------------------------------------------------------------------

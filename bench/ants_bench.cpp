@@ -7,7 +7,7 @@
 //  - a one-pixel noise mask of the same size (every element set with chance one half, as a
 //    colour-range selection of a noisy photograph gives): tracing, joining and mapping apart,
 //    beside findContours of that mask, with the points a tick of the ants draws beside the
-//    pixels of the view.
+//    pixels of the view, and the frame time of its ants.
 // Runs on the X display: xvfb-run -a -s "-screen 0 1600x1000x24" mattecore_bench_ants
 #include "colour/ProcessingCMM.h"
 #include "core/datachannel/DataChannel.h"
@@ -146,16 +146,22 @@ const std::vector<std::uint8_t>& NoiseBytes()
     return mask;
 }
 
-const DataChannel& NoiseChannel()
+DataPyramid& NoisePyramid()
 {
-    static const DataChannel* c = [] {
+    static DataPyramid* p = [] {
         Channel ids[] = {Mask, ChannelListEnd};
         const PixelFormat f(ids, CT_UInt8);
         auto* q = new DataPyramid(f, Tavno::Detail::SizeT<int>{kWidth, kHeight});
         setData(*q, RectT<int>(0, 0, kWidth, kHeight), NoiseBytes().data(), unsigned(kWidth), f);
-        return q->channelReadOnly(Mask);
+        q->NotifyChanges();
+        return q;
     }();
-    return *c;
+    return *p;
+}
+
+const DataChannel& NoiseChannel()
+{
+    return *NoisePyramid().channelReadOnly(Mask);
 }
 
 void BM_Noise_Make(benchmark::State& state)
@@ -302,6 +308,27 @@ void BM_Ours_AntsFrame(benchmark::State& state)
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// A tick of the ants of the noise mask: the whole frame drawn again, as the outline asks.
+void BM_Noise_AntsFrame(benchmark::State& state)
+{
+    static FastViewport* v = [] {
+        auto* w = new FastViewport;
+        w->resize(kViewW, kViewH);
+        w->show();
+        if (!QTest::qWaitForWindowExposed(w))
+            std::abort();
+        w->Connect(&Image(), PointT<double>(0, 0), Tavno::DataView::deMainPlane, 1.0f);
+        w->Connect(&NoisePyramid(), PointT<double>(0, 0), Tavno::DataView::deSelection, 1.0f);
+        return w;
+    }();
+    v->SetImagePivotZoom(PointT<double>(kWidth / 2.0, kHeight / 2.0), double(state.range(0)) / 10.0, true);
+    for (int i = 0; i < 5; ++i)
+        Paint(*v); // textures filled, outline traced
+    for (auto _ : state)
+        Paint(*v);
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 void BM_QPainter_ContourFrame(benchmark::State& state)
 {
     const double zoom = double(state.range(0)) / 10.0;
@@ -360,6 +387,7 @@ BENCHMARK(BM_Noise_Transform)->Arg(2)->Arg(10)->Arg(80)->Unit(benchmark::kMillis
 BENCHMARK(BM_Noise_OpenCV_findContours)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Noise_CountEdges)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Ours_AntsFrame)->Arg(2)->Arg(10)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_Noise_AntsFrame)->Arg(2)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_QPainter_ContourFrame)->Arg(2)->Arg(10)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
 int main(int argc, char** argv)

@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 using namespace Tavno::DataStorage;
@@ -342,4 +344,91 @@ TEST(VectorSelection, a_mask_of_many_thousand_edges_traces_to_the_same_points_on
     }
     EXPECT_EQ(differing, 0u);
     EXPECT_EQ(one.PolylineCount(), all.PolylineCount());
+}
+
+namespace {
+
+// Every element set with chance one half, as a colour-range selection of a noisy photograph gives.
+DataChannel NoiseMask(int w, int h)
+{
+    DataChannel c({w, h}, CT_UInt8);
+    const std::uint8_t on = 255;
+    std::uint32_t s = 2463534242u;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            s ^= s << 13;
+            s ^= s >> 17;
+            s ^= s << 5;
+            if (s >> 31)
+                c.fillRect(RectT<int>(x, y, x + 1, y + 1), &on);
+        }
+    return c;
+}
+
+} // namespace
+
+TEST(VectorSelection, a_noisy_mask_zoomed_out_draws_a_few_segments_a_screen_pixel)
+{
+    const int w = 800, h = 600;
+    const DataChannel mask = NoiseMask(w, h);
+    cVectorSelection outline;
+    ASSERT_TRUE(outline.Init(&mask));
+    ASSERT_GT(outline.PolylineCount(), 10000);
+    for (const double zoom : {0.25, 0.5, 0.75}) {
+        SCOPED_TRACE(zoom);
+        outline.Transform(RectT<int>(0, 0, w, h), RectT<int>(0, 0, w, h), ScaleMove(zoom, 3.0, 2.0));
+        std::size_t segments = 0;
+        for (const auto& shape : outline)
+            segments += shape.segments.size() / 2;
+        const double pixels = std::ceil(w * zoom) * std::ceil(h * zoom);
+        // Each tick of the ants draws them all: with every edge of the noise, three to five a
+        // pixel at zoom 0.5 and less.
+        EXPECT_LT(double(segments), 2.5 * pixels);
+        EXPECT_GT(double(segments), 0.5 * pixels) << "the outline covers the view";
+    }
+}
+
+TEST(VectorSelection, at_zoom_one_a_noisy_mask_drops_only_segments_drawn_again_later_in_their_drawable)
+{
+    const int w = 300, h = 200;
+    const DataChannel mask = NoiseMask(w, h);
+    cVectorSelection outline;
+    ASSERT_TRUE(outline.Init(&mask));
+    const int dx = 7, dy = 5;
+    outline.Transform(RectT<int>(0, 0, w, h), RectT<int>(0, 0, w + dx, h + dy), ScaleMove(1.0, dx, dy));
+    const auto& groups = outline.Groups();
+    const auto& points = outline.Points();
+    const int n = int(groups.size());
+    ASSERT_GE(n, 50);
+    const int per = (n + 49) / 50;
+    std::size_t dropped = 0;
+    for (int k = 0; k < 50; ++k) {
+        SCOPED_TRACE(k);
+        // Every segment of the shape's polylines, on the screen: at zoom 1 the points only move.
+        std::vector<std::pair<PointT<float>, PointT<float>>> all;
+        for (int g = k * per; g < std::min(n, (k + 1) * per); ++g)
+            for (int i = 1; i < groups[g].count; ++i) {
+                const auto& a = points[std::size_t(groups[g].start + i - 1)];
+                const auto& b = points[std::size_t(groups[g].start + i)];
+                all.push_back({PointT<float>(float(a.x + dx), float(a.y + dy)),
+                               PointT<float>(float(b.x + dx), float(b.y + dy))});
+            }
+        const auto& kept = outline.Shapes()[std::size_t(k)].segments;
+        ASSERT_EQ(kept.size() % 2, 0u);
+        // From the end: the kept segments in order, and each one left out drawn again after it.
+        std::ptrdiff_t j = std::ptrdiff_t(kept.size() / 2) - 1;
+        std::vector<std::pair<PointT<float>, PointT<float>>> later;
+        for (std::size_t i = all.size(); i-- > 0;) {
+            if (j >= 0 && kept[std::size_t(2 * j)] == all[i].first && kept[std::size_t(2 * j + 1)] == all[i].second) {
+                later.push_back(all[i]);
+                --j;
+                continue;
+            }
+            ++dropped;
+            EXPECT_NE(std::find(later.begin(), later.end(), all[i]), later.end())
+                << all[i].first.x << "," << all[i].first.y << " to " << all[i].second.x << "," << all[i].second.y;
+        }
+        EXPECT_EQ(j, -1) << "every kept segment is one of the outline's, in its order";
+    }
+    EXPECT_GT(dropped, 0u) << "islands of one pixel give the same segment four times";
 }

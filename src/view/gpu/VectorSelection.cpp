@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <utility>
 
 namespace Tavno::GPU {
@@ -92,6 +94,64 @@ private:
     bool m_X = false;
     bool m_Y = false;
 };
+
+// Drops from a list of separate segments short ones (one screen pixel or less in each
+// direction, none at all among them) whose pixels the list draws anyway. Zoomed in or at 1
+// (exact): a short segment that the list draws again later from the same point in the same
+// direction; nothing between shows through, as the ants are drawn without blending, and what
+// is drawn stays pixel for pixel as it was. Zoomed out (exact false), where a segment of one
+// pixel or less lights the pixel it starts on: all but the last short segment starting on a
+// pixel, one of some length where there is one. A zoomed-out outline of a noisy mask, millions
+// of segments over the same pixels, comes down to about one segment a pixel.
+void DropRedrawnSegments(std::vector<PointT<float>>& segments, bool exact)
+{
+    const std::size_t pairs = segments.size() / 2;
+    if (pairs == 0)
+        return;
+    float x0 = segments[0].x, y0 = segments[0].y, x1 = x0, y1 = y0;
+    for (std::size_t k = 0; k < pairs; ++k) {
+        const PointT<float>& a = segments[2 * k];
+        x0 = std::min(x0, a.x);
+        y0 = std::min(y0, a.y);
+        x1 = std::max(x1, a.x);
+        y1 = std::max(y1, a.y);
+    }
+    // A table of the starts' box, only where the segments crowd it.
+    const double width = double(x1) - x0 + 1.0, height = double(y1) - y0 + 1.0;
+    if (width * height > 4.0 * double(pairs) + 4096.0)
+        return;
+    // Exact: a bit a direction. Zoomed out: bit 0 a short segment of some length starts here,
+    // bit 1 one is kept.
+    std::vector<std::uint16_t> seen(std::size_t(width * height), 0);
+    auto cell = [&](const PointT<float>& a) -> std::uint16_t& {
+        return seen[std::size_t(double(a.y - y0) * width + double(a.x - x0))];
+    };
+    auto isShort = [](float dx, float dy) { return std::fabs(dx) <= 1.0f && std::fabs(dy) <= 1.0f; };
+    if (!exact)
+        for (std::size_t k = 0; k < pairs; ++k) {
+            const PointT<float> a = segments[2 * k], b = segments[2 * k + 1];
+            if (isShort(b.x - a.x, b.y - a.y) && !(a == b))
+                cell(a) |= 1;
+        }
+    // From the last to the first, the kept pairs packed toward the end.
+    std::size_t kept = segments.size();
+    for (std::size_t k = pairs; k-- > 0;) {
+        const PointT<float> a = segments[2 * k], b = segments[2 * k + 1];
+        const float dx = b.x - a.x, dy = b.y - a.y;
+        if (isShort(dx, dy)) {
+            std::uint16_t& c = cell(a);
+            const std::uint16_t bit = exact ? std::uint16_t(1u << int((dx + 1.0f) * 3.0f + (dy + 1.0f))) : 2;
+            if (c & bit)
+                continue;
+            if (!exact && (c & 1) && a == b)
+                continue;
+            c |= bit;
+        }
+        segments[--kept] = b;
+        segments[--kept] = a;
+    }
+    segments.erase(segments.begin(), segments.begin() + std::ptrdiff_t(kept));
+}
 
 } // namespace
 
@@ -284,16 +344,23 @@ void cVectorSelection::Transform(const RectT<int>& imageRect, const RectT<int>&,
             } else {
                 // Growing by push_back: reserving each group's exact share reallocated the
                 // whole pack once per group, quadratic in the groups a pack holds.
+                // A segment the same as the one before it draws what that one drew: the
+                // four of an island of one pixel seen at zoom 1 or less are one.
                 PointT<float> previous = place(p[0]);
                 for (int i = 1; i < g.count; ++i) {
                     const PointT<float> q = place(p[i]);
-                    shape.segments.push_back(previous);
-                    shape.segments.push_back(q);
+                    const std::size_t size = shape.segments.size();
+                    if (size < 2 || !(shape.segments[size - 2] == previous) || !(shape.segments[size - 1] == q)) {
+                        shape.segments.push_back(previous);
+                        shape.segments.push_back(q);
+                    }
                     previous = q;
                 }
                 shape.screen |= Tavno::TransformRect2AABB(m, clipped);
             }
         }
+        if (packed)
+            DropRedrawnSegments(shape.segments, s >= 1.0);
         if (packed && !shape.segments.empty())
             shape.flags = kHasLines;
     });

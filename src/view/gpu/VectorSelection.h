@@ -5,7 +5,8 @@
 // the polylines are mapped to viewport pixels whenever the visible rectangle, the scales or
 // the rounded translation change, and the screen areas of dropped outlines are remembered so
 // that they get repainted. Below a zoom of 0.5 a simplified copy of the polylines is used.
-// With 50 or more polylines they are packed into exactly 50 drawables of separate segments.
+// With 50 or more polylines they are packed into exactly 50 drawables of separate segments;
+// a drawable leaves out short segments whose pixels it draws anyway (DropRedrawnSegments).
 // GUI thread only; the per-polyline work runs on the task scheduler.
 
 #include "core/geometry/AffineTransform.h"

@@ -281,7 +281,8 @@ FastViewport& Viewport()
         if (!QTest::qWaitForWindowExposed(w))
             std::abort();
         w->activateWindow();
-        QTest::qWaitForWindowActive(w);
+        // Without a window manager activation may never come; the frames are drawn anyway.
+        (void)QTest::qWaitForWindowActive(w);
         w->Connect(&Image(), PointT<double>(0, 0), Tavno::DataView::deMainPlane, 1.0f);
         w->Connect(&MaskPyramid(), PointT<double>(0, 0), Tavno::DataView::deSelection, 1.0f);
         return w;

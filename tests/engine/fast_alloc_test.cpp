@@ -32,6 +32,7 @@
 #include <optional>
 #include <cstddef>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -60,6 +61,48 @@ std::size_t mappedPages(const std::vector<Pointer>& addresses)
             EXPECT_EQ(errno, ENOMEM);
     }
     return mapped;
+}
+
+// Copies of each node's first bytes, taken while the pool holds them.
+template <class Pointer>
+std::vector<std::string> heldBytes(const std::vector<Pointer>& nodes, std::size_t bytes)
+{
+    std::vector<std::string> held;
+    held.reserve(nodes.size());
+    for (const Pointer p : nodes)
+        held.emplace_back(reinterpret_cast<const char*>(p), bytes);
+    return held;
+}
+
+// How many nodes (every seventh) still hold the bytes they held. A page the pool gave back no
+// longer does, even where another thread has since mapped a new stack or heap over its address
+// (the scheduler's workers start when they are first needed, late on a busy machine), which a
+// count of mapped pages would take for the pool's. Read through a pipe, which refuses an
+// address without a readable page instead of faulting; nodes that held only zeros, as a new
+// page does, tell nothing.
+template <class Pointer>
+std::size_t nodesStillHolding(const std::vector<Pointer>& nodes, const std::vector<std::string>& held)
+{
+    int fds[2];
+    if (::pipe(fds) != 0) {
+        ADD_FAILURE() << "no pipe: " << errno;
+        return 0;
+    }
+    std::size_t holding = 0;
+    std::string now;
+    for (std::size_t i = 0; i < nodes.size(); i += 7) {
+        const std::string& h = held[i];
+        if (h.find_first_not_of('\0') == std::string::npos)
+            continue;
+        now.assign(h.size(), '\0');
+        const ssize_t written = ::write(fds[1], nodes[i], h.size());
+        const ssize_t got = written > 0 ? ::read(fds[0], now.data(), std::size_t(written)) : 0;
+        if (written == ssize_t(h.size()) && got == written && now == h)
+            ++holding;
+    }
+    ::close(fds[0]);
+    ::close(fds[1]);
+    return holding;
 }
 #endif
 } // namespace
@@ -194,6 +237,9 @@ TEST(LinearAllocator, detached_blocks_stay_intact_until_their_holder_frees_them)
     }
     ASSERT_EQ(pool.blockCount(), 3u);
     const std::set<std::size_t*> oldNodes(old.begin(), old.end());
+#if defined(MATTECORE_MAPPED_SIZE)
+    const std::vector<std::string> oldHeld = heldBytes(old, sizeof(std::size_t));
+#endif
     xf_tLinearAllocator::Blocks blocks = pool.detach();
     EXPECT_EQ(pool.blockCount(), 0u);
     for (int i = 0; i < 10; ++i) {
@@ -210,7 +256,7 @@ TEST(LinearAllocator, detached_blocks_stay_intact_until_their_holder_frees_them)
 #if defined(MATTECORE_MAPPED_SIZE)
     // The three detached blocks (256 KiB each, mappings of their own) went with their holder;
     // the pool's new block stays.
-    EXPECT_EQ(mappedPages(old), 0u);
+    EXPECT_EQ(nodesStillHolding(old, oldHeld), 0u);
     std::vector<void*> fresh{pool.allocate()};
     EXPECT_EQ(mappedPages(fresh), 1u);
 #endif
@@ -274,6 +320,8 @@ TEST(LinearAllocator, blocks_taken_many_at_once_serve_every_node_once_and_go_bac
                 ASSERT_EQ(static_cast<unsigned char*>(nodes[k])[b], k % 251) << "node " << k;
 #if defined(MATTECORE_MAPPED_SIZE)
         const std::size_t pages = mappedPages(nodes);
+        const std::vector<std::string> held = heldBytes(nodes, c.nodeSize);
+        ASSERT_GT(nodesStillHolding(nodes, held), 0u);
         EXPECT_GE(pages * std::size_t(::sysconf(_SC_PAGESIZE)), 9 * c.nodeSize * c.perBlock)
             << "the blocks are not in the address space";
 #endif
@@ -288,14 +336,14 @@ TEST(LinearAllocator, blocks_taken_many_at_once_serve_every_node_once_and_go_bac
             }
 #if defined(MATTECORE_MAPPED_SIZE)
             // All ten blocks went back with their holder.
-            EXPECT_EQ(mappedPages(nodes), 0u);
+            EXPECT_EQ(nodesStillHolding(nodes, held), 0u);
 #endif
         } else {
             pool->release();
             EXPECT_EQ(pool->blockCount(), 0u);
 #if defined(MATTECORE_MAPPED_SIZE)
             // All ten blocks went back (before the next block may take their addresses).
-            EXPECT_EQ(mappedPages(nodes), 0u);
+            EXPECT_EQ(nodesStillHolding(nodes, held), 0u);
 #endif
             void* again = pool->allocate();
             std::memset(again, 0xA5, c.nodeSize);

@@ -549,8 +549,12 @@ void cBaseNodeSG::MarkEffects(DS::ChannelsDirty& dirt, DS::ChannelsDirty& result
             // old drawing stays there.
             const bool onLayer = p == LayerEffect::PR_OnLayer;
             // A group's level is built again from zero where it is dirty (the result may be a
-            // group's level too): its alpha with the colours.
-            if (!onLayer || kind == NK_Group)
+            // group's level too): its alpha with the colours. An effect on the layer is laid
+            // onto the colours it finds in the node level: where only the alpha were built
+            // again, it would be laid a second time onto the colours it left there.
+            if (onLayer)
+                copy.Include(CacheChannels(), copy.TotalDirty());
+            else
                 copy.Include(DS::Alpha, copy.TotalDirty());
             mergeDirt(onLayer ? dirt : resultOnly, copy);
             const tRegion<int> reached = copy.TotalDirty();

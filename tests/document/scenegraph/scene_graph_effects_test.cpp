@@ -660,3 +660,196 @@ TEST(SceneGraphEffects, a_perspective_shadow_under_an_outer_stroke_casts_the_lay
         EXPECT_TRUE(levelBytes(sg) == fresh) << threads << " threads: " << firstDifference(levelBytes(sg), fresh, size.width);
     }
 }
+
+namespace {
+
+// A group with an effect of its own over a child with one, on a document whose 256-pixel
+// blocks meet inside the picture: the group's effect reads what the child's effect drew.
+const SizeT<int> kNested{420, 340};
+const RectT<int> kShape(150, 120, 330, 300);
+
+struct Pairing {
+    const char* name;
+    std::function<shared_ptr<LayerEffect>()> groupEffect;
+    std::function<shared_ptr<LayerEffect>()> childEffect;
+};
+
+const Pairing kPairings[] = {
+    {"satin_over_a_half_opaque_overlay", [] { return effect<Satin>(); },
+     [] { return effect<ColorOverlay>([](auto& p) { p.Combiner->SetOpacityCoeff(0.5f); }); }},
+    {"satin_over_a_drop_shadow", [] { return effect<Satin>(); },
+     [] {
+         return effect<DropShadow>([](auto& p) {
+             p.Size = 9;
+             p.Distance = 14;
+         });
+     }},
+};
+
+shared_ptr<DocumentData> nestedDocument(const Pairing& pairing)
+{
+    auto child = rasterLayer(3, blobPlane(kNested, kShape, 21));
+    child->AddEffect(pairing.childEffect(), 0);
+    auto lower = rasterLayer(4, solidPlane(kNested, RectT<int>(40, 40, 200, 170), {40, 160, 220, 255}));
+    auto g = group(2, LayerCombiner::Normal, 0.9f, {child, lower});
+    g->AddEffect(pairing.groupEffect(), 0);
+    return document(kNested, {g, rasterLayer(1, solidPlane(kNested, RectT<int>(0, 0, 420, 340), {200, 210, 90, 255}))});
+}
+
+// The next state of the document with a private copy of the layer (and of the groups above
+// it), as an edit makes it.
+shared_ptr<DocumentData> derived(const shared_ptr<DocumentData>& state, unsigned id,
+                                 const std::function<void(Layer&)>& change)
+{
+    shared_ptr<DocumentData> next(new DocumentData(*state));
+    shared_ptr<Layer>& slot = next->rwRootGroup()->rwGetChild(id);
+    slot.ExclusiveData();
+    change(*slot);
+    return next;
+}
+
+RasterLayer& raster(Layer& l)
+{
+    return static_cast<RasterLayer&>(l);
+}
+
+// One edit: the next state, and what the work space tells the compositor about it.
+struct GroupEdit {
+    const char* name;
+    std::function<shared_ptr<DocumentData>(const shared_ptr<DocumentData>&)> next;
+    std::function<void(cSceneGraph&)> tell;
+};
+
+GroupEdit strokeInto(const char* name, RectT<int> stroke)
+{
+    return {name,
+            [stroke](const shared_ptr<DocumentData>& s) {
+                return derived(s, 3, [stroke](Layer& l) {
+                    raster(l).rwPlane().exclusiveData();
+                    paint(*raster(l).rwPlane(), stroke, {20, 40, 250, 255});
+                });
+            },
+            [stroke](cSceneGraph& sg) { sg.InvalidateLayer(3, rgba(), stroke); }};
+}
+
+GroupEdit effectEdit(const char* name, unsigned id, const std::function<void(LayerEffect&)>& change)
+{
+    return {name,
+            [id, change](const shared_ptr<DocumentData>& s) {
+                return derived(s, id, [change](Layer& l) {
+                    l.rwEffects()[0].ExclusiveData();
+                    change(*l.rwEffects()[0]);
+                });
+            },
+            [id](cSceneGraph& sg) { sg.InvalidateLayerEffects(id, 0, rgba()); }};
+}
+
+const GroupEdit kGroupEdits[] = {
+    strokeInto("stroke_far_from_the_shape", RectT<int>(370, 30, 400, 60)),
+    strokeInto("stroke_across_the_block_edge_near_the_shape", RectT<int>(240, 240, 270, 270)),
+    strokeInto("stroke_inside_the_shape", RectT<int>(280, 280, 300, 300)),
+    strokeInto("stroke_inside_the_shape_far_from_the_block_edge", RectT<int>(160, 130, 180, 150)),
+    strokeInto("bounds_grown_past_the_block_edge", RectT<int>(300, 150, 400, 156)),
+    {"child_moved",
+     [](const shared_ptr<DocumentData>& s) { return derived(s, 3, [](Layer& l) { l.SetOffset({23, 17}); }); },
+     [](cSceneGraph& sg) { sg.InvalidateLayer(3, rgba(), RectT<int>(150, 120, 353, 317)); }},
+    effectEdit("child_effect_off", 3, [](LayerEffect& e) { e.SetDisabled(true); }),
+    effectEdit("child_effect_changed", 3,
+               [](LayerEffect& e) {
+                   if (auto* shadow = dynamic_cast<DropShadow*>(&e)) {
+                       shadow->rwParams().Distance = 30;
+                       shadow->rwParams().Angle = -60;
+                   } else {
+                       static_cast<ColorOverlay&>(e).rwParams().Combiner->SetOpacityCoeff(0.8f);
+                   }
+               }),
+    effectEdit("group_effect_changed", 2, [](LayerEffect& e) { static_cast<Satin&>(e).rwParams().Distance = 19; }),
+    effectEdit("group_effect_off", 2, [](LayerEffect& e) { e.SetDisabled(true); }),
+};
+
+// Level 0 and every coarser level of the composite pyramid handed to the view.
+std::vector<Bytes> viewLevels(cSceneGraph& sg)
+{
+    std::vector<Bytes> out{levelBytes(sg)};
+    DS::DataPyramid& pyramid = sg.CompositePyramid();
+    for (int k = 1; k < pyramid.levelCount(); ++k) {
+        const DS::PixelPlane plane(pyramid.level(k));
+        Bytes bytes(std::size_t(plane.width()) * std::size_t(plane.height()) * 4u);
+        DS::getData(plane, plane.rect(), bytes.data(), unsigned(plane.width() * 4), DS::PixelFormat(rgba(), DS::CT_UInt8));
+        out.push_back(std::move(bytes));
+    }
+    return out;
+}
+
+std::vector<Bytes> freshLevels(const shared_ptr<DocumentData>& doc)
+{
+    cSceneGraph sg;
+    sg.BuildTree(doc, 0, active(0), SGBM_Rebuild);
+    sg.Validate(false);
+    return viewLevels(sg);
+}
+
+// Where the levels first differ, or empty.
+std::string levelsDiffer(const std::vector<Bytes>& got, const std::vector<Bytes>& want)
+{
+    if (got.size() != want.size())
+        return "level counts differ";
+    for (std::size_t k = 0; k < got.size(); ++k) {
+        if (got[k] == want[k])
+            continue;
+        const int width = (kNested.width + (1 << k) - 1) >> k;
+        int most = 0, count = 0;
+        RectT<int> box;
+        for (std::size_t i = 0; i < got[k].size(); ++i) {
+            const int d = std::abs(int(got[k][i]) - int(want[k][i]));
+            if (d == 0)
+                continue;
+            ++count;
+            most = std::max(most, d);
+            const int x = int(i / 4) % width, y = int(i / 4) / width;
+            box = box.isEmpty() ? RectT<int>(x, y, x + 1, y + 1) : (box | RectT<int>(x, y, x + 1, y + 1));
+        }
+        return "level " + std::to_string(k) + ": " + std::to_string(count) + " values up to " +
+               std::to_string(most) + " off within (" + std::to_string(box.left) + ", " + std::to_string(box.top) +
+               ", " + std::to_string(box.right) + ", " + std::to_string(box.bottom) + "), " +
+               firstDifference(got[k], want[k], width);
+    }
+    return {};
+}
+
+} // namespace
+
+// Every edit, then its undo and its redo, leaves the view (level 0 and the levels the view
+// derives from it) as a fresh composition of the same state draws it, on one and on sixteen
+// threads.
+TEST(SceneGraphEffects, a_group_effect_over_a_child_effect_redraws_as_a_fresh_composition_after_each_edit)
+{
+    JobsTest::Watchdog watchdog("group effects over child effects", std::chrono::seconds(240));
+    JobsTest::application();
+    for (const Pairing& pairing : kPairings)
+        for (const GroupEdit& edit : kGroupEdits)
+            for (int threads : {1, 16}) {
+                ScopedThreadCount guard(threads);
+                SCOPED_TRACE(std::string(pairing.name) + ", " + edit.name + ", " + std::to_string(threads) + " threads");
+                const shared_ptr<DocumentData> before = nestedDocument(pairing);
+                const shared_ptr<DocumentData> after = edit.next(before);
+                cSceneGraph sg;
+                sg.BuildTree(before, 0, active(3), SGBM_Rebuild);
+                sg.Validate(false);
+                // The edit as the work space makes it: the new objects, then the changed area.
+                for (unsigned id : {3u, 2u})
+                    sg.UpdateLayersPtr(id, after->GetLayer(id).get(), true, after, 0);
+                edit.tell(sg);
+                sg.Validate(false);
+                sg.UpdateInitLayerPtr();
+                const std::vector<Bytes> edited = freshLevels(after);
+                EXPECT_EQ(levelsDiffer(viewLevels(sg), edited), "") << "edit";
+                sg.BuildTree(before, 0, active(3), SGBM_Rebuild);
+                sg.Validate(false);
+                EXPECT_EQ(levelsDiffer(viewLevels(sg), freshLevels(before)), "") << "undo";
+                sg.BuildTree(after, 0, active(3), SGBM_Rebuild);
+                sg.Validate(false);
+                EXPECT_EQ(levelsDiffer(viewLevels(sg), edited), "") << "redo";
+            }
+}
+

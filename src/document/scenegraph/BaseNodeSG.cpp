@@ -779,6 +779,36 @@ void cBaseNodeSG::ApplyEffects(int from, int to, DS::PyramidLevelPP& target, con
         return;
     DS::PyramidLevelPP& own = nodeCache.levels[std::size_t(n)];
     const float scale = n == 0 ? 1.0f : 1.0f / float(1u << unsigned(std::min(n, 30)));
+    // The first enabled colour stroke from position k of priority p on, or null.
+    const auto strokeFrom = [this](int p, std::size_t k) -> cEffectNodeSG* {
+        for (; p <= LayerEffect::PR_OnLayer; ++p, k = 0)
+            for (; k < effects[p].size(); ++k) {
+                cEffectNodeSG* node = effects[p][k].get();
+                if (!node->disabled && node->effect &&
+                    node->effect->GetLayerEffectType() == LayerEffect::ET_ColorStroke)
+                    return node;
+            }
+        return nullptr;
+    };
+    // Where the level's alpha was built again, the kept alpha takes it as it stands when the
+    // stroke's turn comes (the strokes before have raised it); elsewhere it is still right.
+    const cEffectNodeSG* kept = nullptr;
+    const auto keepAlpha = [&](cEffectNodeSG& stroke) {
+        const DS::DataChannel* alpha = own.plane.channelReadOnly(DS::Alpha);
+        if (!alpha)
+            return;
+        if (stroke.alphaBefore.size() <= std::size_t(n))
+            stroke.alphaBefore.resize(std::size_t(n) + 1);
+        DS::PixelPlane& before = stroke.alphaBefore[std::size_t(n)];
+        if (before.size() != own.plane.size() || before.channelType(DS::Alpha) != alpha->type()) {
+            before = DS::PixelPlane(*alpha, DS::Alpha);
+            return;
+        }
+        tRegion<int> rebuilt = own.dirty[DS::Alpha];
+        rebuilt.ClipTo(work.TotalDirty());
+        if (!rebuilt.isEmpty())
+            DS::copy(before, *alpha, DS::Alpha, rebuilt, PointT<int>{0, 0});
+    };
     for (int p = std::max(from, 0); p <= std::min(to, 2); ++p) {
         if (effects[p].empty())
             continue;
@@ -794,7 +824,8 @@ void cBaseNodeSG::ApplyEffects(int from, int to, DS::PyramidLevelPP& target, con
             channels.remove(DS::Alpha);
             destination = &own.plane;
         }
-        for (const cEffectNodeSG::ptr_t& node : effects[p]) {
+        for (std::size_t k = 0; k < effects[p].size(); ++k) {
+            const cEffectNodeSG::ptr_t& node = effects[p][k];
             if (node->disabled || !node->effect)
                 continue;
             if (stop.load() || n >= int(node->cache.levels.size()))
@@ -814,8 +845,20 @@ void cBaseNodeSG::ApplyEffects(int from, int to, DS::PyramidLevelPP& target, con
                 reach = DS::ChannelsDirty();
                 reach.Include(dirt.channels(), EffectGeometry::Grown(blocks, g) & plane);
             }
+            // The effects up to a stroke read the level as it was at their turn: with the alpha
+            // before the stroke, not the one it left where the level was not built again.
+            DS::PixelPlane read = own.plane;
+            if (cEffectNodeSG* stroke = p <= LayerEffect::PR_OnLayer ? strokeFrom(p, k) : nullptr) {
+                if (stroke != kept) {
+                    keepAlpha(*stroke);
+                    kept = stroke;
+                }
+                const DS::PixelPlane& before = stroke->alphaBefore[std::size_t(n)];
+                if (const DS::DataChannel* alpha = before.channelReadOnly(DS::Alpha))
+                    read.addChannel(DS::Alpha, *alpha);
+            }
             EffectStop halt(stop);
-            node->effect->Apply(reach, own.plane, scale, drawn.plane, bounds, halt.flag, buffers);
+            node->effect->Apply(reach, read, scale, drawn.plane, bounds, halt.flag, buffers);
             if (stop.load())
                 return;
             drawn.dirty.Exclude(dirt);

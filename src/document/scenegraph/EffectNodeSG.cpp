@@ -9,6 +9,7 @@ cEffectNodeSG::~cEffectNodeSG() = default;
 void cEffectNodeSG::SwapWithOld(cEffectNodeSG& other)
 {
     cache.swap(other.cache);
+    alphaBefore.swap(other.alphaBefore);
     std::swap(disabled, other.disabled);
 }
 

@@ -665,8 +665,8 @@ namespace {
 
 // A group with an effect of its own over a child with one, on a document whose 256-pixel
 // blocks meet inside the picture: the group's effect reads what the child's effect drew.
-const SizeT<int> kNested{420, 340};
-const RectT<int> kShape(150, 120, 330, 300);
+const SizeT<int> kNested{620, 420};
+const RectT<int> kShape(150, 120, 560, 330);
 
 struct Pairing {
     const char* name;
@@ -677,7 +677,7 @@ struct Pairing {
 const Pairing kPairings[] = {
     {"satin_over_a_half_opaque_overlay", [] { return effect<Satin>(); },
      [] { return effect<ColorOverlay>([](auto& p) { p.Combiner->SetOpacityCoeff(0.5f); }); }},
-    {"satin_over_a_drop_shadow", [] { return effect<Satin>(); },
+    {"stroke_over_a_drop_shadow", [] { return effect<ColorStroke>([](auto& p) { p.Size = 6; }); },
      [] {
          return effect<DropShadow>([](auto& p) {
              p.Size = 9;
@@ -693,7 +693,7 @@ shared_ptr<DocumentData> nestedDocument(const Pairing& pairing)
     auto lower = rasterLayer(4, solidPlane(kNested, RectT<int>(40, 40, 200, 170), {40, 160, 220, 255}));
     auto g = group(2, LayerCombiner::Normal, 0.9f, {child, lower});
     g->AddEffect(pairing.groupEffect(), 0);
-    return document(kNested, {g, rasterLayer(1, solidPlane(kNested, RectT<int>(0, 0, 420, 340), {200, 210, 90, 255}))});
+    return document(kNested, {g, rasterLayer(1, solidPlane(kNested, RectT<int>(0, 0, 620, 420), {200, 210, 90, 255}))});
 }
 
 // The next state of the document with a private copy of the layer (and of the groups above
@@ -716,54 +716,76 @@ RasterLayer& raster(Layer& l)
 // One edit: the next state, and what the work space tells the compositor about it.
 struct GroupEdit {
     const char* name;
+    // A change of a small part, far from the blocks' edges: the composition after it must
+    // leave some of the document alone.
+    bool local;
     std::function<shared_ptr<DocumentData>(const shared_ptr<DocumentData>&)> next;
-    std::function<void(cSceneGraph&)> tell;
+    std::function<void(cSceneGraph&, const DocumentData& before, const DocumentData& after)> tell;
 };
 
-GroupEdit strokeInto(const char* name, RectT<int> stroke)
+GroupEdit strokeInto(const char* name, RectT<int> stroke, bool local = false)
 {
-    return {name,
+    return {name, local,
             [stroke](const shared_ptr<DocumentData>& s) {
                 return derived(s, 3, [stroke](Layer& l) {
                     raster(l).rwPlane().exclusiveData();
                     paint(*raster(l).rwPlane(), stroke, {20, 40, 250, 255});
                 });
             },
-            [stroke](cSceneGraph& sg) { sg.InvalidateLayer(3, rgba(), stroke); }};
+            [stroke](cSceneGraph& sg, const DocumentData&, const DocumentData& after) {
+                sg.InvalidateLayer(3, rgba(), stroke.translated(after.GetLayer(3)->Offset()));
+            }};
 }
 
 GroupEdit effectEdit(const char* name, unsigned id, const std::function<void(LayerEffect&)>& change)
 {
-    return {name,
+    return {name, false,
             [id, change](const shared_ptr<DocumentData>& s) {
                 return derived(s, id, [change](Layer& l) {
                     l.rwEffects()[0].ExclusiveData();
                     change(*l.rwEffects()[0]);
                 });
             },
-            [id](cSceneGraph& sg) { sg.InvalidateLayerEffects(id, 0, rgba()); }};
+            [id](cSceneGraph& sg, const DocumentData&, const DocumentData&) {
+                sg.InvalidateLayerEffects(id, 0, rgba());
+            }};
+}
+
+// Another distance, size or opacity, whatever the kind.
+void changeParameters(LayerEffect& e)
+{
+    if (auto* shadow = dynamic_cast<DropShadow*>(&e)) {
+        shadow->rwParams().Distance = 30;
+        shadow->rwParams().Angle = -60;
+    } else if (auto* satin = dynamic_cast<Satin*>(&e)) {
+        satin->rwParams().Distance = 19;
+    } else if (auto* stroke = dynamic_cast<ColorStroke*>(&e)) {
+        stroke->rwParams().Size = 11;
+    } else if (auto* overlay = dynamic_cast<ColorOverlay*>(&e)) {
+        overlay->rwParams().Combiner->SetOpacityCoeff(0.8f);
+    }
 }
 
 const GroupEdit kGroupEdits[] = {
-    strokeInto("stroke_far_from_the_shape", RectT<int>(370, 30, 400, 60)),
+    strokeInto("stroke_far_from_the_shape", RectT<int>(570, 30, 600, 60)),
     strokeInto("stroke_across_the_block_edge_near_the_shape", RectT<int>(240, 240, 270, 270)),
     strokeInto("stroke_inside_the_shape", RectT<int>(280, 280, 300, 300)),
-    strokeInto("stroke_inside_the_shape_far_from_the_block_edge", RectT<int>(160, 130, 180, 150)),
-    strokeInto("bounds_grown_past_the_block_edge", RectT<int>(300, 150, 400, 156)),
-    {"child_moved",
-     [](const shared_ptr<DocumentData>& s) { return derived(s, 3, [](Layer& l) { l.SetOffset({23, 17}); }); },
-     [](cSceneGraph& sg) { sg.InvalidateLayer(3, rgba(), RectT<int>(150, 120, 353, 317)); }},
+    strokeInto("stroke_inside_the_shape_far_from_the_block_edge", RectT<int>(160, 130, 180, 150), true),
+    strokeInto("bounds_grown_past_the_block_edge", RectT<int>(300, 150, 600, 156)),
+    {"child_moved", false,
+     [](const shared_ptr<DocumentData>& s) {
+         return derived(s, 3, [](Layer& l) { l.SetOffset(l.Offset() + PointT<int>{23, 17}); });
+     },
+     // Where the layer was and where it is now.
+     [](cSceneGraph& sg, const DocumentData& before, const DocumentData& after) {
+         for (const DocumentData* state : {&before, &after}) {
+             const Layer& l = *state->GetLayer(3);
+             sg.InvalidateLayer(3, rgba(), l.OpacityBounds().translated(l.Offset()));
+         }
+     }},
     effectEdit("child_effect_off", 3, [](LayerEffect& e) { e.SetDisabled(true); }),
-    effectEdit("child_effect_changed", 3,
-               [](LayerEffect& e) {
-                   if (auto* shadow = dynamic_cast<DropShadow*>(&e)) {
-                       shadow->rwParams().Distance = 30;
-                       shadow->rwParams().Angle = -60;
-                   } else {
-                       static_cast<ColorOverlay&>(e).rwParams().Combiner->SetOpacityCoeff(0.8f);
-                   }
-               }),
-    effectEdit("group_effect_changed", 2, [](LayerEffect& e) { static_cast<Satin&>(e).rwParams().Distance = 19; }),
+    effectEdit("child_effect_changed", 3, changeParameters),
+    effectEdit("group_effect_changed", 2, changeParameters),
     effectEdit("group_effect_off", 2, [](LayerEffect& e) { e.SetDisabled(true); }),
 };
 
@@ -833,15 +855,18 @@ TEST(SceneGraphEffects, a_group_effect_over_a_child_effect_redraws_as_a_fresh_co
                 SCOPED_TRACE(std::string(pairing.name) + ", " + edit.name + ", " + std::to_string(threads) + " threads");
                 const shared_ptr<DocumentData> before = nestedDocument(pairing);
                 const shared_ptr<DocumentData> after = edit.next(before);
-                cSceneGraph sg;
+                ProbeSceneGraph sg;
                 sg.BuildTree(before, 0, active(3), SGBM_Rebuild);
                 sg.Validate(false);
+                sg.forget();
                 // The edit as the work space makes it: the new objects, then the changed area.
                 for (unsigned id : {3u, 2u})
                     sg.UpdateLayersPtr(id, after->GetLayer(id).get(), true, after, 0);
-                edit.tell(sg);
+                edit.tell(sg, *before, *after);
                 sg.Validate(false);
                 sg.UpdateInitLayerPtr();
+                if (edit.local)
+                    EXPECT_LT(sg.composedArea(), (long long)kNested.width * kNested.height);
                 const std::vector<Bytes> edited = freshLevels(after);
                 EXPECT_EQ(levelsDiffer(viewLevels(sg), edited), "") << "edit";
                 sg.BuildTree(before, 0, active(3), SGBM_Rebuild);
@@ -852,4 +877,3 @@ TEST(SceneGraphEffects, a_group_effect_over_a_child_effect_redraws_as_a_fresh_co
                 EXPECT_EQ(levelsDiffer(viewLevels(sg), edited), "") << "redo";
             }
 }
-

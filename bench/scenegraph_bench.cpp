@@ -6,6 +6,10 @@
 // after one 64 x 64 tile of the mask changed; each on one thread and on all (argument 0:
 // MATTECORE_THREADS, else every core).
 //
+// Then a group with a colour stroke over a layer with a drop shadow, recomposed after one
+// 64 x 64 tile inside the layer changed: the counter composed_px says how much of the
+// document that redraws (an effect's reach through the group, not all of it).
+//
 // Beside it in the same run, the peer: QPainter composing the same pixels in its own
 // premultiplied format (the foreground through the mask with DestinationIn, then SourceOver
 // onto a copy of the background), on one thread and in row bands over the same threads.
@@ -19,6 +23,8 @@
 #include "document/LayerCombiner.h"
 #include "document/LayerGroup.h"
 #include "document/RasterLayer.h"
+#include "document/effects/ColorStroke.h"
+#include "document/effects/DropShadow.h"
 #include "core/tasks/TaskScheduler.h"
 #include "document/scenegraph/SceneGraph.h"
 
@@ -217,6 +223,73 @@ void BM_ComposeAfterOneMaskTileInvertBlendIf(benchmark::State& state)
     composeAfterOneMaskTile(state, true);
 }
 BENCHMARK(BM_ComposeAfterOneMaskTileInvertBlendIf)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Adds up what each composition hands to the view.
+class CountingSceneGraph : public Detail::cSceneGraph {
+public:
+    void SignalFromWorkThread(int code, const void* userData) override
+    {
+        if (const auto* work = static_cast<const DS::ChannelsDirty*>(userData))
+            for (const RectT<int>& r : work->TotalDirty())
+                composed += std::int64_t(r.width()) * r.height();
+        Detail::cSceneGraph::SignalFromWorkThread(code, userData);
+    }
+    std::int64_t composed = 0;
+};
+
+void BM_ComposeAfterOneTileInGroupWithEffects(benchmark::State& state)
+{
+    application();
+    const Threads threads(state);
+    const SizeT<int> size(kW, kH);
+    const DS::ChannelSet rgba = DS::ChannelSet::standardChannels(DS::CS_RGB, true);
+    DS::PixelPlane::ptr_t shape(new DS::PixelPlane(rgba, DS::CT_UInt8, size));
+    const RectT<int> area(1000, 700, 5100, 3300);
+    for (int c : {DS::Red, DS::Green, DS::Blue}) {
+        const std::uint8_t v = std::uint8_t(60 * c);
+        shape->channelReadWrite(c)->fillRect(area, &v);
+    }
+    const std::uint8_t opaque = 255;
+    shape->channelReadWrite(DS::Alpha)->fillRect(area, &opaque);
+    DS::PixelPlane::ptr_t backdrop(new DS::PixelPlane(rgba, DS::CT_UInt8, size));
+    for (int c : {DS::Red, DS::Green, DS::Blue, DS::Alpha})
+        backdrop->channelReadWrite(c)->fillRect(backdrop->rect(), &opaque);
+    shared_ptr<RasterLayer> child = layer(3, "shape", shape);
+    shared_ptr<DropShadow> shadow(new DropShadow);
+    shadow->rwParams().Size = 9;
+    child->AddEffect(shadow, 0);
+    shared_ptr<LayerGroup> group(new LayerGroup);
+    group->SetId(2);
+    group->SetCombiner(shared_ptr<LayerCombiner>(new LayerCombiner));
+    group->SetBlendChannels(rgba);
+    group->AddChild(child, 0, IM_Above);
+    group->AddEffect(shared_ptr<ColorStroke>(new ColorStroke), 0);
+    shared_ptr<DocumentData> doc(new DocumentData);
+    doc->SetSize(size);
+    doc->rwRootGroup()->AddChild(layer(1, "backdrop", backdrop), 0, IM_Above);
+    doc->rwRootGroup()->AddChild(group, 1, IM_Above);
+    ActiveLayers active;
+    active.SetSingleActiveLayer(3);
+
+    CountingSceneGraph sg;
+    sg.BuildTree(doc, 0, active, Detail::SGBM_Rebuild);
+    sg.Validate(false);
+    const RectT<int> tile(2944, 1984, 3008, 2048);
+    std::uint8_t value = 0;
+    sg.composed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        child->rwPlane()->channelReadWrite(DS::Red)->fillRect(tile, &value);
+        value = std::uint8_t(value + 37);
+        state.ResumeTiming();
+        sg.InvalidateLayer(3, rgba, tile);
+        sg.Validate(false);
+        benchmark::DoNotOptimize(sg.State());
+    }
+    state.counters["composed_px"] = benchmark::Counter(double(sg.composed) / double(std::max<std::int64_t>(state.iterations(), 1)));
+    state.counters["document_px"] = benchmark::Counter(double(kW) * kH);
+}
+BENCHMARK(BM_ComposeAfterOneTileInGroupWithEffects)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The peer's inputs, in its formats: the same foreground, mask and background pixels.
 struct PainterInputs {

@@ -776,13 +776,9 @@ const GroupEdit kGroupEdits[] = {
      [](const shared_ptr<DocumentData>& s) {
          return derived(s, 3, [](Layer& l) { l.SetOffset(l.Offset() + PointT<int>{23, 17}); });
      },
-     // Where the layer was and where it is now.
-     [](cSceneGraph& sg, const DocumentData& before, const DocumentData& after) {
-         for (const DocumentData* state : {&before, &after}) {
-             const Layer& l = *state->GetLayer(3);
-             sg.InvalidateLayer(3, rgba(), l.OpacityBounds().translated(l.Offset()));
-         }
-     }},
+     // All of the layer: its colours under transparent pixels move too, and the coarse
+     // levels mix them in.
+     [](cSceneGraph& sg, const DocumentData&, const DocumentData&) { sg.InvalidateLayer(3, rgba()); }},
     effectEdit("child_effect_off", 3, [](LayerEffect& e) { e.SetDisabled(true); }),
     effectEdit("child_effect_changed", 3, changeParameters),
     effectEdit("group_effect_changed", 2, changeParameters),
@@ -811,15 +807,16 @@ std::vector<Bytes> freshLevels(const shared_ptr<DocumentData>& doc)
     return viewLevels(sg);
 }
 
-// Where the levels first differ, or empty.
-std::string levelsDiffer(const std::vector<Bytes>& got, const std::vector<Bytes>& want)
+// Where the levels (the first of them level first) differ, or empty.
+std::string levelsDiffer(const std::vector<Bytes>& got, const std::vector<Bytes>& want, int first = 0)
 {
     if (got.size() != want.size())
         return "level counts differ";
     for (std::size_t k = 0; k < got.size(); ++k) {
         if (got[k] == want[k])
             continue;
-        const int width = (kNested.width + (1 << k) - 1) >> k;
+        const int shift = int(k) + first;
+        const int width = (kNested.width + (1 << shift) - 1) >> shift;
         int most = 0, count = 0;
         RectT<int> box;
         for (std::size_t i = 0; i < got[k].size(); ++i) {
@@ -831,7 +828,7 @@ std::string levelsDiffer(const std::vector<Bytes>& got, const std::vector<Bytes>
             const int x = int(i / 4) % width, y = int(i / 4) / width;
             box = box.isEmpty() ? RectT<int>(x, y, x + 1, y + 1) : (box | RectT<int>(x, y, x + 1, y + 1));
         }
-        return "level " + std::to_string(k) + ": " + std::to_string(count) + " values up to " +
+        return "level " + std::to_string(shift) + ": " + std::to_string(count) + " values up to " +
                std::to_string(most) + " off within (" + std::to_string(box.left) + ", " + std::to_string(box.top) +
                ", " + std::to_string(box.right) + ", " + std::to_string(box.bottom) + "), " +
                firstDifference(got[k], want[k], width);
@@ -876,4 +873,78 @@ TEST(SceneGraphEffects, a_group_effect_over_a_child_effect_redraws_as_a_fresh_co
                 sg.Validate(false);
                 EXPECT_EQ(levelsDiffer(viewLevels(sg), edited), "") << "redo";
             }
+}
+
+namespace {
+
+// The compositor of a view at half size: its job composes level 1 of the result.
+struct HalfView {
+    explicit HalfView(const shared_ptr<DocumentData>& doc)
+    {
+        viewport.zoom = 0.5;
+        QObject::connect(&sg, &cSceneGraph::Validated, [this] { ++validated; });
+        sg.SetImageViewport(&viewport);
+        sg.BuildTree(doc, 0, active(3), SGBM_Rebuild);
+        // Level 0 first, as a view opens; then the zoom: every layer composed at level 1.
+        sg.Validate(false);
+        step([this] {
+            for (unsigned id : {1u, 2u, 3u, 4u})
+                sg.InvalidateLayer(id, rgba());
+        });
+    }
+    // Until what the change asked for was composed and the compositor rests.
+    void step(const std::function<void()>& change)
+    {
+        const int before = validated;
+        change();
+        EXPECT_TRUE(waitFor([&] { return validated > before; }));
+        EXPECT_TRUE(settle(sg));
+    }
+    Bytes level1() const
+    {
+        const DS::PixelPlane& plane = sg.ResultCache().levels[1].plane;
+        Bytes bytes(std::size_t(plane.width()) * std::size_t(plane.height()) * 4u);
+        DS::getData(plane, plane.rect(), bytes.data(), unsigned(plane.width() * 4),
+                    DS::PixelFormat(rgba(), DS::CT_UInt8));
+        return bytes;
+    }
+
+    FakeViewport viewport;
+    ProbeSceneGraph sg;
+    int validated = 0;
+};
+
+} // namespace
+
+// The same edits seen at half size: the level the job composes after each of them, and after
+// its undo and redo, is that level of a fresh composition.
+TEST(SceneGraphEffects, a_group_effect_over_a_child_effect_redraws_a_coarse_level_as_a_fresh_composition)
+{
+    JobsTest::Watchdog watchdog("group effects over child effects at half size", std::chrono::seconds(240));
+    JobsTest::application();
+    for (const Pairing& pairing : kPairings)
+        for (const GroupEdit& edit : kGroupEdits) {
+            SCOPED_TRACE(std::string(pairing.name) + ", " + edit.name);
+            const shared_ptr<DocumentData> before = nestedDocument(pairing);
+            const shared_ptr<DocumentData> after = edit.next(before);
+            const Bytes edited = HalfView(after).level1();
+            HalfView view(before);
+            view.step([&] {
+                for (unsigned id : {3u, 2u})
+                    view.sg.UpdateLayersPtr(id, after->GetLayer(id).get(), true, after, 0);
+                edit.tell(view.sg, *before, *after);
+            });
+            view.sg.UpdateInitLayerPtr();
+            EXPECT_EQ(levelsDiffer({view.level1()}, {edited}, 1), "") << "edit";
+            const auto moveTo = [&](const shared_ptr<DocumentData>& state) {
+                view.step([&] {
+                    view.sg.BuildTree(state, 0, active(3), SGBM_Rebuild);
+                    view.sg.Validate(true);
+                });
+            };
+            moveTo(before);
+            EXPECT_EQ(levelsDiffer({view.level1()}, {HalfView(before).level1()}, 1), "") << "undo";
+            moveTo(after);
+            EXPECT_EQ(levelsDiffer({view.level1()}, {edited}, 1), "") << "redo";
+        }
 }

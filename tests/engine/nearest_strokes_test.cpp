@@ -124,7 +124,7 @@ TEST(NearestStrokes, every_asked_region_gets_the_kind_of_stroke_nearest_its_pixe
             for (int r = 0; r < regions; ++r)
                 g[r].pixelCount = std::uint32_t(r); // what the question below reads
             RegionBlocks blocks(g.regions);
-            std::vector<std::uint32_t> leastSquared;
+            NearestStrokes::Squared leastSquared;
             const std::vector<std::uint8_t> nearest =
                 NearestStrokes::of(blocks, map, makeChannel(l.w, l.h, strokes),
                                    [](const MattecoreStep1::SegmentNode& n) { return n.pixelCount % 5 != 3; },

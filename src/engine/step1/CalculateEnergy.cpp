@@ -242,7 +242,7 @@ bool MattecoreStep1::CalculateEnergy(RegionList& regions, const PixelPlane& plan
     };
     // Which kind of stroke lies nearest each region that leans weakly, for the rule below.
     std::vector<std::uint8_t> nearest;
-    std::vector<std::uint32_t> nearestSquared;
+    NearestStrokes::Squared nearestSquared;
     if (regionMap && !directions)
         nearest = NearestStrokes::of(blocks, *regionMap, strokes, leansWeakly, &nearestSquared);
     // How near a stroke must lie to pull a weak lean's region, by the picture's size: the same

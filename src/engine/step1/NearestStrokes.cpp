@@ -22,7 +22,7 @@ using Tavno::Detail::RectT;
 namespace {
 
 constexpr std::int64_t kRowsPerBlock = 16;
-constexpr std::int64_t kCellsPerBlock = 1 << 14;
+constexpr std::int64_t kCarryColumns = 256;
 
 // The stroke kind of every pixel, 1 drop, 2 keep, 0 none; tiles write their own pixels.
 class cPP_StrokeKinds : public StrokedPixelsT<cPP_StrokeKinds> {
@@ -51,11 +51,14 @@ void clearMarks(const RegionBlocks& blocks)
     });
 }
 
-// Lowers *at to value; regions span tiles of several threads, and the least is the same in any order.
+// Lowers the least that *at holds complemented to value; regions span tiles of several threads,
+// and the least is the same in any order. Complemented, a zeroed entry is "none" and the arrays
+// need no fill on one thread before the rows are walked.
 void lower(std::uint32_t* at, std::uint32_t value)
 {
+    const std::uint32_t raised = ~value;
     std::uint32_t seen = __atomic_load_n(at, __ATOMIC_RELAXED);
-    while (value < seen && !__atomic_compare_exchange_n(at, &seen, value, true, __ATOMIC_RELAXED, __ATOMIC_RELAXED)) {
+    while (raised > seen && !__atomic_compare_exchange_n(at, &seen, raised, true, __ATOMIC_RELAXED, __ATOMIC_RELAXED)) {
     }
 }
 
@@ -121,7 +124,7 @@ private:
 
 std::vector<std::uint8_t> NearestStrokes::of(const RegionBlocks& blocks, const MattecoreStep1::RegionMap& regionMap,
                                              const DataChannel& strokes, Tavno::FunctionRef<bool(const Node&)> asked,
-                                             std::vector<std::uint32_t>* leastSquared)
+                                             Squared* leastSquared)
 {
     const std::size_t count = blocks.count() * RegionBlocks::kRegionsPerBlock;
     const int W = regionMap.width(), H = regionMap.height();
@@ -146,9 +149,8 @@ std::vector<std::uint8_t> NearestStrokes::of(const RegionBlocks& blocks, const M
         }
         const std::size_t n = std::size_t(W) * std::size_t(H);
         std::vector<std::uint8_t> nearest(count, std::uint8_t(valueOf(Side::None)));
-        constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
-        std::vector<std::uint32_t> least[2] = {std::vector<std::uint32_t>(count, none),
-                                               std::vector<std::uint32_t>(count, none)};
+        using Least = std::vector<std::uint32_t, Tavno::ZeroedAllocator<std::uint32_t>>;
+        Least least[2] = {Least(count), Least(count)};
         // The map of the strokes' kinds comes zeroed from the system, in large pages, and is
         // first touched by the tiles' threads that fill it: cleared on one thread in small pages,
         // such maps were most of the stage's time on a large picture.
@@ -194,26 +196,28 @@ std::vector<std::uint8_t> NearestStrokes::of(const RegionBlocks& blocks, const M
         // Carried over the bands in turn, columns in parallel: a band's steps at its last row
         // are its own where it holds a mark, else those coming into it plus its rows; the same
         // upwards. In place: each band's entry then holds what comes into it.
-        Tavno::Tasks::parallelFor(0, W, kCellsPerBlock / kRowsPerBlock, [&](std::int64_t x0, std::int64_t x1) {
-            for (int c = 0; c < 2; ++c) {
-                std::uint16_t* down = edges[c][0].data();
-                std::uint16_t* up = edges[c][1].data();
-                for (std::int64_t x = x0; x < x1; ++x) {
-                    std::uint16_t in = kFar;
-                    for (std::size_t b = 0; b < bands; ++b) {
-                        std::uint16_t& at = down[b * std::size_t(W) + std::size_t(x)];
-                        const std::uint16_t out = std::uint16_t(std::min<int>({int(at), int(in) + rowsOf(b), kFar}));
-                        at = in;
-                        in = out;
-                    }
-                    in = kFar;
-                    for (std::size_t b = bands; b-- > 0;) {
-                        std::uint16_t& at = up[b * std::size_t(W) + std::size_t(x)];
-                        const std::uint16_t out = std::uint16_t(std::min<int>({int(at), int(in) + rowsOf(b), kFar}));
-                        at = in;
-                        in = out;
-                    }
+        // A block's columns go through the bands side by side, a row of a band at a time: column
+        // by column, every step was a miss a band's row apart, and blocks of many columns left
+        // most threads without one.
+        Tavno::Tasks::parallelFor(0, W, kCarryColumns, [&](std::int64_t x0, std::int64_t x1) {
+            const std::size_t columns = std::size_t(x1 - x0);
+            std::uint16_t in[kCarryColumns];
+            const auto carry = [&](std::uint16_t* row, int rows) {
+                for (std::size_t x = 0; x < columns; ++x) {
+                    const std::uint16_t out = std::uint16_t(std::min<int>({int(row[x]), int(in[x]) + rows, kFar}));
+                    row[x] = in[x];
+                    in[x] = out;
                 }
+            };
+            for (int c = 0; c < 2; ++c) {
+                std::uint16_t* down = edges[c][0].data() + x0;
+                std::uint16_t* up = edges[c][1].data() + x0;
+                std::fill(in, in + columns, std::uint16_t(kFar));
+                for (std::size_t b = 0; b < bands; ++b)
+                    carry(down + b * std::size_t(W), rowsOf(b));
+                std::fill(in, in + columns, std::uint16_t(kFar));
+                for (std::size_t b = bands; b-- > 0;)
+                    carry(up + b * std::size_t(W), rowsOf(b));
             }
         });
         // Along each row, both kinds' squared distances, each run of a region's pixels lowering
@@ -265,16 +269,24 @@ std::vector<std::uint8_t> NearestStrokes::of(const RegionBlocks& blocks, const M
                 }
             }
         });
-        if (leastSquared)
-            leastSquared->assign(count, limit);
+        // Every place is written by its block (those past its last region too), on the blocks'
+        // threads: the array needs no fill on one thread first.
+        if (leastSquared) {
+            leastSquared->clear();
+            leastSquared->resize(count);
+        }
         blocks.run([&](std::size_t b, Regions it, Regions end) {
-            for (std::size_t k = b * RegionBlocks::kRegionsPerBlock; it != end; ++it, ++k) {
+            std::size_t k = b * RegionBlocks::kRegionsPerBlock;
+            for (; it != end; ++it, ++k) {
                 it->holeMark = 0;
-                const std::uint32_t drop = least[0][k], keep = least[1][k];
+                const std::uint32_t drop = ~least[0][k], keep = ~least[1][k];
                 if (leastSquared)
                     (*leastSquared)[k] = std::min({drop, keep, limit});
                 nearest[k] = std::uint8_t(valueOf(drop < keep ? Side::Drop : keep < drop ? Side::Keep : Side::None));
             }
+            if (leastSquared)
+                std::fill(leastSquared->begin() + std::ptrdiff_t(k),
+                          leastSquared->begin() + std::ptrdiff_t((b + 1) * RegionBlocks::kRegionsPerBlock), limit);
         });
         return nearest;
     } catch (const std::bad_alloc&) {

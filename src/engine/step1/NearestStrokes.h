@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/matrix/ZeroedAllocator.h"
 #include "core/tasks/FunctionRef.h"
 #include "engine/step1/MattecoreStep1.h"
 
@@ -21,6 +22,10 @@ public:
     // numbers a float holds exactly.
     static constexpr int kReach = 4095;
 
+    // The least squared distances: a large array's pages are first touched by the threads
+    // that write its entries.
+    using Squared = std::vector<std::uint32_t, Tavno::ZeroedAllocator<std::uint32_t>>;
+
     // By the regions' places in the blocks' order (block * kRegionsPerBlock + place in the block),
     // for the regions `asked` takes: valueOf(Side::Drop) where a drop stroke lies nearer than
     // every keep stroke, Side::Keep the other way round, Side::None at a tie, where neither kind
@@ -34,5 +39,5 @@ public:
     static std::vector<std::uint8_t> of(const RegionBlocks& blocks, const MattecoreStep1::RegionMap& regionMap,
                                         const Tavno::DataStorage::DataChannel& strokes,
                                         Tavno::FunctionRef<bool(const MattecoreStep1::SegmentNode&)> asked,
-                                        std::vector<std::uint32_t>* leastSquared = nullptr);
+                                        Squared* leastSquared = nullptr);
 };

@@ -23,6 +23,8 @@ namespace {
 
 constexpr std::int64_t kRowsPerBlock = 16;
 constexpr std::int64_t kCarryColumns = 256;
+// Pixels ahead along a row whose region is asked for early.
+constexpr int kAhead = 48;
 
 // The stroke kind of every pixel, 1 drop, 2 keep, 0 none; tiles write their own pixels.
 class cPP_StrokeKinds : public StrokedPixelsT<cPP_StrokeKinds> {
@@ -257,6 +259,11 @@ std::vector<std::uint8_t> NearestStrokes::of(const RegionBlocks& blocks, const M
                 Node* const* row = regionMap.row(y);
                 for (int x = 0; x < W;) {
                     const Node* node = row[x];
+                    // The regions a little ahead are asked for now: each run's region is a miss
+                    // the run's own walk would wait for.
+                    if (x + kAhead < W)
+                        if (const Node* ahead = row[x + kAhead])
+                            __builtin_prefetch(&ahead->holeMark);
                     std::uint32_t m0 = dist[0][std::size_t(x)], m1 = dist[1][std::size_t(x)];
                     for (++x; x < W && row[x] == node; ++x) {
                         m0 = std::min(m0, dist[0][std::size_t(x)]);

@@ -139,6 +139,13 @@ bool MattecoreStep1::CalculateEnergy(RegionList& regions, const PixelPlane& plan
                 }
                 for (bool moved = true; moved;) {
                     moved = false;
+                    // The far regions and the twins of this step are asked for first, so that
+                    // their misses overlap instead of each edge waiting for its own.
+                    for (int c = 0; c < chasing; ++c)
+                        if (const SegmentEdge* e = at[c]) {
+                            __builtin_prefetch(e->node);
+                            __builtin_prefetch(e->twin);
+                        }
                     for (int c = 0; c < chasing; ++c)
                         if (SegmentEdge* e = at[c]) {
                             at[c] = e->nextEdge;

@@ -416,6 +416,8 @@ namespace {
 // Rows of a strip held at once; when they are used up the last few, which the windows still to
 // come read, move to the front.
 constexpr int kWindowRows = 128;
+// Source rows taken in ahead of their turn.
+constexpr int kRowsAhead = 4;
 
 // One strip of a three-channel megatile: the tile's columns xa .. xb (in the source
 // rectangle's coordinates) of every tile row, written interleaved into out (the tile's row
@@ -446,6 +448,14 @@ void filterStrip(const std::uint8_t* src, int sw, int sh, int xa, int xb, int y0
         }
         const std::ptrdiff_t at = std::ptrdiff_t(y - first) * w;
         const std::uint8_t* p = src + (std::ptrdiff_t(y) * sw + ca) * 3;
+        // A row a few ahead is asked for now: the rows lie a buffer's row apart, which the
+        // hardware's prefetch does not follow, and another thread wrote them.
+        if (y + kRowsAhead < sh) {
+            const std::uint8_t* ahead = p + std::ptrdiff_t(kRowsAhead) * sw * 3;
+            for (int b = 0; b < 3 * w; b += 64)
+                __builtin_prefetch(ahead + b);
+            __builtin_prefetch(ahead + 3 * w - 1);
+        }
         for (int x = 0; x < w; ++x) {
             in[0][at + x] = p[3 * x];
             in[1][at + x] = p[3 * x + 1];

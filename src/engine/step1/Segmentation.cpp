@@ -377,8 +377,11 @@ bool MattecoreStep1::Segmentation(RegionList& regions, RegionMap& regionMap, con
         // Every user of the map goes through it row by row or tile by tile.
         regionMap.preferSmallPages();
     }
-    // The region of every number.
-    std::vector<SegmentNode*> byNumber;
+    // The region of every number, the first `numbered` of them made. Left uncleared for the
+    // regions' parallel making to write: a million regions' entries, cleared and faulted in on
+    // this thread first, held up the others.
+    std::unique_ptr<SegmentNode*[]> byNumber;
+    std::size_t numbered = 0;
     std::vector<RegionList::iterator> blockStarts;
     // With `joins`, the numbers of regions that touch through flattened pixels are joined too.
     auto writeMap = [&](PlateauJoins* joins) {
@@ -397,7 +400,7 @@ bool MattecoreStep1::Segmentation(RegionList& regions, RegionMap& regionMap, con
                 SegmentNode** row = regionMap.row(int(y));
                 for (int x = 0; x < W; ++x) {
                     const std::int64_t n = here[std::size_t(x)];
-                    row[x] = n >= 0 && std::uint64_t(n) < byNumber.size() ? byNumber[std::size_t(n)] : nullptr;
+                    row[x] = n >= 0 && std::uint64_t(n) < numbered ? byNumber[std::size_t(n)] : nullptr;
                 }
                 if (joins) {
                     joinFlatNeighbours(*joins, here, flatHere, y > 0 ? above : nullptr, flatAbove, W);
@@ -420,13 +423,14 @@ bool MattecoreStep1::Segmentation(RegionList& regions, RegionMap& regionMap, con
         }
         // A cancelled single scan keeps the regions of the walks that ended.
         const std::uint64_t count = walks.regionCount();
-        byNumber.resize(std::size_t(count));
+        byNumber.reset(new SegmentNode*[std::size_t(count)]);
         blockStarts.resize(std::size_t((count + RegionBlocks::kRegionsPerBlock - 1) / RegionBlocks::kRegionsPerBlock));
         regions.appendMany(std::size_t(count), [&](std::size_t n, RegionList::iterator it) {
             byNumber[n] = &*it;
             if (n % RegionBlocks::kRegionsPerBlock == 0)
                 blockStarts[n / RegionBlocks::kRegionsPerBlock] = it;
         });
+        numbered = std::size_t(count);
     } catch (...) {
         // The map then holds the regions made so far, null elsewhere.
         writeMap(nullptr);
@@ -434,7 +438,7 @@ bool MattecoreStep1::Segmentation(RegionList& regions, RegionMap& regionMap, con
     }
     std::unique_ptr<PlateauJoins> joins;
     try {
-        joins = std::make_unique<PlateauJoins>(walked ? byNumber.size() : 0);
+        joins = std::make_unique<PlateauJoins>(walked ? numbered : 0);
     } catch (...) {
         writeMap(nullptr);
         throw;

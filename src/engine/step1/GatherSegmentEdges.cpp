@@ -13,7 +13,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -268,12 +270,16 @@ private:
 };
 
 // The pairs met in a band above some band, each with the first band that has it: a pair met
-// again is linked only in its first band. Filled on one thread, then asked on many.
+// again is linked only in its first band. Filled and prepared on all threads, then asked on
+// many: on one thread, the tens of thousands of pairs of a large picture held up the others
+// for milliseconds.
 class MetPairs {
 public:
-    // A pair met in band `band`, its regions both first seen in band `from` or above: the bands
+    // Room for `count` pairs, each then set once by add(), from any thread.
+    void resize(std::size_t count) { met_.resize(count); }
+    // Pair k, met in band `band`, its regions both first seen in band `from` or above: the bands
     // from `from` to the one above `band` may have it.
-    void add(const Pair& key, std::uint32_t from, std::uint32_t band) { met_.push_back({key, from, band}); }
+    void add(std::size_t k, const Pair& key, std::uint32_t from, std::uint32_t band) { met_[k] = {key, from, band}; }
 
     // Once every pair met is added: the table, and for every band a filter of the pairs it may
     // have. Most pairs of a band are met nowhere else: one bit of their hash, in a filter of a
@@ -283,10 +289,20 @@ public:
         std::size_t n = 16;
         while (n < 2 * met_.size())
             n *= 2;
-        slots_.assign(n, Slot{});
+        // Megabytes of fresh pages, cleared on all threads.
+        slots_.reset(static_cast<Slot*>(::operator new(n * sizeof(Slot))));
+        slotCount_ = n;
+        constexpr std::int64_t kGrain = 4096;
+        Tavno::Tasks::parallelFor(0, std::int64_t(n), kGrain * 16, [&](std::int64_t b, std::int64_t e) {
+            for (std::int64_t i = b; i < e; ++i)
+                ::new (&slots_[std::size_t(i)]) Slot();
+        });
+        Tavno::Tasks::parallelFor(0, std::int64_t(met_.size()), kGrain, [&](std::int64_t b, std::int64_t e) {
+            for (std::int64_t i = b; i < e; ++i)
+                insert(met_[std::size_t(i)].key);
+        });
         std::vector<std::size_t> covering(bands + 1, 0);
         for (const Met& m : met_) {
-            insert(m.key);
             ++covering[m.from];
             --covering[m.band];
         }
@@ -302,13 +318,16 @@ public:
             filters_[k].words.assign(bits / 64, 0);
             filters_[k].mask = bits - 1;
         }
-        for (const Met& m : met_) {
-            const std::size_t h = std::size_t(pairHash(m.key) >> 32);
-            for (std::size_t k = m.from; k < m.band; ++k) {
-                const std::size_t bit = h & filters_[k].mask;
-                filters_[k].words[bit / 64] |= std::uint64_t(1) << (bit % 64);
+        Tavno::Tasks::parallelFor(0, std::int64_t(met_.size()), kGrain, [&](std::int64_t b, std::int64_t e) {
+            for (std::int64_t i = b; i < e; ++i) {
+                const Met& m = met_[std::size_t(i)];
+                const std::size_t h = std::size_t(pairHash(m.key) >> 32);
+                for (std::size_t k = m.from; k < m.band; ++k) {
+                    const std::size_t bit = h & filters_[k].mask;
+                    __atomic_fetch_or(&filters_[k].words[bit / 64], std::uint64_t(1) << (bit % 64), __ATOMIC_RELAXED);
+                }
             }
-        }
+        });
         std::vector<Met>().swap(met_);
     }
     bool mayHave(std::size_t band) const { return !filters_[band].words.empty(); }
@@ -348,18 +367,39 @@ private:
         std::size_t mask = 0;
     };
 
-    void insert(const Pair& key) { find(key, pairHash(key))->key = key; }
+    // From any thread while others insert: a slot is taken by its first region, and its second
+    // follows. A thread that finds the second not there yet goes on to the next slot and may put
+    // the pair there again; find() stops at the earlier one, so the later is never asked for.
+    void insert(const Pair& key)
+    {
+        const std::size_t mask = slotCount_ - 1;
+        for (std::size_t i = std::size_t(pairHash(key)) & mask;; i = (i + 1) & mask) {
+            Slot& s = slots_[i];
+            MattecoreStep1::SegmentNode* first = __atomic_load_n(&s.key.first, __ATOMIC_RELAXED);
+            if (!first && __atomic_compare_exchange_n(&s.key.first, &first, key.first, false, __ATOMIC_RELAXED,
+                                                      __ATOMIC_RELAXED)) {
+                __atomic_store_n(&s.key.second, key.second, __ATOMIC_RELAXED);
+                return;
+            }
+            if (first == key.first && __atomic_load_n(&s.key.second, __ATOMIC_RELAXED) == key.second)
+                return;
+        }
+    }
     // The slot of the key, or the empty slot where it would go.
     Slot* find(const Pair& key, std::uint64_t h)
     {
-        const std::size_t mask = slots_.size() - 1;
+        const std::size_t mask = slotCount_ - 1;
         for (std::size_t i = std::size_t(h) & mask;; i = (i + 1) & mask)
             if (!slots_[i].key.first || slots_[i].key == key)
                 return &slots_[i];
     }
 
     std::vector<Met> met_;
-    std::vector<Slot> slots_;
+    struct FreeSlots {
+        void operator()(Slot* p) const { ::operator delete(p); }
+    };
+    std::unique_ptr<Slot[], FreeSlots> slots_;
+    std::size_t slotCount_ = 0;
     std::vector<Filter> filters_;
 };
 
@@ -484,10 +524,16 @@ bool MattecoreStep1::GatherSegmentEdges(EdgeList& edges, const RegionMap& region
             metCount += band.metAt.size();
         if (metCount > 0) {
             MetPairs metPairs;
-            for (std::size_t k = 0; k < found.size(); ++k)
-                for (const auto& [i, from] : found[k].metAt)
-                    metPairs.add(unordered(found[k].pairs[i].first, found[k].pairs[i].second), from,
-                                 std::uint32_t(k));
+            metPairs.resize(metCount);
+            std::vector<std::size_t> metBefore(found.size(), 0);
+            for (std::size_t k = 1; k < found.size(); ++k)
+                metBefore[k] = metBefore[k - 1] + found[k - 1].metAt.size();
+            Tavno::Tasks::parallelForEach(bands, [&](std::int64_t k) {
+                const BandPairs& band = found[std::size_t(k)];
+                std::size_t at = metBefore[std::size_t(k)];
+                for (const auto& [i, from] : band.metAt)
+                    metPairs.add(at++, unordered(band.pairs[i].first, band.pairs[i].second), from, std::uint32_t(k));
+            });
             metPairs.prepare(found.size());
             Tavno::Tasks::parallelForEach(bands, [&](std::int64_t k) {
                 if (metPairs.mayHave(std::size_t(k))) {

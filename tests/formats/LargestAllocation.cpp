@@ -22,6 +22,8 @@ std::size_t requested()
 }
 void refuseAbove(std::size_t)
 { }
+void observe(void (*)(std::size_t))
+{ }
 } // namespace LargestAllocation
 
 #else
@@ -36,6 +38,7 @@ namespace {
 std::atomic<std::size_t> g_largest{0};
 std::atomic<std::size_t> g_requested{0};
 std::atomic<std::size_t> g_refused{0};
+std::atomic<void (*)(std::size_t)> g_observer{nullptr};
 
 bool refused(std::size_t n)
 {
@@ -52,6 +55,8 @@ void note(std::size_t n)
     g_requested.fetch_add(n < (std::size_t(1) << 48) ? n : std::size_t(1) << 48, std::memory_order_relaxed);
     std::size_t seen = g_largest.load(std::memory_order_relaxed);
     while (n > seen && !g_largest.compare_exchange_weak(seen, n, std::memory_order_relaxed)) { }
+    if (void (*observer)(std::size_t) = g_observer.load(std::memory_order_acquire))
+        observer(n);
 }
 } // namespace
 
@@ -95,6 +100,10 @@ std::size_t requested()
 void refuseAbove(std::size_t bytes)
 {
     g_refused.store(bytes);
+}
+void observe(void (*observer)(std::size_t))
+{
+    g_observer.store(observer, std::memory_order_release);
 }
 } // namespace LargestAllocation
 

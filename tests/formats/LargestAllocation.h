@@ -14,6 +14,9 @@ std::size_t largest();
 std::size_t requested();
 // Requests above this many bytes fail as when memory runs out (0: none fail), until changed.
 void refuseAbove(std::size_t bytes);
+// Calls observer(bytes) on the requesting thread before each request is served (null: none),
+// until changed. It must not ask for memory itself.
+void observe(void (*observer)(std::size_t bytes));
 
 // What one hostile file may cost at most, refused or loaded. Its work is judged by what it
 // does (rows decoded, bytes requested), never by the clock, which a busy machine stretches.

@@ -20,6 +20,60 @@ constexpr int kTile = 64;
 constexpr int kOutside = -1;
 constexpr int kInside = 1;
 
+// The tile rows of one band of the trace: a band of a photograph's width is some milliseconds of
+// work, and bands of a noisy mask are many more than the threads.
+constexpr int kBandTileRows = 2;
+
+// A segment of a band that the clip left out once its start row was known.
+constexpr std::uint32_t kDropped = ~0u;
+
+// AddSegment_Clip's clip: false when nothing of the segment is left.
+bool clipSegment(const RectT<int>& R, int x0, int y0, int x1, int y1, std::uint32_t flags, sSegment& s)
+{
+    if (y0 == y1)
+        flags |= Horizontal;
+    if (R.left > x0) {
+        if (R.left >= x1)
+            return false;
+        x0 = R.left;
+    }
+    if (R.top > y0) {
+        if (R.top >= y1)
+            return false;
+        y0 = R.top;
+    }
+    if (R.right < x1) {
+        if (R.right <= x0)
+            return false;
+        x1 = R.right;
+    }
+    if (R.bottom < y1) {
+        if (R.bottom <= y0)
+            return false;
+        y1 = R.bottom;
+    }
+    s = {x0, y0, x1, y1, flags};
+    return true;
+}
+
+// span(p, q) for each boundary span where the inside run [a, b) of a row meets an outside run
+// of its neighbour. The neighbour's outside runs are sorted, as are the row's inside runs: runs
+// ending at or before a end before every later run of the row too and are passed for good (from
+// is advanced past them), and the walk stops at the first run starting at or after b. A row of
+// many runs otherwise met every run of its neighbours, quadratic in the runs of a noisy mask.
+template <class Span>
+void forEachSpan(int a, int b, const std::vector<int>& neighbour, std::size_t& from, Span&& span)
+{
+    while (from + 1 < neighbour.size() && neighbour[from + 1] <= a)
+        from += 2;
+    for (std::size_t k = from; k + 1 < neighbour.size() && neighbour[k] < b; k += 2) {
+        const int p = std::max(a, neighbour[k]);
+        const int q = std::min(b, neighbour[k + 1]);
+        if (p < q)
+            span(p, q);
+    }
+}
+
 } // namespace
 
 // ---- scanner --------------------------------------------------------------------------------
@@ -34,30 +88,9 @@ Maker::Maker(const DataChannel& channel, const RectT<int>& rect, unsigned char t
 
 void Maker::AddSegment_Clip(int x0, int y0, int x1, int y1, std::uint32_t flags)
 {
-    if (y0 == y1)
-        flags |= Horizontal;
-    const RectT<int>& R = rect_;
-    if (R.left > x0) {
-        if (R.left >= x1)
-            return;
-        x0 = R.left;
-    }
-    if (R.top > y0) {
-        if (R.top >= y1)
-            return;
-        y0 = R.top;
-    }
-    if (R.right < x1) {
-        if (R.right <= x0)
-            return;
-        x1 = R.right;
-    }
-    if (R.bottom < y1) {
-        if (R.bottom <= y0)
-            return;
-        y1 = R.bottom;
-    }
-    out_.push_back({x0, y0, x1, y1, flags});
+    sSegment s;
+    if (clipSegment(rect_, x0, y0, x1, y1, flags, s))
+        out_.push_back(s);
 }
 
 // A boundary span ends at column x: the first end seen opens a vertical segment there, the
@@ -65,12 +98,21 @@ void Maker::AddSegment_Clip(int x0, int y0, int x1, int y1, std::uint32_t flags)
 void Maker::closeVertical(int x, int y, std::uint32_t flags)
 {
     int& open = columns_[std::size_t(x - columnBase_)];
-    if (open >= 0) {
-        AddSegment_Clip(x, open, x, y, flags);
-        open = -1;
-    } else {
+    if (open == -1) {
         open = y;
+        return;
     }
+    if (open == kOpenedBefore) {
+        // Its start row comes from the bands above, and the clip with it; of a column outside
+        // the rectangle nothing is left whatever the row.
+        if (x >= rect_.left && x <= rect_.right) {
+            openedBefore_.push_back(out_.size());
+            out_.push_back({x, kOpenedBefore, x, y, flags});
+        }
+    } else {
+        AddSegment_Clip(x, open, x, y, flags);
+    }
+    open = -1;
 }
 
 void Maker::MakeHorizontalSegs(int a, int b, int y, const std::vector<int>& neighbour, int dir)
@@ -79,23 +121,13 @@ void Maker::MakeHorizontalSegs(int a, int b, int y, const std::vector<int>& neig
     horizontalSegs(a, b, y, neighbour, dir, from);
 }
 
-// The neighbour's outside runs are sorted, as are the row's inside runs: runs ending at or
-// before a end before every later run of the row too and are passed for good, and the walk
-// stops at the first run starting at or after b. A row of many runs otherwise met every run
-// of its neighbours, quadratic in the runs of a noisy mask.
 void Maker::horizontalSegs(int a, int b, int y, const std::vector<int>& neighbour, int dir, std::size_t& from)
 {
-    while (from + 1 < neighbour.size() && neighbour[from + 1] <= a)
-        from += 2;
-    for (std::size_t k = from; k + 1 < neighbour.size() && neighbour[k] < b; k += 2) {
-        const int p = std::max(a, neighbour[k]);
-        const int q = std::min(b, neighbour[k + 1]);
-        if (p >= q)
-            continue;
+    forEachSpan(a, b, neighbour, from, [&](int p, int q) {
         closeVertical(p, y, std::uint32_t(dir));
         closeVertical(q, y, std::uint32_t(1 - dir));
         AddSegment_Clip(p, y, q, y, std::uint32_t(1 - dir));
-    }
+    });
 }
 
 void Maker::scanBand(const RectT<int>& S, int ty, int firstSlot, int py0, int py1)
@@ -145,16 +177,31 @@ void Maker::scanBand(const RectT<int>& S, int ty, int firstSlot, int py0, int py
     }
 }
 
-void Maker::Do()
+// Slot 0 holds row r - 1 and slot 1 row r, the first row a band traces: marks the columns whose
+// vertical segment the scan above left open. Every point of the pixel grid has an even number
+// of boundary edges, so the segment ends met in a column above row r - 1 are odd in number just
+// where the state changes along that row; the ends of the bottom edges of row r - 1, met before
+// row r, turn the column once more each.
+void Maker::openColumnsAbove()
 {
-    out_.clear();
-    if (rect_.isEmpty() || channel_.type() != CT_UInt8)
-        return;
-    out_.reserve(1024);
+    auto turn = [&](int x) {
+        int& c = columns_[std::size_t(x - columnBase_)];
+        c = c == -1 ? kOpenedBefore : -1;
+    };
+    const std::vector<int>& above = rows_[0];
+    for (std::size_t i = 1; i + 1 < above.size(); ++i)
+        turn(above[i]);
+    std::size_t from = 0;
+    for (std::size_t i = 1; i + 1 < above.size(); i += 2)
+        forEachSpan(above[i], above[i + 1], rows_[1], from, [&](int p, int q) {
+            turn(p);
+            turn(q);
+        });
+}
 
-    // The scan box: one element more on every side, where the channel has it.
-    const RectT<int> S{std::max(rect_.left - 1, 0), std::max(rect_.top - 1, 0),
-                       std::min(rect_.right + 1, channel_.width()), std::min(rect_.bottom + 1, channel_.height())};
+void Maker::traceRows(const RectT<int>& S, int firstTy, int lastTy)
+{
+    out_.reserve(1024);
     columnBase_ = S.left;
     columns_.assign(std::size_t(S.right - S.left + 1), -1);
     const std::size_t reserve = std::size_t(std::max(3, (S.right - S.left) / 3));
@@ -164,12 +211,25 @@ void Maker::Do()
         rows_[k].push_back(0);
         states_[k] = kOutside;
     }
-    rows_[0].push_back(S.right + 1); // the row above the scan is outside everywhere
-
     const int firstBand = S.top / kTile;
     const int lastBand = (S.bottom - 1) / kTile;
     int firstSlot = 1;
-    for (int ty = firstBand; ty <= lastBand; ++ty) {
+    if (firstTy == firstBand) {
+        rows_[0].push_back(S.right + 1); // the row above the scan is outside everywhere
+    } else {
+        // The last row of the tile row above is traced here, below the one above it: the two
+        // rows the scan would carry into this band.
+        const int r = kTile * firstTy - 1;
+        if (r - 1 >= S.top)
+            scanBand(S, (r - 1) / kTile, 0, r - 1, r - 1);
+        else
+            rows_[0].push_back(S.right + 1);
+        scanBand(S, r / kTile, 1, r, r);
+        openColumnsAbove();
+        firstSlot = 2;
+    }
+
+    for (int ty = firstTy; ty <= lastTy; ++ty) {
         const int py0 = std::max(S.top, kTile * ty);
         const int py1 = std::min(S.bottom, kTile * ty + kTile) - 1;
         scanBand(S, ty, firstSlot, py0, py1);
@@ -191,7 +251,7 @@ void Maker::Do()
                 horizontalSegs(a, b, y + 1, rows_[k + 1], 0, below);
             }
         }
-        if (ty != lastBand) {
+        if (ty != lastTy) {
             // Carry the band's last two rows: the last one is processed with the next band.
             rows_[0].swap(rows_[lastFilled - 1]);
             rows_[1].swap(rows_[lastFilled]);
@@ -202,6 +262,71 @@ void Maker::Do()
             firstSlot = 2;
         }
     }
+}
+
+void Maker::Do()
+{
+    out_.clear();
+    if (rect_.isEmpty() || channel_.type() != CT_UInt8)
+        return;
+
+    // The scan box: one element more on every side, where the channel has it.
+    const RectT<int> S{std::max(rect_.left - 1, 0), std::max(rect_.top - 1, 0),
+                       std::min(rect_.right + 1, channel_.width()), std::min(rect_.bottom + 1, channel_.height())};
+    const int firstBand = S.top / kTile;
+    const int lastBand = (S.bottom - 1) / kTile;
+    const int bands = (lastBand - firstBand) / kBandTileRows + 1;
+    if (bands == 1) {
+        traceRows(S, firstBand, lastBand);
+        return;
+    }
+
+    // Bands of tile rows traced side by side, each into a list of its own, and put together in
+    // the order of the one scan over all rows, which the join's polylines depend on.
+    struct Band {
+        std::vector<sSegment> segments;
+        std::vector<int> columns;
+        std::vector<std::size_t> openedBefore;
+    };
+    std::vector<Band> parts(static_cast<std::size_t>(bands));
+    Tasks::parallelForEach(bands, [&](std::int64_t k) {
+        Band& part = parts[std::size_t(k)];
+        Maker band(channel_, rect_, threshold_, part.segments);
+        const int firstTy = firstBand + int(k) * kBandTileRows;
+        band.traceRows(S, firstTy, std::min(lastBand, firstTy + kBandTileRows - 1));
+        part.columns.swap(band.columns_);
+        part.openedBefore.swap(band.openedBefore_);
+    });
+    // Top down, the column table as the scan leaves it above each band gives the start rows of
+    // the band's segments opened before it.
+    std::vector<int> open = std::move(parts[0].columns);
+    for (std::size_t k = 1; k < parts.size(); ++k) {
+        Band& part = parts[k];
+        bool dropped = false;
+        for (const std::size_t i : part.openedBefore) {
+            sSegment& s = part.segments[i];
+            if (!clipSegment(rect_, s.x0, open[std::size_t(s.x0 - S.left)], s.x1, s.y1, s.flags, s)) {
+                s.flags = kDropped;
+                dropped = true;
+            }
+        }
+        if (dropped)
+            part.segments.erase(std::remove_if(part.segments.begin(), part.segments.end(),
+                                               [](const sSegment& s) { return s.flags == kDropped; }),
+                                part.segments.end());
+        for (std::size_t x = 0; x < open.size(); ++x)
+            if (part.columns[x] != kOpenedBefore)
+                open[x] = part.columns[x];
+    }
+    std::vector<std::size_t> at(parts.size() + 1, 0);
+    for (std::size_t k = 0; k < parts.size(); ++k)
+        at[k + 1] = at[k] + parts[k].segments.size();
+    out_.resize(at.back());
+    Tasks::parallelForEach(bands, [&](std::int64_t k) {
+        std::vector<sSegment>& from = parts[std::size_t(k)].segments;
+        std::copy(from.begin(), from.end(), out_.begin() + std::ptrdiff_t(at[std::size_t(k)]));
+        from = {};
+    });
 }
 
 void Make(const DataChannel& channel, const RectT<int>& rect, unsigned char threshold, std::vector<sSegment>& out)

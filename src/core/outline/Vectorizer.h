@@ -50,8 +50,9 @@ struct fnPolyPointLess {
     }
 };
 
-// The scanner of one Make call: reads the channel tile band by tile band, keeping per row the
-// columns where the inside/outside state changes, and compares each row with its neighbours.
+// The scanner of one Make call, or of one band of its tile rows where Make traces bands side by
+// side: reads the channel tile band by tile band, keeping per row the columns where the
+// inside/outside state changes, and compares each row with its neighbours.
 class Maker {
 public:
     Maker(const DataChannel& channel, const Detail::RectT<int>& rect, unsigned char threshold,
@@ -62,7 +63,15 @@ public:
 
 private:
     static constexpr int kSlots = 67;
+    // A column table entry of a vertical segment opened before the first row this scanner
+    // traced: one scanner per band of tile rows, the bands traced side by side.
+    static constexpr int kOpenedBefore = -2;
 
+    // The tile rows firstTy to lastTy of the scan box S, as the one scan over all of them
+    // would trace them; a later band begins with the two rows above it read again and the
+    // columns whose vertical segments run into it marked kOpenedBefore.
+    void traceRows(const Detail::RectT<int>& S, int firstTy, int lastTy);
+    void openColumnsAbove();
     void scanBand(const Detail::RectT<int>& scan, int ty, int firstSlot, int py0, int py1);
     // MakeHorizontalSegs from the neighbour's run at from, which it advances past the runs
     // that end at or before a.
@@ -77,10 +86,15 @@ private:
     int states_[kSlots] = {};
     std::vector<int> columns_;
     int columnBase_ = 0;
+    // Where in the output the vertical segments opened before the band stand, their start
+    // row still to be filled in.
+    std::vector<std::size_t> openedBefore_;
 };
 
 // Clears out and fills it with the outline segments inside rect (clipped to the channel).
 // Elements above threshold are inside; rows and columns just outside rect count as read.
+// Bands of tile rows are traced on the task scheduler; the segments and their order are those
+// of one scan from the top, on any thread count.
 void Make(const DataChannel& channel, const Detail::RectT<int>& rect, unsigned char threshold,
           std::vector<sSegment>& out);
 

@@ -87,3 +87,40 @@ TEST(VectorSelectionCost, joining_the_segments_of_one_pixel_noise_requests_memor
     EXPECT_LT(cost.requestedBytes, 80 * n);
     EXPECT_LT(cost.largestRequest, 20 * n);
 }
+
+TEST(VectorSelectionCost, the_drawables_of_a_zoomed_out_noisy_mask_hold_room_for_about_the_points_they_draw)
+{
+    // One-pixel noise fitted into a window: about four segments made for each one a drawable
+    // keeps, as most are drawn again over the same screen pixels.
+    const int w = 3000, h = 2000;
+    DataChannel mask({w, h}, CT_UInt8);
+    const std::uint8_t on = 255;
+    std::uint32_t s = 2463534242u;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            s ^= s << 13;
+            s ^= s >> 17;
+            s ^= s << 5;
+            if (s >> 31)
+                mask.fillRect(RectT<int>(x, y, x + 1, y + 1), &on);
+        }
+    cVectorSelection outline;
+    ASSERT_TRUE(outline.Init(&mask));
+    for (const double zoom : {0.2, 0.4}) {
+        SCOPED_TRACE(zoom);
+        Tavno::tAffineTransform<double> m;
+        m.m[0] = zoom;
+        m.m[4] = zoom;
+        outline.Transform(RectT<int>(0, 0, w, h), RectT<int>(0, 0, 1600, 1000), m);
+        ASSERT_EQ(outline.Shapes().size(), 50u);
+        std::size_t points = 0, room = 0;
+        for (const auto& shape : outline) {
+            points += shape.segments.size();
+            room += shape.segments.capacity();
+        }
+        ASSERT_GT(points, 0u);
+        // Kept in the list made for all of them, the drawables held several times as much as
+        // they draw for as long as the view stayed.
+        EXPECT_LE(room, points + points / 4);
+    }
+}

@@ -95,6 +95,23 @@ private:
     bool m_Y = false;
 };
 
+// The box of the starts of a list of separate segments, kept while the list is made.
+struct StartBox {
+    float x0 = 0.0f, y0 = 0.0f, x1 = -1.0f, y1 = -1.0f;
+    void add(const PointT<float>& a)
+    {
+        if (x1 < x0) {
+            x0 = x1 = a.x;
+            y0 = y1 = a.y;
+            return;
+        }
+        x0 = std::min(x0, a.x);
+        y0 = std::min(y0, a.y);
+        x1 = std::max(x1, a.x);
+        y1 = std::max(y1, a.y);
+    }
+};
+
 // Drops from a list of separate segments short ones (one screen pixel or less in each
 // direction, none at all among them) whose pixels the list draws anyway. Zoomed in or at 1
 // (exact): a short segment that the list draws again later from the same point in the same
@@ -103,54 +120,58 @@ private:
 // pixel or less lights the pixel it starts on: all but the last short segment starting on a
 // pixel, one of some length where there is one. A zoomed-out outline of a noisy mask, millions
 // of segments over the same pixels, comes down to about one segment a pixel.
-void DropRedrawnSegments(std::vector<PointT<float>>& segments, bool exact)
+// The walk back reads a table of each segment's start cell and direction, made in one pass
+// forward: the points themselves, floats, cost most where they were compared there.
+void DropRedrawnSegments(std::vector<PointT<float>>& segments, bool exact, const StartBox& box)
 {
     const std::size_t pairs = segments.size() / 2;
     if (pairs == 0)
         return;
-    float x0 = segments[0].x, y0 = segments[0].y, x1 = x0, y1 = y0;
-    for (std::size_t k = 0; k < pairs; ++k) {
-        const PointT<float>& a = segments[2 * k];
-        x0 = std::min(x0, a.x);
-        y0 = std::min(y0, a.y);
-        x1 = std::max(x1, a.x);
-        y1 = std::max(y1, a.y);
-    }
     // A table of the starts' box, only where the segments crowd it.
-    const double width = double(x1) - x0 + 1.0, height = double(y1) - y0 + 1.0;
-    if (width * height > 4.0 * double(pairs) + 4096.0)
+    const double width = double(box.x1) - box.x0 + 1.0, height = double(box.y1) - box.y0 + 1.0;
+    if (width * height > 4.0 * double(pairs) + 4096.0 || width * height >= double(1u << 27))
         return;
+    const std::uint32_t w = std::uint32_t(width);
+    // Per segment its start's cell times 16 plus its direction (0 to 8), or kLong.
+    constexpr std::uint32_t kLong = ~0u;
+    constexpr std::uint32_t kStill = 4; // no direction: start and end the same
+    std::vector<std::uint32_t> keys(pairs);
     // Exact: a bit a direction. Zoomed out: bit 0 a short segment of some length starts here,
     // bit 1 one is kept.
     std::vector<std::uint16_t> seen(std::size_t(width * height), 0);
-    auto cell = [&](const PointT<float>& a) -> std::uint16_t& {
-        return seen[std::size_t(double(a.y - y0) * width + double(a.x - x0))];
-    };
-    auto isShort = [](float dx, float dy) { return std::fabs(dx) <= 1.0f && std::fabs(dy) <= 1.0f; };
-    if (!exact)
-        for (std::size_t k = 0; k < pairs; ++k) {
-            const PointT<float> a = segments[2 * k], b = segments[2 * k + 1];
-            if (isShort(b.x - a.x, b.y - a.y) && !(a == b))
-                cell(a) |= 1;
+    for (std::size_t k = 0; k < pairs; ++k) {
+        const PointT<float> a = segments[2 * k], b = segments[2 * k + 1];
+        const float dx = b.x - a.x, dy = b.y - a.y;
+        if (!(std::fabs(dx) <= 1.0f && std::fabs(dy) <= 1.0f)) {
+            keys[k] = kLong;
+            continue;
         }
+        const std::uint32_t cell = std::uint32_t(a.y - box.y0) * w + std::uint32_t(a.x - box.x0);
+        const std::uint32_t direction = std::uint32_t(int(dx) + 1) * 3 + std::uint32_t(int(dy) + 1);
+        keys[k] = cell * 16 + direction;
+        if (!exact && direction != kStill)
+            seen[cell] |= 1;
+    }
     // From the last to the first, the kept pairs packed toward the end.
     std::size_t kept = segments.size();
     for (std::size_t k = pairs; k-- > 0;) {
-        const PointT<float> a = segments[2 * k], b = segments[2 * k + 1];
-        const float dx = b.x - a.x, dy = b.y - a.y;
-        if (isShort(dx, dy)) {
-            std::uint16_t& c = cell(a);
-            const std::uint16_t bit = exact ? std::uint16_t(1u << int((dx + 1.0f) * 3.0f + (dy + 1.0f))) : 2;
+        const std::uint32_t key = keys[k];
+        if (key != kLong) {
+            std::uint16_t& c = seen[key >> 4];
+            const std::uint32_t direction = key & 15;
+            const std::uint16_t bit = exact ? std::uint16_t(1u << direction) : 2;
             if (c & bit)
                 continue;
-            if (!exact && (c & 1) && a == b)
+            if (!exact && (c & 1) && direction == kStill)
                 continue;
             c |= bit;
         }
-        segments[--kept] = b;
-        segments[--kept] = a;
+        segments[--kept] = segments[2 * k + 1];
+        segments[--kept] = segments[2 * k];
     }
-    segments.erase(segments.begin(), segments.begin() + std::ptrdiff_t(kept));
+    // What is left is kept in a list of its size: the one made for all held several times as
+    // much, as long as the geometry stayed, and went back on the window's thread.
+    std::vector<PointT<float>>(segments.begin() + std::ptrdiff_t(kept), segments.end()).swap(segments);
 }
 
 } // namespace
@@ -326,6 +347,7 @@ void cVectorSelection::Transform(const RectT<int>& imageRect, const RectT<int>&,
         sShape& shape = m_Shapes[std::size_t(k)];
         const int first = int(k) * perShape;
         const int last = std::min(n, first + perShape);
+        StartBox starts;
         for (int gi = first; gi < last; ++gi) {
             const sGroup& g = m_Groups[std::size_t(gi)];
             if (g.count < 2)
@@ -353,6 +375,7 @@ void cVectorSelection::Transform(const RectT<int>& imageRect, const RectT<int>&,
                     if (size < 2 || !(shape.segments[size - 2] == previous) || !(shape.segments[size - 1] == q)) {
                         shape.segments.push_back(previous);
                         shape.segments.push_back(q);
+                        starts.add(previous);
                     }
                     previous = q;
                 }
@@ -360,7 +383,7 @@ void cVectorSelection::Transform(const RectT<int>& imageRect, const RectT<int>&,
             }
         }
         if (packed)
-            DropRedrawnSegments(shape.segments, s >= 1.0);
+            DropRedrawnSegments(shape.segments, s >= 1.0, starts);
         if (packed && !shape.segments.empty())
             shape.flags = kHasLines;
     });

@@ -73,16 +73,20 @@ const std::vector<std::uint8_t>& MaskBytes()
     return mask;
 }
 
+// A mask pyramid of the picture's size holding the given bytes.
+DataPyramid* PyramidOf(const std::vector<std::uint8_t>& bytes)
+{
+    Channel ids[] = {Mask, ChannelListEnd};
+    const PixelFormat f(ids, CT_UInt8);
+    auto* q = new DataPyramid(f, Tavno::Detail::SizeT<int>{kWidth, kHeight});
+    setData(*q, RectT<int>(0, 0, kWidth, kHeight), bytes.data(), unsigned(kWidth), f);
+    q->NotifyChanges();
+    return q;
+}
+
 DataPyramid& MaskPyramid()
 {
-    static DataPyramid* p = [] {
-        Channel ids[] = {Mask, ChannelListEnd};
-        const PixelFormat f(ids, CT_UInt8);
-        auto* q = new DataPyramid(f, Tavno::Detail::SizeT<int>{kWidth, kHeight});
-        setData(*q, RectT<int>(0, 0, kWidth, kHeight), MaskBytes().data(), unsigned(kWidth), f);
-        q->NotifyChanges();
-        return q;
-    }();
+    static DataPyramid* p = PyramidOf(MaskBytes());
     return *p;
 }
 
@@ -148,14 +152,7 @@ const std::vector<std::uint8_t>& NoiseBytes()
 
 DataPyramid& NoisePyramid()
 {
-    static DataPyramid* p = [] {
-        Channel ids[] = {Mask, ChannelListEnd};
-        const PixelFormat f(ids, CT_UInt8);
-        auto* q = new DataPyramid(f, Tavno::Detail::SizeT<int>{kWidth, kHeight});
-        setData(*q, RectT<int>(0, 0, kWidth, kHeight), NoiseBytes().data(), unsigned(kWidth), f);
-        q->NotifyChanges();
-        return q;
-    }();
+    static DataPyramid* p = PyramidOf(NoiseBytes());
     return *p;
 }
 

@@ -7,6 +7,8 @@
 #include "core/outline/Vectorizer.h"
 #include "view/gpu/VectorSelection.h"
 
+#include "NoiseMask.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -59,17 +61,7 @@ TEST(VectorSelectionCost, joining_the_segments_of_one_pixel_noise_requests_memor
     // Every element set with chance one half, as a colour-range selection of a noisy photograph
     // gives: most segment ends meet one other, some three.
     const int w = 1500, h = 1000;
-    DataChannel mask({w, h}, CT_UInt8);
-    const std::uint8_t on = 255;
-    std::uint32_t s = 2463534242u;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            s ^= s << 13;
-            s ^= s >> 17;
-            s ^= s << 5;
-            if (s >> 31)
-                mask.fillRect(RectT<int>(x, y, x + 1, y + 1), &on);
-        }
+    const DataChannel mask = ViewTest::NoiseMask(w, h);
     std::vector<Vectorizer::sSegment> segments;
     Vectorizer::Make(mask, RectT<int>(0, 0, w, h), 127, segments);
     ASSERT_GT(segments.size(), std::size_t(w) * h / 2);
@@ -93,17 +85,7 @@ TEST(VectorSelectionCost, the_drawables_of_a_zoomed_out_noisy_mask_hold_room_for
     // One-pixel noise fitted into a window: about four segments made for each one a drawable
     // keeps, as most are drawn again over the same screen pixels.
     const int w = 3000, h = 2000;
-    DataChannel mask({w, h}, CT_UInt8);
-    const std::uint8_t on = 255;
-    std::uint32_t s = 2463534242u;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            s ^= s << 13;
-            s ^= s >> 17;
-            s ^= s << 5;
-            if (s >> 31)
-                mask.fillRect(RectT<int>(x, y, x + 1, y + 1), &on);
-        }
+    const DataChannel mask = ViewTest::NoiseMask(w, h);
     cVectorSelection outline;
     ASSERT_TRUE(outline.Init(&mask));
     for (const double zoom : {0.2, 0.4}) {

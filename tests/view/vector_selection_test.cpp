@@ -7,6 +7,8 @@
 #include "core/tasks/TaskScheduler.h"
 #include "view/gpu/VectorSelection.h"
 
+#include "NoiseMask.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -348,22 +350,7 @@ TEST(VectorSelection, a_mask_of_many_thousand_edges_traces_to_the_same_points_on
 
 namespace {
 
-// Every element set with chance one half, as a colour-range selection of a noisy photograph gives.
-DataChannel NoiseMask(int w, int h)
-{
-    DataChannel c({w, h}, CT_UInt8);
-    const std::uint8_t on = 255;
-    std::uint32_t s = 2463534242u;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            s ^= s << 13;
-            s ^= s >> 17;
-            s ^= s << 5;
-            if (s >> 31)
-                c.fillRect(RectT<int>(x, y, x + 1, y + 1), &on);
-        }
-    return c;
-}
+using ViewTest::NoiseMask;
 
 } // namespace
 

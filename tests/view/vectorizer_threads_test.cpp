@@ -7,6 +7,8 @@
 #include "core/outline/Vectorizer.h"
 #include "core/tasks/TaskScheduler.h"
 
+#include "NoiseMask.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -58,17 +60,7 @@ TEST(VectorizerThreads, a_large_noisy_mask_is_traced_by_the_scheduler_s_threads_
     // Every element set with chance one half, in sixteen rows of tiles: about one and a half
     // million segments.
     const int w = 2000, h = 1024;
-    DataChannel mask({w, h}, CT_UInt8);
-    const std::uint8_t on = 255;
-    std::uint32_t s = 2463534242u;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            s ^= s << 13;
-            s ^= s >> 17;
-            s ^= s << 5;
-            if (s >> 31)
-                mask.fillRect(RectT<int>(x, y, x + 1, y + 1), &on);
-        }
+    const DataChannel mask = ViewTest::NoiseMask(w, h);
     std::vector<Vectorizer::sSegment> alone;
     {
         const Tavno::Tasks::ScopedThreadCount one(1);

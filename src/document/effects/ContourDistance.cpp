@@ -15,15 +15,15 @@ int signOf(int v)
 
 } // namespace
 
-void SpreadEdgeDistance(float* F, int x0, int y0, int w, int x1, int y1, float ex, float ey, float limit)
+void SpreadEdgeDistance(float* F, int x0, int y0, int w, int x1, int y1, float dx, float dy, float limit)
 {
     const int sx = signOf(x1 - x0);
     const int sy = signOf(y1 - y0);
     if (x1 != x0 && y1 != y0) {
         for (int x = x0 + sx;; x += sx) {
-            const float fx = static_cast<float>(x) - ex;
+            const float fx = static_cast<float>(x - x0) - dx;
             for (int y = y0 + sy;; y += sy) {
-                const float fy = static_cast<float>(y) - ey;
+                const float fy = static_cast<float>(y - y0) - dy;
                 const float q = fx * fx + fy * fy;
                 float& f = F[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)];
                 f = std::min(f, q);
@@ -38,9 +38,9 @@ void SpreadEdgeDistance(float* F, int x0, int y0, int w, int x1, int y1, float e
     const int xa = std::min(x0 + sx, x1), xb = std::max(x0 + sx, x1);
     const int ya = std::min(y0 + sy, y1), yb = std::max(y0 + sy, y1);
     for (int y = ya; y <= yb; ++y) {
-        const float fy = static_cast<float>(y) - ey;
+        const float fy = static_cast<float>(y - y0) - dy;
         for (int x = xa; x <= xb; ++x) {
-            const float fx = static_cast<float>(x) - ex;
+            const float fx = static_cast<float>(x - x0) - dx;
             const float q = fx * fx + fy * fy;
             float& f = F[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)];
             f = std::min(f, q);
@@ -120,29 +120,26 @@ bool ContourDistance(const T* alpha, std::uint8_t* mask, float* F, int w, int h,
                 dx = s * dy * v;
                 dy = u * v;
             }
-            const float ex = static_cast<float>(x) + dx;
-            const float ey = static_cast<float>(y) + dy;
             const int left = std::max(x - rS, 0), right = std::min(x + rS, w - 1);
             const int top = std::max(y - rS, 0), bottom = std::min(y + rS, h - 1);
             if (U != 2 && L != 2 && UL != 2)
-                SpreadEdgeDistance(F, x, y, w, left, top, ex, ey, limit);
+                SpreadEdgeDistance(F, x, y, w, left, top, dx, dy, limit);
             if (U != 2 && y >= 1)
-                SpreadEdgeDistance(F, x, y, w, x, top, ex, ey, limit);
+                SpreadEdgeDistance(F, x, y, w, x, top, dx, dy, limit);
             if (U != 2 && R != 2 && UR != 2)
-                SpreadEdgeDistance(F, x, y, w, right, top, ex, ey, limit);
+                SpreadEdgeDistance(F, x, y, w, right, top, dx, dy, limit);
             if (L != 2 && x >= 1)
-                SpreadEdgeDistance(F, x, y, w, left, y, ex, ey, limit);
+                SpreadEdgeDistance(F, x, y, w, left, y, dx, dy, limit);
             if (R != 2 && x + 1 <= w - 1)
-                SpreadEdgeDistance(F, x, y, w, right, y, ex, ey, limit);
+                SpreadEdgeDistance(F, x, y, w, right, y, dx, dy, limit);
             if (D != 2 && L != 2 && DL != 2)
-                SpreadEdgeDistance(F, x, y, w, left, bottom, ex, ey, limit);
+                SpreadEdgeDistance(F, x, y, w, left, bottom, dx, dy, limit);
             if (D != 2 && y + 1 <= h - 1)
-                SpreadEdgeDistance(F, x, y, w, x, bottom, ex, ey, limit);
+                SpreadEdgeDistance(F, x, y, w, x, bottom, dx, dy, limit);
             if (D != 2 && R != 2 && DR != 2)
-                SpreadEdgeDistance(F, x, y, w, right, bottom, ex, ey, limit);
-            const float fx = static_cast<float>(x) - ex, fy = static_cast<float>(y) - ey;
+                SpreadEdgeDistance(F, x, y, w, right, bottom, dx, dy, limit);
             float& f = F[at(x, y)];
-            f = std::min(f, fx * fx + fy * fy);
+            f = std::min(f, dx * dx + dy * dy);
         }
     return true;
 }

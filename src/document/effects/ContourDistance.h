@@ -7,8 +7,10 @@
 
 namespace Tavno::Document {
 
-// Lowers F (rows of w floats) toward the squared distance to the contour point (ex, ey) on the
-// pixels from (x0, y0) toward (x1, y1), the start pixel excluded. With a step in both axes the
+// Lowers F (rows of w floats) toward the squared distance to the contour point (x0 + dx,
+// y0 + dy) on the pixels from (x0, y0) toward (x1, y1), the start pixel excluded. The distance
+// is taken from the pixels' offsets to (x0, y0), so that it does not depend on where the box
+// of F starts. With a step in both axes the
 // sweep covers the quadrant column by column and leaves a column after the first value above
 // limit; along one axis it covers the whole run.
 void SpreadEdgeDistance(float* F, int x0, int y0, int w, int x1, int y1, float ex, float ey, float limit);

@@ -130,6 +130,49 @@ TEST(ContourDistance, quadrant_sweeps_reach_pixels_off_the_axes_of_a_corner)
     EXPECT_EQ(mask[std::size_t(20) * w + 20], 0);
 }
 
+// The effects measure the contour in boxes laid out from what changed: a pixel well inside a
+// box must get the distance it gets in a box of the whole plane, to the last bit, or the view
+// after an edit differs from a fresh composition.
+TEST(ContourDistance, a_pixel_away_from_the_box_edge_measures_the_same_in_any_box)
+{
+    const int W = 160, H = 140;
+    std::vector<unsigned char> a(std::size_t(W) * H);
+    // A wavy disc with soft edges: contour points off the pixel centres in both axes.
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const double r = std::hypot(x - 80.0, y - 70.0) - 45.0 - 6.0 * std::sin(x * 0.13) * std::cos(y * 0.07);
+            a[std::size_t(y) * W + x] = static_cast<unsigned char>(std::clamp(128.0 - 60.0 * r, 0.0, 255.0));
+        }
+    volatile bool stop = false;
+    for (int position : {0, 1, 2}) {
+        const int size = 9;
+        const float fS = position == 1 ? (size + 1) * 0.5f : float(size);
+        const int rS = static_cast<int>(std::trunc(fS + 0.5f));
+        std::vector<std::uint8_t> mask(a.size());
+        std::vector<float> F(a.size());
+        ASSERT_TRUE(ContourDistance<unsigned char>(a.data(), mask.data(), F.data(), W, H, 25.5f, position, fS, rS, stop));
+        for (const Rect& box : {Rect(17, 9, 101, 77), Rect(50, 61, 133, 131), Rect(3, 40, 77, 120)}) {
+            const int w = box.width(), h = box.height();
+            std::vector<unsigned char> part(std::size_t(w) * h);
+            for (int y = 0; y < h; ++y)
+                std::copy_n(a.begin() + std::ptrdiff_t(std::size_t(box.top + y) * W + box.left), w,
+                            part.begin() + std::ptrdiff_t(std::size_t(y) * w));
+            std::vector<std::uint8_t> partMask(part.size());
+            std::vector<float> partF(part.size());
+            ASSERT_TRUE(ContourDistance<unsigned char>(part.data(), partMask.data(), partF.data(), w, h, 25.5f,
+                                                       position, fS, rS, stop));
+            int differing = 0;
+            for (int y = size + 1; y < h - size - 1; ++y)
+                for (int x = size + 1; x < w - size - 1; ++x) {
+                    const std::size_t i = std::size_t(box.top + y) * W + box.left + x;
+                    const std::size_t j = std::size_t(y) * w + x;
+                    differing += partF[j] != F[i] || partMask[j] != mask[i];
+                }
+            EXPECT_EQ(differing, 0) << "position " << position << ", box at " << box.left << ", " << box.top;
+        }
+    }
+}
+
 TEST(ReliefKernel, gradient_taps_follow_the_smoothing)
 {
     const int expected[] = {4, 6, 7, 9, 10, 12};

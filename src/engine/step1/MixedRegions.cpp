@@ -255,6 +255,9 @@ std::unique_ptr<T[]> unsetTable(std::size_t n)
 constexpr std::size_t kPixelsPerBlock = std::size_t(1) << 16;
 constexpr std::size_t kMostAreaCounts = std::size_t(1) << 20;
 
+// The bytes per pixel of the picture that the areas divided at once may hold in their buffers.
+constexpr double kAreaBufferBytes = 8.0;
+
 // How far past a flat area a drop loop around it is looked for, as a share of the picture's
 // side (the root of its pixels).
 constexpr double kDropLoopReach = 0.05;
@@ -497,7 +500,46 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
     std::vector<std::uint32_t> byWork(areas);
     std::iota(byWork.begin(), byWork.end(), 0u);
     std::stable_sort(byWork.begin(), byWork.end(), [&](std::uint32_t a, std::uint32_t b) { return work[a] > work[b]; });
-    std::atomic<std::size_t> nextArea{0};
+    // The buffers of an area's walk and margin go over its box (and the reach around it): on a
+    // striped picture a dozen areas each span most of it, and all threads dividing such areas at
+    // once held gigabytes. The areas divided at once hold at most kAreaBufferBytes per pixel of the
+    // picture between them (one area always goes): a thread whose next area would go past it
+    // takes a later one that fits, or leaves the loop to the margins' and walks' own blocks; the
+    // thread that ends an area goes on with the queue.
+    const auto buffersOf = [&](std::size_t r) {
+        const Box& b = boxes[r];
+        std::uint64_t bytes = 5 * std::uint64_t(b.right - b.left + 1) * std::uint64_t(b.bottom - b.top + 1);
+        if (areaMixed[r])
+            bytes += 10 * std::uint64_t(std::min(W, b.right + 1 + reach) - std::max(0, b.left - reach)) *
+                     std::uint64_t(std::min(H, b.bottom + 1 + reach) - std::max(0, b.top - reach));
+        return bytes;
+    };
+    const std::uint64_t mostBuffers = std::uint64_t(kAreaBufferBytes * double(W) * double(H));
+    std::mutex queueLock;
+    // The first untaken place in the queue at or after each (a union-find over the places, the
+    // taken ones joined to the next): the small areas taken past a large one that waits are
+    // passed over at once.
+    std::vector<std::uint32_t> untakenFrom(std::size_t(areas) + 1);
+    std::iota(untakenFrom.begin(), untakenFrom.end(), 0u);
+    std::uint64_t buffersHeld = 0;
+    // The next area in the queue whose buffers fit beside those held, taken; `areas` when none
+    // does.
+    const auto takeArea = [&]() -> std::size_t {
+        const std::lock_guard<std::mutex> hold(queueLock);
+        for (std::uint32_t k = findRoot(untakenFrom.data(), 0); k < areas; k = findRoot(untakenFrom.data(), k + 1)) {
+            const std::uint64_t bytes = buffersOf(byWork[k]);
+            if (buffersHeld == 0 || buffersHeld + bytes <= mostBuffers) {
+                untakenFrom[k] = k + 1;
+                buffersHeld += bytes;
+                return k;
+            }
+        }
+        return areas;
+    };
+    const auto giveArea = [&](std::size_t k) {
+        const std::lock_guard<std::mutex> hold(queueLock);
+        buffersHeld -= buffersOf(byWork[k]);
+    };
     const auto divide = [&](const std::size_t r) {
         const Members members = membersOf(r);
         const Box& b = boxes[r];
@@ -614,8 +656,10 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
         }
     };
     Tavno::Tasks::parallelForEach(std::min<std::int64_t>(areas, Tavno::Tasks::threadCount()), [&](std::int64_t) {
-        for (std::size_t k; (k = nextArea.fetch_add(1, std::memory_order_relaxed)) < areas;)
+        for (std::size_t k; (k = takeArea()) < areas;) {
             divide(byWork[k]);
+            giveArea(k);
+        }
     });
     // The pieces, numbered in the order of their first pixels: a region's drop-stroked pixels,
     // and each of its runs (a run's root is its first pixel). By fixed blocks of the pixels:

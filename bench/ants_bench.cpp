@@ -269,21 +269,25 @@ DataPyramid& Image()
     return *p;
 }
 
+// A shown viewport on the picture with the given selection.
+FastViewport* ViewportOn(DataPyramid& selection)
+{
+    auto* w = new FastViewport;
+    w->resize(kViewW, kViewH);
+    w->show();
+    if (!QTest::qWaitForWindowExposed(w))
+        std::abort();
+    w->activateWindow();
+    // Without a window manager activation may never come; the frames are drawn anyway.
+    (void)QTest::qWaitForWindowActive(w);
+    w->Connect(&Image(), PointT<double>(0, 0), Tavno::DataView::deMainPlane, 1.0f);
+    w->Connect(&selection, PointT<double>(0, 0), Tavno::DataView::deSelection, 1.0f);
+    return w;
+}
+
 FastViewport& Viewport()
 {
-    static FastViewport* v = [] {
-        auto* w = new FastViewport;
-        w->resize(kViewW, kViewH);
-        w->show();
-        if (!QTest::qWaitForWindowExposed(w))
-            std::abort();
-        w->activateWindow();
-        // Without a window manager activation may never come; the frames are drawn anyway.
-        (void)QTest::qWaitForWindowActive(w);
-        w->Connect(&Image(), PointT<double>(0, 0), Tavno::DataView::deMainPlane, 1.0f);
-        w->Connect(&MaskPyramid(), PointT<double>(0, 0), Tavno::DataView::deSelection, 1.0f);
-        return w;
-    }();
+    static FastViewport* v = ViewportOn(MaskPyramid());
     return *v;
 }
 
@@ -309,16 +313,7 @@ void BM_Ours_AntsFrame(benchmark::State& state)
 // A tick of the ants of the noise mask: the whole frame drawn again, as the outline asks.
 void BM_Noise_AntsFrame(benchmark::State& state)
 {
-    static FastViewport* v = [] {
-        auto* w = new FastViewport;
-        w->resize(kViewW, kViewH);
-        w->show();
-        if (!QTest::qWaitForWindowExposed(w))
-            std::abort();
-        w->Connect(&Image(), PointT<double>(0, 0), Tavno::DataView::deMainPlane, 1.0f);
-        w->Connect(&NoisePyramid(), PointT<double>(0, 0), Tavno::DataView::deSelection, 1.0f);
-        return w;
-    }();
+    static FastViewport* v = ViewportOn(NoisePyramid());
     v->SetImagePivotZoom(PointT<double>(kWidth / 2.0, kHeight / 2.0), double(state.range(0)) / 10.0, true);
     for (int i = 0; i < 5; ++i)
         Paint(*v); // textures filled, outline traced

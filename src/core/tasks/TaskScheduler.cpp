@@ -2,6 +2,7 @@
 
 #include "core/base/Locking.h"
 #include "core/tasks/CpuQuota.h"
+#include "core/tasks/OtherLoad.h"
 #include "core/tasks/TaskArena.h"
 
 #include <QCoreApplication>
@@ -162,6 +163,16 @@ void withThreadLimit(int n, FunctionRef<void()> body)
         return;
     }
     Detail::runLimited(n, body);
+}
+
+void withCoresLeftFree(FunctionRef<void()> body)
+{
+    const int free = threadCount() > 1 ? coresLeftFree() : 0;
+    if (free <= 0) {
+        body();
+        return;
+    }
+    withThreadLimit(free, body);
 }
 
 void withLowPriority(FunctionRef<void()> body)

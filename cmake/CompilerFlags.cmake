@@ -50,8 +50,11 @@ function(mattecore_add_test)
     configure_file(${PROJECT_SOURCE_DIR}/tests/support/TestEnvironment.cpp.in
                    ${PROJECT_BINARY_DIR}/tests/support/TestEnvironment.cpp @ONLY)
     add_library(mattecore_test_environment OBJECT ${PROJECT_BINARY_DIR}/tests/support/TestEnvironment.cpp)
+    add_library(mattecore_test_end_threads OBJECT ${PROJECT_SOURCE_DIR}/tests/support/EndThreadsAfterTests.cpp)
+    target_link_libraries(mattecore_test_end_threads PRIVATE GTest::gtest)
   endif()
-  add_executable(${T_NAME} ${T_SOURCES} $<TARGET_OBJECTS:mattecore_test_environment>)
+  add_executable(${T_NAME} ${T_SOURCES} $<TARGET_OBJECTS:mattecore_test_environment>
+                 $<TARGET_OBJECTS:mattecore_test_end_threads>)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   # GoogleTest's assertion macros inside an unbraced if trip this warning harmlessly.

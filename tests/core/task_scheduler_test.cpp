@@ -11,6 +11,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 #include <QThreadPool>
 #include <QtCore/private/qhooks_p.h>
@@ -1245,6 +1247,24 @@ TEST(TaskScheduler, ended_threads_are_gone_with_qt_records_of_them_and_later_loo
     EXPECT_TRUE(gone) << "the library's threads outlived their end";
     EXPECT_EQ(recordsGone, recordsMade) << "Qt's records of the library's threads were left for the exit";
     afterwards();
+}
+
+// A test program keeps the library's threads, and their Qt records, to its exit unless the
+// tests' end ends them: window tests keep their applications alive till then too.
+TEST(TaskScheduler, a_test_programs_threads_end_with_its_tests_before_the_exit)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QStringLiteral(EXIT_THREADS_CHILD), QStringList());
+    ASSERT_TRUE(child.waitForStarted(-1)) << child.errorString().toStdString();
+    ASSERT_TRUE(child.waitForFinished(-1)) << child.errorString().toStdString();
+    ASSERT_EQ(child.exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(child.exitCode(), 0);
+    const QString said = QString::fromLocal8Bit(child.readAllStandardOutput());
+    const QRegularExpression counts(QStringLiteral("threads before the loop (\\d+), at exit (\\d+)"));
+    const QRegularExpressionMatch match = counts.match(said);
+    ASSERT_TRUE(match.hasMatch()) << said.toStdString();
+    EXPECT_LE(match.captured(2).toInt(), match.captured(1).toInt()) << said.toStdString();
 }
 
 // A loop under way keeps the threads: it would lose them mid-loop.

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <csignal>
@@ -29,52 +30,95 @@ void write(const QString& path, const std::string& text)
     ASSERT_EQ(file.write(text.data(), qint64(text.size())), qint64(text.size()));
 }
 
-TEST(OtherLoad, others_threads_are_the_systems_runnable_ones_less_our_own)
+// A process folder as the kernel lays it out: its own stat and one per thread.
+struct Process {
+    int pid;
+    std::vector<std::pair<int, std::string>> threads; // number, the stat line after "N (name) "
+};
+
+std::string statLine(int tid, const std::string& rest)
+{
+    return std::to_string(tid) + " (worker " + std::to_string(tid) + ") " + rest + "\n";
+}
+
+// "R 1 1 1 0 -1 0 0 0 0 0 5 3 0 0 <priority> <nice> ..." for a thread of that state and nice.
+std::string fields(char state, int nice)
+{
+    return std::string(1, state) + " 1 1 1 0 -1 4194560 0 0 0 0 5 3 0 0 " + std::to_string(20 + nice) + " " +
+           std::to_string(nice) + " 1 0 100";
+}
+
+constexpr int kSelf = 500;
+
+TEST(OtherLoad, others_threads_are_those_running_at_our_priority_or_above)
 {
     struct Case {
         const char* what;
         const char* loadAverage; // null: no file
-        std::vector<std::string> ownStats; // a thread's stat line each; its folder is its number
-        bool tasksFolder;
+        std::vector<Process> processes; // the first one is ours (kSelf)
         int expected;
     };
     const Case cases[] = {
-        {"eight others beside one of ours", "0.52 0.48 0.40 9/1187 41234\n",
-         {"101 (mattecore) R 1 101", "102 (worker) S 1 101", "103 (worker) D 1 101"}, true, 8},
+        {"two others beside one of ours are not looked at",
+         "0.52 0.48 0.40 3/1187 41234\n",
+         {{kSelf, {{kSelf, fields('R', 0)}, {501, fields('S', 0)}}}},
+         2},
+        {"eight others of the same priority",
+         "8.00 8.00 8.00 9/400 999\n",
+         {{kSelf, {{kSelf, fields('R', 0)}, {501, fields('S', 0)}, {502, fields('D', 0)}}},
+          {600, {{600, fields('R', 0)}, {601, fields('R', 0)}, {602, fields('R', 0)}, {603, fields('R', 0)}}},
+          {700, {{700, fields('R', 0)}, {701, fields('R', 0)}, {702, fields('R', 0)}, {703, fields('R', 0)}}}},
+         8},
+        {"niced others are passed over, higher ones and real-time ones count",
+         "8.00 8.00 8.00 7/400 999\n",
+         {{kSelf, {{kSelf, fields('R', 0)}}},
+          {600, {{600, fields('R', 19)}, {601, fields('R', 5)}, {602, fields('R', 0)}, {603, fields('R', -5)}}},
+          {700, {{700, "R 1 1 1 0 -1 0 0 0 0 0 5 3 0 0 -51 0 1 0 100"}, {701, fields('S', -20)}}}},
+         3},
         {"every one of ours running", "7.00 6.00 5.00 3/400 999\n",
-         {"1 (a) R 0", "2 (b) R 0", "3 (c) R 0"}, true, 0},
+         {{kSelf, {{kSelf, fields('R', 0)}, {501, fields('R', 0)}, {502, fields('R', 0)}}}}, 0},
         {"ours began running after the count was read", "1.00 1.00 1.00 2/400 999\n",
-         {"1 (a) R 0", "2 (b) R 0", "3 (c) R 0"}, true, 0},
-        {"a name with spaces and parentheses of its own", "1.00 1.00 1.00 5/400 999\n",
-         {"7 (x) R (y) S 1 7", "8 (pool ) R ) R 1 7"}, true, 4},
-        {"a stat line without a name", "1.00 1.00 1.00 5/400 999\n", {"7 R 1 7"}, true, 5},
-        {"no file", nullptr, {"1 (a) R 0"}, true, -1},
-        {"an empty file", "", {"1 (a) R 0"}, true, -1},
-        {"a count that is no number", "0.5 0.4 0.3 x/12 1\n", {"1 (a) R 0"}, true, -1},
-        {"a count without its total", "0.5 0.4 0.3 9 1\n", {"1 (a) R 0"}, true, -1},
-        {"a count past any machine", "0.5 0.4 0.3 99999999999999999999/12 1\n", {"1 (a) R 0"}, true, -1},
-        {"a negative count", "0.5 0.4 0.3 -4/12 1\n", {"1 (a) R 0"}, true, -1},
-        {"too few fields", "0.5 0.4\n", {"1 (a) R 0"}, true, -1},
-        {"no folder of threads", "0.5 0.4 0.3 4/12 1\n", {}, false, -1},
+         {{kSelf, {{kSelf, fields('R', 0)}, {501, fields('R', 0)}, {502, fields('R', 0)}}}}, 0},
+        {"names with spaces and parentheses of their own",
+         "8.00 8.00 8.00 9/400 999\n",
+         {{kSelf, {{kSelf, fields('R', 0)}}},
+          {600, {{600, "x) S (y) " + fields('R', 0)}, {601, "a) R (b) " + fields('S', 0)}}}},
+         1},
+        {"a thread's line cut short or without a name",
+         "8.00 8.00 8.00 9/400 999\n",
+         {{kSelf, {{kSelf, fields('R', 0)}}},
+          {600, {{600, "R 1 1"}, {601, fields('R', 0)}}}},
+         1},
+        {"no file", nullptr, {{kSelf, {{kSelf, fields('R', 0)}}}}, -1},
+        {"an empty file", "", {{kSelf, {{kSelf, fields('R', 0)}}}}, -1},
+        {"a count that is no number", "0.5 0.4 0.3 x/12 1\n", {{kSelf, {{kSelf, fields('R', 0)}}}}, -1},
+        {"a count without its total", "0.5 0.4 0.3 9 1\n", {{kSelf, {{kSelf, fields('R', 0)}}}}, -1},
+        {"a count past any machine", "0.5 0.4 0.3 99999999999999999999/12 1\n",
+         {{kSelf, {{kSelf, fields('R', 0)}}}}, -1},
+        {"a negative count", "0.5 0.4 0.3 -4/12 1\n", {{kSelf, {{kSelf, fields('R', 0)}}}}, -1},
+        {"too few fields", "0.5 0.4\n", {{kSelf, {{kSelf, fields('R', 0)}}}}, -1},
+        {"no folder of our own", "0.5 0.4 0.3 4/12 1\n", {}, -1},
+        {"our own priority unreadable", "0.5 0.4 0.3 4/12 1\n", {{kSelf, {{kSelf, "R 1 1"}}}}, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
-        const QString loadAverage = dir.filePath(QStringLiteral("loadavg"));
         if (c.loadAverage)
-            write(loadAverage, c.loadAverage);
-        const QString tasks = dir.filePath(QStringLiteral("task"));
-        if (c.tasksFolder) {
-            ASSERT_TRUE(QDir().mkpath(tasks));
-            // Entries that are no thread's number are passed over.
-            ASSERT_TRUE(QDir().mkpath(tasks + QStringLiteral("/.hidden")));
-            for (const std::string& line : c.ownStats) {
-                const QString tid = QString::fromStdString(line.substr(0, line.find(' ')));
-                write(tasks + QLatin1Char('/') + tid + QStringLiteral("/stat"), line + " 0 0 0\n");
+            write(dir.filePath(QStringLiteral("loadavg")), c.loadAverage);
+        // Entries that are no process's number are passed over.
+        ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("sys/task/1"))));
+        for (const Process& process : c.processes) {
+            const QString folder = dir.filePath(QString::number(process.pid));
+            ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/task/.hidden")));
+            for (const auto& [tid, rest] : process.threads) {
+                const std::string line = statLine(tid, rest);
+                write(folder + QStringLiteral("/task/%1/stat").arg(tid), line);
+                if (tid == process.pid)
+                    write(folder + QStringLiteral("/stat"), line);
             }
         }
-        EXPECT_EQ(Tavno::Tasks::otherRunnableThreads(loadAverage.toStdString(), tasks.toStdString()), c.expected);
+        EXPECT_EQ(Tavno::Tasks::otherRunnableThreads(dir.path().toStdString(), kSelf), c.expected);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -15,8 +16,8 @@ namespace Tavno::Tasks {
 
 namespace {
 
-// More threads than any process of ours has; a folder listing more is not read on.
-constexpr int kMostOwnThreads = 65536;
+// More threads than a machine runs; listings of more are not read on.
+constexpr int kMostThreads = 1 << 20;
 // Far above the runnable threads of any machine.
 constexpr long kMostRunnable = 1L << 24;
 // Others' threads found running on an idle machine.
@@ -64,57 +65,122 @@ long runnableOf(const char* line)
     return n;
 }
 
-// Whether a thread's stat line ("123 (name) R ...") says it is running or ready to. The name
-// may hold spaces and parentheses of its own: the state follows the last ')'.
-bool runningOf(const char* line)
+// A thread's stat line ("123 (name) R 1 ... 20 0 ..."): whether it is running or ready to, and
+// its priority (the 18th field: the nice value + 20, below 0 for real-time threads). The name
+// may hold spaces and parentheses of its own: the fields go on after the last ')'.
+struct ThreadState {
+    bool running = false;
+    long priority = 0;
+    bool known = false;
+};
+
+ThreadState stateOf(const char* line)
 {
+    ThreadState state;
     const char* close = std::strrchr(line, ')');
     if (!close)
-        return false;
+        return state;
     const char* p = close + 1;
     while (*p == ' ')
         ++p;
-    return *p == 'R';
+    state.running = *p == 'R';
+    // The priority is the 16th field after the name.
+    for (int field = 0; field < 15; ++field) {
+        while (*p && *p != ' ')
+            ++p;
+        while (*p == ' ')
+            ++p;
+    }
+    if (!*p)
+        return state;
+    errno = 0;
+    char* end = nullptr;
+    const long priority = std::strtol(p, &end, 10);
+    if (errno != 0 || end == p || (*end != ' ' && *end != '\n' && *end != '\0') || priority < -1000 ||
+        priority > 1000)
+        return state;
+    state.priority = priority;
+    state.known = true;
+    return state;
 }
 
-// This process's threads that are running or ready to, or -1.
-long ownRunning(const std::string& ownTasks)
+bool isNumber(const char* name)
 {
-    DIR* folder = ::opendir(ownTasks.c_str());
+    if (!*name)
+        return false;
+    for (const char* p = name; *p; ++p)
+        if (*p < '0' || *p > '9')
+            return false;
+    return true;
+}
+
+// Calls f(state) for the threads of the process folder `process` (at most kMostThreads in all,
+// counted in `seen`); false when its folder of threads cannot be read.
+template <typename F>
+bool forThreads(const std::string& process, int& seen, F&& f)
+{
+    const std::string tasks = process + "/task";
+    DIR* folder = ::opendir(tasks.c_str());
     if (!folder)
-        return -1;
-    long running = 0;
-    int seen = 0;
-    char line[512];
+        return false;
+    char line[1024];
     while (const dirent* entry = ::readdir(folder)) {
-        if (entry->d_name[0] < '0' || entry->d_name[0] > '9')
+        if (!isNumber(entry->d_name))
             continue;
-        if (++seen > kMostOwnThreads)
+        if (++seen > kMostThreads)
             break;
-        const std::string stat = ownTasks + '/' + entry->d_name + "/stat";
+        const std::string stat = tasks + '/' + entry->d_name + "/stat";
         // A thread that has ended meanwhile has no file left: it runs no more.
-        if (readStart(stat.c_str(), line, sizeof line) > 0 && runningOf(line))
-            ++running;
+        if (readStart(stat.c_str(), line, sizeof line) > 0)
+            f(stateOf(line));
     }
     ::closedir(folder);
-    return running;
+    return true;
 }
 
 } // namespace
 
-int otherRunnableThreads(const std::string& loadAverage, const std::string& ownTasks)
+int otherRunnableThreads(const std::string& procRoot, pid_t self)
 {
-    char line[256];
-    if (readStart(loadAverage.c_str(), line, sizeof line) <= 0)
+    char line[1024];
+    if (readStart((procRoot + "/loadavg").c_str(), line, sizeof line) <= 0)
         return -1;
     const long runnable = runnableOf(line);
     if (runnable < 0)
         return -1;
-    const long own = ownRunning(ownTasks);
-    if (own < 0)
+    const std::string own = procRoot + '/' + std::to_string(long(self));
+    if (readStart((own + "/stat").c_str(), line, sizeof line) <= 0)
+        return -1;
+    const ThreadState ours = stateOf(line);
+    if (!ours.known)
+        return -1;
+    long ownRunning = 0;
+    int seen = 0;
+    if (!forThreads(own, seen, [&](const ThreadState& t) { ownRunning += t.running ? 1 : 0; }))
         return -1;
     // Read at two moments: threads of ours that began running in between are not others'.
-    return int(std::max(0L, runnable - own));
+    const long others = std::max(0L, runnable - ownRunning);
+    if (others <= kPassingThreads)
+        return int(others);
+    // Some are: only those that our threads cannot take the cores from count.
+    DIR* folder = ::opendir(procRoot.c_str());
+    if (!folder)
+        return -1;
+    const std::string selfName = std::to_string(long(self));
+    long competing = 0;
+    seen = 0;
+    while (const dirent* entry = ::readdir(folder)) {
+        if (!isNumber(entry->d_name) || selfName == entry->d_name)
+            continue;
+        forThreads(procRoot + '/' + entry->d_name, seen, [&](const ThreadState& t) {
+            if (t.running && t.known && t.priority <= ours.priority)
+                ++competing;
+        });
+        if (seen > kMostThreads)
+            break;
+    }
+    ::closedir(folder);
+    return int(std::min(competing, kMostRunnable));
 }
 
 int coresLeftFree()

@@ -16,8 +16,9 @@ namespace Tavno::Tasks {
 
 namespace {
 
-// More threads than a machine runs; listings of more are not read on.
-constexpr int kMostThreads = 1 << 20;
+// The threads looked at, at most: a machine with more would spend longer on the look than its
+// threads take from ours; those left unread count as not running.
+constexpr int kMostThreads = 16384;
 // Far above the runnable threads of any machine.
 constexpr long kMostRunnable = 1L << 24;
 // Others' threads found running on an idle machine.

@@ -214,7 +214,9 @@ void printStages(const StageClock& clock, const char* prefix, const char* title)
         std::printf("  %-22s %10.1f ms\n", title, total);
 }
 
-// The main window's side of the message handshake.
+// The main window's side of the message handshake. Printed as the message arrives: a run that
+// ran out of memory is cancelled and does not wait for the answer, and a print queued behind the
+// thread's end would come after the tool has ended.
 class MessagePrinter : public QObject {
 public:
     explicit MessagePrinter(CalcThread& thread)
@@ -225,7 +227,7 @@ public:
                                           qPrintable(text));
                              t->errorReply(0x4000);
                          },
-                         Qt::QueuedConnection);
+                         Qt::DirectConnection);
     }
 };
 

@@ -3,6 +3,8 @@
 #include "core/tasks/OtherLoad.h"
 #include "core/tasks/TaskScheduler.h"
 
+#include "WaitFor.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -144,7 +146,13 @@ TEST(OtherLoad, processes_that_spin_take_their_cores_from_what_is_left_free)
         }
         spinners.push_back(pid);
     }
-    const int free = Tavno::Tasks::coresLeftFree();
+    // A look taken before them may be reused a moment: waited for, not assumed.
+    const long bound = std::max(1L, online - kSpinners);
+    int free = -1;
+    const bool seen = TestSupport::waitWithoutEvents([&] {
+        free = Tavno::Tasks::coresLeftFree();
+        return free <= bound;
+    });
     int threadsInside = 0;
     Tavno::Tasks::withCoresLeftFree([&] { threadsInside = Tavno::Tasks::threadCount(); });
     for (const pid_t pid : spinners) {
@@ -156,10 +164,10 @@ TEST(OtherLoad, processes_that_spin_take_their_cores_from_what_is_left_free)
         EXPECT_EQ(free, 0);
         return;
     }
+    EXPECT_TRUE(seen) << free << " cores left free beside " << kSpinners << " spinning processes";
     EXPECT_GE(free, 1);
-    EXPECT_LE(free, std::max(1L, online - kSpinners));
     EXPECT_GE(threadsInside, 1);
-    EXPECT_LE(threadsInside, std::max(1L, online - kSpinners));
+    EXPECT_LE(threadsInside, bound);
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 #include "core/tasks/OtherLoad.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include <dirent.h>
@@ -139,16 +141,21 @@ bool forThreads(const std::string& process, int& seen, F&& f)
     return true;
 }
 
-} // namespace
-
-int otherRunnableThreads(const std::string& procRoot, pid_t self)
+// The system's count of runnable threads, ours among them, or -1.
+long systemRunnable(const std::string& procRoot)
 {
-    char line[1024];
+    char line[256];
     if (readStart((procRoot + "/loadavg").c_str(), line, sizeof line) <= 0)
         return -1;
-    const long runnable = runnableOf(line);
+    return runnableOf(line);
+}
+
+// otherRunnableThreads once the system's count is read.
+int othersGiven(long runnable, const std::string& procRoot, pid_t self)
+{
     if (runnable < 0)
         return -1;
+    char line[1024];
     const std::string own = procRoot + '/' + std::to_string(long(self));
     if (readStart((own + "/stat").c_str(), line, sizeof line) <= 0)
         return -1;
@@ -184,6 +191,27 @@ int otherRunnableThreads(const std::string& procRoot, pid_t self)
     return int(std::min(competing, kMostRunnable));
 }
 
+// The last answer of coresLeftFree past its first look, with the system's count it was given.
+struct Recent {
+    std::mutex mutex;
+    std::chrono::steady_clock::time_point at;
+    long runnable = -1;
+    int answer = 0;
+};
+
+Recent& recent()
+{
+    static Recent r;
+    return r;
+}
+
+} // namespace
+
+int otherRunnableThreads(const std::string& procRoot, pid_t self)
+{
+    return othersGiven(systemRunnable(procRoot), procRoot, self);
+}
+
 int coresLeftFree()
 {
     const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
@@ -193,12 +221,28 @@ int coresLeftFree()
     CPU_ZERO(&allowed);
     if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) != online)
         return 0;
-    const int others = otherRunnableThreads();
-    if (others < 0)
+    const long runnable = systemRunnable("/proc");
+    if (runnable < 0)
         return 0;
-    if (others <= kPassingThreads)
+    // The caller is one of them: others have no more than those not counted.
+    if (runnable <= kPassingThreads + 1)
         return int(online);
-    return int(std::max(1L, online - long(others)));
+    // Jobs start many times a second; the look at every thread is taken again once the count
+    // has moved or the last look is a second old.
+    Recent& last = recent();
+    const std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
+    {
+        const std::lock_guard<std::mutex> lock(last.mutex);
+        if (last.runnable >= 0 && std::abs(last.runnable - runnable) <= 1 && now - last.at < std::chrono::seconds(1))
+            return last.answer;
+    }
+    const int others = othersGiven(runnable, "/proc", ::getpid());
+    const int answer = others < 0 ? 0 : others <= kPassingThreads ? int(online) : int(std::max(1L, online - long(others)));
+    const std::lock_guard<std::mutex> lock(last.mutex);
+    last.at = now;
+    last.runnable = runnable;
+    last.answer = answer;
+    return answer;
 }
 
 } // namespace Tavno::Tasks

@@ -168,7 +168,8 @@ void withThreadLimit(int n, FunctionRef<void()> body)
 void withCoresLeftFree(FunctionRef<void()> body)
 {
     const int free = threadCount() > 1 ? coresLeftFree() : 0;
-    if (free <= 0) {
+    // Every core free: a count above the cores asked for on purpose keeps its threads.
+    if (free <= 0 || free >= Detail::defaultConcurrency()) {
         body();
         return;
     }

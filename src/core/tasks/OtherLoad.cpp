@@ -1,12 +1,10 @@
 #include "core/tasks/OtherLoad.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <string>
 
 #include <dirent.h>
@@ -191,20 +189,6 @@ int othersGiven(long runnable, const std::string& procRoot, pid_t self)
     return int(std::min(competing, kMostRunnable));
 }
 
-// The last answer of coresLeftFree past its first look, with the system's count it was given.
-struct Recent {
-    std::mutex mutex;
-    std::chrono::steady_clock::time_point at;
-    long runnable = -1;
-    int answer = 0;
-};
-
-Recent& recent()
-{
-    static Recent r;
-    return r;
-}
-
 } // namespace
 
 int otherRunnableThreads(const std::string& procRoot, pid_t self)
@@ -227,22 +211,12 @@ int coresLeftFree()
     // The caller is one of them: others have no more than those not counted.
     if (runnable <= kPassingThreads + 1)
         return int(online);
-    // Jobs start many times a second; the look at every thread is taken again once the count
-    // has moved or the last look is a second old.
-    Recent& last = recent();
-    const std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
-    {
-        const std::lock_guard<std::mutex> lock(last.mutex);
-        if (last.runnable >= 0 && std::abs(last.runnable - runnable) <= 1 && now - last.at < std::chrono::seconds(1))
-            return last.answer;
-    }
     const int others = othersGiven(runnable, "/proc", ::getpid());
-    const int answer = others < 0 ? 0 : others <= kPassingThreads ? int(online) : int(std::max(1L, online - long(others)));
-    const std::lock_guard<std::mutex> lock(last.mutex);
-    last.at = now;
-    last.runnable = runnable;
-    last.answer = answer;
-    return answer;
+    if (others < 0)
+        return 0;
+    if (others <= kPassingThreads)
+        return int(online);
+    return int(std::max(1L, online - long(others)));
 }
 
 } // namespace Tavno::Tasks

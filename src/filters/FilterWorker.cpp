@@ -1,6 +1,7 @@
 #include "filters/FilterWorker.h"
 
 #include "core/base/Locking.h"
+#include "core/tasks/TaskScheduler.h"
 #include "core/tiles/StorageExhausted.h"
 
 #include <new>
@@ -18,7 +19,8 @@ void FilterWorker::run()
     // Out of memory on this thread would end the program: the pass ends without a result
     // instead, and the panel says so.
     try {
-        compute();
+        // Threads beyond the cores other programs leave free would only slow each pass down.
+        Tavno::Tasks::withCoresLeftFree([this] { compute(); });
     } catch (const std::bad_alloc&) {
         outOfMemory_ = true;
     } catch (const std::logic_error& e) {

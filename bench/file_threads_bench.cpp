@@ -4,7 +4,8 @@
 //   native format, time to labReady split by stage (read, lab.rgb, lab.filter, lab.convert)
 //     vs QImageReader (PNG, JPEG) or libtiff's scanline loop (16-bit TIFF; Qt has no TIFF reader
 //     here) into a plane, then the same makeSrcLab
-//   save thread (registry through "<target>.tmp") to PNG and to the native format
+//   save thread (registry through "<target>.tmp") to PNG, the native format, JPEG, TIFF plain
+//   and LZW, and PSD
 //     vs QImageWriter writing the same pixels as PNG
 // Ours runs at the scheduler's thread count (MATTECORE_THREADS, default all cores); the peers'
 // decoders on one thread, their makeSrcLab on the scheduler's. The machine may be shared: read the
@@ -31,6 +32,7 @@
 #include "engine/common/EngineStages.h"
 #include "formats/registry/FileFormatManager.h"
 #include "formats/FileSaveOptionsBase.h"
+#include "formats/tiff/FileSaveOptionsTiff.h"
 
 #include "BenchImages.h"
 
@@ -306,16 +308,24 @@ void BM_PeerReadThenLab(benchmark::State& state)
 }
 BENCHMARK(BM_PeerReadThenLab)->DenseRange(0, 2)->ArgNames({"format"})->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The saves: PNG, the native format, JPEG, TIFF plain and LZW, PSD.
 void BM_SaveThread(benchmark::State& state)
 {
     if (!Setup()) {
         state.SkipWithError("the files could not be written");
         return;
     }
-    const bool native = state.range(0) == 1;
-    state.SetLabel(native ? "tavno" : "png");
+    static const char* const kSaves[] = {"png", "tavno", "jpeg", "tiff", "tiff lzw", "psd"};
+    static const char* const kTargets[] = {"saved.png", "saved.tavno", "saved.jpg", "saved.tif", "saved_lzw.tif", "saved.psd"};
+    const int kind = int(state.range(0));
+    const bool native = kind == 1;
+    state.SetLabel(kSaves[kind]);
     const DS::PixelPlane plane = PixelsAsPlane();
-    FF::FileFormatManager registry;
+    // The default registry has no PSD writer: the PSD save gets a registry with one.
+    const std::unique_ptr<FF::FileFormatManager> owned =
+        kind == 5 ? std::make_unique<FF::FileFormatManager>(false, true, false, false, false)
+                  : std::make_unique<FF::FileFormatManager>();
+    FF::FileFormatManager& registry = *owned;
     registry.SetSilentMode(true);
     Doc::snapshots_t states;
     if (native) {
@@ -324,7 +334,7 @@ void BM_SaveThread(benchmark::State& state)
         states = loaded;
     }
     const Doc::shared_ptr<Doc::MetaData> meta(new Doc::MetaData);
-    const QString target = Folder().filePath(native ? QStringLiteral("saved.tavno") : QStringLiteral("saved.png"));
+    const QString target = Folder().filePath(QString::fromLatin1(kTargets[kind]));
     QObject window;
     progressObject progress(&window);
     FileSaveThread saver(&window);
@@ -332,6 +342,8 @@ void BM_SaveThread(benchmark::State& state)
         saver.manager = &registry;
         saver.options = native ? registry.GetNativeSaveOptions(target, states, plane)
                                : registry.GetNativeSaveOptions(target, plane, meta);
+        if (kind == 4 && saver.options)
+            static_cast<FF::FileSaveOptionsTiff*>(saver.options.get())->compression = 5;
         saver.progress = &progress;
         saver.saved = false;
         progress.reset();
@@ -344,8 +356,9 @@ void BM_SaveThread(benchmark::State& state)
         saver.options = nullptr;
     }
     state.counters["threads"] = Tavno::Tasks::threadCount();
+    state.counters["bytes"] = double(QFile(target).size());
 }
-BENCHMARK(BM_SaveThread)->DenseRange(0, 1)->ArgNames({"native"})->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveThread)->DenseRange(0, 5)->ArgNames({"kind"})->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PeerQImageWriterPng(benchmark::State& state)
 {

@@ -3,7 +3,7 @@
 #include "core/tasks/OtherLoad.h"
 #include "core/tasks/TaskScheduler.h"
 
-#include "WaitFor.h"
+#include "SpinningProcesses.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,9 +17,6 @@
 #include <utility>
 #include <vector>
 
-#include <csignal>
-#include <sched.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -128,46 +125,22 @@ TEST(OtherLoad, others_threads_are_those_running_at_our_priority_or_above)
 // cores left to us are at most the others, whatever else this machine runs.
 TEST(OtherLoad, processes_that_spin_take_their_cores_from_what_is_left_free)
 {
-    const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
-    ASSERT_GE(online, 1);
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    ASSERT_EQ(::sched_getaffinity(0, sizeof allowed, &allowed), 0);
     EXPECT_GE(Tavno::Tasks::otherRunnableThreads(), 0) << "this system's own files";
-
-    constexpr int kSpinners = 4;
-    std::vector<pid_t> spinners;
-    for (int i = 0; i < kSpinners; ++i) {
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            for (volatile unsigned n = 0;; n = n + 1) {
-            }
-        }
-        spinners.push_back(pid);
-    }
-    // A look taken before them may be reused a moment: waited for, not assumed.
-    const long bound = std::max(1L, online - kSpinners);
-    int free = -1;
-    const bool seen = TestSupport::waitWithoutEvents([&] {
-        free = Tavno::Tasks::coresLeftFree();
-        return free <= bound;
-    });
+    const TestSupport::SpinningProcesses spinners(4);
+    ASSERT_EQ(spinners.started(), 4);
+    const int free = Tavno::Tasks::coresLeftFree();
     int threadsInside = 0;
     Tavno::Tasks::withCoresLeftFree([&] { threadsInside = Tavno::Tasks::threadCount(); });
-    for (const pid_t pid : spinners) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-    }
-    if (CPU_COUNT(&allowed) != online) {
+    if (!TestSupport::SpinningProcesses::othersAreCounted()) {
         // Others' threads may run on cores this process may not: their count tells nothing.
         EXPECT_EQ(free, 0);
+        EXPECT_EQ(threadsInside, Tavno::Tasks::threadCount());
         return;
     }
-    EXPECT_TRUE(seen) << free << " cores left free beside " << kSpinners << " spinning processes";
     EXPECT_GE(free, 1);
+    EXPECT_LE(free, spinners.mostThreadsLeft());
     EXPECT_GE(threadsInside, 1);
-    EXPECT_LE(threadsInside, bound);
+    EXPECT_LE(threadsInside, spinners.mostThreadsLeft());
 }
 
 } // namespace

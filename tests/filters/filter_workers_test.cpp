@@ -417,13 +417,16 @@ protected:
 // they leave: more would take turns on them, and every loop would wait for the one that is off.
 TEST(FilterWorkerThreads, APassBesideBusyProcessesKeepsToTheCoresTheyLeave)
 {
-    if (!TestSupport::SpinningProcesses::othersAreCounted())
-        GTEST_SKIP() << "this process may run on only some cores: others' count tells nothing";
     const TestSupport::SpinningProcesses spinners(4);
     ASSERT_EQ(spinners.started(), 4);
     CountingWorker worker;
     worker.start();
     ASSERT_TRUE(worker.waitForEnd(120000));
+    // Where others' threads may run on cores this process may not, their count tells nothing.
+    if (!TestSupport::SpinningProcesses::othersAreCounted()) {
+        EXPECT_EQ(worker.threads.load(), Tavno::Tasks::threadCount());
+        return;
+    }
     EXPECT_GE(worker.threads.load(), 1);
     EXPECT_LE(worker.threads.load(), spinners.mostThreadsLeft());
 }

@@ -8,8 +8,7 @@
 //
 // Then a group with a colour stroke over a layer with a drop shadow, recomposed after one
 // 64 x 64 tile inside the layer changed: the counter composed_px says how much of the
-// document that redraws (an effect's reach through the group, not all of it); argument 2 runs
-// each composition on the cores other programs leave free (withCoresLeftFree), to compare.
+// document that redraws (an effect's reach through the group, not all of it).
 //
 // Beside it in the same run, the peer: QPainter composing the same pixels in its own
 // premultiplied format (the foreground through the mask with DestinationIn, then SourceOver
@@ -151,9 +150,8 @@ struct Workflow {
 };
 
 // The thread count of a benchmark's argument, named in its label.
-// Argument 2: every core, each composition within withCoresLeftFree.
 struct Threads {
-    explicit Threads(benchmark::State& state) : guard(state.range(0) == 2 ? 0 : int(state.range(0)))
+    explicit Threads(benchmark::State& state) : guard(int(state.range(0)))
     {
         state.SetLabel(std::to_string(Tavno::Tasks::threadCount()) + " threads");
     }
@@ -284,20 +282,14 @@ void BM_ComposeAfterOneTileInGroupWithEffects(benchmark::State& state)
         child->rwPlane()->channelReadWrite(DS::Red)->fillRect(tile, &value);
         value = std::uint8_t(value + 37);
         state.ResumeTiming();
-        const auto compose = [&] {
-            sg.InvalidateLayer(3, rgba, tile);
-            sg.Validate(false);
-        };
-        if (state.range(0) == 2)
-            Tavno::Tasks::withCoresLeftFree(compose);
-        else
-            compose();
+        sg.InvalidateLayer(3, rgba, tile);
+        sg.Validate(false);
         benchmark::DoNotOptimize(sg.State());
     }
     state.counters["composed_px"] = benchmark::Counter(double(sg.composed) / double(std::max<std::int64_t>(state.iterations(), 1)));
     state.counters["document_px"] = benchmark::Counter(double(kW) * kH);
 }
-BENCHMARK(BM_ComposeAfterOneTileInGroupWithEffects)->Arg(1)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ComposeAfterOneTileInGroupWithEffects)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The peer's inputs, in its formats: the same foreground, mask and background pixels.
 struct PainterInputs {

@@ -4,7 +4,6 @@
 #include "core/matrix/BlockReserve.h"
 #include "core/progress/ProgressStage.h"
 #include "core/tasks/ReleaseLater.h"
-#include "core/tasks/TaskScheduler.h"
 #include "core/swap/SwapFile.h"
 #include "core/tiles/MemoryBudget.h"
 #include "core/tiles/StorageExhausted.h"
@@ -90,13 +89,10 @@ void CalcThread::run()
     const int m = mode.load(std::memory_order_relaxed);
     // Nothing may leave the thread: the program would end with it.
     try {
-        // Threads beyond the cores other programs leave free would only slow each stage down.
-        Tavno::Tasks::withCoresLeftFree([&] {
-            if (m == 2 && dataUtils)
-                ok = dataUtils->makeSrcLab(&progress);
-            else if (m == 1)
-                ok = maskingRun();
-        });
+        if (m == 2 && dataUtils)
+            ok = dataUtils->makeSrcLab(&progress);
+        else if (m == 1)
+            ok = maskingRun();
     } catch (const std::bad_alloc&) {
         ok = false;
         MsgCritical(Tavno::RunMemory::outOfMemoryText(), QString());

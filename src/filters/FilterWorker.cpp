@@ -1,7 +1,6 @@
 #include "filters/FilterWorker.h"
 
 #include "core/base/Locking.h"
-#include "core/tasks/TaskScheduler.h"
 #include "core/tiles/StorageExhausted.h"
 
 #include <new>
@@ -19,8 +18,7 @@ void FilterWorker::run()
     // Out of memory on this thread would end the program: the pass ends without a result
     // instead, and the panel says so.
     try {
-        // Threads beyond the cores other programs leave free would only slow each pass down.
-        Tavno::Tasks::withCoresLeftFree([this] { compute(); });
+        compute();
     } catch (const std::bad_alloc&) {
         outOfMemory_ = true;
     } catch (const std::logic_error& e) {

@@ -7,13 +7,9 @@
 #include "filters/RefineEdgeThread.h"
 
 #include "core/base/Locking.h"
-#include "core/tasks/TaskScheduler.h"
-
-#include "SpinningProcesses.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -398,35 +394,4 @@ TEST(RefineWorker, FeatheringAFloatMaskWithNonFiniteOrHugeValuesBlursThemAsTheUn
     for (float v : got)
         ASSERT_TRUE(v >= 0.0f && v <= 1.0f) << v;
     EXPECT_EQ(TestSupport::bytesOf(run.thread.resultMask), TestSupport::bytesOf(expected.thread.resultMask));
-}
-
-namespace {
-
-// A worker whose pass only notes the threads its loops may use.
-class CountingWorker : public Tavno::Filters::FilterWorker {
-public:
-    std::atomic<int> threads{0};
-
-protected:
-    void compute() override { threads = Tavno::Tasks::threadCount(); }
-};
-
-} // namespace
-
-// Beside processes that keep cores busy, a pass runs its loops on no more threads than the cores
-// they leave: more would take turns on them, and every loop would wait for the one that is off.
-TEST(FilterWorkerThreads, APassBesideBusyProcessesKeepsToTheCoresTheyLeave)
-{
-    const TestSupport::SpinningProcesses spinners(4);
-    ASSERT_EQ(spinners.started(), 4);
-    CountingWorker worker;
-    worker.start();
-    ASSERT_TRUE(worker.waitForEnd(120000));
-    // Where others' threads may run on cores this process may not, their count tells nothing.
-    if (!TestSupport::SpinningProcesses::othersAreCounted()) {
-        EXPECT_EQ(worker.threads.load(), Tavno::Tasks::threadCount());
-        return;
-    }
-    EXPECT_GE(worker.threads.load(), 1);
-    EXPECT_LE(worker.threads.load(), spinners.mostThreadsLeft());
 }

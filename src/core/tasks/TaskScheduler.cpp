@@ -2,7 +2,6 @@
 
 #include "core/base/Locking.h"
 #include "core/tasks/CpuQuota.h"
-#include "core/tasks/OtherLoad.h"
 #include "core/tasks/TaskArena.h"
 
 #include <QCoreApplication>
@@ -163,17 +162,6 @@ void withThreadLimit(int n, FunctionRef<void()> body)
         return;
     }
     Detail::runLimited(n, body);
-}
-
-void withCoresLeftFree(FunctionRef<void()> body)
-{
-    const int free = threadCount() > 1 ? coresLeftFree() : 0;
-    // Every core free: a count above the cores asked for on purpose keeps its threads.
-    if (free <= 0 || free >= Detail::defaultConcurrency()) {
-        body();
-        return;
-    }
-    withThreadLimit(free, body);
 }
 
 void withLowPriority(FunctionRef<void()> body)

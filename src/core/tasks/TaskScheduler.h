@@ -31,11 +31,6 @@ void setThreadCount(int n);
 // do not depend on it. n at or above the current count: body runs as it is.
 void withThreadLimit(int n, FunctionRef<void()> body);
 
-// withThreadLimit at the cores other programs leave free at the call (coresLeftFree), for a long
-// job of many loops: on a machine others keep busy, threads beyond those cores take turns on
-// them and every loop waits for the one that is off its core. The results are as without it.
-void withCoresLeftFree(FunctionRef<void()> body);
-
 // Runs body with every loop and graph it starts, also from their blocks and tasks and under a
 // thread limit, at low priority: the other threads join them only when work of normal priority
 // leaves them idle, the caller's thread always. For work beside a longer job whose stretches on

@@ -52,6 +52,8 @@ TEST_PACKAGES=(
   exfatprogs exfat-fuse fuse
   faketime
   xdotool
+  # xrandr: the window tests change the virtual screen's size; time: the benches' peers' peaks.
+  x11-xserver-utils time
   libsm-dev
   desktop-file-utils shared-mime-info
 )

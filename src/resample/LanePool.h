@@ -2,6 +2,7 @@
 
 // Working storage for the blocks of parallel loops (internal).
 
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -12,7 +13,9 @@ namespace Tavno::DataStorage {
 // borrows a lane for its work, uses it alone, and the loan returns it at the block's end. A
 // lane is made on first need and reused by later blocks (with whatever they left in it), so an
 // operation holds at most as many lanes as blocks run at once, and none survives the pool.
-// Borrowing and returning take a short lock; the work itself shares nothing.
+// Borrowing and returning take a short lock; the work itself shares nothing. A thread gets
+// back a lane it gave back where one is free: that lane's buffers are still in its core's
+// caches, where another core's would first be fetched from the one that wrote them last.
 template <typename Lane>
 class LanePool {
 public:
@@ -44,7 +47,15 @@ private:
         {
             std::lock_guard<std::mutex> lock(mutex_);
             if (!free_.empty()) {
-                Lane* lane = free_.back();
+                const void* me = threadToken();
+                size_t at = free_.size() - 1;
+                for (size_t i = free_.size(); i-- > 0;)
+                    if (free_[i].owner == me) {
+                        at = i;
+                        break;
+                    }
+                Lane* lane = free_[at].lane;
+                free_[at] = free_.back();
                 free_.pop_back();
                 return lane;
             }
@@ -60,12 +71,24 @@ private:
     void give(Lane* lane)
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        free_.push_back(lane);
+        free_.push_back({lane, threadToken()});
     }
+
+    // Tells the threads apart: the address of a thread's own variable.
+    static const void* threadToken()
+    {
+        static thread_local char token;
+        return &token;
+    }
+
+    struct Free {
+        Lane* lane;
+        const void* owner; // the thread that gave it back
+    };
 
     std::mutex mutex_;
     std::vector<std::unique_ptr<Lane>> lanes_;
-    std::vector<Lane*> free_;
+    std::vector<Free> free_;
 };
 
 } // namespace Tavno::DataStorage

@@ -6,6 +6,7 @@
 #include "core/progress/ProgressStage.h"
 #include "core/tasks/ParallelProgress.h"
 #include "core/tasks/TaskScheduler.h"
+#include "core/tiles/FreshTiles.h"
 #include "core/tiles/TileRefBatch.h"
 #include "resample/ElementRounding.h"
 #include "resample/BlurScratch.h"
@@ -39,9 +40,15 @@ struct TB_Lane {
     std::vector<unsigned char> staged;              // finished destination tiles, until the strip is stored
     std::vector<std::uint8_t> started;              // per pass: its running sum has begun
     std::vector<const void*> blocks;                // where the first pass reads each block
-    // The destination tile last streamed, still open: its stores drain while the next block is
-    // computed, instead of the tile's release waiting for them (releaseWrite).
-    std::optional<DataChannel::TileReadWrite> pendingWrite;
+    // The strip's destination tiles of the blocks in hand and the next few, open for writing
+    // as one run (tiles writeFirst ...): a run takes the channel's slot locks, which every
+    // thread writing the channel takes too, once for four tiles instead of once a tile. The
+    // tiles stay open until the run is done, by when their streamed stores have drained
+    // (releaseWrite).
+    std::vector<DataChannel::TileReadWrite> writes;
+    int writeFirst = 0;
+    int writeCount = 0;
+    std::optional<FreshTiles> fresh; // for shared destination tiles, until the strip ends
     // Ring 0 for integer sources: blocks of elements, which the first pass reads as floats.
     AlignedVector<std::uint8_t> bytes;
     AlignedVector<std::uint16_t> words;
@@ -367,22 +374,33 @@ bool streamTile(const T* from, DataChannel::TileReadWrite& to)
     return false;
 }
 
-// Lets go of the lane's destination tile left open, once its streamed stores are fenced.
+// Lets go of the lane's destination tiles left open, once their streamed stores are fenced.
 void releaseWrite(TB_Lane& lane)
 {
-    if (!lane.pendingWrite)
+    if (lane.writeCount == 0)
         return;
 #if TAVNO_RESAMPLE_AVX2
     _mm_sfence();
 #endif
-    lane.pendingWrite.reset();
+    const int n = lane.writeCount;
+    lane.writeCount = 0;
+    DataChannel::TileReadWrite::doneRun(lane.writes.data(), n);
 }
 
-// Releases the lane's open destination tile however the work on it ends.
+// Releases the lane's open destination tiles, and the new tiles it made for them and did not
+// use, however the work on the strip ends.
 struct ReleaseWrite {
     TB_Lane& lane;
-    ~ReleaseWrite() { releaseWrite(lane); }
+    ~ReleaseWrite()
+    {
+        releaseWrite(lane);
+        lane.fresh.reset();
+    }
 };
+
+// Destination tiles a lane opens together; a stripe's lock is taken once for those of its run
+// of four slots.
+constexpr int kWriteRun = 8;
 
 // ---- one strip ----------------------------------------------------------------------------------
 
@@ -456,10 +474,10 @@ public:
     // are the same whoever computes which. For a strip without uniform tiles. One step a pass;
     // false when cancelled.
     // open: the strip's source tiles of blocks b - 1 ... b + 1 where it has them, the reader of
-    // block k at k % 4.
+    // block k at stride * (k % 4).
     // into: where the result goes, transposed as into a scratch tile, instead of the
     // destination channel (a whole block of floats).
-    bool restartBlock(int tx, int b, TB_Lane& lane, const DataChannel::TileReadOnly* open,
+    bool restartBlock(int tx, int b, TB_Lane& lane, const DataChannel::TileReadOnly* open, size_t stride,
                       Tasks::ParallelProgress& steps, float* into = nullptr) const;
 
 private:
@@ -472,8 +490,11 @@ private:
     // Block b of the strip into ring 0 (loaded, filled with its uniform value, or neither).
     void loadBlock(TB_Lane& lane, int tx, int b) const;
     BlockTarget target(int tx, int b) const;
-    // The last pass's block b, stored or kept.
-    void finishBlock(TB_Lane& lane, int tx, int b, const float* block) const;
+    // The last pass's block b, stored or kept. reach: the blocks from b on whose tiles may be
+    // opened with b's (1: the block is computed on its own, the next ones perhaps elsewhere).
+    void finishBlock(TB_Lane& lane, int tx, int b, const float* block, int reach = kWriteRun) const;
+    // The open destination tile of block b (target t), opened with the lane's next ones.
+    DataChannel::TileReadWrite& openWrite(TB_Lane& lane, int tx, int b, const BlockTarget& t, int reach) const;
     void storeKept(TB_Lane& lane, int tx) const;
 
     const DataChannel* src_;  // null for a sweep whose blocks are fed (its bounds are srcRect)
@@ -605,7 +626,7 @@ void Sweep<In, Out>::requestTargets(int tx) const
 }
 
 template <typename In, typename Out>
-void Sweep<In, Out>::finishBlock(TB_Lane& lane, int tx, int b, const float* block) const
+void Sweep<In, Out>::finishBlock(TB_Lane& lane, int tx, int b, const float* block, int reach) const
 {
     const BlockTarget t = target(tx, b);
     if (t.tile < 0 || lane.aux.monotoneResult[size_t(b)] || t.part.isEmpty())
@@ -623,29 +644,46 @@ void Sweep<In, Out>::finishBlock(TB_Lane& lane, int tx, int b, const float* bloc
         if (!clamp_ && t.part == RectT<int>{0, 0, kTile, kTile} && holdsTwoValues(block))
             strategy = DataChannel::TileReadWrite::KnownMixed;
     }
+    DataChannel::TileReadWrite& out = openWrite(lane, tx, b, t, reach);
+    out.setMonotoneStrategy(strategy);
     if constexpr (!std::is_same_v<Out, float>) {
         if (t.part == RectT<int>{0, 0, kTile, kTile}) {
-            // Integers are converted in a buffer the caches hold, then streamed out whole; the
-            // tile stays open until the next one's turn, by when its stores have drained.
-            releaseWrite(lane);
-            DataChannel::TileReadWrite& out = lane.pendingWrite.emplace(dst_, -1, strategy);
-            out.switchToOverwrite(t.tile);
+            // Integers are converted in a buffer the caches hold, then streamed out whole.
             alignas(64) Out converted[kBlock];
             transposeBlock<Out>(block, converted, t.part, clamp_);
             if (streamTile<Out, false>(converted, out))
                 return;
-            transposeBlock<Out>(block, static_cast<Out*>(out.data()), t.part, clamp_, stream_);
-            lane.pendingWrite.reset();
-            return;
         }
     }
-    DataChannel::TileReadWrite out(dst_, -1, strategy);
-    if (t.part == RectT<int>{0, 0, kTile, kTile}) {
-        out.switchToOverwrite(t.tile);
-    } else {
-        out.switchTo(t.tile);
-    }
     transposeBlock<Out>(block, static_cast<Out*>(out.data()), t.part, clamp_, stream_);
+}
+
+template <typename In, typename Out>
+DataChannel::TileReadWrite& Sweep<In, Out>::openWrite(TB_Lane& lane, int tx, int b, const BlockTarget& t, int reach) const
+{
+    if (lane.writeCount > 0 && t.tile >= lane.writeFirst && t.tile < lane.writeFirst + lane.writeCount)
+        return lane.writes[size_t(t.tile - lane.writeFirst)];
+    releaseWrite(lane);
+    // The tiles of this block and of the blocks after it that the strip writes next, as long
+    // as they follow each other in the channel: a tile the block covers whole is not first
+    // filled from the tile it replaces.
+    const RectT<int> whole{0, 0, kTile, kTile};
+    bool overwrite[kWriteRun];
+    int n = 0;
+    for (int k = b; k < tileRect_.height() && n < std::min(reach, kWriteRun); ++k) {
+        const BlockTarget u = k == b ? t : target(tx, k);
+        if (u.tile != t.tile + n || lane.aux.monotoneResult[size_t(k)] || u.part.isEmpty())
+            break;
+        overwrite[n++] = u.part == whole;
+    }
+    lane.writes.assign(size_t(n), DataChannel::TileReadWrite(dst_, -1, DataChannel::TileReadWrite::CheckNow));
+    if (!lane.fresh || lane.fresh->elementSize() != sizeof(Out))
+        lane.fresh.emplace(unsigned(sizeof(Out)));
+    std::size_t more = size_t(tileRect_.height() - b);
+    DataChannel::TileReadWrite::switchRun(lane.writes.data(), n, t.tile, overwrite, *lane.fresh, more);
+    lane.writeFirst = t.tile;
+    lane.writeCount = n;
+    return lane.writes[0];
 }
 
 template <typename In, typename Out>
@@ -708,7 +746,7 @@ void Sweep<In, Out>::prepare(TB_Lane& lane) const
 
 template <typename In, typename Out>
 bool Sweep<In, Out>::restartBlock(int tx, int b, TB_Lane& lane, const DataChannel::TileReadOnly* open,
-                                  Tasks::ParallelProgress& steps, float* into) const
+                                  size_t stride, Tasks::ParallelProgress& steps, float* into) const
 {
     const int x = kTile * tx;
     const RectT<int> strip = RectT<int>{x, kTile * tileRect_.top, x + kTile, kTile * tileRect_.bottom} & srcBounds_;
@@ -740,7 +778,7 @@ bool Sweep<In, Out>::restartBlock(int tx, int b, TB_Lane& lane, const DataChanne
     const int hi = std::min(firstEnd - 1 + R, length - 1) / kTile;
     In* copies = ringZero<In>(lane, size_t(kBlock) * size_t(ring_)); // tiles narrower than the strip
     for (int k = lo; k <= hi; ++k) {
-        const DataChannel::TileReadOnly& in = open[k & 3];
+        const DataChannel::TileReadOnly& in = open[stride * size_t(k & 3)];
         const int ty = tileRect_.top + k;
         const RectT<int> r = RectT<int>{kTile * tx, kTile * ty, kTile * tx + kTile, kTile * ty + kTile} & srcBounds_;
         if (r.width() == kTile && in.valid()) {
@@ -780,7 +818,7 @@ bool Sweep<In, Out>::restartBlock(int tx, int b, TB_Lane& lane, const DataChanne
             if (into) {
                 transposeBlock<float>(output, into, RectT<int>{0, 0, kTile, kTile}, false);
             } else {
-                finishBlock(lane, tx, b, output);
+                finishBlock(lane, tx, b, output, 1);
                 releaseWrite(lane); // a block on its own leaves no tile open in the lane
             }
         }
@@ -1044,13 +1082,21 @@ public:
 
     int bands() const { return columns_; }
 
-    // Every strip's source tiles of the blocks a band reads: four readers a strip.
+    // The source tiles of the blocks a band reads: four rows of readers, one a strip, the
+    // tiles of block row k in row k % 4.
     using Readers = std::vector<DataChannel::TileReadOnly>;
     Readers readers() const { return Readers(size_t(4) * size_t(tiles1_.width()), DataChannel::TileReadOnly(src_, -1)); }
 
+    // Lets go of the readers' tiles, a chunk's run at once.
+    void close(Readers& open) const
+    {
+        for (int r = 0; r < 4 && !open.empty(); ++r)
+            DataChannel::TileReadOnly::closeRun(open.data() + size_t(r) * size_t(tiles1_.width()), tiles1_.width());
+    }
+
     // Band c; false when cancelled. open: readers as readers() makes them, or as band c - 1
-    // left them (continuing), whose tiles of blocks c - 1 and c are then still open.
-    bool band(int c, LanePool<TB_Lane>& lanes, Tasks::ParallelProgress& steps, Readers& open, bool continuing) const
+    // left them, whose tiles of blocks c - 1 and c are then still open.
+    bool band(int c, LanePool<TB_Lane>& lanes, Tasks::ParallelProgress& steps, Readers& open) const
     {
         const LanePool<TB_Lane>::Loan lane = lanes.borrow();
         const LanePool<TB_Lane>::Loan across = lanes.borrow(); // the second sweep's
@@ -1068,24 +1114,40 @@ public:
         const int lag = alg_.x.tileRadius;
         second.feed(*across);
         second.requestTargets(strip);
-        const int across0 = src_->tilesAcross() * tiles1_.top;
-        for (int k = std::max(c + first_ + (continuing ? 1 : -1), 0); k <= std::min(c + first_ + 1, tiles1_.height() - 1);
-             ++k)
-            src_->requestTiles(across0 + src_->tilesAcross() * k + tiles1_.left,
-                               across0 + src_->tilesAcross() * k + tiles1_.right);
+        const size_t width = size_t(tiles1_.width());
         int s = 0;
+        const int b = c + first_;
+        for (int j = 0; j < std::min(kAhead, tiles1_.width()); ++j)
+            openFor(open, j, b);
         for (int j = 0; j < tiles1_.width(); ++j) {
-            // The strip kAhead on asked for, this one's sure.
             if (j + kAhead < tiles1_.width())
-                openFor(open, j + kAhead, c + first_, true);
-            openFor(open, j, c + first_, false);
+                openFor(open, j + kAhead, b);
+            // The strip kAhead on asked for. Written here, not in a function of its own: one
+            // that only prefetches counts as having no effect, and its calls are dropped.
+            for (int k = std::max(b - 1, 0); j + kAhead < tiles1_.width() && k <= std::min(b + 1, tiles1_.height() - 1);
+                 ++k) {
+                const DataChannel::TileReadOnly& in = open[size_t(k & 3) * width + size_t(j + kAhead)];
+                if (!in.valid())
+                    continue;
+                // Of the blocks above and below, only the rows the restarted sums read: the rest
+                // of the block below is asked for again as the next band's own, and asking for
+                // it now only queues misses ahead of the ones the band waits for.
+                const int R = alg_.y.radius;
+                const int n = alg_.y.passes;
+                const size_t row = sizeof(T) * size_t(kTile);
+                const size_t from = k < b ? row * size_t(kTile - std::min(kTile, (n - 1) * (R + 1) + R + 1)) : 0;
+                const size_t to = k > b ? row * size_t(std::min(kTile, n * R + 1)) : row * size_t(kTile);
+                const char* data = static_cast<const char*>(in.data());
+                for (size_t i = from; i < to; i += 64)
+                    __builtin_prefetch(data + i, 0, 2);
+            }
             // The second sweep's steps that the blocks before this one complete go first: a
             // destination tile they stream out then drains while this block is computed,
             // before the next strip's tile openings, whose locked steps would wait for it.
             for (; s <= j - 1 - lag; ++s)
                 if (!second.fedStep(strip, s, *across, steps))
                     return false;
-            if (!first.restartBlock(tiles1_.left + j, c + first_, *lane, open.data() + 4 * size_t(j), steps,
+            if (!first.restartBlock(tiles1_.left + j, b, *lane, open.data() + size_t(j), width, steps,
                                     second.fedBlock(*across, j)))
                 return false;
         }
@@ -1101,30 +1163,30 @@ private:
     // reads tiles of its own, a miss after another otherwise.
     static constexpr int kAhead = 2;
 
-    // Strip j's readers for block b: blocks b - 1 ... b + 1 open at k % 4 (the one before
-    // closed), and with prefetch the rows of them that the band reads asked for.
-    void openFor(std::vector<DataChannel::TileReadOnly>& open, int j, int b, bool prefetch) const
+    // Strip j's readers for blocks b - 1 ... b + 1 open (the one before closed), each with
+    // the strips after it up to the end of its run of four slots, kAhead strips before the
+    // strip is reached: opening the tiles a run at a time takes the channel's slot locks,
+    // which every thread opening tiles of the channel takes too, once for four tiles instead
+    // of once a tile (most of an opening went to moving the locks' cache lines from core to
+    // core), and a tile opened just before its rows are asked for comes in sooner than one
+    // opened with the whole row of the band. The bands read no uniform tile (anyUniform);
+    // one found all the same is opened as an ordinary tile.
+    void openFor(Readers& open, int j, int b) const
     {
-        DataChannel::TileReadOnly* r = open.data() + 4 * size_t(j);
-        r[(b + 2) & 3].switchTo(-1);
+        const size_t width = size_t(tiles1_.width());
+        open[size_t((b + 2) & 3) * width + size_t(j)].switchTo(-1);
         for (int k = std::max(b - 1, 0); k <= std::min(b + 1, tiles1_.height() - 1); ++k) {
-            DataChannel::TileReadOnly& in = r[k & 3];
+            DataChannel::TileReadOnly* row = open.data() + size_t(k & 3) * width;
             const int tile = src_->tilesAcross() * (tiles1_.top + k) + tiles1_.left + j;
-            if (in.tile() != tile)
-                in.switchTo(tile);
-            if (!prefetch || !in.valid())
+            if (row[j].tile() == tile)
                 continue;
-            // Of the blocks above and below, only the rows the restarted sums read: the rest of
-            // the block below is asked for again as the next band's own, and asking for it
-            // now only queues misses ahead of the ones the band waits for.
-            const int R = alg_.y.radius;
-            const int n = alg_.y.passes;
-            const size_t row = sizeof(T) * size_t(kTile);
-            const size_t from = k < b ? row * size_t(kTile - std::min(kTile, (n - 1) * (R + 1) + R + 1)) : 0;
-            const size_t to = k > b ? row * size_t(std::min(kTile, n * R + 1)) : row * size_t(kTile);
-            const char* data = static_cast<const char*>(in.data());
-            for (size_t i = from; i < to; i += 64)
-                __builtin_prefetch(data + i, 0, 2);
+            const int count = std::min(tiles1_.width() - j, 4 - (tile & 3));
+            unsigned char values[4 * sizeof(T)];
+            bool uniform[4];
+            DataChannel::TileReadOnly::switchRunUnlessUniform(row + j, count, tile, values, uniform);
+            for (int q = 0; q < count; ++q)
+                if (uniform[q])
+                    row[j + q].switchTo(tile + q);
         }
     }
 
@@ -1156,16 +1218,23 @@ void runBands(const Banded<T>* blurs, size_t n, LanePool<TB_Lane>& lanes, Tasks:
     Tasks::parallelFor(0, total, grain, [&](std::int64_t first, std::int64_t last) {
         const TileRefBatch batch;
         typename Banded<T>::Readers open;
+        const Banded<T>* reading = nullptr; // whose tiles open holds
         for (std::int64_t i = first; i < last; ++i) {
             if (steps.cancelled())
-                return;
+                break;
             const Banded<T>& blur = blurs[size_t(i / bands)];
             const bool continuing = i > first && i % bands != 0;
-            if (!continuing)
+            if (!continuing) {
+                if (reading)
+                    reading->close(open);
                 open = blur.readers();
-            if (!blur.band(int(i % bands), lanes, steps, open, continuing))
-                return;
+                reading = &blur;
+            }
+            if (!blur.band(int(i % bands), lanes, steps, open))
+                break;
         }
+        if (reading)
+            reading->close(open);
     });
 }
 

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -70,6 +71,15 @@ void blurChannelsAtOnce(const PixelPlane* src, PixelPlane* dst, const ns_cltBlur
         src->rect(), dst->rect(), RectT<int>{0, 0, scratchSize.width, scratchSize.height}, alg, rect);
     ProgressStage stage(progress, int(std::min<std::int64_t>(stepsPerChannel * std::int64_t(ids.size()), INT_MAX)));
     Tasks::ParallelProgress steps(progress);
+    // Whether the groups' channels go by bands, asked of all at once: each group asking of its
+    // own was one more parallel loop a group, each ending with its slowest thread.
+    std::vector<bool> uniform;
+    if (ids.size() > size_t(group)) {
+        std::vector<const DataChannel*> sources;
+        for (int id : ids)
+            sources.push_back(src->channelReadOnly(region, id));
+        uniform = ns_cltBlur::Bluring_CLT<T>::UniformSources(sources, dst->rect(), scratchSize, alg, rect);
+    }
     for (size_t first = 0; first < ids.size(); first += size_t(group)) {
         if (steps.cancelled())
             break;
@@ -82,7 +92,10 @@ void blurChannelsAtOnce(const PixelPlane* src, PixelPlane* dst, const ns_cltBlur
             work.emplace_back(src->channelReadOnly(region, ids[first + k]), out);
             scratch.push_back(scratches[k]->channel());
         }
-        ns_cltBlur::Bluring_CLT<T>::InnerSideBySide(work, scratch, alg, cache, rect, steps, progress != nullptr, clamp);
+        const std::vector<bool> known(uniform.begin() + std::ptrdiff_t(std::min(first, uniform.size())),
+                                      uniform.begin() + std::ptrdiff_t(std::min(first + n, uniform.size())));
+        ns_cltBlur::Bluring_CLT<T>::InnerSideBySide(work, scratch, alg, cache, rect, steps, progress != nullptr, clamp,
+                                                    uniform.empty() ? nullptr : &known);
     }
     steps.finish();
 }

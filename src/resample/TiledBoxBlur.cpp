@@ -1113,7 +1113,10 @@ public:
         const int strip = second.tileRect().left;
         const int lag = alg_.x.tileRadius;
         second.feed(*across);
-        second.requestTargets(strip);
+        // Tiles written as they are finished are opened in runs, which ask for their records
+        // themselves; the ones kept until the strip is done are opened one by one.
+        if (keepUntilDone_)
+            second.requestTargets(strip);
         const size_t width = size_t(tiles1_.width());
         int s = 0;
         const int b = c + first_;
@@ -1348,7 +1351,8 @@ std::int64_t Bluring_CLT<T>::Steps(const RectT<int>& srcBounds, const RectT<int>
 template <typename T>
 void Bluring_CLT<T>::InnerSideBySide(const std::vector<ChannelPair>& channels, const std::vector<DataChannel*>& scratches,
                                      const TB_AlgData2D& alg, TB_Cache<T>& cache, const RectT<int>& rect,
-                                     Tasks::ParallelProgress& steps, bool keepUntilDone, bool clamp)
+                                     Tasks::ParallelProgress& steps, bool keepUntilDone, bool clamp,
+                                     const std::vector<bool>* known)
 {
     if (channels.empty() || steps.cancelled())
         return;
@@ -1381,7 +1385,13 @@ void Bluring_CLT<T>::InnerSideBySide(const std::vector<ChannelPair>& channels, c
         std::vector<const Banded<T>*> tried;
         for (const Banded<T>& b : banded)
             tried.push_back(&b);
-        const std::vector<bool> uniform = Banded<T>::anyUniform(tried.data(), tried.size());
+        std::vector<bool> uniform;
+        if (known) {
+            for (size_t k : bandedAt)
+                uniform.push_back((*known)[k]);
+        } else {
+            uniform = Banded<T>::anyUniform(tried.data(), tried.size());
+        }
         std::vector<Banded<T>> kept;
         std::vector<std::unique_ptr<const DataChannel>> keptSnapshots;
         for (size_t i = 0; i < banded.size(); ++i) {
@@ -1414,6 +1424,36 @@ void Bluring_CLT<T>::InnerSideBySide(const std::vector<ChannelPair>& channels, c
     if (steps.cancelled())
         return;
     runSweeps(second.data(), second.size(), cache.lanes(), steps);
+}
+
+template <typename T>
+std::vector<bool> Bluring_CLT<T>::UniformSources(const std::vector<const DataChannel*>& sources,
+                                                 const RectT<int>& dstBounds, const Detail::SizeT<int>& scratchSize,
+                                                 const TB_AlgData2D& alg, const RectT<int>& rect)
+{
+    std::vector<bool> result(sources.size(), false);
+    if (sources.empty())
+        return result;
+    const SweepGeometry g = sweepGeometry(sources.front()->rect(), dstBounds, alg, rect);
+    if (g.empty)
+        return result;
+    // As InnerSideBySide tries them, an in-place source as its copy would be: the same tiles.
+    std::vector<Banded<T>> banded;
+    std::vector<size_t> at;
+    for (size_t k = 0; k < sources.size(); ++k) {
+        const Banded<T> b(sources[k], nullptr, alg, g, scratchSize, rect, false, false);
+        if (!b.fits())
+            continue;
+        banded.push_back(b);
+        at.push_back(k);
+    }
+    std::vector<const Banded<T>*> tried;
+    for (const Banded<T>& b : banded)
+        tried.push_back(&b);
+    const std::vector<bool> uniform = Banded<T>::anyUniform(tried.data(), tried.size());
+    for (size_t i = 0; i < at.size(); ++i)
+        result[at[i]] = uniform[i];
+    return result;
 }
 
 template class TB_Cache<std::uint8_t>;

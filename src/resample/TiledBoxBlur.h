@@ -11,6 +11,7 @@
 
 #include "core/geometry/Point.h"
 #include "core/geometry/Rect.h"
+#include "core/geometry/Size.h"
 #include "resample/AlignedAllocator.h"
 #include "resample/ExtendedBoxBlur.h"
 #include "resample/LanePool.h"
@@ -97,10 +98,21 @@ struct Bluring_CLT {
     // loop. The steps go to the progress the caller made, whose stage is open with the
     // estimate set. keepUntilDone: sweep 2 keeps a strip's blocks until the strip is done (as
     // Inner does with a progress object), so that a cancel leaves every strip whole or as it was.
+    // uniform: UniformSources of the channels' sources, where the caller has it.
     using ChannelPair = std::pair<const DataChannel*, DataChannel*>;
     static void InnerSideBySide(const std::vector<ChannelPair>& channels, const std::vector<DataChannel*>& scratches,
                                 const TB_AlgData2D& alg, TB_Cache<T>& cache, const Detail::RectT<int>& rect,
-                                Tasks::ParallelProgress& steps, bool keepUntilDone, bool clamp);
+                                Tasks::ParallelProgress& steps, bool keepUntilDone, bool clamp,
+                                const std::vector<bool>* uniform = nullptr);
+    // For each of these sources of one size (destinations of dstBounds, scratch channels of
+    // scratchSize), whether InnerSideBySide leaves it to the sweeps for its uniform tiles: the
+    // sources of all of them looked at in one parallel loop, for a caller that gives
+    // InnerSideBySide its channels a few at a time. False for those the bands cannot take
+    // anyway.
+    static std::vector<bool> UniformSources(const std::vector<const DataChannel*>& sources,
+                                            const Detail::RectT<int>& dstBounds,
+                                            const Detail::SizeT<int>& scratchSize, const TB_AlgData2D& alg,
+                                            const Detail::RectT<int>& rect);
 };
 
 // Erosion of a flag vector: out[j] is set when in[k] is set for every k within reach of j

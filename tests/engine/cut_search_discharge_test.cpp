@@ -1,7 +1,8 @@
 // The search's unions finished by pushes and relabels: on grids whose flow has to cross the
 // whole picture (drop links along one edge, keep links along the other, weak mixed links
-// between), the sides are Boost's whether every large union gives up on its trees at once, the
-// trees never give up, or the search decides, on one thread and on sixteen.
+// between), the sides are Boost's whether every large union gives up on its trees at once, soon,
+// when the search decides, or never, on one thread and on sixteen; and the flow left is the same
+// on both.
 #include "CutReference.h"
 
 #include "core/tasks/TaskScheduler.h"
@@ -106,15 +107,22 @@ void graphOf(const CutProblem& p, CutGraph& g)
     }
 }
 
-std::vector<int> searchSides(const CutProblem& p, std::uint64_t dischargeWork)
+struct Searched {
+    std::vector<int> sides;
+    std::vector<std::int64_t> links; // the residual links the flow leaves
+};
+
+Searched search(const CutProblem& p, std::uint64_t dischargeWork)
 {
     CutGraph g;
     graphOf(p, g);
     const std::vector<CutUnit> units{{0, g.nodes, true}};
     const std::unique_ptr<Side[]> side = CutSearch::solve(g, units, dischargeWork);
-    std::vector<int> out(g.nodes);
-    for (std::uint32_t i = 0; i < g.nodes; ++i)
-        out[i] = int(side[i]);
+    Searched out;
+    for (std::uint32_t i = 0; i < g.nodes; ++i) {
+        out.sides.push_back(int(side[i]));
+        out.links.push_back(g.terminal[i]);
+    }
     return out;
 }
 
@@ -140,11 +148,17 @@ TEST_P(CutSearchDischarge, gives_boost_s_sides_whether_the_trees_give_up_at_once
     // Both sides reached and some of each left open, so the cut is not decided at the edges.
     EXPECT_GT(std::count(expected.begin(), expected.end(), 1), c.width * c.edgeRows);
     EXPECT_GT(std::count(expected.begin(), expected.end(), 2), c.width * c.edgeRows);
-    for (const int threads : {1, 16}) {
-        Tavno::Tasks::ScopedThreadCount count(threads);
-        for (const std::uint64_t work : {std::uint64_t(0), CutSearch::kDischargeWork, UINT64_MAX}) {
+    for (const std::uint64_t work : {std::uint64_t(0), std::uint64_t(2), CutSearch::kDischargeWork, std::uint64_t(UINT64_MAX)}) {
+        std::vector<std::int64_t> oneThread;
+        for (const int threads : {1, 16}) {
             SCOPED_TRACE(std::to_string(threads) + " threads, giving up after " + std::to_string(work));
-            EXPECT_TRUE(searchSides(p, work) == expected);
+            Tavno::Tasks::ScopedThreadCount count(threads);
+            const Searched s = search(p, work);
+            EXPECT_TRUE(s.sides == expected);
+            if (threads == 1)
+                oneThread = s.links;
+            else
+                EXPECT_TRUE(s.links == oneThread);
         }
     }
 }

@@ -32,8 +32,10 @@ struct ReservedArrayDeleter {
 template <class T>
 using ReservedArray = std::unique_ptr<T[], ReservedArrayDeleter>;
 
+// With reservedFrom, arrays of that many bytes on take the reserve's block too: for work arrays
+// made while a stage holds kept pages, which they take instead of faulting in fresh heap pages.
 template <class T>
-ReservedArray<T> makeReservedArray(std::size_t n)
+ReservedArray<T> makeReservedArray(std::size_t n, std::size_t reservedFrom = kParallelReleaseBytes)
 {
     static_assert(std::is_trivially_default_constructible_v<T> && std::is_trivially_destructible_v<T>,
                   "the block holds no constructed objects");
@@ -41,7 +43,7 @@ ReservedArray<T> makeReservedArray(std::size_t n)
     if (n > std::size_t(-1) / sizeof(T))
         throw std::bad_array_new_length();
     const std::size_t bytes = n * sizeof(T);
-    if (bytes < kParallelReleaseBytes)
+    if (bytes < reservedFrom || bytes == 0)
         return ReservedArray<T>(new T[n], ReservedArrayDeleter{0});
     void* p = BlockReserve::takeFilled(bytes);
     if (!p)

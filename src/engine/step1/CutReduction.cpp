@@ -145,51 +145,52 @@ int scaleOf(const C& g)
 struct RoundGraph {
     std::uint32_t nodes = 0;
     std::uint64_t arcs = 0; // in the rows
-    Tavno::ReservedArray<std::uint32_t> first; // nodes
-    Tavno::ReservedArray<std::uint32_t> end;   // nodes
-    Tavno::ReservedArray<std::int64_t> terminal;
-    Tavno::ReservedArray<std::uint32_t> head;
-    Tavno::ReservedArray<std::int64_t> capacity;
-    Tavno::ReservedArray<std::int64_t> back;
+    std::uint32_t* first = nullptr; // nodes
+    std::uint32_t* end = nullptr;   // nodes
+    std::int64_t* terminal = nullptr;
+    std::uint32_t* head = nullptr;
+    std::int64_t* capacity = nullptr;
+    std::int64_t* back = nullptr;
 
-    // Room for that many nodes and places of arcs, kept from an earlier round when it has it:
-    // fresh pages cost a fault each when first touched.
+    // Room for that many nodes and places of arcs, kept from an earlier round when it has it.
+    // All of it is one block of the reserve: while the run keeps pages, it takes those instead of
+    // faulting in fresh heap pages (a 12 MP graph's second round faulted 7,000), and one block
+    // cannot take a large kept block whole for an array a tenth its size.
     void allocate(std::uint32_t nodeCount, std::uint64_t placeCount)
     {
         nodes = nodeCount;
         arcs = 0;
-        if (!first || nodeCount > nodeRoom) {
-            first = Tavno::makeReservedArray<std::uint32_t>(nodeCount);
-            end = Tavno::makeReservedArray<std::uint32_t>(nodeCount);
-            terminal = Tavno::makeReservedArray<std::int64_t>(nodeCount);
-            nodeRoom = nodeCount;
-        }
-        if (!head || placeCount > arcRoom) {
-            head = Tavno::makeReservedArray<std::uint32_t>(placeCount);
-            capacity = Tavno::makeReservedArray<std::int64_t>(placeCount);
-            back = Tavno::makeReservedArray<std::int64_t>(placeCount);
-            arcRoom = placeCount;
-        }
+        if (block && nodeCount <= nodeRoom && placeCount <= arcRoom)
+            return;
+        block.reset();
+        // Words of 8 bytes: the 64-bit arrays first, then the 32-bit ones.
+        const std::uint64_t words =
+            std::uint64_t(nodeCount) + 2 * placeCount + (2 * std::uint64_t(nodeCount) + placeCount + 1) / 2;
+        block = Tavno::makeReservedArray<std::int64_t>(std::size_t(words), kReservedFrom);
+        terminal = block.get();
+        capacity = terminal + nodeCount;
+        back = capacity + placeCount;
+        first = reinterpret_cast<std::uint32_t*>(back + placeCount);
+        end = first + nodeCount;
+        head = end + nodeCount;
+        nodeRoom = nodeCount;
+        arcRoom = placeCount;
     }
 
-    // Done with: while the reserve keeps what is given, the blocks go to it now, so that the
-    // arrays made next (the search's graph, its nodes) take their pages instead of faulting fresh
-    // ones; else they go back on the release thread, their pages' return being work the search
+    // Done with: while the reserve keeps what is given, the block goes to it now, so that the
+    // arrays made next (the search's graph, its nodes) take its pages instead of faulting fresh
+    // ones; else it goes back on the release thread, its pages' return being work the search
     // need not wait for.
     void letGo() noexcept
     {
-        struct Arrays {
-            Tavno::ReservedArray<std::uint32_t> first, end;
-            Tavno::ReservedArray<std::int64_t> terminal;
-            Tavno::ReservedArray<std::uint32_t> head;
-            Tavno::ReservedArray<std::int64_t> capacity, back;
-        };
-        Arrays held{std::move(first), std::move(end), std::move(terminal), std::move(head), std::move(capacity),
-                    std::move(back)};
+        first = end = head = nullptr;
+        terminal = capacity = back = nullptr;
         nodes = nodeRoom = 0;
         arcs = arcRoom = 0;
-        if (!Tavno::BlockReserve::keeping())
-            Tavno::Tasks::releaseLater(std::move(held));
+        if (Tavno::BlockReserve::keeping())
+            block.reset();
+        else
+            Tavno::Tasks::releaseLater(std::move(block));
     }
 
     RoundGraph() = default;
@@ -197,6 +198,10 @@ struct RoundGraph {
     RoundGraph& operator=(const RoundGraph&) = delete;
 
 private:
+    // From here the block comes from the reserve (a granule is 2 MiB).
+    static constexpr std::size_t kReservedFrom = std::size_t(1) << 20;
+
+    Tavno::ReservedArray<std::int64_t> block;
     std::uint32_t nodeRoom = 0;
     std::uint64_t arcRoom = 0;
 };
@@ -472,9 +477,9 @@ void contracted(const S& s, Scratch& scratch, std::uint32_t groups, RoundGraph& 
     // there and the arcs to one group merged into the first of them.
     std::vector<std::uint64_t> written(room.size());
     eachBlock(groups, [&](std::size_t k, std::uint64_t b, std::uint64_t e) {
-        std::uint32_t* const head = out.head.get();
-        std::int64_t* const capacity = out.capacity.get();
-        std::int64_t* const back = out.back.get();
+        std::uint32_t* const head = out.head;
+        std::int64_t* const capacity = out.capacity;
+        std::int64_t* const back = out.back;
         struct Entry {
             std::uint32_t head;
             std::int64_t capacity, back;

@@ -22,6 +22,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 using namespace Step1Test;
 
@@ -230,6 +231,57 @@ TEST_P(SearchRounds, rounds_that_go_on_as_on_a_large_graph_keep_every_region_s_s
     }
     // The longer rounds took something out, or the comparison above showed nothing.
     EXPECT_LT(nodes[1], nodes[0]);
+}
+
+// The search's graph as the reduction leaves it: every arc's sister is the arc back, in the row
+// of the arc's head, naming the arc as its own sister; on sixteen threads (where the sisters of a
+// pair are written from one side, into other blocks' rows) every field is what one thread writes.
+TEST_P(SearchRounds, every_arc_s_sister_is_the_arc_back_and_the_graph_is_the_same_on_any_thread_count)
+{
+    const GraphCase& c = GetParam();
+    const std::unique_ptr<Step1Graph> g = graphOf(c);
+    ASSERT_TRUE(g) << "cannot read " << c.name;
+    ASSERT_TRUE(g->ok);
+    std::unique_ptr<CompactGraph> copy;
+    ASSERT_TRUE(MattecoreStep1::SolveSystem(g->regions, nullptr, &copy, nullptr, &g->map));
+    ASSERT_TRUE(copy);
+    struct Flat {
+        std::vector<std::int64_t> capacity, terminal;
+        std::vector<std::uint32_t> head, sister, first, regionNode;
+    };
+    Flat flat[2];
+    const int threadCounts[2] = {1, 16};
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(std::to_string(threadCounts[k]) + " threads");
+        Tavno::Tasks::ScopedThreadCount count(threadCounts[k]);
+        const CutReduction reduced(*copy);
+        const CutGraph& r = reduced.graph;
+        ASSERT_GT(r.arcs, 0u);
+        std::size_t wrong = 0;
+        for (std::uint32_t v = 0; v < r.nodes; ++v)
+            for (std::uint32_t a = r.first[v]; a < r.first[v + 1]; ++a) {
+                const CutGraph::Arc& arc = r.arc[a];
+                const std::uint32_t s = arc.sister;
+                wrong += arc.head >= r.nodes || s < r.first[arc.head] || s >= r.first[arc.head + 1] ||
+                         r.arc[s].head != v || r.arc[s].sister != a;
+            }
+        EXPECT_EQ(wrong, 0u) << "of " << r.arcs << " arcs";
+        Flat& f = flat[k];
+        f.first.assign(r.first.get(), r.first.get() + r.nodes + 1);
+        f.terminal.assign(r.terminal.get(), r.terminal.get() + r.nodes);
+        for (std::uint64_t a = 0; a < r.arcs; ++a) {
+            f.capacity.push_back(r.arc[a].capacity);
+            f.head.push_back(r.arc[a].head);
+            f.sister.push_back(r.arc[a].sister);
+        }
+        f.regionNode.assign(reduced.regionNode.get(), reduced.regionNode.get() + copy->count);
+    }
+    EXPECT_TRUE(flat[0].first == flat[1].first);
+    EXPECT_TRUE(flat[0].terminal == flat[1].terminal);
+    EXPECT_TRUE(flat[0].capacity == flat[1].capacity);
+    EXPECT_TRUE(flat[0].head == flat[1].head);
+    EXPECT_TRUE(flat[0].sister == flat[1].sister);
+    EXPECT_TRUE(flat[0].regionNode == flat[1].regionNode);
 }
 
 INSTANTIATE_TEST_SUITE_P(Graphs, SearchEquivalence, ::testing::ValuesIn(kCases),

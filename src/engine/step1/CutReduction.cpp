@@ -759,10 +759,18 @@ void searchGraph(const RoundGraph& g, CutGraph& out, std::uint32_t* regionNode, 
             std::uint32_t to = out.first[p];
             for (std::uint32_t a = g.first[i]; a < g.end[i]; ++a, ++to) {
                 const std::uint32_t h = g.head[a];
+                CutGraph::Arc& arc = out.arc[to];
+                arc.capacity = g.capacity[a];
+                arc.head = place[h];
+                if (h < i) // the pair's lesser node finds both sisters; this arc's is written there
+                    continue;
                 const std::uint32_t* row = &g.head[g.first[h]];
                 const std::uint32_t* rowEnd = &g.head[g.end[h]];
-                const std::uint32_t sister = std::uint32_t(std::lower_bound(row, rowEnd, i) - row);
-                out.arc[to] = {g.capacity[a], place[h], out.first[place[h]] + sister};
+                const std::uint32_t sister =
+                    out.first[arc.head] + std::uint32_t(std::lower_bound(row, rowEnd, i) - row);
+                arc.sister = sister;
+                // Another block's arc, of which its own thread writes only the other fields.
+                out.arc[sister].sister = to;
             }
         }
     });

@@ -31,6 +31,9 @@ constexpr std::uint32_t kRoundShare = 3;
 constexpr std::uint32_t kLargeRoundShare = 20;
 constexpr int kMostRounds = 16;
 
+// The round graphs and the work arrays come from the reserve from this size (a granule is 2 MiB).
+constexpr std::size_t kReservedFrom = std::size_t(1) << 20;
+
 // Capacities beyond 2^40 (the persistent link is 1e12) count as 2^40; NaN and negative ones as 0.
 constexpr float kLargestCapacity = 1099511627776.0f;
 
@@ -198,30 +201,43 @@ struct RoundGraph {
     RoundGraph& operator=(const RoundGraph&) = delete;
 
 private:
-    // From here the block comes from the reserve (a granule is 2 MiB).
-    static constexpr std::size_t kReservedFrom = std::size_t(1) << 20;
-
     Tavno::ReservedArray<std::int64_t> block;
     std::uint32_t nodeRoom = 0;
     std::uint64_t arcRoom = 0;
 };
 
 // The work arrays of the rounds, by node of the first round's graph (the largest), kept for the
-// later ones.
+// later ones: one block of the reserve, as a round's graph is, whose kept pages the first round
+// takes instead of faulting in fresh ones.
 struct Scratch {
     explicit Scratch(std::uint32_t n)
-        : link(new std::uint32_t[n]), decided(new std::uint8_t[n]), side(new std::uint8_t[n]),
-          group(new std::uint32_t[n]), members(new std::uint32_t[n]), memberFirst(new std::uint32_t[std::size_t(n) + 1]),
-          fill(new std::atomic<std::uint32_t>[n])
     {
+        // The 64-bit array first, then the 32-bit ones (memberFirst has n + 1), then the bytes.
+        const std::size_t bytes = 8 * std::size_t(n) + 4 * (5 * std::size_t(n) + 1) + 3 * std::size_t(n);
+        block = Tavno::makeReservedArray<std::int64_t>((bytes + 7) / 8, kReservedFrom);
+        copyTerminal = block.get();
+        link = reinterpret_cast<std::uint32_t*>(copyTerminal + n);
+        group = link + n;
+        members = group + n;
+        fill = members + n;
+        memberFirst = fill + n;
+        decided = reinterpret_cast<std::uint8_t*>(memberFirst + n + 1);
+        side = decided + n;
+        copyFixed = side + n;
     }
-    std::unique_ptr<std::uint32_t[]> link;
-    std::unique_ptr<std::uint8_t[]> decided;
-    std::unique_ptr<std::uint8_t[]> side;
-    std::unique_ptr<std::uint32_t[]> group;
-    std::unique_ptr<std::uint32_t[]> members;
-    std::unique_ptr<std::uint32_t[]> memberFirst;
-    std::unique_ptr<std::atomic<std::uint32_t>[]> fill;
+    std::uint32_t* link;
+    std::uint8_t* decided;
+    std::uint8_t* side;
+    std::uint32_t* group;
+    std::uint32_t* members;
+    std::uint32_t* memberFirst;
+    std::uint32_t* fill; // written atomically
+    // The first round's source: every region's link, and its side when it is fixed.
+    std::int64_t* copyTerminal;
+    std::uint8_t* copyFixed;
+
+private:
+    Tavno::ReservedArray<std::int64_t> block;
 };
 
 // The two sources of a round, read alike: the copy (every region a node, the stroked ones fixed
@@ -229,8 +245,8 @@ struct Scratch {
 // and a graph of an earlier round.
 class CopySource {
 public:
-    CopySource(const C& g, int scale) : g_(g), factor_(std::ldexp(1.0, scale)), fixed_(new std::uint8_t[g.count]),
-                                        terminal_(new std::int64_t[g.count])
+    CopySource(const C& g, int scale, Scratch& scratch)
+        : g_(g), factor_(std::ldexp(1.0, scale)), fixed_(scratch.copyFixed), terminal_(scratch.copyTerminal)
     {
         eachBlock(g.count, [&](std::size_t, std::uint64_t b, std::uint64_t e) {
             for (std::uint64_t i = b; i < e; ++i) {
@@ -286,8 +302,8 @@ private:
 
     const C& g_;
     double factor_;
-    std::unique_ptr<std::uint8_t[]> fixed_;
-    std::unique_ptr<std::int64_t[]> terminal_;
+    std::uint8_t* fixed_;
+    std::int64_t* terminal_;
 };
 
 class RoundSource {
@@ -345,10 +361,10 @@ template <class S>
 std::uint32_t groupsOf(const S& s, Scratch& scratch, bool& changed)
 {
     const std::uint32_t n = s.nodes();
-    std::uint32_t* const group = scratch.group.get();
-    std::uint32_t* const link = scratch.link.get();
-    std::uint8_t* const decided = scratch.decided.get();
-    std::uint8_t* const side = scratch.side.get(); // of the group whose least node this is
+    std::uint32_t* const group = scratch.group;
+    std::uint32_t* const link = scratch.link;
+    std::uint8_t* const decided = scratch.decided;
+    std::uint8_t* const side = scratch.side; // of the group whose least node this is
     std::atomic<bool> any{false};
     eachBlock(n, [&](std::size_t, std::uint64_t b, std::uint64_t e) {
         for (std::uint64_t i = b; i < e; ++i) {
@@ -427,32 +443,32 @@ std::uint32_t groupsOf(const S& s, Scratch& scratch, bool& changed)
 template <class S>
 void contracted(const S& s, Scratch& scratch, std::uint32_t groups, RoundGraph& out)
 {
-    const std::uint32_t* const group = scratch.group.get();
+    const std::uint32_t* const group = scratch.group;
     const std::uint32_t n = s.nodes();
     // The members of every group, in node order.
-    std::uint32_t* const memberFirst = scratch.memberFirst.get();
-    std::uint32_t* const members = scratch.members.get();
+    std::uint32_t* const memberFirst = scratch.memberFirst;
+    std::uint32_t* const members = scratch.members;
     {
-        std::atomic<std::uint32_t>* const fill = scratch.fill.get();
+        std::uint32_t* const fill = scratch.fill;
         eachBlock(groups, [&](std::size_t, std::uint64_t b, std::uint64_t e) {
             for (std::uint64_t c = b; c < e; ++c)
-                fill[c].store(0, std::memory_order_relaxed);
+                fill[c] = 0;
         });
         eachBlock(n, [&](std::size_t, std::uint64_t b, std::uint64_t e) {
             for (std::uint64_t i = b; i < e; ++i)
                 if (group[i] < groups)
-                    fill[group[i]].fetch_add(1, std::memory_order_relaxed);
+                    __atomic_fetch_add(&fill[group[i]], 1u, __ATOMIC_RELAXED);
         });
         memberFirst[groups] = std::uint32_t(eachPlace(
-            groups, [&](std::uint64_t c) { return std::uint64_t(fill[c].load(std::memory_order_relaxed)); },
+            groups, [&](std::uint64_t c) { return std::uint64_t(fill[c]); },
             [&](std::uint64_t c, std::uint64_t at) {
                 memberFirst[c] = std::uint32_t(at);
-                fill[c].store(std::uint32_t(at), std::memory_order_relaxed);
+                fill[c] = std::uint32_t(at);
             }));
         eachBlock(n, [&](std::size_t, std::uint64_t b, std::uint64_t e) {
             for (std::uint64_t i = b; i < e; ++i)
                 if (group[i] < groups)
-                    members[fill[group[i]].fetch_add(1, std::memory_order_relaxed)] = std::uint32_t(i);
+                    members[__atomic_fetch_add(&fill[group[i]], 1u, __ATOMIC_RELAXED)] = std::uint32_t(i);
         });
         eachBlock(groups, [&](std::size_t, std::uint64_t b, std::uint64_t e) {
             for (std::uint64_t c = b; c < e; ++c)
@@ -583,7 +599,7 @@ bool reduceOnce(const S& source, Scratch& scratch, RoundGraph& out, std::uint32_
     if (!changed && !always)
         return false;
     contracted(source, scratch, groups, out);
-    follow(regionNode, regions, scratch.group.get());
+    follow(regionNode, regions, scratch.group);
     return true;
 }
 
@@ -789,7 +805,7 @@ CutReduction::CutReduction(const CompactGraph& copy, std::uint32_t largeGraph)
     std::unique_ptr<RoundGraph[]> rounds(new RoundGraph[2]);
     std::unique_ptr<Scratch> scratch(new Scratch(copy.count));
     {
-        const CopySource source(copy, scale);
+        const CopySource source(copy, scale, *scratch);
         eachBlock(copy.count, [&](std::size_t, std::uint64_t b, std::uint64_t e) {
             for (std::uint64_t i = b; i < e; ++i)
                 regionNode[i] = std::uint32_t(i);

@@ -203,15 +203,26 @@ TEST(SearchEquivalenceMap, a_map_of_other_regions_changes_nothing)
 // too.
 class SearchRounds : public ::testing::TestWithParam<GraphCase> {};
 
+// A case's graph solved, with the solve's compact copy that the reduction starts from.
+struct SolvedCopy {
+    std::unique_ptr<Step1Graph> graph;
+    std::unique_ptr<CompactGraph> copy;
+};
+
+void solveCase(const GraphCase& c, SolvedCopy& out)
+{
+    out.graph = graphOf(c);
+    ASSERT_TRUE(out.graph) << "cannot read " << c.name;
+    ASSERT_TRUE(out.graph->ok);
+    ASSERT_TRUE(MattecoreStep1::SolveSystem(out.graph->regions, nullptr, &out.copy, nullptr, &out.graph->map));
+    ASSERT_TRUE(out.copy);
+}
+
 TEST_P(SearchRounds, rounds_that_go_on_as_on_a_large_graph_keep_every_region_s_side)
 {
-    const GraphCase& c = GetParam();
-    const std::unique_ptr<Step1Graph> g = graphOf(c);
-    ASSERT_TRUE(g) << "cannot read " << c.name;
-    ASSERT_TRUE(g->ok);
-    std::unique_ptr<CompactGraph> copy;
-    ASSERT_TRUE(MattecoreStep1::SolveSystem(g->regions, nullptr, &copy, nullptr, &g->map));
-    ASSERT_TRUE(copy);
+    SolvedCopy solved;
+    ASSERT_NO_FATAL_FAILURE(solveCase(GetParam(), solved));
+    const std::unique_ptr<CompactGraph>& copy = solved.copy;
     std::uint32_t nodes[2] = {0, 0};
     const std::uint32_t large[2] = {CutReduction::kLargeGraph, 0};
     for (int k = 0; k < 2; ++k) {
@@ -238,13 +249,9 @@ TEST_P(SearchRounds, rounds_that_go_on_as_on_a_large_graph_keep_every_region_s_s
 // pair are written from one side, into other blocks' rows) every field is what one thread writes.
 TEST_P(SearchRounds, every_arc_s_sister_is_the_arc_back_and_the_graph_is_the_same_on_any_thread_count)
 {
-    const GraphCase& c = GetParam();
-    const std::unique_ptr<Step1Graph> g = graphOf(c);
-    ASSERT_TRUE(g) << "cannot read " << c.name;
-    ASSERT_TRUE(g->ok);
-    std::unique_ptr<CompactGraph> copy;
-    ASSERT_TRUE(MattecoreStep1::SolveSystem(g->regions, nullptr, &copy, nullptr, &g->map));
-    ASSERT_TRUE(copy);
+    SolvedCopy solved;
+    ASSERT_NO_FATAL_FAILURE(solveCase(GetParam(), solved));
+    const std::unique_ptr<CompactGraph>& copy = solved.copy;
     struct Flat {
         std::vector<std::int64_t> capacity, terminal;
         std::vector<std::uint32_t> head, sister, first, regionNode;

@@ -1382,14 +1382,14 @@ void Bluring_CLT<T>::InnerSideBySide(const std::vector<ChannelPair>& channels, c
     }
     {
         // Those with uniform tiles are swept instead, in the channels' order.
-        std::vector<const Banded<T>*> tried;
-        for (const Banded<T>& b : banded)
-            tried.push_back(&b);
         std::vector<bool> uniform;
         if (known) {
             for (size_t k : bandedAt)
                 uniform.push_back((*known)[k]);
         } else {
+            std::vector<const Banded<T>*> tried;
+            for (const Banded<T>& b : banded)
+                tried.push_back(&b);
             uniform = Banded<T>::anyUniform(tried.data(), tried.size());
         }
         std::vector<Banded<T>> kept;

@@ -207,8 +207,8 @@ private:
 };
 
 // The work arrays of the rounds, by node of the first round's graph (the largest), kept for the
-// later ones: one block of the reserve, as a round's graph is, whose kept pages the first round
-// takes instead of faulting in fresh ones.
+// later ones and for the search's graph: one block of the reserve, as a round's graph is, whose
+// kept pages the first round takes instead of faulting in fresh ones.
 struct Scratch {
     explicit Scratch(std::uint32_t n)
     {
@@ -254,33 +254,41 @@ public:
                 fixed_[i] = r.persistent && r.terminal != Side::None ? std::uint8_t(r.terminal) : 0;
             }
         });
-        eachBlock(g.count, [&](std::size_t, std::uint64_t b, std::uint64_t e) {
-            for (std::uint64_t i = b; i < e; ++i) {
-                if (fixed_[i])
-                    continue;
-                const C::Region& r = g.regions[i];
-                const std::int64_t own = quantized(r.terminalCapacity);
-                std::int64_t link = r.terminal == Side::Drop ? own : r.terminal == Side::Keep ? -own : 0;
-                for (std::uint64_t a = g.first[i]; a < g.first[i + 1]; ++a) {
-                    if (!g.paired(a))
-                        continue;
-                    const C::Arc& arc = g.arcs[a];
-                    const std::uint8_t far = fixed_[arc.far];
-                    if (far == std::uint8_t(Side::Drop)) // cut when this region is kept
-                        link += quantized(arc.back);
-                    else if (far == std::uint8_t(Side::Keep)) // cut when it is dropped
-                        link -= quantized(arc.capacity);
-                }
-                terminal_[i] = link;
-            }
-        });
     }
 
     std::uint32_t nodes() const { return g_.count; }
     Side fixed(std::uint32_t i) const { return Side(fixed_[i]); }
+    // Known once scan(i) has run.
     std::int64_t terminal(std::uint32_t i) const { return terminal_[i]; }
     // At least the number of arcs arcs(i) gives.
     std::uint32_t degree(std::uint32_t i) const { return g_.first[i + 1] - g_.first[i]; }
+    // arcs(i, f) and node i's link, its pairs with fixed regions in it, in the same pass (the first
+    // round's one read of the arcs before its contraction); kept for terminal(i).
+    template <class F>
+    std::int64_t scan(std::uint32_t i, F&& f) const
+    {
+        const C::Region& r = g_.regions[i];
+        const std::int64_t own = quantized(r.terminalCapacity);
+        std::int64_t link = r.terminal == Side::Drop ? own : r.terminal == Side::Keep ? -own : 0;
+        for (std::uint64_t a = g_.first[i]; a < g_.first[i + 1]; ++a) {
+            if (!g_.paired(a))
+                continue;
+            const C::Arc& arc = g_.arcs[a];
+            const std::uint8_t far = fixed_[arc.far];
+            if (!far)
+                f(arc.far, quantized(arc.capacity), quantized(arc.back));
+            else if (far == std::uint8_t(Side::Drop)) // cut when this region is kept
+                link += quantized(arc.back);
+            else // cut when it is dropped
+                link -= quantized(arc.capacity);
+        }
+        terminal_[i] = link;
+        return link;
+    }
+    // Where node i's link and first arc lie, for a pass in another order than the nodes' to ask
+    // for them ahead.
+    const void* linkAt(std::uint32_t i) const { return &terminal_[i]; }
+    const void* rowAt(std::uint32_t i) const { return &g_.arcs[g_.first[i]]; }
     // f(head, capacity, back) for every arc of node i to a node that is not fixed.
     template <class F>
     void arcs(std::uint32_t i, F&& f) const
@@ -313,6 +321,14 @@ public:
     static Side fixed(std::uint32_t) { return Side::None; }
     std::int64_t terminal(std::uint32_t i) const { return g_.terminal[i]; }
     std::uint32_t degree(std::uint32_t i) const { return g_.end[i] - g_.first[i]; }
+    template <class F>
+    std::int64_t scan(std::uint32_t i, F&& f) const
+    {
+        arcs(i, f);
+        return g_.terminal[i];
+    }
+    const void* linkAt(std::uint32_t i) const { return &g_.terminal[i]; }
+    const void* rowAt(std::uint32_t i) const { return &g_.capacity[g_.first[i]]; }
     template <class F>
     void arcs(std::uint32_t i, F&& f) const
     {
@@ -374,6 +390,12 @@ std::uint32_t groupsOf(const S& s, Scratch& scratch, bool& changed)
     });
     eachBlock(n, [&](std::size_t, std::uint64_t b, std::uint64_t e) {
         bool applied = false;
+        // A node's arcs as the first look took them (the copy's made integers once).
+        struct Entry {
+            std::uint32_t head;
+            std::int64_t capacity, back;
+        };
+        std::vector<Entry> row;
         for (std::uint64_t k = b; k < e; ++k) {
             const std::uint32_t i = std::uint32_t(k);
             decided[i] = std::uint8_t(s.fixed(i));
@@ -382,11 +404,12 @@ std::uint32_t groupsOf(const S& s, Scratch& scratch, bool& changed)
             // All that can leave node i toward the keep side (out) and reach it from the drop side
             // (inward) across its arcs, and its links.
             std::int64_t out = 0, inward = 0;
-            s.arcs(i, [&](std::uint32_t, std::int64_t c, std::int64_t r) {
+            row.clear();
+            const std::int64_t t = s.scan(i, [&](std::uint32_t j, std::int64_t c, std::int64_t r) {
                 out += c;
                 inward += r;
+                row.push_back({j, c, r});
             });
-            const std::int64_t t = s.terminal(i);
             const std::int64_t toDrop = t > 0 ? t : 0, toKeep = t < 0 ? -t : 0;
             // Kept, it would pay toDrop; dropped, at most out: with more toDrop than out, every cut
             // that keeps it costs more than the same cut dropping it. The same the other way.
@@ -398,12 +421,13 @@ std::uint32_t groupsOf(const S& s, Scratch& scratch, bool& changed)
             // Apart from its pair with j, node i is cheaper on j's side: kept with j dropped,
             // moving it saves the pair from j and costs at most its other arcs out and its keep
             // link; dropped with j kept, the same with the arcs in and the drop link.
-            s.arcs(i, [&](std::uint32_t j, std::int64_t c, std::int64_t r) {
+            for (const Entry& x : row) {
+                const std::int64_t c = x.capacity, r = x.back;
                 if (r > out - c + toKeep && c > inward - r + toDrop) {
-                    join(link, i, j);
+                    join(link, i, x.head);
                     applied = true;
                 }
-            });
+            }
         }
         if (applied)
             any.store(true, std::memory_order_relaxed);
@@ -489,8 +513,8 @@ void contracted(const S& s, Scratch& scratch, std::uint32_t groups, RoundGraph& 
     if (places >= kLargestNode)
         throw std::bad_alloc();
     out.allocate(groups, places);
-    // One pass over the groups: a group's arcs gathered after the row before it, sorted by head
-    // there and the arcs to one group merged into the first of them.
+    // One pass over the groups: a group's arcs gathered on the side, sorted by head there and the
+    // arcs to one group merged, then written after the row before it (each place once).
     std::vector<std::uint64_t> written(room.size());
     eachBlock(groups, [&](std::size_t k, std::uint64_t b, std::uint64_t e) {
         std::uint32_t* const head = out.head;
@@ -501,13 +525,22 @@ void contracted(const S& s, Scratch& scratch, std::uint32_t groups, RoundGraph& 
             std::int64_t capacity, back;
         };
         std::vector<Entry> row;
+        const auto byHead = [](const Entry& x, const Entry& y) { return x.head < y.head; };
         std::uint32_t cursor = std::uint32_t(room[k]);
+        // The members lie apart in the source (a group's, and the undecided between decided
+        // ones): their rows are asked for a few members ahead.
+        constexpr std::uint32_t kAhead = 8;
+        const std::uint32_t memberEnd = memberFirst[e];
         for (std::uint64_t cc = b; cc < e; ++cc) {
             const std::uint32_t c = std::uint32_t(cc);
-            const std::uint32_t start = cursor;
-            std::uint32_t at = start;
+            row.clear();
             std::int64_t link = 0;
             for (std::uint32_t m = memberFirst[c]; m < memberFirst[c + 1]; ++m) {
+                if (m + kAhead < memberEnd) {
+                    const std::uint32_t ahead = members[m + kAhead];
+                    __builtin_prefetch(s.linkAt(ahead));
+                    __builtin_prefetch(s.rowAt(ahead));
+                }
                 const std::uint32_t i = members[m];
                 link += s.terminal(i);
                 s.arcs(i, [&](std::uint32_t j, std::int64_t cap, std::int64_t r) {
@@ -518,53 +551,37 @@ void contracted(const S& s, Scratch& scratch, std::uint32_t groups, RoundGraph& 
                         link += r;
                     else if (d == CutReduction::kKeep)
                         link -= cap;
-                    else {
-                        head[at] = d;
-                        capacity[at] = cap;
-                        back[at] = r;
-                        ++at;
-                    }
+                    else
+                        row.push_back({d, cap, r});
                 });
             }
             out.terminal[c] = link;
-            if (at - start > 32) {
-                row.clear();
-                for (std::uint32_t x = start; x < at; ++x)
-                    row.push_back({head[x], capacity[x], back[x]});
-                std::sort(row.begin(), row.end(), [](const Entry& x, const Entry& y) { return x.head < y.head; });
-                for (std::uint32_t x = start; x < at; ++x) {
-                    const Entry& entry = row[x - start];
-                    head[x] = entry.head;
-                    capacity[x] = entry.capacity;
-                    back[x] = entry.back;
-                }
+            const std::size_t length = row.size();
+            if (length > 32) {
+                std::sort(row.begin(), row.end(), byHead);
             } else {
                 // Short rows, mostly in order already.
-                for (std::uint32_t x = start + 1; x < at; ++x) {
-                    const std::uint32_t h = head[x];
-                    if (h >= head[x - 1])
+                for (std::size_t x = 1; x < length; ++x) {
+                    if (row[x].head >= row[x - 1].head)
                         continue;
-                    const std::int64_t cx = capacity[x], bx = back[x];
-                    std::uint32_t y = x;
-                    for (; y > start && head[y - 1] > h; --y) {
-                        head[y] = head[y - 1];
-                        capacity[y] = capacity[y - 1];
-                        back[y] = back[y - 1];
-                    }
-                    head[y] = h;
-                    capacity[y] = cx;
-                    back[y] = bx;
+                    const Entry moved = row[x];
+                    std::size_t y = x;
+                    for (; y > 0 && row[y - 1].head > moved.head; --y)
+                        row[y] = row[y - 1];
+                    row[y] = moved;
                 }
             }
+            const std::uint32_t start = cursor;
             std::uint32_t w = start;
-            for (std::uint32_t x = start; x < at; ++x) {
-                if (w > start && head[w - 1] == head[x]) {
-                    capacity[w - 1] += capacity[x];
-                    back[w - 1] += back[x];
+            for (std::size_t x = 0; x < length; ++x) {
+                const Entry& entry = row[x];
+                if (w > start && head[w - 1] == entry.head) {
+                    capacity[w - 1] += entry.capacity;
+                    back[w - 1] += entry.back;
                 } else {
-                    head[w] = head[x];
-                    capacity[w] = capacity[x];
-                    back[w] = back[x];
+                    head[w] = entry.head;
+                    capacity[w] = entry.capacity;
+                    back[w] = entry.back;
                     ++w;
                 }
             }
@@ -639,10 +656,10 @@ int curveOrder(const C& copy)
 }
 
 // Every node's place along a Hilbert curve through the cells of the picture, that of the least of
-// its regions' cells, so that runs of the curve are compact pieces of the picture at every length.
-std::unique_ptr<std::uint32_t[]> curveCodes(const C& copy, const std::uint32_t* regionNode, std::uint32_t nodes)
+// its regions' cells, so that runs of the curve are compact pieces of the picture at every length;
+// into cell (nodes).
+void curveCodes(const C& copy, const std::uint32_t* regionNode, std::uint32_t nodes, std::uint32_t* cell)
 {
-    std::unique_ptr<std::uint32_t[]> cell(new std::uint32_t[nodes]);
     eachBlock(nodes, [&](std::size_t, std::uint64_t b, std::uint64_t e) {
         std::fill(&cell[b], &cell[b] + (e - b), kNoCode);
     });
@@ -665,7 +682,6 @@ std::unique_ptr<std::uint32_t[]> curveCodes(const C& copy, const std::uint32_t* 
             cell[v] = c == kNoCode ? kNoCode : hilbert(c % wide, c / wide, order);
         }
     });
-    return cell;
 }
 
 // The search's graph: the last round's with its connected components in consecutive nodes, each
@@ -674,12 +690,13 @@ std::unique_ptr<std::uint32_t[]> curveCodes(const C& copy, const std::uint32_t* 
 // a short border to the others, and so is every union of the search), components in the order of
 // their least nodes; each arc with its
 // sister (the far node's arc back, found in its row, which is sorted by head). And the units of
-// the search: every component beyond a leaf, and runs of small ones.
+// the search: every component beyond a leaf, and runs of small ones. Its work arrays are the
+// rounds' (whose pages the rounds have faulted in): code, when given, lies in scratch.memberFirst.
 void searchGraph(const RoundGraph& g, CutGraph& out, std::uint32_t* regionNode, std::uint32_t regions,
-                 std::vector<CutUnit>& units, const std::uint32_t* code, int codeOrder)
+                 std::vector<CutUnit>& units, Scratch& scratch, const std::uint32_t* code, int codeOrder)
 {
     const std::uint32_t n = g.nodes;
-    std::unique_ptr<std::uint32_t[]> link(new std::uint32_t[n]);
+    std::uint32_t* const link = scratch.link;
     eachBlock(n, [&](std::size_t, std::uint64_t b, std::uint64_t e) {
         for (std::uint64_t i = b; i < e; ++i)
             link[i] = std::uint32_t(i);
@@ -688,50 +705,71 @@ void searchGraph(const RoundGraph& g, CutGraph& out, std::uint32_t* regionNode, 
         for (std::uint64_t i = b; i < e; ++i)
             for (std::uint32_t a = g.first[i]; a < g.end[i]; ++a)
                 if (g.head[a] > i && (g.capacity[a] > 0 || g.back[a] > 0))
-                    join(link.get(), std::uint32_t(i), g.head[a]);
+                    join(link, std::uint32_t(i), g.head[a]);
     });
     eachBlock(n, [&](std::size_t, std::uint64_t b, std::uint64_t e) {
         for (std::uint64_t i = b; i < e; ++i) // other blocks' finds still walk through i
-            __atomic_store_n(&link[i], rootOf(link.get(), std::uint32_t(i)), __ATOMIC_RELAXED);
+            __atomic_store_n(&link[i], rootOf(link, std::uint32_t(i)), __ATOMIC_RELAXED);
     });
     // Sizes by root, first places in root order, then every node's place (in node order).
-    std::unique_ptr<std::uint32_t[]> next(new std::uint32_t[n]);
+    std::uint32_t* const next = scratch.group;
     eachBlock(n, [&](std::size_t, std::uint64_t b, std::uint64_t e) { std::fill(&next[b], &next[b] + (e - b), 0u); });
     // A block's runs of one root are counted before they are added: most nodes are of one large
-    // component, whose count every thread would otherwise fight over.
-    eachBlock(n, [&](std::size_t, std::uint64_t b, std::uint64_t e) {
+    // component, whose count every thread would otherwise fight over. The runs and the roots are
+    // kept by block, so that only they, not every node, are walked in order on one thread.
+    struct Run {
+        std::uint32_t root, length;
+        std::uint32_t place; // of its first node
+    };
+    std::vector<std::vector<Run>> runs(std::size_t(blockCount(n)));
+    std::vector<std::vector<std::uint32_t>> roots(runs.size());
+    eachBlock(n, [&](std::size_t k, std::uint64_t b, std::uint64_t e) {
+        std::vector<Run>& mine = runs[k];
         std::uint32_t root = link[b], run = 0;
         for (std::uint64_t i = b; i < e; ++i) {
-            if (link[i] != root) {
+            const std::uint32_t r = link[i];
+            if (r == i)
+                roots[k].push_back(r);
+            if (r != root) {
                 __atomic_fetch_add(&next[root], run, __ATOMIC_RELAXED);
-                root = link[i];
+                mine.push_back({root, run, 0});
+                root = r;
                 run = 0;
             }
             ++run;
         }
         __atomic_fetch_add(&next[root], run, __ATOMIC_RELAXED);
+        mine.push_back({root, run, 0});
     });
     units.clear();
     std::uint32_t at = 0;
-    for (std::uint32_t r = 0; r < n; ++r) {
-        if (link[r] != r)
-            continue;
-        const std::uint32_t size = next[r];
-        next[r] = at;
-        if (size > kLeafNodes)
-            units.push_back({at, at + size, true});
-        else if (!units.empty() && !units.back().component && units.back().end - units.back().first + size <= kLeafNodes)
-            units.back().end += size;
-        else
-            units.push_back({at, at + size, false});
-        at += size;
-    }
-    std::unique_ptr<std::uint32_t[]> place(new std::uint32_t[n]);
-    for (std::uint32_t i = 0; i < n; ++i)
-        place[i] = next[link[i]]++;
-    next.reset();
-    link.reset();
-    std::unique_ptr<std::uint32_t[]> of(new std::uint32_t[n]); // the node at every place
+    for (const std::vector<std::uint32_t>& blockRoots : roots)
+        for (const std::uint32_t r : blockRoots) {
+            const std::uint32_t size = next[r];
+            next[r] = at;
+            if (size > kLeafNodes)
+                units.push_back({at, at + size, true});
+            else if (!units.empty() && !units.back().component &&
+                     units.back().end - units.back().first + size <= kLeafNodes)
+                units.back().end += size;
+            else
+                units.push_back({at, at + size, false});
+            at += size;
+        }
+    // Each run's first place, the runs in node order; then the places of its nodes.
+    for (std::vector<Run>& blockRuns : runs)
+        for (Run& run : blockRuns) {
+            run.place = next[run.root];
+            next[run.root] += run.length;
+        }
+    std::uint32_t* const place = scratch.members;
+    eachBlock(n, [&](std::size_t k, std::uint64_t b, std::uint64_t) {
+        std::uint64_t i = b;
+        for (const Run& run : runs[k])
+            for (std::uint32_t x = 0; x < run.length; ++x, ++i)
+                place[i] = run.place + x;
+    });
+    std::uint32_t* const of = scratch.fill; // the node at every place
     eachBlock(n, [&](std::size_t, std::uint64_t b, std::uint64_t e) {
         for (std::uint64_t i = b; i < e; ++i)
             of[place[i]] = std::uint32_t(i);
@@ -790,7 +828,7 @@ void searchGraph(const RoundGraph& g, CutGraph& out, std::uint32_t* regionNode, 
             }
         }
     });
-    follow(regionNode, regions, place.get());
+    follow(regionNode, regions, place);
 }
 
 } // namespace
@@ -824,12 +862,13 @@ CutReduction::CutReduction(const CompactGraph& copy, std::uint32_t largeGraph)
             break;
         at = 1 - at;
     }
-    Tavno::Tasks::releaseLater(std::move(scratch));
     const RoundGraph& last = rounds[at];
     rounds[1 - at].letGo();
-    std::unique_ptr<std::uint32_t[]> code;
-    if (copy.cell && last.nodes > 0)
-        code = curveCodes(copy, regionNode.get(), last.nodes);
-    searchGraph(last, graph, regionNode.get(), copy.count, units, code.get(), code ? curveOrder(copy) : 0);
+    const bool coded = copy.cell && last.nodes > 0;
+    if (coded)
+        curveCodes(copy, regionNode.get(), last.nodes, scratch->memberFirst);
+    searchGraph(last, graph, regionNode.get(), copy.count, units, *scratch, coded ? scratch->memberFirst : nullptr,
+                coded ? curveOrder(copy) : 0);
+    Tavno::Tasks::releaseLater(std::move(scratch));
     rounds[at].letGo();
 }

@@ -559,7 +559,9 @@ void define(Task& t, std::uint32_t lo, std::uint32_t hi, int level, std::uint32_
 std::unique_ptr<Side[]> CutSearch::solve(CutGraph& g, const std::vector<CutUnit>& units, std::uint64_t dischargeWork)
 {
     const std::uint32_t n = g.nodes;
-    const Tavno::ReservedArray<Node> nodes = Tavno::makeReservedArray<Node>(n);
+    // From the reserve at a few megabytes already: the reduction's graphs have just gone back
+    // there with their pages, where the heap faulted in fresh ones (2,000 at 12 MP).
+    const Tavno::ReservedArray<Node> nodes = Tavno::makeReservedArray<Node>(n, std::size_t(1) << 20);
     std::unique_ptr<std::uint32_t[]> crossing(new std::uint32_t[n]);
     Tavno::Tasks::parallelFor(0, n, 4096, [&](std::int64_t b, std::int64_t e) {
         for (std::int64_t i = b; i < e; ++i)

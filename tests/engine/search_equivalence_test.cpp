@@ -291,6 +291,53 @@ TEST_P(SearchRounds, every_arc_s_sister_is_the_arc_back_and_the_graph_is_the_sam
     EXPECT_TRUE(flat[0].regionNode == flat[1].regionNode);
 }
 
+// The copy sums what its cut can pay while it links the twins (on sixteen threads, by block),
+// so that the reduction need not read every arc once more for its scale: the sum is that of every
+// unfixed region's link and every paired arc's capacity, and the reduction made from it is the
+// one made from the sum found afresh.
+TEST_P(SearchRounds, the_copy_s_sum_of_capacities_gives_the_scale_and_graph_found_afresh)
+{
+    SolvedCopy solved;
+    {
+        Tavno::Tasks::ScopedThreadCount count(16);
+        ASSERT_NO_FATAL_FAILURE(solveCase(GetParam(), solved));
+    }
+    CompactGraph& copy = *solved.copy;
+    ASSERT_TRUE(copy.capacitySumKnown);
+    unsigned __int128 sum = 0;
+    std::size_t links = 0, pairs = 0;
+    for (std::uint32_t i = 0; i < copy.count; ++i) {
+        const CompactGraph::Region& r = copy.regions[i];
+        if (!r.persistent && r.terminal != Side::None) {
+            sum += CutReduction::scaleTerm(r.terminalCapacity);
+            ++links;
+        }
+        for (std::uint32_t a = copy.first[i]; a < copy.first[i + 1]; ++a)
+            if (copy.paired(a)) {
+                sum += CutReduction::scaleTerm(copy.arcs[a].capacity);
+                ++pairs;
+            }
+    }
+    EXPECT_GT(links, 0u);
+    EXPECT_GT(pairs, 0u);
+    EXPECT_TRUE(copy.capacitySum == sum) << "the copy's sum is not that of its links and pairs";
+
+    const CutReduction given(copy);
+    copy.capacitySumKnown = false;
+    const CutReduction afresh(copy);
+    EXPECT_EQ(given.scale, afresh.scale);
+    const CutGraph& a = given.graph;
+    const CutGraph& b = afresh.graph;
+    ASSERT_EQ(a.nodes, b.nodes);
+    ASSERT_EQ(a.arcs, b.arcs);
+    ASSERT_GT(a.arcs, 0u);
+    EXPECT_TRUE(std::equal(a.terminal.get(), a.terminal.get() + a.nodes, b.terminal.get()));
+    std::size_t differ = 0;
+    for (std::uint64_t k = 0; k < a.arcs; ++k)
+        differ += a.arc[k].capacity != b.arc[k].capacity || a.arc[k].head != b.arc[k].head;
+    EXPECT_EQ(differ, 0u) << "of " << a.arcs << " arcs";
+}
+
 INSTANTIATE_TEST_SUITE_P(Graphs, SearchEquivalence, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<GraphCase>& info) { return std::string(info.param.name); });
 

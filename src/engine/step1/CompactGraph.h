@@ -67,6 +67,11 @@ public:
     std::uint32_t cellsWide = 0, cellsHigh = 0;
     // The regions' edges went after the copy: this is the only graph of them left.
     bool onlyGraph = false;
+    // The sum of what a cut can pay, every capacity as CutReduction::scaleTerm counts it: the
+    // links of the regions not fixed to a side and the paired arcs. Summed by the copy, which
+    // reads every arc anyway, so that the reduction need not read them all once more for it.
+    unsigned __int128 capacitySum = 0;
+    bool capacitySumKnown = false;
 
     // Whether this is a copy of that list as it stands.
     bool describes(const MattecoreStep1::RegionList& list) const

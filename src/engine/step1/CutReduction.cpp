@@ -97,48 +97,29 @@ int bitLength(U128 v)
     return n;
 }
 
-// A capacity at the scale 2^40, truncated, from the float's bits (exactly the same for the same
-// float, wherever it is met).
-U128 at40(float c)
-{
-    if (!(c > 0.0f))
-        return 0;
-    if (c >= kLargestCapacity)
-        return U128(1) << 80;
-    std::uint32_t bits;
-    std::memcpy(&bits, &c, sizeof bits);
-    const int exponent = int((bits >> 23) & 0xffu);
-    if (exponent == 0) // below 2^-126: nothing at 2^-40
-        return 0;
-    const std::uint32_t mantissa = (bits & 0x7fffffu) | 0x800000u; // c = mantissa 2^(exponent - 150)
-    const int shift = exponent - 110;
-    if (shift >= 0)
-        return U128(mantissa) << shift;
-    return shift > -24 ? U128(mantissa >> -shift) : 0;
-}
-
 // The scale 2^k that makes every capacity an integer: as fine as 2^-60, while the sum of all of
 // them stays below 2^61 (sums of links, of pairs and of a node's arcs are parts of it, so none
 // can overflow). Found from the exact sum of every capacity at 2^40, so it is the same whatever
-// order the regions come in.
+// order the regions come in; the copy has it when it made it.
 int scaleOf(const C& g)
 {
     using Sum = U128;
-    const Sum total = Tavno::Tasks::orderedReduce(
-        0, std::int64_t(g.count), kBlock, Sum(0),
-        [&](std::int64_t b, std::int64_t e) {
-            Sum s = 0;
-            for (std::int64_t i = b; i < e; ++i) {
-                const C::Region& r = g.regions[i];
-                if (!r.persistent && r.terminal != Side::None)
-                    s += at40(r.terminalCapacity);
-                for (std::uint64_t a = g.first[i]; a < g.first[i + 1]; ++a)
-                    if (g.paired(a))
-                        s += at40(g.arcs[a].capacity);
-            }
-            return s;
-        },
-        [](Sum a, Sum b) { return a + b; });
+    const Sum total = g.capacitySumKnown ? g.capacitySum
+                                         : Tavno::Tasks::orderedReduce(
+                                               0, std::int64_t(g.count), kBlock, Sum(0),
+                                               [&](std::int64_t b, std::int64_t e) {
+                                                   Sum s = 0;
+                                                   for (std::int64_t i = b; i < e; ++i) {
+                                                       const C::Region& r = g.regions[i];
+                                                       if (!r.persistent && r.terminal != Side::None)
+                                                           s += CutReduction::scaleTerm(r.terminalCapacity);
+                                                       for (std::uint64_t a = g.first[i]; a < g.first[i + 1]; ++a)
+                                                           if (g.paired(a))
+                                                               s += CutReduction::scaleTerm(g.arcs[a].capacity);
+                                                   }
+                                                   return s;
+                                               },
+                                               [](Sum a, Sum b) { return a + b; });
     return std::min(60, 100 - bitLength(total));
 }
 
@@ -832,6 +813,24 @@ void searchGraph(const RoundGraph& g, CutGraph& out, std::uint32_t* regionNode, 
 }
 
 } // namespace
+
+unsigned __int128 CutReduction::scaleTerm(float c)
+{
+    if (!(c > 0.0f))
+        return 0;
+    if (c >= kLargestCapacity)
+        return U128(1) << 80;
+    std::uint32_t bits;
+    std::memcpy(&bits, &c, sizeof bits);
+    const int exponent = int((bits >> 23) & 0xffu);
+    if (exponent == 0) // below 2^-126: nothing at 2^-40
+        return 0;
+    const std::uint32_t mantissa = (bits & 0x7fffffu) | 0x800000u; // c = mantissa 2^(exponent - 150)
+    const int shift = exponent - 110;
+    if (shift >= 0)
+        return U128(mantissa) << shift;
+    return shift > -24 ? U128(mantissa >> -shift) : 0;
+}
 
 CutReduction::CutReduction(const CompactGraph& copy, std::uint32_t largeGraph)
     : regionNode(new std::uint32_t[copy.count])

@@ -31,6 +31,10 @@ public:
 
     explicit CutReduction(const CompactGraph& copy, std::uint32_t largeGraph = kLargeGraph);
 
+    // A capacity as the scale is found from: at 2^40, truncated, from the float's bits (so the
+    // same for the same float wherever it is met); NaN and negative ones 0, those beyond 2^40 2^40.
+    static unsigned __int128 scaleTerm(float capacity);
+
     // What is left, its connected components in consecutive nodes, and how the search takes them.
     CutGraph graph;
     std::vector<CutUnit> units;

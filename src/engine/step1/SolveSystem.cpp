@@ -147,17 +147,23 @@ void copyArcs(CompactGraph& g, const RegionBlocks& blocks, CopyBlocks& copy)
 
 // The third pass: each arc's twin and the twin's residual; the regions' hole marks are cleared,
 // and their chains when the edges are about to go (the passes before have read them). A twin
-// stands only when it goes back to the region and names the edge as its twin.
+// stands only when it goes back to the region and names the edge as its twin. On the way, the
+// sum the cut's scale is found from (CompactGraph::capacitySum), by block and then in order.
 void linkTwins(CompactGraph& g, const RegionBlocks& blocks, const CopyBlocks& copy, bool edgesGo)
 {
     const std::uint64_t arcCount = g.arcCount;
+    std::vector<unsigned __int128> sums(blocks.count(), 0);
     blocks.run([&](std::size_t k, MattecoreStep1::RegionList::iterator it, MattecoreStep1::RegionList::iterator end) {
         const std::uint64_t stop = copy.firstArc[k + 1];
         std::uint32_t i = std::uint32_t(k * RegionBlocks::kRegionsPerBlock);
+        unsigned __int128 sum = 0;
         for (; it != end; ++it, ++i) {
             it->holeMark = 0;
             if (edgesGo)
                 it->edges = nullptr;
+            const C::Region& r = g.regions[i];
+            if (!r.persistent && r.terminal != Side::None)
+                sum += CutReduction::scaleTerm(r.terminalCapacity);
             for (std::uint64_t a = g.first[i]; a < g.first[i + 1]; ++a) {
                 if (a + 16 < stop)
                     __builtin_prefetch(g.edges[a + 16]);
@@ -184,9 +190,16 @@ void linkTwins(CompactGraph& g, const RegionBlocks& blocks, const CopyBlocks& co
                 }
                 arc.twin = at;
                 arc.back = at == C::kNone ? 0.0f : g.arcs[at].capacity;
+                if (at != C::kNone)
+                    sum += CutReduction::scaleTerm(arc.capacity);
             }
         }
+        sums[k] = sum;
     });
+    g.capacitySum = 0;
+    for (const unsigned __int128 sum : sums)
+        g.capacitySum += sum;
+    g.capacitySumKnown = true;
 }
 
 // The undo of the second pass's borrowing: every edge's capacity back from its arc.

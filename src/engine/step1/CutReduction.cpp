@@ -226,6 +226,10 @@ private:
 // and a graph of an earlier round.
 class CopySource {
 public:
+    // Its nodes are the regions: the first round's groups are the regions' nodes as they are.
+    static constexpr bool kNodesAreRegions = true;
+
+    // Readies the scratch's links and sides for the first round on the way.
     CopySource(const C& g, int scale, Scratch& scratch)
         : g_(g), factor_(std::ldexp(1.0, scale)), fixed_(scratch.copyFixed), terminal_(scratch.copyTerminal)
     {
@@ -233,6 +237,8 @@ public:
             for (std::uint64_t i = b; i < e; ++i) {
                 const C::Region& r = g.regions[i];
                 fixed_[i] = r.persistent && r.terminal != Side::None ? std::uint8_t(r.terminal) : 0;
+                scratch.link[i] = std::uint32_t(i);
+                scratch.side[i] = 0;
             }
         });
     }
@@ -297,6 +303,8 @@ private:
 
 class RoundSource {
 public:
+    static constexpr bool kNodesAreRegions = false;
+
     explicit RoundSource(const RoundGraph& g) : g_(g) {}
     std::uint32_t nodes() const { return g_.nodes; }
     static Side fixed(std::uint32_t) { return Side::None; }
@@ -353,22 +361,18 @@ void join(std::uint32_t* link, std::uint32_t a, std::uint32_t b)
 
 // The groups of one round: group[i] is node i's group, numbered by their least nodes, or kDrop /
 // kKeep for the groups the rules decide. The number of groups; changed tells whether a rule
-// applied.
+// applied. The scratch's links and sides come readied (every node its own, no side), and its fill
+// leaves with every group's member count; with the copy as source, regionNode with the groups.
 template <class S>
-std::uint32_t groupsOf(const S& s, Scratch& scratch, bool& changed)
+std::uint32_t groupsOf(const S& s, Scratch& scratch, bool& changed, std::uint32_t* regionNode)
 {
     const std::uint32_t n = s.nodes();
     std::uint32_t* const group = scratch.group;
     std::uint32_t* const link = scratch.link;
     std::uint8_t* const decided = scratch.decided;
     std::uint8_t* const side = scratch.side; // of the group whose least node this is
+    std::uint32_t* const fill = scratch.fill;
     std::atomic<bool> any{false};
-    eachBlock(n, [&](std::size_t, std::uint64_t b, std::uint64_t e) {
-        for (std::uint64_t i = b; i < e; ++i) {
-            link[i] = std::uint32_t(i);
-            side[i] = 0;
-        }
-    });
     eachBlock(n, [&](std::size_t, std::uint64_t b, std::uint64_t e) {
         bool applied = false;
         // A node's arcs as the first look took them (the copy's made integers once).
@@ -426,16 +430,23 @@ std::uint32_t groupsOf(const S& s, Scratch& scratch, bool& changed)
     const std::uint64_t groups = eachPlace(
         n, [&](std::uint64_t i) { return std::uint64_t(least(i) && !side[i]); },
         [&](std::uint64_t i, std::uint64_t id) {
-            if (least(i))
-                group[i] = side[i] == std::uint8_t(Side::Drop)   ? CutReduction::kDrop
-                           : side[i] == std::uint8_t(Side::Keep) ? CutReduction::kKeep
-                                                                 : std::uint32_t(id);
+            if (!least(i))
+                return;
+            group[i] = side[i] == std::uint8_t(Side::Drop)   ? CutReduction::kDrop
+                       : side[i] == std::uint8_t(Side::Keep) ? CutReduction::kKeep
+                                                             : std::uint32_t(id);
+            if (!side[i])
+                fill[id] = 0;
         });
     eachBlock(n, [&](std::size_t, std::uint64_t b, std::uint64_t e) {
         for (std::uint64_t i = b; i < e; ++i) {
             const std::uint32_t r = rootOf(link, std::uint32_t(i));
-            if (r != i)
-                group[i] = group[r];
+            const std::uint32_t c = r != i ? group[r] : group[i];
+            group[i] = c;
+            if (c < groups)
+                __atomic_fetch_add(&fill[c], 1u, __ATOMIC_RELAXED);
+            if constexpr (S::kNodesAreRegions)
+                regionNode[i] = c;
         }
     });
     return std::uint32_t(groups);
@@ -444,26 +455,22 @@ std::uint32_t groupsOf(const S& s, Scratch& scratch, bool& changed)
 // The graph of the groups: a group's link is the sum of its nodes' and of its arcs to decided
 // groups (as links), its arcs those of its nodes to other groups, the arcs to one group one.
 // Built in one pass over the groups, each gathering its arcs into the graph's room for all of its
-// members' arcs, so nothing the size of the arcs is held beside the graph.
+// members' arcs, so nothing the size of the arcs is held beside the graph. Readies the scratch's
+// links and sides for the next round on the way.
 template <class S>
 void contracted(const S& s, Scratch& scratch, std::uint32_t groups, RoundGraph& out)
 {
     const std::uint32_t* const group = scratch.group;
     const std::uint32_t n = s.nodes();
-    // The members of every group, in node order.
+    // The members of every group, in node order, from their counts in fill.
     std::uint32_t* const memberFirst = scratch.memberFirst;
     std::uint32_t* const members = scratch.members;
+    // Every block of groups' room: the arcs of their members, before those to one group merge.
+    // A block's rows follow one another in it; what merging saves is left at its end, never
+    // touched.
+    std::vector<std::uint64_t> room(std::size_t(blockCount(groups)));
     {
         std::uint32_t* const fill = scratch.fill;
-        eachBlock(groups, [&](std::size_t, std::uint64_t b, std::uint64_t e) {
-            for (std::uint64_t c = b; c < e; ++c)
-                fill[c] = 0;
-        });
-        eachBlock(n, [&](std::size_t, std::uint64_t b, std::uint64_t e) {
-            for (std::uint64_t i = b; i < e; ++i)
-                if (group[i] < groups)
-                    __atomic_fetch_add(&fill[group[i]], 1u, __ATOMIC_RELAXED);
-        });
         memberFirst[groups] = std::uint32_t(eachPlace(
             groups, [&](std::uint64_t c) { return std::uint64_t(fill[c]); },
             [&](std::uint64_t c, std::uint64_t at) {
@@ -475,21 +482,16 @@ void contracted(const S& s, Scratch& scratch, std::uint32_t groups, RoundGraph& 
                 if (group[i] < groups)
                     members[__atomic_fetch_add(&fill[group[i]], 1u, __ATOMIC_RELAXED)] = std::uint32_t(i);
         });
-        eachBlock(groups, [&](std::size_t, std::uint64_t b, std::uint64_t e) {
-            for (std::uint64_t c = b; c < e; ++c)
+        eachBlock(groups, [&](std::size_t k, std::uint64_t b, std::uint64_t e) {
+            std::uint64_t d = 0;
+            for (std::uint64_t c = b; c < e; ++c) {
                 std::sort(&members[memberFirst[c]], &members[memberFirst[c + 1]]);
+                for (std::uint32_t m = memberFirst[c]; m < memberFirst[c + 1]; ++m)
+                    d += s.degree(members[m]);
+            }
+            room[k] = d;
         });
     }
-    // Every block of groups' room: the arcs of their members, before those to one group merge.
-    // A block's rows follow one another in it; what merging saves is left at its end, never
-    // touched.
-    std::vector<std::uint64_t> room(std::size_t(blockCount(groups)));
-    eachBlock(groups, [&](std::size_t k, std::uint64_t b, std::uint64_t e) {
-        std::uint64_t d = 0;
-        for (std::uint32_t m = memberFirst[b]; m < memberFirst[e]; ++m)
-            d += s.degree(members[m]);
-        room[k] = d;
-    });
     const std::uint64_t places = offsets(room);
     if (places >= kLargestNode)
         throw std::bad_alloc();
@@ -537,6 +539,9 @@ void contracted(const S& s, Scratch& scratch, std::uint32_t groups, RoundGraph& 
                 });
             }
             out.terminal[c] = link;
+            // Node c of the next round, its own group there until its rules join it.
+            scratch.link[c] = c;
+            scratch.side[c] = 0;
             const std::size_t length = row.size();
             if (length > 32) {
                 std::sort(row.begin(), row.end(), byHead);
@@ -593,11 +598,12 @@ bool reduceOnce(const S& source, Scratch& scratch, RoundGraph& out, std::uint32_
                 bool always)
 {
     bool changed = false;
-    const std::uint32_t groups = groupsOf(source, scratch, changed);
+    const std::uint32_t groups = groupsOf(source, scratch, changed, regionNode);
     if (!changed && !always)
         return false;
     contracted(source, scratch, groups, out);
-    follow(regionNode, regions, scratch.group);
+    if constexpr (!S::kNodesAreRegions)
+        follow(regionNode, regions, scratch.group);
     return true;
 }
 
@@ -843,10 +849,6 @@ CutReduction::CutReduction(const CompactGraph& copy, std::uint32_t largeGraph)
     std::unique_ptr<Scratch> scratch(new Scratch(copy.count));
     {
         const CopySource source(copy, scale, *scratch);
-        eachBlock(copy.count, [&](std::size_t, std::uint64_t b, std::uint64_t e) {
-            for (std::uint64_t i = b; i < e; ++i)
-                regionNode[i] = std::uint32_t(i);
-        });
         // Always once: the copy becomes a graph of the rounds even when no rule applies.
         reduceOnce(source, *scratch, rounds[0], regionNode.get(), copy.count, true);
     }

@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -289,6 +291,38 @@ TEST_P(SearchRounds, every_arc_s_sister_is_the_arc_back_and_the_graph_is_the_sam
     EXPECT_TRUE(flat[0].head == flat[1].head);
     EXPECT_TRUE(flat[0].sister == flat[1].sister);
     EXPECT_TRUE(flat[0].regionNode == flat[1].regionNode);
+}
+
+// The scale's term of a capacity is the capacity at 2^40, truncated toward zero, exactly: every
+// float of a few mantissas at every exponent (subnormals, the edges of the fast path and of 2^40
+// among them) against the product in an 80-bit long double, which holds it exactly.
+TEST(CutReductionScale, a_capacity_s_term_is_it_at_2_to_the_40_truncated_at_every_exponent)
+{
+    const auto expected = [](float c) -> unsigned __int128 {
+        if (!(c > 0.0f))
+            return 0;
+        if (c >= 1099511627776.0f)
+            return static_cast<unsigned __int128>(1) << 80;
+        const long double x = std::floor(static_cast<long double>(c) * 1099511627776.0L);
+        const long double high = std::floor(x / 18446744073709551616.0L);
+        const long double low = x - high * 18446744073709551616.0L;
+        return (static_cast<unsigned __int128>(static_cast<std::uint64_t>(high)) << 64) +
+               static_cast<std::uint64_t>(low);
+    };
+    std::size_t checked = 0, wrong = 0, nonzero = 0;
+    for (std::uint32_t exponent = 0; exponent < 256; ++exponent)
+        for (const std::uint32_t mantissa : {0u, 1u, 0x2aaaaau, 0x400000u, 0x7ffffeu, 0x7fffffu})
+            for (const std::uint32_t sign : {0u, 0x80000000u}) {
+                const std::uint32_t bits = sign | (exponent << 23) | mantissa;
+                float c;
+                std::memcpy(&c, &bits, sizeof c);
+                const unsigned __int128 term = CutReduction::scaleTerm(c);
+                wrong += term != expected(c);
+                nonzero += term != 0;
+                ++checked;
+            }
+    EXPECT_EQ(wrong, 0u) << "of " << checked << " floats";
+    EXPECT_GT(nonzero, checked / 4);
 }
 
 // The copy sums what its cut can pay while it links the twins (on sixteen threads, by block),

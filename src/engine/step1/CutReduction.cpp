@@ -820,24 +820,6 @@ void searchGraph(const RoundGraph& g, CutGraph& out, std::uint32_t* regionNode, 
 
 } // namespace
 
-unsigned __int128 CutReduction::scaleTerm(float c)
-{
-    if (!(c > 0.0f))
-        return 0;
-    if (c >= kLargestCapacity)
-        return U128(1) << 80;
-    std::uint32_t bits;
-    std::memcpy(&bits, &c, sizeof bits);
-    const int exponent = int((bits >> 23) & 0xffu);
-    if (exponent == 0) // below 2^-126: nothing at 2^-40
-        return 0;
-    const std::uint32_t mantissa = (bits & 0x7fffffu) | 0x800000u; // c = mantissa 2^(exponent - 150)
-    const int shift = exponent - 110;
-    if (shift >= 0)
-        return U128(mantissa) << shift;
-    return shift > -24 ? U128(mantissa >> -shift) : 0;
-}
-
 CutReduction::CutReduction(const CompactGraph& copy, std::uint32_t largeGraph)
     : regionNode(new std::uint32_t[copy.count])
 {

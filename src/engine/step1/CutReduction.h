@@ -3,6 +3,7 @@
 #include "engine/step1/CutGraph.h"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -33,7 +34,22 @@ public:
 
     // A capacity as the scale is found from: at 2^40, truncated, from the float's bits (so the
     // same for the same float wherever it is met); NaN and negative ones 0, those beyond 2^40 2^40.
-    static unsigned __int128 scaleTerm(float capacity);
+    static unsigned __int128 scaleTerm(float capacity)
+    {
+        if (!(capacity > 0.0f))
+            return 0;
+        // Below 2^23 the product is below 2^63: exact in a double, truncated exactly (most of the
+        // copy's capacities, summed while it links the twins).
+        if (capacity < 8388608.0f)
+            return std::uint64_t(double(capacity) * 1099511627776.0);
+        if (capacity >= 1099511627776.0f)
+            return static_cast<unsigned __int128>(1) << 80;
+        std::uint32_t bits;
+        std::memcpy(&bits, &capacity, sizeof bits);
+        // capacity = mantissa 2^(exponent - 150), exponent - 110 from 40 to 56 here
+        const unsigned __int128 mantissa = (bits & 0x7fffffu) | 0x800000u;
+        return mantissa << (int((bits >> 23) & 0xffu) - 110);
+    }
 
     // What is left, its connected components in consecutive nodes, and how the search takes them.
     CutGraph graph;

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 using Tavno::DataStorage::DataChannel;
@@ -109,12 +111,36 @@ Block<T> blockAt(const T* centre, bool hasRight, bool hasDown)
     return b;
 }
 
-// fill(ht, out) for every half-size tile of the W x H fine channel (dst of half its size),
-// blocks of them in parallel; fill writes the tile's coarse rectangle into out (64 elements a
-// row), which then goes into dst. One progress step per fine tile with an odd column and row, the running step-2
-// thread's; after a cancel the tiles not yet begun are left alone.
-template <typename T, class Fill>
-void halveTiles(DataChannel& dst, int W, int H, Fill&& fill)
+// Whether every fine tile that the block of ht reads holds one value, the same bits in all;
+// value then holds it.
+template <typename T>
+bool uniformFine(const DataChannel& channel, const HalfTile& ht, T& value)
+{
+    bool found = false;
+    for (int ty = ht.fine.top / 64; ty <= (ht.fine.bottom - 1) / 64; ++ty)
+        for (int tx = ht.fine.left / 64; tx <= (ht.fine.right - 1) / 64; ++tx) {
+            const int n = ty * channel.tilesAcross() + tx;
+            if (!channel.isTileMonotone(n))
+                return false;
+            T v{};
+            channel.getTileMonotoneValue(n, &v);
+            if (found && std::memcmp(&v, &value, sizeof(T)) != 0)
+                return false;
+            value = v;
+            found = true;
+        }
+    return found;
+}
+
+// fill(ht, out) for every half-size tile of the W x H fine channel (dst of half its size) that
+// wanted(k) takes (k the tile's number), blocks of them in parallel; fill writes the tile's
+// coarse rectangle into out (64 elements a row), which then goes into dst, and returns whether
+// it came from uniform fine tiles: a whole tile of one value then becomes dst's uniform tile
+// instead of a private one. One progress step per fine tile with an odd column and row, the
+// running step-2 thread's, also for tiles passed over; after a cancel the tiles not yet begun
+// are left alone.
+template <typename T, class Fill, class Wanted>
+void halveTiles(DataChannel& dst, int W, int H, Fill&& fill, Wanted&& wanted)
 {
     const int across = (W / 2 + kHalf - 1) / kHalf;
     const int down = (H / 2 + kHalf - 1) / kHalf;
@@ -126,13 +152,27 @@ void halveTiles(DataChannel& dst, int W, int H, Fill&& fill)
         std::vector<T> out(std::size_t(kHalf) * kHalf);
         for (std::int64_t k = b; k < e && !progress.cancelled(); ++k) {
             const HalfTile ht(int(k % across), int(k / across), W, H);
-            fill(ht, out.data());
-            Tavno::DataStorage::setData(dst, ht.coarse, out.data(), unsigned(kHalf) * sizeof(T));
+            if (wanted(k)) {
+                const bool fromUniform = fill(ht, out.data());
+                const bool whole = ht.coarse.width() == kHalf && ht.coarse.height() == kHalf;
+                if (fromUniform && whole &&
+                    std::all_of(out.begin(), out.end(),
+                                [&](const T& v) { return std::memcmp(&v, out.data(), sizeof(T)) == 0; }))
+                    dst.tileFill(int(k), out.data());
+                else
+                    Tavno::DataStorage::setData(dst, ht.coarse, out.data(), unsigned(kHalf) * sizeof(T));
+            }
             if (ht.steps > 0)
                 progress.step(ht.steps);
         }
     });
     progress.finish();
+}
+
+template <typename T, class Fill>
+void halveTiles(DataChannel& dst, int W, int H, Fill&& fill)
+{
+    halveTiles<T>(dst, W, H, std::forward<Fill>(fill), [](std::int64_t) { return true; });
 }
 
 // pixel(block, hasRight, hasDown, index in the tile) for every coarse pixel of the tile, its
@@ -151,33 +191,113 @@ void forCoarsePixels(const HalfTile& ht, const T* fine, int W, int H, Pixel&& pi
     }
 }
 
+// The block of a uniform fine area, its missing neighbours 0 as blockAt gives them.
+template <typename T>
+Block<T> uniformBlock(T v, bool hasRight, bool hasDown)
+{
+    const T none{};
+    return {v, v, v, hasRight ? v : none, hasDown ? v : none, v, hasRight ? v : none, hasDown ? v : none,
+            hasRight && hasDown ? v : none};
+}
+
+// The tile of a uniform fine area: a coarse pixel's value depends only on which of its right
+// and lower neighbours exist, so value(hasRight, hasDown) is asked once for each kind.
+template <typename T, class Value>
+void fillFromUniform(const HalfTile& ht, int W, int H, T* out, Value&& value)
+{
+    T kinds[2][2];
+    for (int r = 0; r < 2; ++r)
+        for (int d = 0; d < 2; ++d)
+            kinds[r][d] = value(r != 0, d != 0);
+    for (int cy = ht.coarse.top; cy < ht.coarse.bottom; ++cy) {
+        const bool hasDown = 2 * cy + 2 < H;
+        T* row = out + std::size_t(cy - ht.coarse.top) * kHalf;
+        for (int cx = ht.coarse.left; cx < ht.coarse.right; ++cx)
+            row[cx - ht.coarse.left] = kinds[2 * cx + 2 < W][hasDown];
+    }
+}
+
 // Image values: binomial weights 4, 2, 1 (sixteenths); a missing neighbour repeats the centre.
-void halveValues(DataChannel& dst, const DataChannel& src)
+float halvedValue(Block<float> b, bool hasRight, bool hasDown)
+{
+    if (!hasRight)
+        b.r = b.ur = b.c;
+    if (!hasDown)
+        b.d = b.dl = b.c;
+    if (!hasRight || !hasDown)
+        b.dr = b.c;
+    const float edges = ((b.u + b.l) + b.r) + b.d;
+    const float corners = ((b.ul + b.ur) + b.dl) + b.dr;
+    return (4.0f * b.c + 2.0f * edges + corners) / 16.0f;
+}
+
+// wanted(k) as in halveTiles.
+template <class Wanted>
+void halveValues(DataChannel& dst, const DataChannel& src, Wanted&& wanted)
 {
     const int W = src.width(), H = src.height();
     halveTiles<float>(dst, W, H, [&](const HalfTile& ht, float* out) {
+        float u = 0.0f;
+        if (uniformFine(src, ht, u)) {
+            fillFromUniform(ht, W, H, out, [&](bool hasRight, bool hasDown) {
+                return halvedValue(uniformBlock(u, hasRight, hasDown), hasRight, hasDown);
+            });
+            return true;
+        }
         thread_local std::vector<float> fine(std::size_t(kFineSide) * kFineSide);
         readFine(src, ht.fine, fine.data());
-        forCoarsePixels(ht, fine.data(), W, H, [&](Block<float> b, bool hasRight, bool hasDown, std::size_t o) {
-            if (!hasRight)
-                b.r = b.ur = b.c;
-            if (!hasDown)
-                b.d = b.dl = b.c;
-            if (!hasRight || !hasDown)
-                b.dr = b.c;
-            const float edges = ((b.u + b.l) + b.r) + b.d;
-            const float corners = ((b.ul + b.ur) + b.dl) + b.dr;
-            out[o] = (4.0f * b.c + 2.0f * edges + corners) / 16.0f;
+        forCoarsePixels(ht, fine.data(), W, H, [&](const Block<float>& b, bool hasRight, bool hasDown, std::size_t o) {
+            out[o] = halvedValue(b, hasRight, hasDown);
         });
-    });
+        return false;
+    }, wanted);
 }
 
 // Problem values: the binomial mean over the known pixels of the block, or over its unknown
 // pixels when none is known; missing neighbours are left out.
+float halvedProblem(const Block<float>& v, const Block<std::uint8_t>& t, bool hasRight, bool hasDown)
+{
+    // Each term goes to the sums of its class, in block order. Selected, not branched on, and
+    // kept in registers: the chains of adds are what takes time.
+    float knownSum = 0.0f, knownWeight = 0.0f, unknownSum = 0.0f, unknownWeight = 0.0f;
+    const auto add = [&](float value, std::uint8_t tag, float w) {
+        const bool known = tag == 0;
+        const float term = w * value;
+        knownWeight = known ? knownWeight + w : knownWeight;
+        knownSum = known ? knownSum + term : knownSum;
+        unknownWeight = known ? unknownWeight : unknownWeight + w;
+        unknownSum = known ? unknownSum : unknownSum + term;
+    };
+    add(v.c, t.c, 0.25f);
+    add(v.u, t.u, 0.125f);
+    add(v.l, t.l, 0.125f);
+    if (hasRight)
+        add(v.r, t.r, 0.125f);
+    if (hasDown)
+        add(v.d, t.d, 0.125f);
+    add(v.ul, t.ul, 0.0625f);
+    if (hasRight)
+        add(v.ur, t.ur, 0.0625f);
+    if (hasDown)
+        add(v.dl, t.dl, 0.0625f);
+    if (hasRight && hasDown)
+        add(v.dr, t.dr, 0.0625f);
+    return knownWeight > 0.0f ? knownSum / knownWeight : unknownSum / unknownWeight;
+}
+
 void halveProblem(DataChannel& dst, const DataChannel& problem, const DataChannel& tags)
 {
     const int W = problem.width(), H = problem.height();
     halveTiles<float>(dst, W, H, [&](const HalfTile& ht, float* out) {
+        float p = 0.0f;
+        std::uint8_t tag = 0;
+        if (uniformFine(tags, ht, tag) && uniformFine(problem, ht, p)) {
+            fillFromUniform(ht, W, H, out, [&](bool hasRight, bool hasDown) {
+                return halvedProblem(uniformBlock(p, hasRight, hasDown), uniformBlock(tag, hasRight, hasDown),
+                                     hasRight, hasDown);
+            });
+            return true;
+        }
         thread_local std::vector<float> fine(std::size_t(kFineSide) * kFineSide);
         thread_local std::vector<std::uint8_t> fineTags(std::size_t(kFineSide) * kFineSide);
         readFine(problem, ht.fine, fine.data());
@@ -190,58 +310,44 @@ void halveProblem(DataChannel& dst, const DataChannel& problem, const DataChanne
             for (int cx = ht.coarse.left; cx < ht.coarse.right; ++cx) {
                 const bool hasRight = 2 * cx + 2 < W;
                 const std::size_t at = row + std::size_t(2 * (cx - ht.coarse.left) + 1);
-                const Block<float> v = blockAt(v0 + at, hasRight, hasDown);
-                const Block<std::uint8_t> t = blockAt(t0 + at, hasRight, hasDown);
-                // Each term goes to the sums of its class, in block order. Selected, not
-                // branched on, and kept in registers: the chains of adds are what takes time.
-                float knownSum = 0.0f, knownWeight = 0.0f, unknownSum = 0.0f, unknownWeight = 0.0f;
-                const auto add = [&](float value, std::uint8_t tag, float w) {
-                    const bool known = tag == 0;
-                    const float term = w * value;
-                    knownWeight = known ? knownWeight + w : knownWeight;
-                    knownSum = known ? knownSum + term : knownSum;
-                    unknownWeight = known ? unknownWeight : unknownWeight + w;
-                    unknownSum = known ? unknownSum : unknownSum + term;
-                };
-                add(v.c, t.c, 0.25f);
-                add(v.u, t.u, 0.125f);
-                add(v.l, t.l, 0.125f);
-                if (hasRight)
-                    add(v.r, t.r, 0.125f);
-                if (hasDown)
-                    add(v.d, t.d, 0.125f);
-                add(v.ul, t.ul, 0.0625f);
-                if (hasRight)
-                    add(v.ur, t.ur, 0.0625f);
-                if (hasDown)
-                    add(v.dl, t.dl, 0.0625f);
-                if (hasRight && hasDown)
-                    add(v.dr, t.dr, 0.0625f);
                 out[std::size_t(cy - ht.coarse.top) * kHalf + std::size_t(cx - ht.coarse.left)] =
-                    knownWeight > 0.0f ? knownSum / knownWeight : unknownSum / unknownWeight;
+                    halvedProblem(blockAt(v0 + at, hasRight, hasDown), blockAt(t0 + at, hasRight, hasDown), hasRight,
+                                  hasDown);
             }
         }
+        return false;
     });
 }
 
 // Tags: the AND of the present tags, so a coarse pixel is unknown only when its whole block is.
+std::uint8_t halvedTag(const Block<std::uint8_t>& b, bool hasRight, bool hasDown)
+{
+    std::uint8_t r = std::uint8_t(b.c & b.u & b.l & b.ul);
+    if (hasRight)
+        r &= std::uint8_t(b.r & b.ur);
+    if (hasDown)
+        r &= std::uint8_t(b.d & b.dl);
+    if (hasRight && hasDown)
+        r &= b.dr;
+    return r;
+}
+
 void halveTags(DataChannel& dst, const DataChannel& src)
 {
     const int W = src.width(), H = src.height();
     halveTiles<std::uint8_t>(dst, W, H, [&](const HalfTile& ht, std::uint8_t* out) {
+        std::uint8_t u = 0;
+        if (uniformFine(src, ht, u)) {
+            fillFromUniform(ht, W, H, out, [&](bool hasRight, bool hasDown) {
+                return halvedTag(uniformBlock(u, hasRight, hasDown), hasRight, hasDown);
+            });
+            return true;
+        }
         thread_local std::vector<std::uint8_t> fine(std::size_t(kFineSide) * kFineSide);
         readFine(src, ht.fine, fine.data());
         forCoarsePixels(ht, fine.data(), W, H, [&](const Block<std::uint8_t>& b, bool hasRight, bool hasDown,
-                                                    std::size_t o) {
-            std::uint8_t r = std::uint8_t(b.c & b.u & b.l & b.ul);
-            if (hasRight)
-                r &= std::uint8_t(b.r & b.ur);
-            if (hasDown)
-                r &= std::uint8_t(b.d & b.dl);
-            if (hasRight && hasDown)
-                r &= b.dr;
-            out[o] = r;
-        });
+                                                    std::size_t o) { out[o] = halvedTag(b, hasRight, hasDown); });
+        return false;
     });
 }
 
@@ -366,10 +472,11 @@ SizeT<int> halfOf(const SizeT<int>& s)
 
 namespace Tavno::DataStorage {
 
-void coarsenPyramidLevel(PixelPlane& dst, const PixelPlane& src)
+void coarsenPyramidLevel(PixelPlane& dst, const PixelPlane& src, const std::vector<std::uint8_t>* tiles)
 {
     const ChannelSet channels = src.channelSet(CF_Color | CF_AlphaMask | CF_User);
     PixelPlane plane(channels, src.dataType(), halfOf(src.size()));
+    const auto wanted = [tiles](std::int64_t k) { return !tiles || (*tiles)[std::size_t(k)] != 0; };
     for (int id = 0; id < kChannelIdCount; ++id) {
         if (!channels.contains(id) || id == Alpha)
             continue;
@@ -377,9 +484,42 @@ void coarsenPyramidLevel(PixelPlane& dst, const PixelPlane& src)
         DataChannel* to = plane.channelReadWrite(id);
         if (!from || !to || from->type() != CT_Float || to->type() != CT_Float)
             continue;
-        halveValues(*to, *from);
+        halveValues(*to, *from, wanted);
     }
     dst.swap(plane);
+}
+
+std::vector<std::uint8_t> coarseTilesNearUnknown(const DataChannel& fineTags)
+{
+    const int across = (fineTags.width() / 2 + kHalf - 1) / kHalf;
+    const int down = (fineTags.height() / 2 + kHalf - 1) / kHalf;
+    if (across <= 0 || down <= 0)
+        return {};
+    // A coarse pixel is unknown only when its whole fine block is, and the blocks of coarse
+    // tile (hx, hy) lie in fine tiles 2hx .. 2hx + 2, 2hy .. 2hy + 2.
+    std::vector<std::uint8_t> unknown(std::size_t(across) * std::size_t(down), 0);
+    for (int hy = 0; hy < down; ++hy)
+        for (int hx = 0; hx < across; ++hx) {
+            bool any = false;
+            for (int ty = 2 * hy; ty <= std::min(2 * hy + 2, fineTags.tilesDown() - 1) && !any; ++ty)
+                for (int tx = 2 * hx; tx <= std::min(2 * hx + 2, fineTags.tilesAcross() - 1) && !any; ++tx) {
+                    const int n = ty * fineTags.tilesAcross() + tx;
+                    std::uint8_t v = 0;
+                    any = !fineTags.isTileMonotone(n) || (fineTags.getTileMonotoneValue(n, &v), v != 0);
+                }
+            unknown[std::size_t(hy) * std::size_t(across) + std::size_t(hx)] = any;
+        }
+    // The coarse level reads at most a few pixels around its unknown tiles.
+    std::vector<std::uint8_t> near(unknown.size(), 0);
+    for (int hy = 0; hy < down; ++hy)
+        for (int hx = 0; hx < across; ++hx) {
+            bool any = false;
+            for (int y = std::max(hy - 1, 0); y <= std::min(hy + 1, down - 1) && !any; ++y)
+                for (int x = std::max(hx - 1, 0); x <= std::min(hx + 1, across - 1) && !any; ++x)
+                    any = unknown[std::size_t(y) * std::size_t(across) + std::size_t(x)] != 0;
+            near[std::size_t(hy) * std::size_t(across) + std::size_t(hx)] = any;
+        }
+    return near;
 }
 
 } // namespace Tavno::DataStorage

@@ -269,9 +269,11 @@ void MattecoreStep2::TileBuildPyramidAndGetAlpha(const PixelPlane& image, DataCh
         Tavno::Tasks::parallelForEach(std::int64_t(work.size()), [&](std::int64_t k) { work.begin()[k](); });
     };
     if (L == 2) {
+        // The coarse image only where the coarse level reads it: around its unknown pixels.
+        const std::vector<std::uint8_t> near = Tavno::DataStorage::coarseTilesNearUnknown(tags[0]);
         together({[&] { TileRestrictTags(tags[1], tags[0]); },
                   [&] { TileRestrictProblem(problem[1], problem[0], tags[0]); },
-                  [&] { Tavno::DataStorage::coarsenPyramidLevel(working, image); }});
+                  [&] { Tavno::DataStorage::coarsenPyramidLevel(working, image, &near); }});
         if (cancelled())
             return;
         together({[&] { TileCalculateCoef(coefficient[0], image, tags[0]); },

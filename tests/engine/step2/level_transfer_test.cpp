@@ -8,9 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <string>
+#include <vector>
 
 using namespace Step2Test;
 using Tavno::DataStorage::ChannelSet;
@@ -430,6 +433,114 @@ TEST(LevelTransfer, a_cancel_on_many_threads_leaves_every_tile_written_or_untouc
         EXPECT_GE(tilesWritten, 3);
     }
     EXPECT_LT(tilesWritten, 40 * 30);
+}
+
+
+// A grid of 64 x 64 fine tiles each of one value: noise values that round, the same value in
+// some neighbouring tiles (so a block may lie in uniform tiles of one value or of two) and tags
+// per tile with a few mixed tiles.
+Grid<float> tileValues(int w, int h, unsigned seed)
+{
+    const Grid<float> noise = noiseGrid(4, 4, seed);
+    Grid<float> g(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            g(x, y) = noise.v[std::size_t(((y / 64) % 2) * 4 + (x / 128 + y / 128) % 4)];
+    return g;
+}
+
+Grid<std::uint8_t> tileTags(int w, int h)
+{
+    Grid<std::uint8_t> g(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int tile = (y / 64) * 7 + x / 64;
+            g(x, y) = tile % 5 == 4 ? std::uint8_t((x * 7 + y) % 3 == 0) : std::uint8_t(tile % 3 == 0);
+        }
+    return g;
+}
+
+TEST(LevelTransfer, uniform_tiles_halve_as_their_pixels_do)
+{
+    // Right and lower edges inside uniform tiles, with and without a missing neighbour.
+    const SizeT<int> sizes[] = {{256, 192}, {257, 193}, {300, 130}, {128, 64}, {129, 258}};
+    for (int threads : {1, 16}) {
+        Tavno::Tasks::ScopedThreadCount count(threads);
+        for (const SizeT<int>& s : sizes) {
+            const std::string at = std::to_string(s.width) + "x" + std::to_string(s.height) + ", " +
+                                   std::to_string(threads) + " threads";
+            const Grid<float> values = tileValues(s.width, s.height, 41u + unsigned(s.width));
+            const Grid<std::uint8_t> t = tileTags(s.width, s.height);
+            PixelPlane src(ChannelSet(1, Tavno::DataStorage::L), Tavno::DataStorage::CT_Float, s);
+            setData(*src.channelReadWrite(Tavno::DataStorage::L), src.rect(), values.v.data(), unsigned(s.width) * 4u);
+            PixelPlane dst;
+            Tavno::DataStorage::coarsenPyramidLevel(dst, src);
+            const Grid<float> halved = readChannel<float>(*dst.channelReadOnly(Tavno::DataStorage::L));
+            const Grid<float> wantValues = floatValues(values);
+            ASSERT_EQ(halved.v.size(), wantValues.v.size()) << at;
+            for (std::size_t i = 0; i < halved.v.size(); ++i)
+                ASSERT_EQ(halved.v[i], wantValues.v[i]) << at << " at " << i;
+
+            DataChannel coarse, coarseTags;
+            MattecoreStep2::TileRestrictProblem(coarse, makeChannel(values), makeChannel(t));
+            MattecoreStep2::TileRestrictTags(coarseTags, makeChannel(t));
+            const Grid<float> problem = readChannel<float>(coarse);
+            const Grid<float> wantProblem = floatProblem(values, t);
+            for (std::size_t i = 0; i < problem.v.size(); ++i)
+                ASSERT_EQ(problem.v[i], wantProblem.v[i]) << at << " at " << i;
+            EXPECT_EQ(readChannel<std::uint8_t>(coarseTags).v, referenceTags(t).v) << at;
+        }
+    }
+}
+
+TEST(LevelTransfer, the_coarse_image_near_unknown_tiles_is_that_of_the_whole_halving)
+{
+    // Unknown pixels in a few scattered spots, single ones among them: every coarse tile that
+    // holds or touches an unknown coarse pixel is halved as the whole plane is.
+    const SizeT<int> s{1000, 700};
+    Grid<std::uint8_t> t(s.width, s.height, 0);
+    const int spots[][2] = {{5, 5}, {300, 260}, {640, 130}, {995, 690}, {129, 600}, {700, 511}};
+    for (const auto& spot : spots)
+        for (int y = std::max(spot[1] - 4, 0); y <= std::min(spot[1] + 4, s.height - 1); ++y)
+            for (int x = std::max(spot[0] - 4, 0); x <= std::min(spot[0] + 4, s.width - 1); ++x)
+                t(x, y) = 1;
+    t(450, 451) = 1; // alone: no coarse pixel unknown around it
+    const DataChannel tags = makeChannel(t);
+    const std::vector<std::uint8_t> near = Tavno::DataStorage::coarseTilesNearUnknown(tags);
+
+    DataChannel coarseTags;
+    MattecoreStep2::TileRestrictTags(coarseTags, tags);
+    const Grid<std::uint8_t> ct = readChannel<std::uint8_t>(coarseTags);
+    const int across = (s.width / 2 + 63) / 64, down = (s.height / 2 + 63) / 64;
+    ASSERT_EQ(near.size(), std::size_t(across) * std::size_t(down));
+    int marked = 0;
+    for (int y = 0; y < ct.height; ++y)
+        for (int x = 0; x < ct.width; ++x) {
+            if (!ct(x, y))
+                continue;
+            for (int ty = std::max(y / 64 - 1, 0); ty <= std::min(y / 64 + 1, down - 1); ++ty)
+                for (int tx = std::max(x / 64 - 1, 0); tx <= std::min(x / 64 + 1, across - 1); ++tx)
+                    ASSERT_TRUE(near[std::size_t(ty * across + tx)]) << "tile " << tx << ", " << ty;
+        }
+    for (std::uint8_t m : near)
+        marked += m;
+    EXPECT_LT(marked, across * down); // far tiles are left out
+
+    const Grid<float> values = noiseGrid(s.width, s.height, 77u);
+    PixelPlane src(ChannelSet(1, Tavno::DataStorage::L), Tavno::DataStorage::CT_Float, s);
+    setData(*src.channelReadWrite(Tavno::DataStorage::L), src.rect(), values.v.data(), unsigned(s.width) * 4u);
+    for (int threads : {1, 16}) {
+        Tavno::Tasks::ScopedThreadCount count(threads);
+        PixelPlane part;
+        Tavno::DataStorage::coarsenPyramidLevel(part, src, &near);
+        const Grid<float> got = readChannel<float>(*part.channelReadOnly(Tavno::DataStorage::L));
+        const Grid<float> want = floatValues(values);
+        ASSERT_EQ(got.v.size(), want.v.size());
+        for (int y = 0; y < got.height; ++y)
+            for (int x = 0; x < got.width; ++x)
+                ASSERT_EQ(got(x, y), near[std::size_t((y / 64) * across + x / 64)] ? want(x, y) : 0.0f)
+                    << x << ", " << y << ", " << threads << " threads";
+    }
 }
 
 } // namespace

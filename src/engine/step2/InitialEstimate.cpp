@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 using Tavno::DataStorage::DataChannel;
 using Tavno::DataStorage::PixelPlane;
@@ -32,14 +33,40 @@ namespace {
 constexpr float kGrey = 0.5f;
 const Tavno::DataStorage::Channel kLab[3] = {Tavno::DataStorage::L, Tavno::DataStorage::A, Tavno::DataStorage::B};
 
+// The tiles whose values the passes read: those within one tile of a tile with an unknown
+// pixel, as a pass reads kRadius pixels around the tiles it visits. The others keep the new
+// arrays' zeros.
+std::vector<std::uint8_t> tilesRead(const DataChannel& tags)
+{
+    static_assert(kRadius <= 64, "a pass reads past the neighbouring tiles");
+    const int across = tags.tilesAcross();
+    const int down = tags.tilesDown();
+    std::vector<std::uint8_t> unknown(std::size_t(across) * std::size_t(down), 0);
+    for (int n = 0; n < across * down; ++n) {
+        std::uint8_t v = 0;
+        unknown[std::size_t(n)] = !uniformByte(tags, n, v) || v != 0;
+    }
+    std::vector<std::uint8_t> read(unknown.size(), 0);
+    for (int ty = 0; ty < down; ++ty)
+        for (int tx = 0; tx < across; ++tx) {
+            bool any = false;
+            for (int y = std::max(ty - 1, 0); y <= std::min(ty + 1, down - 1) && !any; ++y)
+                for (int x = std::max(tx - 1, 0); x <= std::min(tx + 1, across - 1) && !any; ++x)
+                    any = unknown[std::size_t(y) * std::size_t(across) + std::size_t(x)] != 0;
+            read[std::size_t(ty) * std::size_t(across) + std::size_t(tx)] = any;
+        }
+    return read;
+}
+
 // Starting classes: known foreground (F = I, B grey, FK = 1), known background (B = I, F grey,
-// BK = 1), unknown (F black, B grey); N cleared. Tiles run in parallel.
+// BK = 1), unknown (F black, B grey); N cleared. Only the tiles of read; tiles run in parallel.
 class EstimationArrayInit : public SimplePointProcessingT<EstimationArrayInit, ProgressOnlyStep> {
 public:
     EstimationArrayInit(const PixelPlane* image, const DataChannel* tags, const DataChannel* alpha, PixelPlane* F,
-                        PixelPlane* B, DataChannel* FK, DataChannel* BK, DataChannel* N)
+                        PixelPlane* B, DataChannel* FK, DataChannel* BK, DataChannel* N,
+                        const std::vector<std::uint8_t>* read)
         : tags_(tags), alpha_(alpha), fk_(FK), bk_(BK), n_(N), tagsChannel_(tags), alphaChannel_(alpha), fkChannel_(FK),
-          bkChannel_(BK), nChannel_(N)
+          bkChannel_(BK), nChannel_(N), read_(read)
     {
         for (int c = 0; c < 3; ++c) {
             imageChannel_[c] = image->channelReadOnly(kLab[c]);
@@ -53,7 +80,7 @@ public:
     EstimationArrayInit(const EstimationArrayInit& p, Tavno::DataStorage::BlockWorker)
         : tags_(p.tagsChannel_), alpha_(p.alphaChannel_), fk_(p.fkChannel_), bk_(p.bkChannel_), n_(p.nChannel_),
           tagsChannel_(p.tagsChannel_), alphaChannel_(p.alphaChannel_), fkChannel_(p.fkChannel_),
-          bkChannel_(p.bkChannel_), nChannel_(p.nChannel_)
+          bkChannel_(p.bkChannel_), nChannel_(p.nChannel_), read_(p.read_)
     {
         for (int c = 0; c < 3; ++c) {
             imageChannel_[c] = p.imageChannel_[c];
@@ -70,6 +97,8 @@ public:
     int checkTile(const PointT<int>& tile)
     {
         const int n = tile.y * tagsChannel_->tilesAcross() + tile.x;
+        if (!(*read_)[std::size_t(n)])
+            return 0;
         const RectT<int> whole = tagsChannel_->tileRect(n) & tagsChannel_->rect();
         if ((whole & processedRect()) != whole)
             return 1;
@@ -163,6 +192,7 @@ private:
     DataChannel* fkChannel_;
     DataChannel* bkChannel_;
     DataChannel* nChannel_;
+    const std::vector<std::uint8_t>* read_;
     const float* in_[3] = {};
     float* fo_[3] = {};
     float* bo_[3] = {};
@@ -451,7 +481,8 @@ void MattecoreStep2::TileGetEstimationsForForeAndBackground(const PixelPlane& im
     DataChannel N(size, Tavno::DataStorage::CT_UInt8);
     const RectT<int> all{0, 0, W, H};
     {
-        EstimationArrayInit init(&image, &tags, &problem, &F, &B, &FK, &BK, &N);
+        const std::vector<std::uint8_t> read = tilesRead(tags);
+        EstimationArrayInit init(&image, &tags, &problem, &F, &B, &FK, &BK, &N, &read);
         init.processRectImpl(all, nullptr);
     }
     PassFront backgroundFront(tags), foregroundFront(tags);

@@ -223,4 +223,46 @@ TEST_F(InitialEstimate, alpha_follows_the_nearest_background_and_foreground_dist
     EXPECT_NEAR(estimate(img, t, a)(2, 0), want, 1e-4);
 }
 
+// A picture given in coordinates of its own, placed at an offset: a small unknown square amid
+// known foreground and background of varied colours.
+struct Scene {
+    Lab img;
+    Grid<std::uint8_t> tags;
+    Grid<float> alpha;
+};
+
+Scene placedScene(int width, int height, int ox, int oy)
+{
+    Scene s{Lab(width, height), Grid<std::uint8_t>(width, height, 0), Grid<float>(width, height, 1.0f)};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int u = x - ox, v = y - oy;
+            const unsigned h = (unsigned(u) * 73856093u) ^ (unsigned(v) * 19349663u);
+            s.img.set(x, y, 0.2f + float(h % 61) / 100.0f, 0.4f + float((h >> 8) % 23) / 100.0f,
+                      0.4f + float((h >> 16) % 19) / 100.0f);
+            if (u >= 0 && u < 8 && v >= 0 && v < 8)
+                s.tags(x, y) = 1;
+            else if (((u + 2 * v) % 5 + 5) % 5 < 3)
+                s.alpha(x, y) = 0.0f;
+        }
+    return s;
+}
+
+TEST_F(InitialEstimate, an_unknown_square_at_a_tile_corner_reads_the_tiles_around_it)
+{
+    // At (64, 64) the square's windows reach into three tiles without an unknown pixel; at
+    // (100, 100) they stay in its own tile. The same surroundings give the same bits.
+    const Scene corner = placedScene(256, 192, 64, 64);
+    const Scene inside = placedScene(256, 192, 100, 100);
+    const Grid<float> a = estimate(corner.img, corner.tags, corner.alpha);
+    const Grid<float> b = estimate(inside.img, inside.tags, inside.alpha);
+    bool varied = false;
+    for (int v = 0; v < 8; ++v)
+        for (int u = 0; u < 8; ++u) {
+            EXPECT_EQ(a(64 + u, 64 + v), b(100 + u, 100 + v)) << u << ", " << v;
+            varied = varied || a(64 + u, 64 + v) != a(64, 64);
+        }
+    EXPECT_TRUE(varied); // the estimates follow the colours around them
+}
+
 } // namespace

@@ -90,60 +90,11 @@ void MattecoreStep2::TileSmoother(DataChannel& problem, const DataChannel& coeff
                 oy.push_back(dy);
             }
     const int entries = std::min(K, int(ox.size()));
-    std::vector<int> rel(ox.size());
-    for (std::size_t k = 0; k < ox.size(); ++k)
-        rel[k] = oy[k] * side + ox[k];
 
     const int tilesX = (W + 63) / 64;
     const int tilesY = (H + 63) / 64;
     if (tilesX <= 0 || tilesY <= 0 || sweeps <= 0)
         return;
-
-    auto smoothTile = [&](int tx, int ty) {
-        Tavno::MatrixDynamic<float> buf(SizeT<int>{side, side});
-        const RectT<int> tile{tx * 64, ty * 64, std::min(tx * 64 + 64, W), std::min(ty * 64 + 64, H)};
-        const RectT<int> R =
-            RectT<int>{tile.left - r, tile.top - r, tile.right + r, tile.bottom + r} & RectT<int>{0, 0, W, H};
-        // The margin holds the new values of earlier tiles and the old of later ones.
-        Tavno::ChannelToBuf<float>(&problem, R, buf);
-        Tavno::DataStorage::RODataChannelPositionHolder tagTile(&tags);
-        tagTile.prepare({tx, ty});
-        Tavno::DataStorage::RODataChannelPositionHolder coefTile(&coefficients);
-        coefTile.prepare({tx, ty});
-        const auto* t = static_cast<const std::uint8_t*>(tagTile.data());
-        const auto* records = static_cast<const float*>(coefTile.data());
-        bool updated = false;
-        for (int y = tile.top; y < tile.bottom; ++y) {
-            const bool rowsInside = y - r >= 0 && y + r < H;
-            for (int x = tile.left; x < tile.right; ++x) {
-                const int i = (y - tile.top) * 64 + (x - tile.left);
-                if (!t[i])
-                    continue;
-                const float* w = records + std::size_t(i) * std::size_t(K);
-                float* a = buf.data() + std::size_t(y - R.top) * std::size_t(side) + std::size_t(x - R.left);
-                float s = 0.0f;
-                if (rowsInside && x - r >= 0 && x + r < W) {
-                    for (int k = 0; k < entries; ++k)
-                        s += w[k] * a[rel[std::size_t(k)]];
-                } else {
-                    // Neighbours outside the image are left out of the sum.
-                    for (int k = 0; k < entries; ++k) {
-                        const int nx = x + ox[std::size_t(k)];
-                        const int ny = y + oy[std::size_t(k)];
-                        if (nx >= 0 && nx < W && ny >= 0 && ny < H)
-                            s += w[k] * a[rel[std::size_t(k)]];
-                    }
-                }
-                *a = s * kRelax + *a * kKeep;
-                updated = true;
-            }
-        }
-        if (updated) {
-            const float* from =
-                buf.data() + std::size_t(tile.top - R.top) * std::size_t(side) + std::size_t(tile.left - R.left);
-            Tavno::DataStorage::setData(problem, tile, from, unsigned(side) * sizeof(float));
-        }
-    };
 
     // Only the tiles with an unknown pixel take part; the others are neither read into nor
     // written, and only count their passes.
@@ -166,6 +117,116 @@ void MattecoreStep2::TileSmoother(DataChannel& problem, const DataChannel& coeff
         return;
     }
 
+    // A sweep changes only the unknown pixels of the active tiles. The values live in one array
+    // for all the sweeps: each active tile's 64 x 64 block (its known pixels among them), then
+    // the known pixels of other tiles that the windows reach. Each unknown pixel keeps its
+    // record and its neighbours' places there (-1 outside the image, left out of the sum as
+    // before), so a sweep of a tile reads and writes no channel: the copies in and out of the
+    // tile and its margin were most of a sweep's time.
+    struct TileWork {
+        std::vector<int> self;      // the unknown pixels' places, in raster order
+        std::vector<int> places;    // entries a pixel; -2 - j: the tile's known value j
+        std::vector<float> weights; // entries a pixel
+        std::vector<float> known;   // values of the other tiles' pixels it reads
+    };
+    std::vector<TileWork> work(static_cast<std::size_t>(A));
+    std::vector<float> values(std::size_t(A) * 4096);
+    Tavno::Tasks::parallelForEach(A, [&](std::int64_t a) {
+        const int tx = active[std::size_t(a)].x, ty = active[std::size_t(a)].y;
+        Tavno::MatrixDynamic<float> buf(SizeT<int>{side, side});
+        const RectT<int> tile{tx * 64, ty * 64, std::min(tx * 64 + 64, W), std::min(ty * 64 + 64, H)};
+        const RectT<int> R =
+            RectT<int>{tile.left - r, tile.top - r, tile.right + r, tile.bottom + r} & RectT<int>{0, 0, W, H};
+        Tavno::ChannelToBuf<float>(&problem, R, buf);
+        Tavno::DataStorage::RODataChannelPositionHolder tagTile(&tags);
+        tagTile.prepare({tx, ty});
+        Tavno::DataStorage::RODataChannelPositionHolder coefTile(&coefficients);
+        coefTile.prepare({tx, ty});
+        const auto* t = static_cast<const std::uint8_t*>(tagTile.data());
+        const auto* records = static_cast<const float*>(coefTile.data());
+        const auto at = [&](int x, int y) { return std::size_t(y - R.top) * std::size_t(side) + std::size_t(x - R.left); };
+        float* own = values.data() + std::size_t(a) * 4096;
+        for (int y = tile.top; y < tile.bottom; ++y)
+            for (int x = tile.left; x < tile.right; ++x)
+                own[(y - tile.top) * 64 + (x - tile.left)] = buf.data()[at(x, y)];
+        TileWork& tw = work[std::size_t(a)];
+        std::vector<int> knownAt(std::size_t(side) * std::size_t(side), -1);
+        for (int y = tile.top; y < tile.bottom; ++y)
+            for (int x = tile.left; x < tile.right; ++x) {
+                const int i = (y - tile.top) * 64 + (x - tile.left);
+                if (!t[i])
+                    continue;
+                tw.self.push_back(int(a) * 4096 + i);
+                const float* w = records + std::size_t(i) * std::size_t(K);
+                tw.weights.insert(tw.weights.end(), w, w + entries);
+                for (int k = 0; k < entries; ++k) {
+                    const int nx = x + ox[std::size_t(k)];
+                    const int ny = y + oy[std::size_t(k)];
+                    if (nx < 0 || nx >= W || ny < 0 || ny >= H) {
+                        tw.places.push_back(-1);
+                        continue;
+                    }
+                    const int n = activeOf[std::size_t(ny / 64) * std::size_t(tilesX) + std::size_t(nx / 64)];
+                    if (n >= 0) {
+                        tw.places.push_back(n * 4096 + (ny % 64) * 64 + nx % 64);
+                        continue;
+                    }
+                    int& j = knownAt[at(nx, ny)];
+                    if (j < 0) {
+                        j = int(tw.known.size());
+                        tw.known.push_back(buf.data()[at(nx, ny)]);
+                    }
+                    tw.places.push_back(-2 - j);
+                }
+            }
+    });
+    {
+        std::size_t end = values.size();
+        std::vector<std::size_t> first(static_cast<std::size_t>(A));
+        for (std::int64_t a = 0; a < A; ++a) {
+            first[std::size_t(a)] = end;
+            end += work[std::size_t(a)].known.size();
+        }
+        values.resize(end);
+        Tavno::Tasks::parallelForEach(A, [&](std::int64_t a) {
+            TileWork& tw = work[std::size_t(a)];
+            std::copy(tw.known.begin(), tw.known.end(), values.begin() + std::ptrdiff_t(first[std::size_t(a)]));
+            for (int& place : tw.places)
+                if (place <= -2)
+                    place = int(first[std::size_t(a)]) + (-2 - place);
+            tw.known = std::vector<float>();
+        });
+    }
+
+    const auto smoothTile = [&](std::int64_t a) {
+        const TileWork& tw = work[std::size_t(a)];
+        float* v = values.data();
+        for (std::size_t j = 0; j < tw.self.size(); ++j) {
+            const int* p = tw.places.data() + j * std::size_t(entries);
+            const float* w = tw.weights.data() + j * std::size_t(entries);
+            float s = 0.0f;
+            for (int k = 0; k < entries; ++k)
+                if (p[k] >= 0)
+                    s += w[k] * v[p[k]];
+            float& x = v[tw.self[j]];
+            x = s * kRelax + x * kKeep;
+        }
+    };
+    // The swept values back into their tiles, also after a cancel: what the sweeps that ran
+    // gave. Known pixels keep theirs.
+    const auto writeBack = [&] {
+        Tavno::Tasks::parallelForEach(A, [&](std::int64_t a) {
+            const TileWork& tw = work[std::size_t(a)];
+            if (tw.self.empty())
+                return;
+            Tavno::DataStorage::RWDataChannelPositionHolder out(&problem);
+            out.prepare(active[std::size_t(a)]);
+            auto* d = static_cast<float*>(out.data());
+            for (const int place : tw.self)
+                d[place - int(a) * 4096] = values[std::size_t(place)];
+        });
+    };
+
     // The idle tiles' passes, spread over the active tiles of each sweep.
     const auto idleShare = [&](std::int64_t a) { return (a + 1) * idle / A - a * idle / A; };
 
@@ -174,9 +235,10 @@ void MattecoreStep2::TileSmoother(DataChannel& problem, const DataChannel& coeff
     if (Tavno::Tasks::threadCount() == 1) {
         for (int s = 0; s < sweeps && !passes.cancelled(); ++s)
             for (std::int64_t a = 0; a < A && !passes.cancelled(); ++a) {
-                smoothTile(active[std::size_t(a)].x, active[std::size_t(a)].y);
+                smoothTile(a);
                 passes.add(1 + idleShare(a));
             }
+        writeBack();
         passes.finish();
         return;
     }
@@ -228,7 +290,7 @@ void MattecoreStep2::TileSmoother(DataChannel& problem, const DataChannel& coeff
             return;
         const std::int64_t s = (k - 1) / A;
         const std::int64_t a = (k - 1) % A;
-        smoothTile(active[std::size_t(a)].x, active[std::size_t(a)].y);
+        smoothTile(a);
         ran.fetch_add(1, std::memory_order_relaxed);
         passes.add(1 + idleShare(a));
         if (s + 1 < sweeps)
@@ -244,6 +306,7 @@ void MattecoreStep2::TileSmoother(DataChannel& problem, const DataChannel& coeff
     });
     // Every sweep of every tile, unless cancelled.
     Q_ASSERT(ran.load() == tasks || passes.cancelled());
+    writeBack();
     passes.finish();
 }
 

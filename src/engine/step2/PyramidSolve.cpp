@@ -150,6 +150,10 @@ void MattecoreStep2::TileSmoother(DataChannel& problem, const DataChannel& coeff
             for (int x = tile.left; x < tile.right; ++x)
                 own[(y - tile.top) * 64 + (x - tile.left)] = buf.data()[at(x, y)];
         TileWork& tw = work[std::size_t(a)];
+        const std::size_t unknown = std::size_t(std::count_if(t, t + 4096, [](std::uint8_t v) { return v != 0; }));
+        tw.self.reserve(unknown);
+        tw.places.reserve(unknown * std::size_t(entries));
+        tw.weights.reserve(unknown * std::size_t(entries));
         std::vector<int> knownAt(std::size_t(side) * std::size_t(side), -1);
         for (int y = tile.top; y < tile.bottom; ++y)
             for (int x = tile.left; x < tile.right; ++x) {

@@ -441,8 +441,10 @@ std::uint32_t groupsOf(const S& s, Scratch& scratch, bool& changed, std::uint32_
     eachBlock(n, [&](std::size_t, std::uint64_t b, std::uint64_t e) {
         for (std::uint64_t i = b; i < e; ++i) {
             const std::uint32_t r = rootOf(link, std::uint32_t(i));
-            const std::uint32_t c = r != i ? group[r] : group[i];
-            group[i] = c;
+            // A root's own entry is read by the other members' blocks: only theirs are written.
+            const std::uint32_t c = group[r];
+            if (r != i)
+                group[i] = c;
             if (c < groups)
                 __atomic_fetch_add(&fill[c], 1u, __ATOMIC_RELAXED);
             if constexpr (S::kNodesAreRegions)

@@ -15,15 +15,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <memory>
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 using namespace Step1Test;
 using Node = MattecoreStep1::SegmentNode;
@@ -499,6 +502,85 @@ TEST(SolveSystem, any_thread_count_leaves_every_field_the_same)
             expectSameState(solvedWith(3, make, true), one, what + ", 3 threads, blocks given");
             expectSameState(solvedWith(16, make, true), one, what + ", 16 threads, blocks given");
         }
+}
+
+namespace {
+
+// Whether edge e of region n joins it to a region of its own side through a pair that carries
+// something one way or the other: the pairs the trees hang by.
+bool hangsBy(const Node& n, const Edge* e)
+{
+    const Edge* t = e->twin;
+    return t && t->twin == e && t->node == &n && e->node && e->node != &n && e->node->tree == n.tree &&
+           (e->capacity > 0.0f || t->capacity > 0.0f);
+}
+
+} // namespace
+
+// Every region of a side hangs through the fewest pairs to a root of its side, by the first edge
+// of its chain that leads one pair nearer: the trees hole removal reads are one fixed choice, on
+// one thread and on many, also where a level of the breadth-first walk spans many blocks of it.
+TEST(SolveSystem, trees_hang_by_the_fewest_pairs_through_the_first_nearer_edge)
+{
+    std::vector<Draw> draws(std::begin(kDraws), std::end(kDraws));
+    draws.push_back({"wide_few_links", 320, 240, false, 1, 1, 1});
+    unsigned seed = 9090;
+    std::size_t widest = 0;
+    for (const Draw& d : draws)
+        for (int trial = 0; trial < 2; ++trial, ++seed)
+            for (const int threads : {1, 16}) {
+                const std::string what = std::string(d.name) + " seed " + std::to_string(seed) + ", " +
+                                         std::to_string(threads) + " threads";
+                Tavno::Tasks::ScopedThreadCount guard(threads);
+                std::unique_ptr<Graph> g = randomGraph(seed, d);
+                ASSERT_TRUE(MattecoreStep1::SolveSystem(g->regions)) << what;
+                // The fewest pairs from a root, breadth first from the roots in list order.
+                std::map<const Node*, std::size_t> place;
+                for (std::size_t i = 0; i < g->nodes.size(); ++i)
+                    place[g->nodes[i]] = i;
+                constexpr std::size_t kFar = std::numeric_limits<std::size_t>::max();
+                std::vector<std::size_t> depth(g->nodes.size(), kFar);
+                std::vector<const Node*> queue;
+                for (std::size_t i = 0; i < g->nodes.size(); ++i) {
+                    const Node& n = *g->nodes[i];
+                    if (n.tree != 0 && n.terminal == n.tree) {
+                        depth[i] = 0;
+                        queue.push_back(&n);
+                    }
+                }
+                std::map<std::size_t, std::size_t> atDepth;
+                for (std::size_t q = 0; q < queue.size(); ++q) {
+                    const Node& n = *queue[q];
+                    const std::size_t dn = depth[place[&n]];
+                    ++atDepth[dn];
+                    for (const Edge* e = n.edges; e; e = e->nextEdge) {
+                        if (!hangsBy(n, e))
+                            continue;
+                        std::size_t& df = depth[place[e->node]];
+                        if (df == kFar) {
+                            df = dn + 1;
+                            queue.push_back(e->node);
+                        }
+                    }
+                }
+                for (const auto& level : atDepth)
+                    if (level.first > 0)
+                        widest = std::max(widest, level.second);
+                for (std::size_t i = 0; i < g->nodes.size(); ++i) {
+                    const Node& n = *g->nodes[i];
+                    if (n.tree == 0 || n.terminal == n.tree)
+                        continue;
+                    SCOPED_TRACE(what + ", region " + std::to_string(i));
+                    ASSERT_EQ(n.parentKind, valueOf(ParentKind::Linked));
+                    ASSERT_NE(depth[i], kFar) << "a region of a side no root of it reaches";
+                    const Edge* nearer = nullptr;
+                    for (const Edge* e = n.edges; e && !nearer; e = e->nextEdge)
+                        if (hangsBy(n, e) && depth[place[e->node]] + 1 == depth[i])
+                            nearer = e;
+                    ASSERT_EQ(n.parentEdge, nearer);
+                }
+            }
+    EXPECT_GT(widest, 1024u) << "some level of the walk spans several of its blocks";
 }
 
 // A run hands its edges to the solve: they go once copied (the list empty, its pool's blocks

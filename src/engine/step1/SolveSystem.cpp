@@ -370,11 +370,13 @@ bool joinsSide(const CompactGraph& g, std::uint32_t n, std::uint64_t a)
 void plantTrees(CompactGraph& g)
 {
     constexpr std::uint32_t kUnset = 0xffffffffu;
-    std::unique_ptr<std::uint32_t[]> level(new std::uint32_t[g.count]);
+    // From the reserve: the search's arrays have just left their pages there.
+    const C::Array<std::uint32_t> level = Tavno::makeReservedArray<std::uint32_t>(g.count, std::size_t(1) << 20);
     // Level 1 is taken from the region's side (the first arc in chain order to a root); the
     // regions it leaves are searched for from there.
-    std::vector<std::vector<std::uint32_t>> found(std::size_t((g.count + 4095) / 4096));
-    Tavno::Tasks::parallelFor(0, g.count, 4096, [&](std::int64_t b, std::int64_t e) {
+    constexpr std::int64_t kFirstGrain = 4096;
+    std::vector<std::vector<std::uint32_t>> found(std::size_t((g.count + kFirstGrain - 1) / kFirstGrain));
+    Tavno::Tasks::parallelFor(0, g.count, kFirstGrain, [&](std::int64_t b, std::int64_t e) {
         for (std::int64_t i = b; i < e; ++i) {
             C::Region& r = g.regions[i];
             r.parent = C::kNone;
@@ -390,8 +392,8 @@ void plantTrees(CompactGraph& g)
             }
         }
     });
-    Tavno::Tasks::parallelFor(0, g.count, 4096, [&](std::int64_t b, std::int64_t e) {
-        std::vector<std::uint32_t>& mine = found[std::size_t(b / 4096)];
+    Tavno::Tasks::parallelFor(0, g.count, kFirstGrain, [&](std::int64_t b, std::int64_t e) {
+        std::vector<std::uint32_t>& mine = found[std::size_t(b / kFirstGrain)];
         for (std::int64_t i = b; i < e; ++i) {
             C::Region& r = g.regions[i];
             if (r.tree == Side::None || r.parentKind == ParentKind::Root)
@@ -410,15 +412,21 @@ void plantTrees(CompactGraph& g)
     std::vector<std::uint32_t> frontier;
     for (std::vector<std::uint32_t>& f : found) {
         frontier.insert(frontier.end(), f.begin(), f.end());
-        f.clear();
+        std::vector<std::uint32_t>().swap(f);
     }
+    // Small blocks: past the first few levels a level is a few thousand regions, and each ends
+    // with its slowest block. A region found at one level is marked linked by the block that
+    // reads it at the next (no other reads its kind meanwhile), not by a pass on one thread.
+    constexpr std::int64_t kGrain = 256;
+    std::vector<std::uint32_t> next;
     for (std::uint32_t depth = 1; !frontier.empty(); ++depth) {
-        const std::int64_t grain = 1024;
-        found.assign(std::size_t((frontier.size() + grain - 1) / grain), {});
-        Tavno::Tasks::parallelFor(0, std::int64_t(frontier.size()), grain, [&](std::int64_t b, std::int64_t e) {
-            std::vector<std::uint32_t>& mine = found[std::size_t(b / grain)];
+        found.resize(std::size_t((frontier.size() + kGrain - 1) / kGrain));
+        Tavno::Tasks::parallelFor(0, std::int64_t(frontier.size()), kGrain, [&](std::int64_t b, std::int64_t e) {
+            std::vector<std::uint32_t>& mine = found[std::size_t(b / kGrain)];
+            mine.clear();
             for (std::int64_t k = b; k < e; ++k) {
                 const std::uint32_t x = frontier[std::size_t(k)];
+                g.regions[x].parentKind = ParentKind::Linked;
                 for (std::uint64_t a = g.first[x]; a < g.first[x + 1]; ++a) {
                     if (!joinsSide(g, x, a))
                         continue;
@@ -439,11 +447,10 @@ void plantTrees(CompactGraph& g)
                 }
             }
         });
-        frontier.clear();
-        for (std::vector<std::uint32_t>& f : found)
-            frontier.insert(frontier.end(), f.begin(), f.end());
-        for (const std::uint32_t y : frontier)
-            g.regions[y].parentKind = ParentKind::Linked;
+        next.clear();
+        for (const std::vector<std::uint32_t>& f : found)
+            next.insert(next.end(), f.begin(), f.end());
+        frontier.swap(next);
     }
 }
 

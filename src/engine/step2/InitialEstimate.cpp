@@ -7,6 +7,7 @@
 #include "core/pixel/PixelPlane.h"
 #include "engine/step2/ChannelBuffers.h"
 #include "engine/step2/ColourPropagation.h"
+#include "engine/step2/LevelTransfer.h"
 #include "engine/step2/UniformTile.h"
 #include "processing/PointProcessing.h"
 
@@ -46,16 +47,7 @@ std::vector<std::uint8_t> tilesRead(const DataChannel& tags)
         std::uint8_t v = 0;
         unknown[std::size_t(n)] = !uniformByte(tags, n, v) || v != 0;
     }
-    std::vector<std::uint8_t> read(unknown.size(), 0);
-    for (int ty = 0; ty < down; ++ty)
-        for (int tx = 0; tx < across; ++tx) {
-            bool any = false;
-            for (int y = std::max(ty - 1, 0); y <= std::min(ty + 1, down - 1) && !any; ++y)
-                for (int x = std::max(tx - 1, 0); x <= std::min(tx + 1, across - 1) && !any; ++x)
-                    any = unknown[std::size_t(y) * std::size_t(across) + std::size_t(x)] != 0;
-            read[std::size_t(ty) * std::size_t(across) + std::size_t(tx)] = any;
-        }
-    return read;
+    return Tavno::DataStorage::tilesWithinOne(unknown, across, down);
 }
 
 // Starting classes: known foreground (F = I, B grey, FK = 1), known background (B = I, F grey,

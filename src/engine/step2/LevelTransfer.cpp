@@ -510,14 +510,21 @@ std::vector<std::uint8_t> coarseTilesNearUnknown(const DataChannel& fineTags)
             unknown[std::size_t(hy) * std::size_t(across) + std::size_t(hx)] = any;
         }
     // The coarse level reads at most a few pixels around its unknown tiles.
-    std::vector<std::uint8_t> near(unknown.size(), 0);
-    for (int hy = 0; hy < down; ++hy)
-        for (int hx = 0; hx < across; ++hx) {
+    return tilesWithinOne(unknown, across, down);
+}
+
+std::vector<std::uint8_t> tilesWithinOne(const std::vector<std::uint8_t>& marked, int across, int down)
+{
+    std::vector<std::uint8_t> near(marked.size(), 0);
+    if (across <= 0 || down <= 0 || marked.size() != std::size_t(across) * std::size_t(down))
+        return near;
+    for (int ty = 0; ty < down; ++ty)
+        for (int tx = 0; tx < across; ++tx) {
             bool any = false;
-            for (int y = std::max(hy - 1, 0); y <= std::min(hy + 1, down - 1) && !any; ++y)
-                for (int x = std::max(hx - 1, 0); x <= std::min(hx + 1, across - 1) && !any; ++x)
-                    any = unknown[std::size_t(y) * std::size_t(across) + std::size_t(x)] != 0;
-            near[std::size_t(hy) * std::size_t(across) + std::size_t(hx)] = any;
+            for (int y = std::max(ty - 1, 0); y <= std::min(ty + 1, down - 1) && !any; ++y)
+                for (int x = std::max(tx - 1, 0); x <= std::min(tx + 1, across - 1) && !any; ++x)
+                    any = marked[std::size_t(y) * std::size_t(across) + std::size_t(x)] != 0;
+            near[std::size_t(ty) * std::size_t(across) + std::size_t(tx)] = any;
         }
     return near;
 }

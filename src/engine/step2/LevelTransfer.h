@@ -22,4 +22,8 @@ void coarsenPyramidLevel(PixelPlane& dst, const PixelPlane& src, const std::vect
 // estimate read lies in one of them.
 std::vector<std::uint8_t> coarseTilesNearUnknown(const DataChannel& fineTags);
 
+// The tiles of an across x down grid (row-major) that are marked or touch a marked one, also
+// across a corner.
+std::vector<std::uint8_t> tilesWithinOne(const std::vector<std::uint8_t>& marked, int across, int down);
+
 } // namespace Tavno::DataStorage

@@ -16,7 +16,9 @@
 #include <atomic>
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <memory>
+#include <new>
 #include <vector>
 
 using Tavno::DataStorage::DataChannel;
@@ -116,6 +118,10 @@ void MattecoreStep2::TileSmoother(DataChannel& problem, const DataChannel& coeff
         passes.finish();
         return;
     }
+    // The places below are ints: unknown tiles past that (two gigapixels, with tens of gigabytes
+    // of records) are refused as work the memory cannot hold.
+    if (A > std::int64_t(std::numeric_limits<int>::max() / 4096))
+        throw std::bad_alloc();
 
     // A sweep changes only the unknown pixels of the active tiles. The values live in one array
     // for all the sweeps: each active tile's 64 x 64 block (its known pixels among them), then
@@ -191,6 +197,8 @@ void MattecoreStep2::TileSmoother(DataChannel& problem, const DataChannel& coeff
             first[std::size_t(a)] = end;
             end += work[std::size_t(a)].known.size();
         }
+        if (end > std::size_t(std::numeric_limits<int>::max()))
+            throw std::bad_alloc();
         values.resize(end);
         Tavno::Tasks::parallelForEach(A, [&](std::int64_t a) {
             TileWork& tw = work[std::size_t(a)];

@@ -292,6 +292,8 @@ void locate(CompactGraph& g, const MattecoreStep1::RegionMap& map)
 void copyIn(CompactGraph& g, MattecoreStep1::RegionList& regions, const RegionBlocks& blocks, bool edgesGo,
             const MattecoreStep1::RegionMap* map)
 {
+    // Known again only once the twins are linked: a copy that stops short keeps no earlier sum.
+    g.capacitySumKnown = false;
     const std::size_t count = regions.size();
     if (count >= C::kMaxCount)
         throw std::bad_alloc();

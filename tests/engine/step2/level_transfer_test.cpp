@@ -264,6 +264,29 @@ Grid<float> noiseGrid(int w, int h, unsigned seed)
     return g;
 }
 
+// The image of values halved and the problem of values under tags t restricted, each checked
+// against the rules' float sums bit for bit; `at` names the case in a failure.
+void expectHalvingsAsTheRules(const Grid<float>& values, const Grid<std::uint8_t>& t, const std::string& at)
+{
+    const SizeT<int> s{values.width, values.height};
+    PixelPlane src(ChannelSet(1, Tavno::DataStorage::L), Tavno::DataStorage::CT_Float, s);
+    setData(*src.channelReadWrite(Tavno::DataStorage::L), src.rect(), values.v.data(), unsigned(s.width) * 4u);
+    PixelPlane dst;
+    Tavno::DataStorage::coarsenPyramidLevel(dst, src);
+    const Grid<float> halved = readChannel<float>(*dst.channelReadOnly(Tavno::DataStorage::L));
+    const Grid<float> wantValues = floatValues(values);
+    ASSERT_EQ(halved.v.size(), wantValues.v.size()) << at;
+    for (std::size_t i = 0; i < halved.v.size(); ++i)
+        ASSERT_EQ(halved.v[i], wantValues.v[i]) << at << " at " << i;
+
+    DataChannel coarse;
+    MattecoreStep2::TileRestrictProblem(coarse, makeChannel(values), makeChannel(t));
+    const Grid<float> problem = readChannel<float>(coarse);
+    const Grid<float> wantProblem = floatProblem(values, t);
+    for (std::size_t i = 0; i < problem.v.size(); ++i)
+        ASSERT_EQ(problem.v[i], wantProblem.v[i]) << at << " at " << i;
+}
+
 TEST(LevelTransfer, halvings_round_as_the_rules_add_on_any_thread_count)
 {
     const SizeT<int> sizes[] = {{10, 7}, {129, 131}, {257, 3}, {300, 200}, {3, 258}};
@@ -272,24 +295,9 @@ TEST(LevelTransfer, halvings_round_as_the_rules_add_on_any_thread_count)
         for (const SizeT<int>& s : sizes) {
             const Grid<float> values = noiseGrid(s.width, s.height, 31u + unsigned(s.width));
             const Grid<std::uint8_t> t = tagGrid(s.width, s.height, 37u + unsigned(s.height), 50);
-            PixelPlane src(ChannelSet(1, Tavno::DataStorage::L), Tavno::DataStorage::CT_Float, s);
-            setData(*src.channelReadWrite(Tavno::DataStorage::L), src.rect(), values.v.data(), unsigned(s.width) * 4u);
-            PixelPlane dst;
-            Tavno::DataStorage::coarsenPyramidLevel(dst, src);
-            const Grid<float> halved = readChannel<float>(*dst.channelReadOnly(Tavno::DataStorage::L));
-            const Grid<float> wantValues = floatValues(values);
-            ASSERT_EQ(halved.v.size(), wantValues.v.size());
-            for (std::size_t i = 0; i < halved.v.size(); ++i)
-                ASSERT_EQ(halved.v[i], wantValues.v[i]) << s.width << "x" << s.height << " at " << i << ", "
-                                                        << threads << " threads";
-
-            DataChannel coarse;
-            MattecoreStep2::TileRestrictProblem(coarse, makeChannel(values), makeChannel(t));
-            const Grid<float> problem = readChannel<float>(coarse);
-            const Grid<float> wantProblem = floatProblem(values, t);
-            for (std::size_t i = 0; i < problem.v.size(); ++i)
-                ASSERT_EQ(problem.v[i], wantProblem.v[i]) << s.width << "x" << s.height << " at " << i << ", "
-                                                          << threads << " threads";
+            ASSERT_NO_FATAL_FAILURE(expectHalvingsAsTheRules(
+                values, t, std::to_string(s.width) + "x" + std::to_string(s.height) + ", " +
+                               std::to_string(threads) + " threads"));
         }
     }
 }
@@ -471,23 +479,10 @@ TEST(LevelTransfer, uniform_tiles_halve_as_their_pixels_do)
                                    std::to_string(threads) + " threads";
             const Grid<float> values = tileValues(s.width, s.height, 41u + unsigned(s.width));
             const Grid<std::uint8_t> t = tileTags(s.width, s.height);
-            PixelPlane src(ChannelSet(1, Tavno::DataStorage::L), Tavno::DataStorage::CT_Float, s);
-            setData(*src.channelReadWrite(Tavno::DataStorage::L), src.rect(), values.v.data(), unsigned(s.width) * 4u);
-            PixelPlane dst;
-            Tavno::DataStorage::coarsenPyramidLevel(dst, src);
-            const Grid<float> halved = readChannel<float>(*dst.channelReadOnly(Tavno::DataStorage::L));
-            const Grid<float> wantValues = floatValues(values);
-            ASSERT_EQ(halved.v.size(), wantValues.v.size()) << at;
-            for (std::size_t i = 0; i < halved.v.size(); ++i)
-                ASSERT_EQ(halved.v[i], wantValues.v[i]) << at << " at " << i;
+            ASSERT_NO_FATAL_FAILURE(expectHalvingsAsTheRules(values, t, at));
 
-            DataChannel coarse, coarseTags;
-            MattecoreStep2::TileRestrictProblem(coarse, makeChannel(values), makeChannel(t));
+            DataChannel coarseTags;
             MattecoreStep2::TileRestrictTags(coarseTags, makeChannel(t));
-            const Grid<float> problem = readChannel<float>(coarse);
-            const Grid<float> wantProblem = floatProblem(values, t);
-            for (std::size_t i = 0; i < problem.v.size(); ++i)
-                ASSERT_EQ(problem.v[i], wantProblem.v[i]) << at << " at " << i;
             EXPECT_EQ(readChannel<std::uint8_t>(coarseTags).v, referenceTags(t).v) << at;
         }
     }

@@ -3,6 +3,7 @@
 
 #include "core/matrix/BlockReserve.h"
 #include "core/progress/ProgressStage.h"
+#include "core/tasks/OnFreeCores.h"
 #include "core/tasks/ReleaseLater.h"
 #include "core/swap/SwapFile.h"
 #include "core/tiles/MemoryBudget.h"
@@ -121,6 +122,9 @@ bool CalcThread::maskingRun()
         MsgCritical(refusal, QString());
         return false;
     }
+    // Beside other processes' work the run's hundreds of short loops each wait for whichever
+    // thread is off its core: it keeps to the cores they leave free.
+    const Tavno::Tasks::OnFreeCores freeCores;
     // The engine's buffers are counted against the budget from the start, and a run that needs
     // more than reserved is watched: the tile store gives way, and a run that outgrows the
     // budget stops (rolled back) before the system would end the program.

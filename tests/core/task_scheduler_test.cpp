@@ -1,6 +1,7 @@
 #include "core/base/Locking.h"
 #include "core/progress/ProgressData.h"
 #include "WaitFor.h"
+#include "core/tasks/OnFreeCores.h"
 #include "core/tasks/ParallelProgress.h"
 #include "core/tasks/TaskArena.h"
 #include "core/tasks/TaskScheduler.h"
@@ -25,6 +26,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <future>
+#include <memory>
 #include <string>
 #include <mutex>
 #include <set>
@@ -1301,3 +1304,106 @@ TEST(TaskScheduler, the_threads_are_not_ended_under_a_loop_of_another_thread)
     EXPECT_TRUE(Tavno::Tasks::endThreads());
     afterwards();
 }
+
+namespace {
+
+using Tavno::Tasks::OnFreeCores;
+
+// The cores the scope counts with.
+int scopeCores()
+{
+    return Tavno::Tasks::Detail::defaultConcurrency();
+}
+
+TEST(OnFreeCores, keeps_the_pool_to_the_cores_left_free_while_it_lives)
+{
+    const int cores = scopeCores();
+    ScopedThreadCount threads(std::max(cores, 2));
+    const int before = OnFreeCores::poolThreads();
+    const int busy = cores / 2;
+    const int free = cores - busy; // at least half the cores
+    const int expected = free < std::max(cores, 2) ? free : 0;
+    {
+        OnFreeCores scope([busy] { return busy; });
+        ASSERT_EQ(scope.waitForCount(), expected);
+        if (expected > 0) {
+            EXPECT_EQ(OnFreeCores::poolThreads(), expected);
+            if (expected >= 2) {
+                Overlap overlap;
+                parallelFor(0, 64, 1, [&](std::int64_t, std::int64_t) { overlap.occupy(); });
+                EXPECT_LE(overlap.most.load(), expected);
+            }
+        }
+    }
+    EXPECT_EQ(OnFreeCores::poolThreads(), before);
+}
+
+TEST(OnFreeCores, leaves_the_pool_alone_beside_an_idle_or_mostly_busy_machine_or_an_unknown_count)
+{
+    const int cores = scopeCores();
+    ScopedThreadCount threads(std::max(cores, 2));
+    const int before = OnFreeCores::poolThreads();
+    for (const int busy : {0, -1, cores, 3 * cores / 4 + 1, 10 * cores}) {
+        OnFreeCores scope([busy] { return busy; });
+        EXPECT_EQ(scope.waitForCount(), 0) << busy << " busy";
+        EXPECT_EQ(OnFreeCores::poolThreads(), before) << busy << " busy";
+    }
+    // A count that fails keeps every thread too.
+    OnFreeCores failing([]() -> int { throw std::runtime_error("no records"); });
+    EXPECT_EQ(failing.waitForCount(), 0);
+    EXPECT_EQ(OnFreeCores::poolThreads(), before);
+}
+
+TEST(OnFreeCores, side_by_side_the_smaller_count_holds_until_its_scope_ends)
+{
+    const int cores = scopeCores();
+    if (cores < 4)
+        GTEST_FAIL() << "needs 4 cores, has " << cores;
+    ScopedThreadCount threads(cores);
+    const int before = OnFreeCores::poolThreads();
+    auto wide = std::make_unique<OnFreeCores>([] { return 1; });
+    ASSERT_EQ(wide->waitForCount(), cores - 1);
+    {
+        OnFreeCores narrow([cores] { return cores / 2; });
+        ASSERT_EQ(narrow.waitForCount(), cores - cores / 2);
+        EXPECT_EQ(OnFreeCores::poolThreads(), cores - cores / 2);
+    }
+    EXPECT_EQ(OnFreeCores::poolThreads(), cores - 1);
+    wide.reset();
+    EXPECT_EQ(OnFreeCores::poolThreads(), before);
+}
+
+TEST(OnFreeCores, a_scope_that_ends_while_it_counts_leaves_nothing_kept)
+{
+    const int cores = scopeCores();
+    ScopedThreadCount threads(std::max(cores, 2));
+    const int before = OnFreeCores::poolThreads();
+    std::promise<void> asked;
+    std::promise<void> answer;
+    std::shared_future<void> answered = answer.get_future().share();
+    auto scope = std::make_unique<OnFreeCores>([&asked, answered, cores] {
+        asked.set_value();
+        answered.wait();
+        return cores / 2;
+    });
+    asked.get_future().wait();
+    // Answered while or before the scope ends: either way nothing stays kept after it.
+    std::thread answering([&answer] { answer.set_value(); });
+    scope.reset();
+    answering.join();
+    EXPECT_EQ(OnFreeCores::poolThreads(), before);
+}
+
+TEST(OnFreeCores, one_thread_asks_for_no_count)
+{
+    ScopedThreadCount threads(1);
+    std::atomic<bool> asked{false};
+    OnFreeCores scope([&asked] {
+        asked = true;
+        return 1;
+    });
+    EXPECT_EQ(scope.waitForCount(), 0);
+    EXPECT_FALSE(asked.load());
+}
+
+} // namespace

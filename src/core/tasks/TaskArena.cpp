@@ -299,6 +299,28 @@ bool endThreads()
     return tbb::finalize(handle, std::nothrow);
 }
 
+void* keepPool(int n) noexcept
+{
+    if (n < 1)
+        n = 1;
+    try {
+        return new tbb::global_control(tbb::global_control::max_allowed_parallelism, std::size_t(n));
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void releasePool(void* kept) noexcept
+{
+    delete static_cast<tbb::global_control*>(kept);
+}
+
+int poolLimit()
+{
+    return int(std::min<std::size_t>(tbb::global_control::active_value(tbb::global_control::max_allowed_parallelism),
+                                      std::size_t(1) << 30));
+}
+
 void* newAffinity()
 {
     return new tbb::affinity_partitioner();

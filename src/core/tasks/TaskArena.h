@@ -46,6 +46,13 @@ void* newAffinity();
 void deleteAffinity(void* affinity);
 // Every core the process may run on.
 int defaultConcurrency();
+// Keeps the library's pool to at most n threads (n >= 1), the caller's among them, until the
+// handle it returns is given to releasePool; of several kept, the smallest holds. Loops then
+// run on that many threads at most, their blocks as before. Null when the library refuses.
+void* keepPool(int n) noexcept;
+void releasePool(void* kept) noexcept;
+// The most threads the library's pool may have now.
+int poolLimit();
 // Ends the library's threads and returns once they are gone; false when a loop is under way or
 // a thread of the program still holds the library (its threads then end at exit). A loop
 // started meanwhile waits until it is done.

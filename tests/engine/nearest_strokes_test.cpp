@@ -125,7 +125,7 @@ TEST(NearestStrokes, every_asked_region_gets_the_kind_of_stroke_nearest_its_pixe
                 g[r].pixelCount = std::uint32_t(r); // what the question below reads
             RegionBlocks blocks(g.regions);
             NearestStrokes::Squared leastSquared;
-            const std::vector<std::uint8_t> nearest =
+            const NearestStrokes::Sides nearest =
                 NearestStrokes::of(blocks, map, makeChannel(l.w, l.h, strokes),
                                    [](const MattecoreStep1::SegmentNode& n) { return n.pixelCount % 5 != 3; },
                                    &leastSquared);
@@ -178,7 +178,7 @@ TEST(NearestStrokes, strokes_past_the_reach_are_as_far_as_each_other)
             for (int i = 0; i < length; ++i)
                 map(alongRow ? i : 0, alongRow ? 0 : i) = &g[i == c.regionAt ? 0 : 1];
             RegionBlocks blocks(g.regions);
-            const std::vector<std::uint8_t> nearest =
+            const NearestStrokes::Sides nearest =
                 NearestStrokes::of(blocks, map, makeChannel(W, H, strokes),
                                    [&](const MattecoreStep1::SegmentNode& n) { return &n == &g[0]; });
             ASSERT_GE(nearest.size(), 2u) << c.what;
@@ -204,4 +204,47 @@ TEST(NearestStrokes, no_region_asked_gives_no_answers)
                 }).empty());
     for (int r = 0; r < 3; ++r)
         EXPECT_EQ(g[r].holeMark, 0);
+}
+
+// The strokes' channel may be smaller than the map, and may hold values of neither kind: both
+// are no stroke, on any thread count.
+TEST(NearestStrokes, strokes_of_other_values_and_pixels_past_a_smaller_channel_are_no_strokes)
+{
+    const int W = 70, H = 50, cw = 60, ch = 41;
+    std::vector<int> owner(std::size_t(W) * std::size_t(H));
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            owner[std::size_t(y) * std::size_t(W) + std::size_t(x)] = x / 7 + (y / 6) * 10;
+    const int regions = 10 * ((H + 5) / 6);
+    std::mt19937 rng(12);
+    std::vector<std::uint8_t> inChannel(std::size_t(cw) * std::size_t(ch), 0);
+    for (std::uint8_t& s : inChannel) {
+        const unsigned k = rng() % 100u;
+        s = k < 2 ? 1 : k < 4 ? 2 : k < 7 ? 3 : k < 9 ? 255 : 0;
+    }
+    std::vector<std::uint8_t> whole(owner.size(), 0);
+    for (int y = 0; y < ch; ++y)
+        for (int x = 0; x < cw; ++x)
+            whole[std::size_t(y) * std::size_t(W) + std::size_t(x)] = inChannel[std::size_t(y) * std::size_t(cw) + std::size_t(x)];
+    std::vector<std::uint32_t> expectedSquared;
+    const std::vector<std::uint8_t> expected =
+        measured(W, H, owner, regions, whole, std::vector<bool>(std::size_t(regions), true), expectedSquared);
+    for (const int threads : {1, 16}) {
+        Tavno::Tasks::ScopedThreadCount scoped(threads);
+        Graph g(regions);
+        MattecoreStep1::RegionMap map({W, H});
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                map(x, y) = &g[owner[std::size_t(y) * std::size_t(W) + std::size_t(x)]];
+        RegionBlocks blocks(g.regions);
+        NearestStrokes::Squared leastSquared;
+        const NearestStrokes::Sides nearest = NearestStrokes::of(
+            blocks, map, makeChannel(cw, ch, inChannel), [](const MattecoreStep1::SegmentNode&) { return true; },
+            &leastSquared);
+        ASSERT_GE(nearest.size(), std::size_t(regions));
+        for (int r = 0; r < regions; ++r) {
+            EXPECT_EQ(int(nearest[std::size_t(r)]), int(expected[std::size_t(r)])) << "region " << r << ", " << threads << " threads";
+            EXPECT_EQ(leastSquared[std::size_t(r)], expectedSquared[std::size_t(r)]) << "region " << r;
+        }
+    }
 }

@@ -248,7 +248,7 @@ bool MattecoreStep1::CalculateEnergy(RegionList& regions, const PixelPlane& plan
         return regionMap && !directions && !n.persistent && n.evidence != 0 && n.pixelCount > 0 && leanShare(n) < 1.0;
     };
     // Which kind of stroke lies nearest each region that leans weakly, for the rule below.
-    std::vector<std::uint8_t> nearest;
+    NearestStrokes::Sides nearest;
     NearestStrokes::Squared nearestSquared;
     if (regionMap && !directions)
         nearest = NearestStrokes::of(blocks, *regionMap, strokes, leansWeakly, &nearestSquared);

@@ -1,16 +1,17 @@
 #include "engine/step1/NearestStrokes.h"
 
+#include "core/datachannel/DataChannel.h"
 #include "core/matrix/ZeroedAllocator.h"
 #include "core/tasks/TaskScheduler.h"
 #include "engine/step1/RegionBlocks.h"
 #include "engine/step1/SegmentGraph.h"
 #include "engine/step1/Side.h"
-#include "engine/step1/StrokedPixels.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -26,24 +27,17 @@ constexpr std::int64_t kCarryColumns = 256;
 // Pixels ahead along a row whose region is asked for early.
 constexpr int kAhead = 48;
 
-// The stroke kind of every pixel, 1 drop, 2 keep, 0 none; tiles write their own pixels.
-class cPP_StrokeKinds : public StrokedPixelsT<cPP_StrokeKinds> {
-public:
-    cPP_StrokeKinds(const DataChannel& strokes, std::uint8_t* kinds, int width)
-        : StrokedPixelsT(strokes), kinds_(kinds), width_(width)
-    {
-    }
-    cPP_StrokeKinds(const cPP_StrokeKinds& p, Tavno::DataStorage::BlockWorker)
-        : StrokedPixelsT(p.strokes_), kinds_(p.kinds_), width_(p.width_)
-    {
-    }
-
-    void processPoint(unsigned i) { kinds_[std::size_t(y(i)) * std::size_t(width_) + std::size_t(x(i))] = data_[i]; }
-
-private:
-    std::uint8_t* kinds_;
-    int width_;
-};
+// The strokes' values of the rows [y0, y1) into rows of W bytes (every byte written): 1 drop,
+// 2 keep, any other value neither. Read afresh from the channel's tiles for each band where it
+// is walked: a map of the whole picture, written where the strokes lie, faulted its pages in on
+// a few threads while the others waited.
+void bandOfStrokes(const DataChannel& strokes, int W, int y0, int y1, std::uint8_t* out)
+{
+    const RectT<int> band{0, y0, W, y1};
+    if ((strokes.rect() & band) != band)
+        std::fill(out, out + std::size_t(y1 - y0) * std::size_t(W), std::uint8_t(0));
+    Tavno::DataStorage::getData(strokes, band, out, unsigned(W));
+}
 
 void clearMarks(const RegionBlocks& blocks)
 {
@@ -124,9 +118,9 @@ private:
 
 } // namespace
 
-std::vector<std::uint8_t> NearestStrokes::of(const RegionBlocks& blocks, const MattecoreStep1::RegionMap& regionMap,
-                                             const DataChannel& strokes, Tavno::FunctionRef<bool(const Node&)> asked,
-                                             Squared* leastSquared)
+NearestStrokes::Sides NearestStrokes::of(const RegionBlocks& blocks, const MattecoreStep1::RegionMap& regionMap,
+                                         const DataChannel& strokes, Tavno::FunctionRef<bool(const Node&)> asked,
+                                         Squared* leastSquared)
 {
     const std::size_t count = blocks.count() * RegionBlocks::kRegionsPerBlock;
     const int W = regionMap.width(), H = regionMap.height();
@@ -149,16 +143,11 @@ std::vector<std::uint8_t> NearestStrokes::of(const RegionBlocks& blocks, const M
             clearMarks(blocks);
             return {};
         }
-        const std::size_t n = std::size_t(W) * std::size_t(H);
-        std::vector<std::uint8_t> nearest(count, std::uint8_t(valueOf(Side::None)));
+        // Comes zeroed (none is 0): only the regions' answers are written, on their blocks.
+        static_assert(static_cast<int>(Side::None) == 0, "an unwritten answer is none");
+        Sides nearest(count);
         using Least = std::vector<std::uint32_t, Tavno::ZeroedAllocator<std::uint32_t>>;
         Least least[2] = {Least(count), Least(count)};
-        // The map of the strokes' kinds comes zeroed from the system, in large pages, and is
-        // first touched by the tiles' threads that fill it: cleared on one thread in small pages,
-        // such maps were most of the stage's time on a large picture.
-        std::vector<std::uint8_t, Tavno::ZeroedAllocator<std::uint8_t>> kinds(n);
-        cPP_StrokeKinds marker(strokes, kinds.data(), W);
-        marker.processRectImpl(strokes.rect() & RectT<int>{0, 0, W, H}, nullptr);
         // The distance of each pixel to the nearest pixel of each kind in its column (past
         // kReach: none), by bands of rows as the map lies in memory: first what each band holds
         // at its edges, carried across the bands, then each band's own sweeps down and up,
@@ -171,21 +160,24 @@ std::vector<std::uint8_t> NearestStrokes::of(const RegionBlocks& blocks, const M
         // Per band and kind, first the steps from its last row up to its nearest mark ([0]) and
         // from its first row down to its nearest ([1]); carried, then, the steps from the row
         // above the band up to the nearest mark above it ([0]) and from the row below down ([1]).
-        using Steps = std::vector<std::uint16_t, Tavno::ZeroedAllocator<std::uint16_t>>;
-        Steps edges[2][2] = {{Steps(bands * std::size_t(W)), Steps(bands * std::size_t(W))},
-                             {Steps(bands * std::size_t(W)), Steps(bands * std::size_t(W))}};
-        // A band's kinds are read twice: the second time on the thread that read them first.
+        // Every entry is written by its band first: nothing is cleared on this thread beforehand.
+        const std::size_t perPlane = bands * std::size_t(W);
+        const std::unique_ptr<std::uint16_t[]> edgeSteps(new std::uint16_t[4 * perPlane]);
+        const auto edges = [&](int c, int k) { return edgeSteps.get() + std::size_t(2 * c + k) * perPlane; };
+        // A band's strokes are read twice: the second time on the thread that read them first.
         Tavno::Tasks::LoopAffinity sameBands;
         Tavno::Tasks::parallelFor(0, H, kRowsPerBlock, sameBands, [&](std::int64_t y0, std::int64_t y1) {
             const std::size_t at = std::size_t(y0 / kRowsPerBlock) * std::size_t(W);
+            const std::unique_ptr<std::uint8_t[]> kinds(new std::uint8_t[std::size_t(y1 - y0) * std::size_t(W)]);
+            bandOfStrokes(strokes, W, int(y0), int(y1), kinds.get());
             for (int c = 0; c < 2; ++c) {
                 const std::uint8_t mark = std::uint8_t(c + 1);
-                std::uint16_t* fromLast = edges[c][0].data() + at;
-                std::uint16_t* fromFirst = edges[c][1].data() + at;
+                std::uint16_t* fromLast = edges(c, 0) + at;
+                std::uint16_t* fromFirst = edges(c, 1) + at;
                 std::fill(fromLast, fromLast + W, std::uint16_t(kFar));
                 std::fill(fromFirst, fromFirst + W, std::uint16_t(kFar));
                 for (int y = int(y0); y < int(y1); ++y) {
-                    const std::uint8_t* marks = kinds.data() + std::size_t(y) * std::size_t(W);
+                    const std::uint8_t* marks = kinds.get() + std::size_t(y - y0) * std::size_t(W);
                     const std::uint16_t up = std::uint16_t(y1 - 1 - y), down = std::uint16_t(y - y0);
                     for (int x = 0; x < W; ++x) {
                         const bool here = marks[x] == mark;
@@ -212,8 +204,8 @@ std::vector<std::uint8_t> NearestStrokes::of(const RegionBlocks& blocks, const M
                 }
             };
             for (int c = 0; c < 2; ++c) {
-                std::uint16_t* down = edges[c][0].data() + x0;
-                std::uint16_t* up = edges[c][1].data() + x0;
+                std::uint16_t* down = edges(c, 0) + x0;
+                std::uint16_t* up = edges(c, 1) + x0;
                 std::fill(in, in + columns, std::uint16_t(kFar));
                 for (std::size_t b = 0; b < bands; ++b)
                     carry(down + b * std::size_t(W), rowsOf(b));
@@ -233,19 +225,21 @@ std::vector<std::uint8_t> NearestStrokes::of(const RegionBlocks& blocks, const M
                                                    std::vector<std::uint16_t>(std::size_t(rows) * std::size_t(W))};
             std::vector<std::uint32_t> dist[2] = {std::vector<std::uint32_t>(std::size_t(W)),
                                                   std::vector<std::uint32_t>(std::size_t(W))};
+            const std::unique_ptr<std::uint8_t[]> kinds(new std::uint8_t[std::size_t(rows) * std::size_t(W)]);
+            bandOfStrokes(strokes, W, int(y0), int(y1), kinds.get());
             // The band's sweeps, starting from what comes into it from above and below.
             const auto next = [](std::uint16_t s) { return std::uint16_t(s < kFar ? s + 1 : kFar); };
             for (int c = 0; c < 2; ++c) {
                 const std::uint8_t mark = std::uint8_t(c + 1);
-                const std::uint16_t* in = edges[c][0].data() + band * std::size_t(W);
+                const std::uint16_t* in = edges(c, 0) + band * std::size_t(W);
                 for (int r = 0; r < rows; ++r) {
-                    const std::uint8_t* marks = kinds.data() + (std::size_t(y0) + std::size_t(r)) * std::size_t(W);
+                    const std::uint8_t* marks = kinds.get() + std::size_t(r) * std::size_t(W);
                     const std::uint16_t* above = r == 0 ? in : steps[c].data() + std::size_t(r - 1) * std::size_t(W);
                     std::uint16_t* out = steps[c].data() + std::size_t(r) * std::size_t(W);
                     for (int x = 0; x < W; ++x)
                         out[x] = marks[x] == mark ? std::uint16_t(0) : next(above[x]);
                 }
-                in = edges[c][1].data() + band * std::size_t(W);
+                in = edges(c, 1) + band * std::size_t(W);
                 for (int r = rows - 1; r >= 0; --r) {
                     const std::uint16_t* below = r == rows - 1 ? in : steps[c].data() + std::size_t(r + 1) * std::size_t(W);
                     std::uint16_t* out = steps[c].data() + std::size_t(r) * std::size_t(W);

@@ -36,8 +36,11 @@ public:
     // leastSquared, when given, receives in the same places the least squared distance to the
     // nearer kind ((kReach + 1)^2 where neither lies within kReach); untouched when the answer
     // is empty.
-    static std::vector<std::uint8_t> of(const RegionBlocks& blocks, const MattecoreStep1::RegionMap& regionMap,
-                                        const Tavno::DataStorage::DataChannel& strokes,
-                                        Tavno::FunctionRef<bool(const MattecoreStep1::SegmentNode&)> asked,
-                                        Squared* leastSquared = nullptr);
+    // The answers, by region.
+    using Sides = std::vector<std::uint8_t, Tavno::ZeroedAllocator<std::uint8_t>>;
+
+    static Sides of(const RegionBlocks& blocks, const MattecoreStep1::RegionMap& regionMap,
+                    const Tavno::DataStorage::DataChannel& strokes,
+                    Tavno::FunctionRef<bool(const MattecoreStep1::SegmentNode&)> asked,
+                    Squared* leastSquared = nullptr);
 };

@@ -167,12 +167,23 @@ TEST(MountWatcher, a_volume_share_that_stops_answering_is_listed_without_a_look_
 TEST(MountWatcher, live_watcher_reads_the_system_table_without_reporting_at_start)
 {
     application();
-    FF::MountWatcher watcher(nullptr);
-    QSignalSpy mounted(&watcher, &FF::MountWatcher::volumeMounted);
-    QSignalSpy unmounted(&watcher, &FF::MountWatcher::volumeUnmounted);
-    watcher.Rescan();
-    EXPECT_EQ(mounted.count(), 0);
-    EXPECT_EQ(unmounted.count(), 0);
+    // Other programs (the suite's own tests among them) mount and unmount meanwhile: only a
+    // watcher whose first rescan saw the table it started with must stay silent, and one of the
+    // tries sees no change.
+    for (int attempt = 0;; ++attempt) {
+        const QStringList before = FF::MountWatcher::mountedVolumes();
+        FF::MountWatcher watcher(nullptr);
+        QSignalSpy mounted(&watcher, &FF::MountWatcher::volumeMounted);
+        QSignalSpy unmounted(&watcher, &FF::MountWatcher::volumeUnmounted);
+        watcher.Rescan();
+        if (FF::MountWatcher::mountedVolumes() != before) {
+            ASSERT_LT(attempt, 100) << "the system's mount table never held still";
+            continue;
+        }
+        EXPECT_EQ(mounted.count(), 0);
+        EXPECT_EQ(unmounted.count(), 0);
+        break;
+    }
 }
 
 } // namespace

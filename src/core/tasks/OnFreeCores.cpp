@@ -47,14 +47,15 @@ struct OnFreeCores::State {
 
 OnFreeCores::OnFreeCores() : OnFreeCores(busyElsewhere) {}
 
-OnFreeCores::OnFreeCores(std::function<int()> busy) : state_(std::make_shared<State>())
+OnFreeCores::OnFreeCores(std::function<int()> busy) : state_(std::make_unique<State>())
 {
     const int threads = threadCount();
     if (threads <= 1 || !busy) {
         state_->done = true;
         return;
     }
-    const auto count = [state = state_, busy = std::move(busy), threads] {
+    // The destructor waits for this thread: the state outlives it.
+    const auto count = [state = state_.get(), busy = std::move(busy), threads] {
         int kept = 0;
         try {
             const int n = FreeCores::poolBeside(threads, Detail::defaultConcurrency(), busy());

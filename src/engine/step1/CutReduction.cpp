@@ -104,22 +104,23 @@ int bitLength(U128 v)
 int scaleOf(const C& g)
 {
     using Sum = U128;
-    const Sum total = g.capacitySumKnown ? g.capacitySum
-                                         : Tavno::Tasks::orderedReduce(
-                                               0, std::int64_t(g.count), kBlock, Sum(0),
-                                               [&](std::int64_t b, std::int64_t e) {
-                                                   Sum s = 0;
-                                                   for (std::int64_t i = b; i < e; ++i) {
-                                                       const C::Region& r = g.regions[i];
-                                                       if (!r.persistent && r.terminal != Side::None)
-                                                           s += CutReduction::scaleTerm(r.terminalCapacity);
-                                                       for (std::uint64_t a = g.first[i]; a < g.first[i + 1]; ++a)
-                                                           if (g.paired(a))
-                                                               s += CutReduction::scaleTerm(g.arcs[a].capacity);
-                                                   }
-                                                   return s;
-                                               },
-                                               [](Sum a, Sum b) { return a + b; });
+    if (g.capacitySumKnown)
+        return std::min(60, 100 - bitLength(g.capacitySum));
+    const Sum total = Tavno::Tasks::orderedReduce(
+        0, std::int64_t(g.count), kBlock, Sum(0),
+        [&](std::int64_t b, std::int64_t e) {
+            Sum s = 0;
+            for (std::int64_t i = b; i < e; ++i) {
+                const C::Region& r = g.regions[i];
+                if (!r.persistent && r.terminal != Side::None)
+                    s += CutReduction::scaleTerm(r.terminalCapacity);
+                for (std::uint64_t a = g.first[i]; a < g.first[i + 1]; ++a)
+                    if (g.paired(a))
+                        s += CutReduction::scaleTerm(g.arcs[a].capacity);
+            }
+            return s;
+        },
+        [](Sum x, Sum y) { return x + y; });
     return std::min(60, 100 - bitLength(total));
 }
 

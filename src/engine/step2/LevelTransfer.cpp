@@ -1,5 +1,6 @@
 #include "engine/step2/LevelTransfer.h"
 #include "engine/step2/MattecoreStep2.h"
+#include "engine/step2/UniformTile.h"
 
 #include "core/channels/Channel.h"
 #include "core/channels/ChannelSet.h"
@@ -503,9 +504,8 @@ std::vector<std::uint8_t> coarseTilesNearUnknown(const DataChannel& fineTags)
             bool any = false;
             for (int ty = 2 * hy; ty <= std::min(2 * hy + 2, fineTags.tilesDown() - 1) && !any; ++ty)
                 for (int tx = 2 * hx; tx <= std::min(2 * hx + 2, fineTags.tilesAcross() - 1) && !any; ++tx) {
-                    const int n = ty * fineTags.tilesAcross() + tx;
                     std::uint8_t v = 0;
-                    any = !fineTags.isTileMonotone(n) || (fineTags.getTileMonotoneValue(n, &v), v != 0);
+                    any = !Tavno::Step2Estimation::uniformByte(fineTags, ty * fineTags.tilesAcross() + tx, v) || v != 0;
                 }
             unknown[std::size_t(hy) * std::size_t(across) + std::size_t(hx)] = any;
         }

@@ -534,6 +534,7 @@ int bitLength(std::uint32_t v)
 // One search of the schedule: a leaf, or the union of two searches before it.
 struct Task {
     std::uint32_t lo, hi;
+    std::uint32_t unitFirst; // of its unit, whose leaves its crossing bits count from
     int level; // 0 a leaf; else the arcs whose leaves first meet here (crossing bit)
     std::uint32_t parent;
     std::uint32_t child[2];
@@ -541,11 +542,12 @@ struct Task {
     std::atomic<int> pending; // halves not yet searched
 };
 
-void define(Task& t, std::uint32_t lo, std::uint32_t hi, int level, std::uint32_t left = kNone,
-            std::uint32_t right = kNone)
+void define(Task& t, std::uint32_t unitFirst, std::uint32_t lo, std::uint32_t hi, int level,
+            std::uint32_t left = kNone, std::uint32_t right = kNone)
 {
     t.lo = lo;
     t.hi = hi;
+    t.unitFirst = unitFirst;
     t.level = level;
     t.parent = kNone;
     t.child[0] = left;
@@ -560,13 +562,12 @@ std::unique_ptr<Side[]> CutSearch::solve(CutGraph& g, const std::vector<CutUnit>
 {
     const std::uint32_t n = g.nodes;
     // From the reserve at a few megabytes already: the reduction's graphs have just gone back
-    // there with their pages, where the heap faulted in fresh ones (2,000 at 12 MP).
+    // there with their pages, where the heap faulted in fresh ones (2,000 at 12 MP). The nodes and
+    // their crossing bits are filled by the leaves, each its own as it begins (every node lies in
+    // one leaf, and no search reads a node outside its range): a pass over all of them first
+    // would keep every thread waiting for its slowest block.
     const Tavno::ReservedArray<Node> nodes = Tavno::makeReservedArray<Node>(n, std::size_t(1) << 20);
     std::unique_ptr<std::uint32_t[]> crossing(new std::uint32_t[n]);
-    Tavno::Tasks::parallelFor(0, n, 4096, [&](std::int64_t b, std::int64_t e) {
-        for (std::int64_t i = b; i < e; ++i)
-            nodes[i] = {g.terminal[i], kFree, kNone, kNone, 0, 0, Side::None};
-    });
 
     // The schedule: every unit's leaves (the large units' first), then the unions, each once
     // both of its halves are done.
@@ -594,14 +595,14 @@ std::unique_ptr<Side[]> CutSearch::solve(CutGraph& g, const std::vector<CutUnit>
         const CutUnit& unit = units[u];
         const std::uint32_t base = leafBase[u];
         if (!unit.component) {
-            define(tasks[base], unit.first, unit.end, 0);
+            define(tasks[base], unit.first, unit.first, unit.end, 0);
             continue;
         }
         const std::uint32_t b = leavesOf(unit);
         const auto leafLo = [&](std::uint32_t leaf) { return unit.first + leaf * kLeafNodes; };
         const auto leafHi = [&](std::uint32_t leaf) { return std::min(unit.end, unit.first + (leaf + 1) * kLeafNodes); };
         for (std::uint32_t leaf = 0; leaf < b; ++leaf)
-            define(tasks[base + leaf], leafLo(leaf), leafHi(leaf), 0);
+            define(tasks[base + leaf], unit.first, leafLo(leaf), leafHi(leaf), 0);
         // Level l joins the leaves that first differ in bit l - 1 of their number: group k of it
         // holds the leaves [k 2^l, (k + 1) 2^l) and is a union when its second half is not empty.
         std::vector<std::vector<std::uint32_t>> at(1, std::vector<std::uint32_t>(b));
@@ -619,30 +620,33 @@ std::unique_ptr<Side[]> CutSearch::solve(CutGraph& g, const std::vector<CutUnit>
                 const std::uint32_t left = top(s, half);
                 const std::uint32_t right = top(s + half, std::min(half, b - (s + half)));
                 const std::uint32_t t = next++;
-                define(tasks[t], leafLo(s), leafHi(std::min(b, s + 2 * half) - 1), l, left, right);
+                define(tasks[t], unit.first, leafLo(s), leafHi(std::min(b, s + 2 * half) - 1), l, left, right);
                 tasks[left].parent = t;
                 tasks[right].parent = t;
                 at[std::size_t(l)][k] = t;
             }
         }
-        // Every node's levels at which an arc of it first crosses between the halves of a union.
-        Tavno::Tasks::parallelFor(unit.first, unit.end, 4096, [&](std::int64_t lo, std::int64_t hi) {
-            for (std::int64_t i = lo; i < hi; ++i) {
-                std::uint32_t bits = 0;
-                const std::uint32_t own = (std::uint32_t(i) - unit.first) / kLeafNodes;
-                for (std::uint32_t a = g.first[i]; a < g.first[i + 1]; ++a) {
-                    const std::uint32_t other = (g.arc[a].head - unit.first) / kLeafNodes;
-                    if (other != own)
-                        bits |= 1u << bitLength(own ^ other);
-                }
-                crossing[i] = bits;
-            }
-        });
     }
 
     Arc* const arcs = g.arc.get();
     Tavno::Tasks::runTasks(count, leaves, [&](std::int64_t k, Tavno::Tasks::TaskStarter& starter) {
         Task& t = tasks[k];
+        if (t.level == 0) {
+            for (std::uint32_t i = t.lo; i < t.hi; ++i)
+                nodes[i] = {g.terminal[i], kFree, kNone, kNone, 0, 0, Side::None};
+            // Every node's levels at which an arc of it first crosses between the halves of a
+            // union (none in a unit of small components, which no union joins).
+            const std::uint32_t own = (t.lo - t.unitFirst) / kLeafNodes;
+            for (std::uint32_t i = t.lo; i < t.hi; ++i) {
+                std::uint32_t bits = 0;
+                for (std::uint32_t a = g.first[i]; a < g.first[i + 1]; ++a) {
+                    const std::uint32_t other = (g.arc[a].head - t.unitFirst) / kLeafNodes;
+                    if (other != own)
+                        bits |= 1u << bitLength(own ^ other);
+                }
+                crossing[i] = bits;
+            }
+        }
         std::uint32_t time = 1;
         if (t.level > 0)
             time = std::max(tasks[t.child[0]].time, tasks[t.child[1]].time) + 1;

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -165,5 +166,27 @@ TEST_P(CutSearchDischarge, gives_boost_s_sides_whether_the_trees_give_up_at_once
 
 INSTANTIATE_TEST_SUITE_P(Grids, CutSearchDischarge, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<GridCase>& info) { return std::string(info.param.name); });
+
+// The leaves set up the nodes they hold: units that leave a node out, overlap or come out of
+// order would leave nodes no search has set up, and are refused before anything is read.
+TEST(CutSearchUnits, units_that_do_not_cover_the_nodes_in_order_are_refused)
+{
+    const CutProblem p = problemOf(kCases[0]);
+    CutGraph g;
+    graphOf(p, g);
+    const std::uint32_t n = g.nodes;
+    const std::vector<std::vector<CutUnit>> refused = {
+        {},
+        {{0, n - 1, true}},
+        {{0, 100, false}, {101, n, true}},
+        {{0, 3000, true}, {2000, n, true}},
+        {{3000, n, true}, {0, 3000, true}},
+        {{0, n, true}, {n, n + 1, false}},
+    };
+    for (const std::vector<CutUnit>& units : refused) {
+        SCOPED_TRACE(std::to_string(units.size()) + " units");
+        EXPECT_THROW(CutSearch::solve(g, units), std::logic_error);
+    }
+}
 
 } // namespace

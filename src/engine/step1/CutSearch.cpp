@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -561,6 +562,16 @@ void define(Task& t, std::uint32_t unitFirst, std::uint32_t lo, std::uint32_t hi
 std::unique_ptr<Side[]> CutSearch::solve(CutGraph& g, const std::vector<CutUnit>& units, std::uint64_t dischargeWork)
 {
     const std::uint32_t n = g.nodes;
+    // Every node in one unit, the units in node order: the leaves fill in the nodes they hold,
+    // and nothing else does.
+    std::uint32_t covered = 0;
+    for (const CutUnit& unit : units) {
+        if (unit.first != covered || unit.end < unit.first)
+            throw std::logic_error("CutSearch: units that do not cover the graph's nodes in order");
+        covered = unit.end;
+    }
+    if (covered != n)
+        throw std::logic_error("CutSearch: units that do not cover the graph's nodes in order");
     // From the reserve at a few megabytes already: the reduction's graphs have just gone back
     // there with their pages, where the heap faulted in fresh ones (2,000 at 12 MP). The nodes and
     // their crossing bits are filled by the leaves, each its own as it begins (every node lies in

@@ -565,11 +565,8 @@ std::unique_ptr<Side[]> CutSearch::solve(CutGraph& g, const std::vector<CutUnit>
     // Every node in one unit, the units in node order: the leaves fill in the nodes they hold,
     // and nothing else does.
     std::uint32_t covered = 0;
-    for (const CutUnit& unit : units) {
-        if (unit.first != covered || unit.end < unit.first)
-            throw std::logic_error("CutSearch: units that do not cover the graph's nodes in order");
-        covered = unit.end;
-    }
+    for (const CutUnit& unit : units)
+        covered = unit.first == covered && unit.end >= unit.first ? unit.end : kNone;
     if (covered != n)
         throw std::logic_error("CutSearch: units that do not cover the graph's nodes in order");
     // From the reserve at a few megabytes already: the reduction's graphs have just gone back
@@ -643,12 +640,11 @@ std::unique_ptr<Side[]> CutSearch::solve(CutGraph& g, const std::vector<CutUnit>
     Tavno::Tasks::runTasks(count, leaves, [&](std::int64_t k, Tavno::Tasks::TaskStarter& starter) {
         Task& t = tasks[k];
         if (t.level == 0) {
-            for (std::uint32_t i = t.lo; i < t.hi; ++i)
-                nodes[i] = {g.terminal[i], kFree, kNone, kNone, 0, 0, Side::None};
-            // Every node's levels at which an arc of it first crosses between the halves of a
-            // union (none in a unit of small components, which no union joins).
+            // Each node, and its levels at which an arc of it first crosses between the halves
+            // of a union (none in a unit of small components, which no union joins).
             const std::uint32_t own = (t.lo - t.unitFirst) / kLeafNodes;
             for (std::uint32_t i = t.lo; i < t.hi; ++i) {
+                nodes[i] = {g.terminal[i], kFree, kNone, kNone, 0, 0, Side::None};
                 std::uint32_t bits = 0;
                 for (std::uint32_t a = g.first[i]; a < g.first[i + 1]; ++a) {
                     const std::uint32_t other = (g.arc[a].head - t.unitFirst) / kLeafNodes;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <stdexcept>
 #include <vector>
@@ -68,9 +69,10 @@ public:
                 enqueue(i);
     }
 
-    // Until no path is left, or until its steps pass budget (then stopped(): what it sent is a
-    // flow, its trees are not to be used again); the time reached.
-    std::uint32_t run(std::uint64_t budget = UINT64_MAX)
+    // Until no path is left, or until its steps pass budget, or pass farFrom while its paths
+    // average more than farNodes nodes in their halves (then stopped(): what it sent is a flow,
+    // its trees are not to be used again); the time reached.
+    std::uint32_t run(std::uint64_t budget = UINT64_MAX, std::uint64_t farFrom = UINT64_MAX, std::uint64_t farNodes = 0)
     {
         std::uint32_t current = kNone;
         for (;;) {
@@ -98,7 +100,7 @@ public:
                 adopt(orphans_[orphanAt_++]);
             orphans_.clear();
             orphanAt_ = 0;
-            if (work_ > budget) {
+            if (work_ > budget || (work_ > farFrom && halfNodes_ > farNodes * paths_)) {
                 stopped_ = true;
                 break;
             }
@@ -215,6 +217,7 @@ private:
                 break;
             half.path.push_back(x);
             ++work_;
+            ++halfNodes_;
             room = std::min(room, S == Side::Drop ? arcs_[arcs_[n.parent].sister].capacity : arcs_[n.parent].capacity);
             x = n.up;
         }
@@ -255,6 +258,7 @@ private:
     void augment(std::uint32_t i, std::uint32_t middle)
     {
         const Side side = nodes_[i].tree;
+        ++paths_;
         if (held_ != i) {
             release();
             held_ = i;
@@ -384,6 +388,9 @@ private:
     Half heldHalf_, otherHalf_;
     std::int64_t heldRoom_ = 0, heldFlow_ = 0;
     mutable std::uint64_t work_ = 0; // steps so far
+    // The paths so far, and the nodes of the halves followed for them.
+    std::uint64_t paths_ = 0;
+    mutable std::uint64_t halfNodes_ = 0;
     bool stopped_ = false;
 };
 
@@ -663,9 +670,14 @@ std::unique_ptr<Side[]> CutSearch::solve(CutGraph& g, const std::vector<CutUnit>
         else
             search.startMerge(crossing.get(), t.level);
         const std::uint32_t size = t.hi - t.lo;
-        const bool bounded = t.level > 0 && size >= kDischargeNodes;
+        const bool bounded = t.level > 0 && size >= kDischargeNodes && dischargeWork < UINT64_MAX;
         const std::uint64_t piece = std::uint64_t(size) + (g.first[t.hi] - g.first[t.lo]);
-        t.time = search.run(bounded && dischargeWork < UINT64_MAX / piece ? dischargeWork * piece : UINT64_MAX);
+        // Paths longer on average than the piece is across (the side of a square of its nodes)
+        // cross it and wind through both halves' trees: the trees give up on them once they have
+        // done the piece's worth, as what is left costs them more than the pushes.
+        t.time = bounded ? search.run(dischargeWork < UINT64_MAX / piece ? dischargeWork * piece : UINT64_MAX, piece,
+                                      std::uint64_t(std::sqrt(double(size))))
+                         : search.run();
         if (search.stopped()) {
             RangeDischarge(nodes.get(), g.first.get(), arcs, t.lo, t.hi).run();
             for (std::uint32_t i = t.lo; i < t.hi; ++i)

@@ -418,8 +418,9 @@ void plantTrees(CompactGraph& g)
     }
     // Small blocks: past the first few levels a level is a few thousand regions, and each ends
     // with its slowest block (a region costs about 0.2 us here, its neighbours far in memory: in
-    // blocks of 256 such a level was a handful of blocks of 50 us each, on as many threads). A region found at one level is marked linked by the block that
-    // reads it at the next (no other reads its kind meanwhile), not by a pass on one thread.
+    // blocks of 256 such a level was a handful of blocks of 50 us each, on as many threads). A
+    // region found at one level is marked linked by the block that reads it at the next (no
+    // other reads its kind meanwhile), not by a pass on one thread.
     constexpr std::int64_t kGrain = 64;
     std::vector<std::uint32_t> next;
     for (std::uint32_t depth = 1; !frontier.empty(); ++depth) {

@@ -35,6 +35,12 @@ struct Node {
     Side tree;
 };
 
+// A node in no tree and no queue, with its link.
+Node freeNode(std::int64_t link)
+{
+    return {link, kFree, kNone, kNone, 0, 0, Side::None};
+}
+
 // The search over the nodes [lo, hi); arcs to nodes outside are left out. The nodes and arcs of
 // the range belong to it alone while it runs.
 class RangeSearch {
@@ -651,7 +657,7 @@ std::unique_ptr<Side[]> CutSearch::solve(CutGraph& g, const std::vector<CutUnit>
             // of a union (none in a unit of small components, which no union joins).
             const std::uint32_t own = (t.lo - t.unitFirst) / kLeafNodes;
             for (std::uint32_t i = t.lo; i < t.hi; ++i) {
-                nodes[i] = {g.terminal[i], kFree, kNone, kNone, 0, 0, Side::None};
+                nodes[i] = freeNode(g.terminal[i]);
                 std::uint32_t bits = 0;
                 for (std::uint32_t a = g.first[i]; a < g.first[i + 1]; ++a) {
                     const std::uint32_t other = (g.arc[a].head - t.unitFirst) / kLeafNodes;
@@ -681,7 +687,7 @@ std::unique_ptr<Side[]> CutSearch::solve(CutGraph& g, const std::vector<CutUnit>
         if (search.stopped()) {
             RangeDischarge(nodes.get(), g.first.get(), arcs, t.lo, t.hi).run();
             for (std::uint32_t i = t.lo; i < t.hi; ++i)
-                nodes[i] = {nodes[i].link, kFree, kNone, kNone, 0, 0, Side::None};
+                nodes[i] = freeNode(nodes[i].link);
             RangeSearch again(nodes.get(), g.first.get(), arcs, t.lo, t.hi, t.time + 1);
             again.start();
             t.time = again.run();

@@ -746,8 +746,11 @@ TEST_F(Lifecycle, the_history_panel_shows_the_windows_steps_folds_equal_ones_and
         QTest::mouseMove(viewport, at);
         QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, at);
         QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, at);
-        // The step is committed a little after the stroke reports its end.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return drawn.count() == i + 1 && steps() == i + 2; }, TestSupport::kWaitMs))
+        // The step is committed a little after the stroke reports its end, and the tool's thread
+        // holds the document a moment longer (an undo then is refused as busy).
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return drawn.count() == i + 1 && steps() == i + 2 && !w().brushTool.StrokeUnderWay(); },
+            TestSupport::kWaitMs))
             << "stroke " << i;
         QCoreApplication::processEvents();
         states.push_back(w().workSpace.GetDocument());

@@ -429,13 +429,16 @@ namespace {
 // row `lastRow` stay; rows 60-79 are region 2, of every 40 of its pixels `dropOf40` copied from
 // the drop half of the rows above, the others from the keep half.
 struct SharedColours {
-    static constexpr int W = 150, H = 80;
+    static constexpr int W = 150;
+    const int H;
     Graph g{3};
     MattecoreStep1::RegionMap map;
-    Rgb img{W, H};
+    Rgb img;
     std::vector<std::uint8_t> stroke;
 
-    SharedColours(int dropOf40, int nearer, int lastRow) : map({W, H})
+    // Region 2 is the rows from 60 on, `rows` of them.
+    SharedColours(int dropOf40, int nearer, int lastRow, int rows = 20)
+        : H(60 + rows), map({W, 60 + rows}), img(W, 60 + rows)
     {
         const Rgb stroked = redLeftBlueRight(W, H, 3, stroke);
         for (int y = 40; y < 60; ++y)
@@ -514,26 +517,30 @@ TEST_F(Energy, a_region_of_both_sides_colours_follows_its_neighbour_not_its_slig
 // A region of both sides' colours with no neighbour to follow: where the other side's strokes lie
 // nearest and near, what its slight lean gives up goes to their side; where they lie nearest but
 // far off, or its own side's strokes lie nearest, or its colours are one side's alone, its lean
-// decides.
+// decides. The pull grows with the region's extent, its lean with its pixels: the same slight
+// lean that a small region gives up stands over one four times as large.
 TEST_F(Energy, a_slight_lean_goes_to_the_side_of_the_strokes_lying_near)
 {
-    // Near: within 4.4 pixels of a 150 x 80 picture.
+    // Near: within 4 pixels of a 150 x 65 picture, 4.4 of a 150 x 80 one.
     struct Case {
         const char* what;
         int dropOf40;
         int nearer;  // the kind of the strokes that reach down to row lastRow, the other's ending at row 39
         int lastRow; // the nearer kind's last stroked row
+        int rows;    // of the region
         int side;
     };
     const Case cases[] = {
-        {"21 drop colours of 40, keep strokes 3 pixels off", 21, 2, 57, 2},
-        {"22 drop colours of 40, keep strokes 3 pixels off", 22, 2, 57, 2},
-        {"21 drop colours of 40, keep strokes nearest but 12 pixels off", 21, 2, 48, 1},
-        {"21 drop colours of 40, drop strokes 3 pixels off", 21, 1, 57, 1},
-        {"drop colours only, keep strokes 3 pixels off", 40, 2, 57, 1},
+        {"21 drop colours of 40, keep strokes 3 pixels off", 21, 2, 57, 20, 2},
+        {"22 drop colours of 40 over 5 rows, keep strokes 3 pixels off", 22, 2, 57, 5, 2},
+        {"22 drop colours of 40 over 20 rows, keep strokes 3 pixels off", 22, 2, 57, 20, 1},
+        {"21 drop colours of 40, keep strokes nearest but 12 pixels off", 21, 2, 48, 20, 1},
+        {"21 drop colours of 40, drop strokes 3 pixels off", 21, 1, 57, 20, 1},
+        {"drop colours only, keep strokes 3 pixels off", 40, 2, 57, 5, 1},
+        {"drop colours only, keep strokes 3 pixels off", 40, 2, 57, 20, 1},
     };
     for (const Case& c : cases) {
-        SharedColours scene(c.dropOf40, c.nearer, c.lastRow);
+        SharedColours scene(c.dropOf40, c.nearer, c.lastRow, c.rows);
         ASSERT_TRUE(scene.energy()) << c.what;
         ASSERT_LT(scene.lean(), 0.0) << c.what << ": the pixels lean to the drop side";
         EXPECT_EQ(scene.g[2].terminal, c.side) << c.what << ", a lean of " << scene.lean() << " a pixel";

@@ -44,10 +44,13 @@ struct RegionEvidence {
     static constexpr double kSureLean = 6.0;
     // A weak lean left to the neighbours where the other side's strokes lie nearest: if those
     // strokes lie near (within kNearStrokeReach of the square root of the picture's area), what
-    // the lean gives up of its pull goes to their side instead, at kNearStrokePull a pixel. The
-    // surface a stroke marks close by most likely goes on under colours both sides share;
-    // strokes far off say little about a region, and its neighbours alone decide it.
-    static constexpr double kNearStrokePull = 1.0;
+    // the lean gives up of its pull goes to their side instead, kNearStrokePull times the square
+    // root of the region's pixels. The surface a stroke marks close by most likely goes on under
+    // colours both sides share; strokes far off say little about a region, and its neighbours
+    // alone decide it. The pull grows with the region's extent, as its pairs' borders do, not
+    // with its pixels: the same part of the same picture is then weighed alike at any size,
+    // where a pull by the pixel outweighed the pairs the more, the larger the picture.
+    static constexpr double kNearStrokePull = 12.0;
     static constexpr double kNearStrokeReach = 0.04;
 
     // Sets the evidence of every region of the blocks (0 for one without pixels in the map), tiles

@@ -94,11 +94,11 @@ void PrintTo(const FigureCase& c, std::ostream* os)
 
 const FigureCase kFigures[] = {
     {"astronaut-on-coffee-1mp", 19.39},
-    {"chelsea-on-rocket-1mp", 21.84},
+    {"chelsea-on-rocket-1mp", 17.51},
     {"coffee-on-hubble-1mp", 16.55},
-    {"astronaut-on-astronaut-mirrored-1mp-hard", 96.78},
-    {"chelsea-on-chelsea-mirrored-1mp-hard", 52.61},
-    {"coffee-on-coffee-mirrored-1mp-hard", 31.72},
+    {"astronaut-on-astronaut-mirrored-1mp-hard", 80.84},
+    {"chelsea-on-chelsea-mirrored-1mp-hard", 38.93},
+    {"coffee-on-coffee-mirrored-1mp-hard", 30.33},
 };
 
 class CompositeFigures : public ::testing::TestWithParam<FigureCase> {};

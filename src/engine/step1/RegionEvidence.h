@@ -48,8 +48,8 @@ struct RegionEvidence {
     // root of the region's pixels. The surface a stroke marks close by most likely goes on under
     // colours both sides share; strokes far off say little about a region, and its neighbours
     // alone decide it. The pull grows with the region's extent, as its pairs' borders do, not
-    // with its pixels: the same part of the same picture is then weighed alike at any size,
-    // where a pull by the pixel outweighed the pairs the more, the larger the picture.
+    // with its pixels: against its pairs, the same part of the same picture then pulls alike at
+    // any size, where a pull by the pixel outweighed them the more, the larger the picture.
     static constexpr double kNearStrokePull = 12.0;
     static constexpr double kNearStrokeReach = 0.04;
 

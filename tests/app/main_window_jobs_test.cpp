@@ -531,7 +531,10 @@ TEST_F(WindowJobs, while_a_stroke_is_under_way_every_command_is_refused_and_the_
         EXPECT_FALSE(w().statusBar()->currentMessage().isEmpty());
         drag(at, at + QPoint(0, 60));
         QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, at + QPoint(0, 60));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !w().workSpace.InTransaction(); }, TestSupport::kWaitMs));
+        // The tool's thread holds the document a moment after the step (the undo below would be
+        // refused as busy).
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w().workSpace.InTransaction() && !w().toolEditOpen(); },
+                                    TestSupport::kWaitMs));
         ASSERT_TRUE(TestSupport::waitForQueued());
         // The reason went with the stroke.
         EXPECT_TRUE(w().statusBar()->currentMessage().isEmpty()) << w().statusBar()->currentMessage().toStdString();

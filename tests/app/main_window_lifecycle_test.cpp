@@ -749,7 +749,7 @@ TEST_F(Lifecycle, the_history_panel_shows_the_windows_steps_folds_equal_ones_and
         // The step is committed a little after the stroke reports its end, and the tool's thread
         // holds the document a moment longer (an undo then is refused as busy).
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return drawn.count() == i + 1 && steps() == i + 2 && !w().brushTool.StrokeUnderWay(); },
+            [&] { return drawn.count() == i + 1 && steps() == i + 2 && !w().toolEditOpen(); },
             TestSupport::kWaitMs))
             << "stroke " << i;
         QCoreApplication::processEvents();

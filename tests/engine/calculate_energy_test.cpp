@@ -426,8 +426,8 @@ namespace {
 
 // Rows 0-59 as redLeftBlueRight paints them, region 0 the drop-stroked left and 1 the
 // keep-stroked right, but that in rows 40-59 only the strokes of kind `nearer` (0: both) down to
-// row `lastRow` stay; rows 60-79 are region 2, of every 40 of its pixels `dropOf40` copied from
-// the drop half of the rows above, the others from the keep half.
+// row `lastRow` stay; the `rows` rows from 60 on (20 unless given) are region 2, of every 40 of
+// its pixels `dropOf40` copied from the drop half of the rows above, the others from the keep half.
 struct SharedColours {
     static constexpr int W = 150;
     const int H;
@@ -436,9 +436,8 @@ struct SharedColours {
     Rgb img;
     std::vector<std::uint8_t> stroke;
 
-    // Region 2 is the rows from 60 on, `rows` of them.
     SharedColours(int dropOf40, int nearer, int lastRow, int rows = 20)
-        : H(60 + rows), map({W, 60 + rows}), img(W, 60 + rows)
+        : H(60 + rows), map({W, H}), img(W, H)
     {
         const Rgb stroked = redLeftBlueRight(W, H, 3, stroke);
         for (int y = 40; y < 60; ++y)
@@ -536,8 +535,8 @@ TEST_F(Energy, a_slight_lean_goes_to_the_side_of_the_strokes_lying_near)
         {"22 drop colours of 40 over 20 rows, keep strokes 3 pixels off", 22, 2, 57, 20, 1},
         {"21 drop colours of 40, keep strokes nearest but 12 pixels off", 21, 2, 48, 20, 1},
         {"21 drop colours of 40, drop strokes 3 pixels off", 21, 1, 57, 20, 1},
-        {"drop colours only, keep strokes 3 pixels off", 40, 2, 57, 5, 1},
-        {"drop colours only, keep strokes 3 pixels off", 40, 2, 57, 20, 1},
+        {"drop colours only over 5 rows, keep strokes 3 pixels off", 40, 2, 57, 5, 1},
+        {"drop colours only over 20 rows, keep strokes 3 pixels off", 40, 2, 57, 20, 1},
     };
     for (const Case& c : cases) {
         SharedColours scene(c.dropOf40, c.nearer, c.lastRow, c.rows);

@@ -282,7 +282,9 @@ bool MattecoreStep1::CalculateEnergy(RegionList& regions, const PixelPlane& plan
                         if (nearSide != Side::None && k < nearestSquared.size() &&
                             double(nearestSquared[k]) <= pullReach * pullReach) {
                             const double pull = double(scale) * (1.0 - share * share) *
-                                                RegionEvidence::kNearStrokePull * std::sqrt(double(n.pixelCount));
+                                                (nearSide == Side::Drop ? RegionEvidence::kNearDropStrokePull
+                                                                        : RegionEvidence::kNearStrokePull) *
+                                                std::sqrt(double(n.pixelCount));
                             t += float(nearSide == Side::Keep ? pull : -pull);
                         }
                     }

@@ -51,6 +51,12 @@ struct RegionEvidence {
     // with its pixels: against its pairs, the same part of the same picture then pulls alike at
     // any size, where a pull by the pixel outweighed them the more, the larger the picture.
     static constexpr double kNearStrokePull = 12.0;
+    // Drop strokes pull kNearDropStrokePull instead. They are laid on what is to go, often up to
+    // the object's edge (the lit tower under a cat's chin); keep strokes lie inside the object,
+    // where a weak region near them is as often the background seen through its fringe. On a
+    // large picture a region's lean, which grows with its pixels, outweighed the drop strokes'
+    // pull beside it at kNearStrokePull and kept background touching the object.
+    static constexpr double kNearDropStrokePull = 48.0;
     static constexpr double kNearStrokeReach = 0.04;
 
     // Sets the evidence of every region of the blocks (0 for one without pixels in the map), tiles

@@ -93,7 +93,7 @@ void PrintTo(const FigureCase& c, std::ostream* os)
 }
 
 const FigureCase kFigures[] = {
-    {"astronaut-on-coffee-1mp", 19.39},
+    {"astronaut-on-coffee-1mp", 19.29},
     {"chelsea-on-rocket-1mp", 17.51},
     {"coffee-on-hubble-1mp", 16.55},
     {"astronaut-on-astronaut-mirrored-1mp-hard", 80.84},

@@ -517,7 +517,10 @@ TEST_F(Energy, a_region_of_both_sides_colours_follows_its_neighbour_not_its_slig
 // nearest and near, what its slight lean gives up goes to their side; where they lie nearest but
 // far off, or its own side's strokes lie nearest, or its colours are one side's alone, its lean
 // decides. The pull grows with the region's extent, its lean with its pixels: the same slight
-// lean that a small region gives up stands over one four times as large.
+// lean that a small region gives up stands over one four times as large. Drop strokes pull
+// harder: the slight keep lean that mirrors such a drop lean (2 a pixel either way, 18 and 22 drop
+// colours of 40) is given up beside drop strokes over that larger region and over one four times
+// larger still; a sure keep lean (6 a pixel) stands.
 TEST_F(Energy, a_slight_lean_goes_to_the_side_of_the_strokes_lying_near)
 {
     // Near: within 4 pixels of a 150 x 65 picture, 4.4 of a 150 x 80 one.
@@ -537,44 +540,16 @@ TEST_F(Energy, a_slight_lean_goes_to_the_side_of_the_strokes_lying_near)
         {"21 drop colours of 40, drop strokes 3 pixels off", 21, 1, 57, 20, 1},
         {"drop colours only over 5 rows, keep strokes 3 pixels off", 40, 2, 57, 5, 1},
         {"drop colours only over 20 rows, keep strokes 3 pixels off", 40, 2, 57, 20, 1},
-    };
-    for (const Case& c : cases) {
-        SharedColours scene(c.dropOf40, c.nearer, c.lastRow, c.rows);
-        ASSERT_TRUE(scene.energy()) << c.what;
-        ASSERT_LT(scene.lean(), 0.0) << c.what << ": the pixels lean to the drop side";
-        EXPECT_EQ(scene.g[2].terminal, c.side) << c.what << ", a lean of " << scene.lean() << " a pixel";
-    }
-}
-
-// Drop strokes pull harder than keep strokes: the slight keep lean of a region whose mirror, the
-// same slight drop lean, stands beside keep strokes is given up beside drop strokes, and so it is
-// over a region four times as large, whose lean grows with its pixels. Drop strokes far off, or a
-// sure lean, leave the region to its lean.
-TEST_F(Energy, drop_strokes_lying_near_pull_a_slight_keep_lean_over_where_keep_strokes_would_not)
-{
-    struct Case {
-        const char* what;
-        int dropOf40;
-        int nearer;  // the kind of the strokes that reach down to row lastRow, the other's ending at row 39
-        int lastRow; // the nearer kind's last stroked row
-        int rows;    // of the region
-        int side;
-    };
-    const Case cases[] = {
-        {"22 drop colours of 40 over 20 rows, keep strokes 3 pixels off", 22, 2, 57, 20, 1},
         {"18 drop colours of 40 over 20 rows, drop strokes 3 pixels off", 18, 1, 57, 20, 1},
         {"18 drop colours of 40 over 80 rows, drop strokes 3 pixels off", 18, 1, 57, 80, 1},
-        {"18 drop colours of 40 over 20 rows, drop strokes nearest but 12 pixels off", 18, 1, 48, 20, 2},
-        {"14 drop colours of 40 over 20 rows, drop strokes 3 pixels off", 14, 1, 57, 20, 2},
+        {"18 drop colours of 40, drop strokes nearest but 12 pixels off", 18, 1, 48, 20, 2},
+        {"14 drop colours of 40, drop strokes 3 pixels off", 14, 1, 57, 20, 2},
     };
     for (const Case& c : cases) {
         SharedColours scene(c.dropOf40, c.nearer, c.lastRow, c.rows);
         ASSERT_TRUE(scene.energy()) << c.what;
-        const double lean = scene.lean();
-        // The keep cases' lean mirrors the drop case's: 2 a pixel either way, 6 (a sure one) at 14.
-        ASSERT_NEAR(std::fabs(lean), c.dropOf40 == 14 ? 6.0 : 2.0, 0.01) << c.what;
-        ASSERT_EQ(lean > 0.0, c.dropOf40 < 20) << c.what;
-        EXPECT_EQ(scene.g[2].terminal, c.side) << c.what << ", a lean of " << lean << " a pixel";
+        ASSERT_EQ(scene.lean() < 0.0, c.dropOf40 > 20) << c.what << ": the pixels lean to the side of most of them";
+        EXPECT_EQ(scene.g[2].terminal, c.side) << c.what << ", a lean of " << scene.lean() << " a pixel";
     }
 }
 

@@ -523,7 +523,8 @@ TEST_F(Energy, a_region_of_both_sides_colours_follows_its_neighbour_not_its_slig
 // larger still; a sure keep lean (6 a pixel) stands.
 TEST_F(Energy, a_slight_lean_goes_to_the_side_of_the_strokes_lying_near)
 {
-    // Near: within 4 pixels of a 150 x 65 picture, 4.4 of a 150 x 80 one.
+    // Near: within 0.04 of the square root of the picture's area, 4 pixels of a 150 x 65 picture,
+    // 4.4 of a 150 x 80 one, 5.8 of a 150 x 140 one.
     struct Case {
         const char* what;
         int dropOf40;

@@ -44,18 +44,17 @@ struct RegionEvidence {
     static constexpr double kSureLean = 6.0;
     // A weak lean left to the neighbours where the other side's strokes lie nearest: if those
     // strokes lie near (within kNearStrokeReach of the square root of the picture's area), what
-    // the lean gives up of its pull goes to their side instead, kNearStrokePull times the square
-    // root of the region's pixels. The surface a stroke marks close by most likely goes on under
-    // colours both sides share; strokes far off say little about a region, and its neighbours
-    // alone decide it. The pull grows with the region's extent, as its pairs' borders do, not
+    // the lean gives up of its pull goes to their side instead, kNearStrokePull (keep strokes) or
+    // kNearDropStrokePull (drop strokes) times the square root of the region's pixels. The
+    // surface a stroke marks close by most likely goes on under colours both sides share; strokes
+    // far off say little about a region, and its neighbours alone decide it. The pull grows with the region's extent, as its pairs' borders do, not
     // with its pixels: against its pairs, the same part of the same picture then pulls alike at
     // any size, where a pull by the pixel outweighed them the more, the larger the picture.
     static constexpr double kNearStrokePull = 12.0;
-    // Drop strokes pull kNearDropStrokePull instead. They are laid on what is to go, often up to
-    // the object's edge (the lit tower under a cat's chin); keep strokes lie inside the object,
-    // where a weak region near them is as often the background seen through its fringe. On a
-    // large picture a region's lean, which grows with its pixels, outweighed the drop strokes'
-    // pull beside it at kNearStrokePull and kept background touching the object.
+    // Drop strokes pull harder: they are laid on what is to go, often up to the object's edge,
+    // while a weak region near the keep strokes inside the object is as often background seen
+    // through its fringe. At kNearStrokePull a large picture's regions, whose lean grows with
+    // their pixels, kept background touching the object beside a drop stroke.
     static constexpr double kNearDropStrokePull = 48.0;
     static constexpr double kNearStrokeReach = 0.04;
 

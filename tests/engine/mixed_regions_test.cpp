@@ -609,6 +609,67 @@ TEST(MixedRegions, large_pieces_take_the_counts_and_means_of_their_pixels_on_any
     EXPECT_EQ(one.colours, many.colours);
 }
 
+// An area of hundreds of thousands of pixels, a backdrop's, is parted and joined as a small one:
+// its runs go on across every row, and its keep strokes far apart join one piece.
+TEST(MixedRegions, an_area_of_many_rows_is_parted_and_joined_across_them)
+{
+    const int W = 1000, H = 700;
+    // Under drop strokes alone: a flattened area, drop strokes down column 300 and along row 350
+    // to its right. The left part, the two right ones and the strokes' pixels are four pieces.
+    std::vector<std::pair<int, int>> drop;
+    for (int y = 0; y < H; ++y)
+        drop.push_back({300, y});
+    for (int x = 301; x < W; ++x)
+        drop.push_back({x, 350});
+    splitFlatOnThreadCounts(W, H, {1}, drop, [](int, int) { return 0; },
+                            [&](const MattecoreStep1::RegionList&, const MattecoreStep1::RegionMap& map,
+                                const std::vector<Node*>&) {
+                                const Node* left = map(0, 0);
+                                const Node* stroke = map(300, 0);
+                                const Node* above = map(W - 1, 0);
+                                const Node* below = map(W - 1, H - 1);
+                                ASSERT_EQ(std::set<const Node*>({left, stroke, above, below}).size(), 4u);
+                                for (int y = 0; y < H; ++y)
+                                    for (int x = 0; x < W; ++x) {
+                                        const Node* expected = x < 300                      ? left
+                                                               : x == 300 || y == 350       ? stroke
+                                                               : y < 350                    ? above
+                                                                                            : below;
+                                        ASSERT_EQ(map(x, y), expected) << x << "," << y;
+                                    }
+                                EXPECT_EQ(left->pixelCount, 300u * H);
+                                EXPECT_EQ(below->pixelCount, 699u * 349u);
+                                EXPECT_EQ(stroke->strokePiece, 1);
+                            });
+
+    // Under both kinds: keep strokes near the top and the bottom edge, a drop stroke along the
+    // middle row. The keep side round each keep stroke is one piece with the other.
+    std::vector<std::pair<int, int>> middle, keep;
+    for (int x = 0; x < W; ++x)
+        middle.push_back({x, 350});
+    for (int x = 100; x < 110; ++x) {
+        keep.push_back({x, 10});
+        keep.push_back({x, 690});
+    }
+    for (const int threads : {1, 8}) {
+        const Tavno::Tasks::ScopedThreadCount scoped(threads);
+        Scene s(W, H, H, codesOf(W, H, middle, keep));
+        ASSERT_TRUE(s.ok);
+        const Node* kept = s.map(100, 10);
+        EXPECT_EQ(s.map(109, 690), kept) << threads << " threads";
+        EXPECT_EQ(s.map(0, 0), kept) << threads << " threads";
+        EXPECT_EQ(s.map(0, H - 1), kept) << threads << " threads";
+        EXPECT_EQ(kept->strokePiece, 0);
+        EXPECT_EQ(s.map(0, 350)->strokePiece, 1);
+        EXPECT_NE(s.map(0, 349), kept) << threads << " threads";
+        std::uint64_t count = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                count += s.map(x, y) == kept;
+        EXPECT_EQ(kept->pixelCount, count) << threads << " threads";
+    }
+}
+
 // A drop stroke down from the top edge that ends above the bottom, keep strokes down the left
 // edge: the pixels on the drop side round the stroke's end are one piece, its two legs met only
 // below the stroke, in the pixels' second block of work. The right leg's pixels there were given

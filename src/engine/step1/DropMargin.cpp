@@ -134,21 +134,41 @@ std::vector<std::uint8_t> DropMargin::held(int W, int H, const std::vector<std::
     });
     if (open.empty() || std::find(strokes.begin(), strokes.end(), std::uint8_t(1)) == strokes.end())
         return out;
+    // A fill by runs along the rows: a backdrop's area is tens of millions of pixels, and its
+    // rows are walked as they lie in memory. `inside` is 1 for the area's pixels off the drop
+    // strokes until the fill reaches them (2), then 1 for the reached ones alone.
     const auto fill = [&] {
-        for (const std::size_t i : open)
-            inside[i] = 1;
+        Tavno::Tasks::parallelFor(0, std::int64_t(n), kCellsPerBlock, [&](std::int64_t i0, std::int64_t i1) {
+            for (std::size_t i = std::size_t(i0); i < std::size_t(i1); ++i)
+                inside[i] = area[i] && strokes[i] != 1;
+        });
         while (!open.empty()) {
             const std::size_t i = open.back();
             open.pop_back();
-            const int x = int(i % std::size_t(W)), y = int(i / std::size_t(W));
-            const std::size_t next[4] = {i - std::size_t(W), i - 1, i + 1, i + std::size_t(W)};
-            const bool ok[4] = {y > 0, x > 0, x + 1 < W, y + 1 < H};
-            for (int d = 0; d < 4; ++d)
-                if (ok[d] && area[next[d]] && strokes[next[d]] != 1 && !inside[next[d]]) {
-                    inside[next[d]] = 1;
-                    open.push_back(next[d]);
-                }
+            if (inside[i] != 1)
+                continue;
+            const std::size_t row = i - i % std::size_t(W);
+            std::uint8_t* cells = inside.data() + row;
+            std::size_t left = i - row, right = left;
+            while (left > 0 && cells[left - 1] == 1)
+                --left;
+            while (right + 1 < std::size_t(W) && cells[right + 1] == 1)
+                ++right;
+            std::fill(cells + left, cells + right + 1, std::uint8_t(2));
+            // The first pixel of every open run beside this one, above and below.
+            for (const bool above : {true, false}) {
+                if (above ? row == 0 : row + std::size_t(W) >= n)
+                    continue;
+                const std::uint8_t* beside = above ? cells - W : cells + W;
+                for (std::size_t x = left; x <= right; ++x)
+                    if (beside[x] == 1 && (x == left || beside[x - 1] != 1))
+                        open.push_back(std::size_t(beside - inside.data()) + x);
+            }
         }
+        Tavno::Tasks::parallelFor(0, std::int64_t(n), kCellsPerBlock, [&](std::int64_t i0, std::int64_t i1) {
+            for (std::size_t i = std::size_t(i0); i < std::size_t(i1); ++i)
+                inside[i] = inside[i] == 2;
+        });
     };
     // The strokes mark the drop pixels with 1, as the distances take them.
     std::vector<float> dist;

@@ -11,6 +11,7 @@
 #include "core/matrix/ZeroedAllocator.h"
 #include "core/pixel/DataExchange.h"
 #include "core/pixel/PixelPlane.h"
+#include "core/tasks/ReleaseLater.h"
 #include "core/tasks/TaskScheduler.h"
 
 #include <algorithm>
@@ -255,6 +256,10 @@ std::unique_ptr<T[]> unsetTable(std::size_t n)
 constexpr std::size_t kPixelsPerBlock = std::size_t(1) << 16;
 constexpr std::size_t kMostAreaCounts = std::size_t(1) << 20;
 
+// The pixels of an area joined into runs by one band of rows, and the most bands of an area.
+constexpr std::int64_t kPixelsPerRunBand = std::int64_t(1) << 17;
+constexpr std::int64_t kMostRunBands = 256;
+
 // The bytes per pixel of the picture that the areas divided at once may hold in their buffers.
 constexpr double kAreaBufferBytes = 8.0;
 
@@ -358,53 +363,58 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
         }
     }
 
-    // The mixed regions' pixels in the order of the scan, with their strokes.
+    // The mixed regions' pixels in the order of the scan, with their strokes: counted by blocks of
+    // rows, then written by the same blocks straight into their places (a backdrop's area is most
+    // of the picture, and lists grown by block and then copied took their pages twice).
     const std::int64_t rowBlocks = (H + kRowsPerBlock - 1) / kRowsPerBlock;
-    std::vector<std::vector<Pixel>> pixelsOf{std::size_t(rowBlocks)};
+    // Each pixel of the rows whose region is marked, in the order of the scan.
+    const auto eachMarked = [&](int y, auto&& take) {
+        const Node* const* row = regionMap.row(y);
+        // A row passes a region in runs of its pixels: its node is read once a run.
+        const Node* last = nullptr;
+        std::int32_t mark = 0;
+        for (int x = 0; x < W; ++x) {
+            if (row[x] != last) {
+                last = row[x];
+                mark = last ? last->holeMark : 0;
+            }
+            if (mark > 0)
+                take(std::uint32_t(mark - 1), x);
+        }
+    };
+    std::vector<std::size_t> startOf(std::size_t(rowBlocks) + 1, 0);
+    Tavno::Tasks::parallelForEach(rowBlocks, [&](std::int64_t k) {
+        const int y0 = int(k) * kRowsPerBlock, y1 = std::min(H, y0 + kRowsPerBlock);
+        std::size_t count = 0;
+        for (int y = y0; y < y1; ++y)
+            eachMarked(y, [&](std::uint32_t, int) { ++count; });
+        startOf[std::size_t(k) + 1] = count;
+    });
+    for (std::size_t k = 1; k < startOf.size(); ++k)
+        startOf[k] += startOf[k - 1];
+    std::vector<Pixel> pixels(startOf.back());
     Tavno::Tasks::parallelForEach(rowBlocks, [&](std::int64_t k) {
         const int y0 = int(k) * kRowsPerBlock, y1 = std::min(H, y0 + kRowsPerBlock);
         std::vector<std::uint8_t> codes(std::size_t(W), 0);
-        std::vector<Pixel>& found = pixelsOf[std::size_t(k)];
+        std::size_t end = startOf[std::size_t(k)];
         for (int y = y0; y < y1; ++y) {
-            const Node* const* row = regionMap.row(y);
-            // A row passes a region in runs of its pixels: its node is read once a run.
-            const std::size_t rowStart = found.size();
-            const Node* last = nullptr;
-            std::int32_t mark = 0;
-            for (int x = 0; x < W; ++x) {
-                if (row[x] != last) {
-                    last = row[x];
-                    mark = last ? last->holeMark : 0;
-                }
-                if (mark > 0)
-                    found.push_back({std::uint32_t(mark - 1), x, y, 0});
-            }
-            if (found.size() == rowStart)
-                continue;
-            if (y < rect.top || y >= rect.bottom)
+            const std::size_t rowStart = end;
+            eachMarked(y, [&](std::uint32_t region, int x) { pixels[end++] = Pixel(region, x, y, 0); });
+            if (end == rowStart || y < rect.top || y >= rect.bottom)
                 continue;
             // Only the columns between the row's first and last such pixel are read.
-            const int from = std::max(rect.left, found[rowStart].x), to = std::min(rect.right, found.back().x + 1);
+            const int from = std::max(rect.left, pixels[rowStart].x), to = std::min(rect.right, pixels[end - 1].x + 1);
             if (from >= to)
                 continue;
             Tavno::DataStorage::getData(strokes, RectT<int>(from, y, to, y + 1), codes.data() + from,
                                         unsigned(to - from));
-            for (std::size_t i = rowStart; i < found.size(); ++i) {
-                const int x = found[i].x;
+            for (std::size_t i = rowStart; i < end; ++i) {
+                const int x = pixels[i].x;
                 const std::uint8_t c = x >= from && x < to ? codes[std::size_t(x)] : 0;
-                found[i].stroke = c == 1 || c == 2 ? c : 0;
+                pixels[i].stroke = c == 1 || c == 2 ? c : 0;
             }
         }
     });
-    std::vector<std::size_t> startOf(pixelsOf.size() + 1, 0);
-    for (std::size_t k = 0; k < pixelsOf.size(); ++k)
-        startOf[k + 1] = startOf[k] + pixelsOf[k].size();
-    std::vector<Pixel> pixels(startOf.back());
-    Tavno::Tasks::parallelForEach(rowBlocks, [&](std::int64_t k) {
-        std::copy(pixelsOf[std::size_t(k)].begin(), pixelsOf[std::size_t(k)].end(),
-                  pixels.begin() + std::ptrdiff_t(startOf[std::size_t(k)]));
-    });
-    pixelsOf.clear();
     std::vector<std::uint8_t> areaMixed(areas, 0);
     for (std::size_t k = 0; k < mixed.size(); ++k)
         areaMixed[areaOf[k]] = mixedArea(*mixed[k]);
@@ -444,7 +454,7 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
         }
         memberStart[areas] = placed;
     }
-    const std::unique_ptr<std::uint32_t[]> memberList = unsetTable<std::uint32_t>(n);
+    std::unique_ptr<std::uint32_t[]> memberList = unsetTable<std::uint32_t>(n);
     Tavno::Tasks::parallelForEach(std::int64_t(memberBlocks), [&](std::int64_t k) {
         std::uint32_t* at = placeOf.data() + std::size_t(k) * areas;
         const std::size_t last = std::min(n, (std::size_t(k) + 1) * perMemberBlock);
@@ -466,8 +476,8 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
     // pixels), and the union-find over the pixels, whose set's root is its least index. Both
     // filled first by blocks of the pixels: an area's pixels lie scattered over the tables, and
     // their pages faulted in one at a time by each area's thread held the areas up.
-    const std::unique_ptr<std::uint8_t[]> side = unsetTable<std::uint8_t>(n);
-    const std::unique_ptr<std::uint32_t[]> run = unsetTable<std::uint32_t>(n);
+    std::unique_ptr<std::uint8_t[]> side = unsetTable<std::uint8_t>(n);
+    std::unique_ptr<std::uint32_t[]> run = unsetTable<std::uint32_t>(n);
     Tavno::Tasks::parallelFor(0, std::int64_t(n), std::int64_t(kPixelsPerBlock), [&](std::int64_t b, std::int64_t e) {
         std::fill(side.get() + b, side.get() + e, std::uint8_t(1));
         for (std::int64_t i = b; i < e; ++i)
@@ -544,52 +554,88 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
         const Members members = membersOf(r);
         const Box& b = boxes[r];
         const int bw = b.right - b.left + 1, bh = b.bottom - b.top + 1;
-        // The area's pixels in its box, made by the walk, which the runs then read.
-        std::vector<std::uint32_t> at;
+        // The area's pixels in its box, made by the walk, which the runs then read. A backdrop's
+        // area spans the picture: its box is cleared and filled by blocks on the threads.
+        const std::size_t boxPixels = std::size_t(bw) * std::size_t(bh);
+        const std::unique_ptr<std::uint32_t[]> at = unsetTable<std::uint32_t>(boxPixels);
+        const std::int64_t memberCount = std::int64_t(members.size());
         // The nearest strokes inside the area.
         const auto walk = [&] {
-            at.assign(std::size_t(bw) * std::size_t(bh), kNoPixel);
-            for (const std::uint32_t i : members)
-                at[std::size_t(pixels[i].y - b.top) * std::size_t(bw) + std::size_t(pixels[i].x - b.left)] = i;
-            // 0 unreached, else the kinds (bits) that reach the pixel first.
-            std::vector<std::uint8_t> reached(at.size(), 0);
-            std::vector<std::uint32_t> layer, next;
-            for (const std::uint32_t i : members)
-                if (pixels[i].stroke) {
-                    reached[std::size_t(pixels[i].y - b.top) * std::size_t(bw) + std::size_t(pixels[i].x - b.left)] =
-                        pixels[i].stroke;
-                    layer.push_back(i);
+            Tavno::Tasks::parallelFor(0, std::int64_t(boxPixels), std::int64_t(kPixelsPerBlock),
+                                      [&](std::int64_t from, std::int64_t to) {
+                                          std::fill(at.get() + from, at.get() + to, kNoPixel);
+                                      });
+            std::atomic<bool> keepStroked{false};
+            Tavno::Tasks::parallelFor(0, memberCount, std::int64_t(kPixelsPerBlock), [&](std::int64_t from, std::int64_t to) {
+                bool keep = false;
+                for (std::int64_t m = from; m < to; ++m) {
+                    const std::uint32_t i = members.first[m];
+                    at[std::size_t(pixels[i].y - b.top) * std::size_t(bw) + std::size_t(pixels[i].x - b.left)] = i;
+                    keep |= pixels[i].stroke == 2;
                 }
+                if (keep)
+                    keepStroked.store(true, std::memory_order_relaxed);
+            });
+            // Without keep strokes every pixel stays with the drop side it was given: the walk
+            // over an area as large as a backdrop under drop strokes alone took most of the run.
+            if (!keepStroked.load(std::memory_order_relaxed))
+                return;
+            // Over the box with a border of one cell: 0 unreached, kOff off the area, else the kinds
+            // (bits) that reach the cell first. The walk reads this table alone, a byte a cell,
+            // and needs no bounds: on a backdrop's area it goes over the whole picture.
+            constexpr std::uint8_t kOff = 0x40u, kMet = 0x80u;
+            const std::size_t stride = std::size_t(bw) + 2;
+            const std::size_t cells = stride * (std::size_t(bh) + 2);
+            const std::unique_ptr<std::uint8_t[]> reached = unsetTable<std::uint8_t>(cells);
+            const auto cellOf = [&](std::uint32_t i) {
+                return std::size_t(pixels[i].y - b.top + 1) * stride + std::size_t(pixels[i].x - b.left + 1);
+            };
+            Tavno::Tasks::parallelFor(0, std::int64_t(cells), std::int64_t(kPixelsPerBlock),
+                                      [&](std::int64_t from, std::int64_t to) {
+                                          std::fill(reached.get() + from, reached.get() + to, kOff);
+                                      });
+            const std::int64_t strokeBlocks = (memberCount + std::int64_t(kPixelsPerBlock) - 1) / std::int64_t(kPixelsPerBlock);
+            std::vector<std::vector<std::size_t>> stroked(static_cast<std::size_t>(strokeBlocks));
+            Tavno::Tasks::parallelForEach(strokeBlocks, [&](std::int64_t k) {
+                const std::int64_t last = std::min(memberCount, (k + 1) * std::int64_t(kPixelsPerBlock));
+                for (std::int64_t m = k * std::int64_t(kPixelsPerBlock); m < last; ++m) {
+                    const std::uint32_t i = members.first[m];
+                    const std::size_t c = cellOf(i);
+                    reached[c] = pixels[i].stroke;
+                    if (pixels[i].stroke)
+                        stroked[std::size_t(k)].push_back(c);
+                }
+            });
+            std::vector<std::size_t> layer, next;
+            for (const std::vector<std::size_t>& s : stroked)
+                layer.insert(layer.end(), s.begin(), s.end());
+            stroked = {};
+            const std::ptrdiff_t step[4] = {-std::ptrdiff_t(stride), -1, 1, std::ptrdiff_t(stride)};
             while (!layer.empty()) {
                 next.clear();
-                for (const std::uint32_t i : layer) {
-                    const int lx = pixels[i].x - b.left, ly = pixels[i].y - b.top;
-                    const std::uint8_t kinds = reached[std::size_t(ly) * std::size_t(bw) + std::size_t(lx)];
-                    const int nx[4] = {lx, lx - 1, lx + 1, lx}, ny[4] = {ly - 1, ly, ly, ly + 1};
-                    for (int d = 0; d < 4; ++d) {
-                        if (nx[d] < 0 || ny[d] < 0 || nx[d] >= bw || ny[d] >= bh)
-                            continue;
-                        const std::size_t c = std::size_t(ny[d]) * std::size_t(bw) + std::size_t(nx[d]);
-                        if (at[c] == kNoPixel)
-                            continue;
-                        if (reached[c] == 0) {
-                            next.push_back(at[c]);
-                            reached[c] = std::uint8_t(kinds | 0x80u); // met in this layer
-                        } else if (reached[c] & 0x80u) {
-                            reached[c] |= kinds;
+                for (const std::size_t c : layer) {
+                    const std::uint8_t kinds = reached[c];
+                    for (const std::ptrdiff_t d : step) {
+                        const std::size_t n = std::size_t(std::ptrdiff_t(c) + d);
+                        const std::uint8_t r = reached[n];
+                        if (r == 0) {
+                            next.push_back(n);
+                            reached[n] = std::uint8_t(kinds | kMet); // met in this layer
+                        } else if (r & kMet) {
+                            reached[n] = std::uint8_t(r | kinds);
                         }
                     }
                 }
-                for (const std::uint32_t i : next)
-                    reached[std::size_t(pixels[i].y - b.top) * std::size_t(bw) + std::size_t(pixels[i].x - b.left)] &=
-                        0x7Fu;
+                for (const std::size_t n : next)
+                    reached[n] &= std::uint8_t(~kMet);
                 layer.swap(next);
             }
-            for (const std::uint32_t i : members) {
-                const std::uint8_t k =
-                    reached[std::size_t(pixels[i].y - b.top) * std::size_t(bw) + std::size_t(pixels[i].x - b.left)];
-                side[i] = k == 2 ? 2 : 1;
-            }
+            Tavno::Tasks::parallelFor(0, memberCount, std::int64_t(kPixelsPerBlock), [&](std::int64_t from, std::int64_t to) {
+                for (std::int64_t m = from; m < to; ++m) {
+                    const std::uint32_t i = members.first[m];
+                    side[i] = reached[cellOf(i)] == 2 ? 2 : 1;
+                }
+            });
         };
         // On a mixed area, the pixels on the keep strokes' side of a drop loop but nearer it than
         // the loop keeps from the area's seen outline are held with the drop strokes' pieces. What
@@ -601,18 +647,25 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
         std::vector<std::uint8_t> held;
         const auto margin = [&] {
             const int eh = ey1 - ey0;
+            // Made by bands of rows on the threads: a backdrop's box is the picture.
             std::vector<std::uint8_t> cells(std::size_t(ew) * std::size_t(eh), 0);
             std::vector<std::uint8_t> codes(cells.size(), 0);
-            for (const std::uint32_t i : members)
-                cells[std::size_t(pixels[i].y - ey0) * std::size_t(ew) + std::size_t(pixels[i].x - ex0)] = 1;
+            Tavno::Tasks::parallelFor(0, memberCount, std::int64_t(kPixelsPerBlock), [&](std::int64_t from, std::int64_t to) {
+                for (std::int64_t m = from; m < to; ++m) {
+                    const std::uint32_t i = members.first[m];
+                    cells[std::size_t(pixels[i].y - ey0) * std::size_t(ew) + std::size_t(pixels[i].x - ex0)] = 1;
+                }
+            });
             const RectT<int> read = RectT<int>(ex0, ey0, ex1, ey1) & rect;
-            if (!read.isEmpty())
-                Tavno::DataStorage::getData(strokes, read,
-                                            codes.data() + std::size_t(read.top - ey0) * std::size_t(ew) +
-                                                std::size_t(read.left - ex0),
-                                            unsigned(ew));
-            for (std::uint8_t& c : codes)
-                c = c == 1 || c == 2 ? c : 0;
+            Tavno::Tasks::parallelFor(read.top, std::max(read.top, read.bottom), kRowsPerBlock, [&](std::int64_t y0, std::int64_t y1) {
+                if (read.isEmpty())
+                    return;
+                std::uint8_t* first = codes.data() + std::size_t(y0 - ey0) * std::size_t(ew);
+                Tavno::DataStorage::getData(strokes, RectT<int>(read.left, int(y0), read.right, int(y1)),
+                                            first + std::size_t(read.left - ex0), unsigned(ew));
+                for (std::uint8_t* c = first; c != first + std::size_t(y1 - y0) * std::size_t(ew); ++c)
+                    *c = *c == 1 || *c == 2 ? *c : 0;
+            });
             held = DropMargin::held(ew, eh, cells, codes, reach);
         };
         if (areaMixed[std::size_t(r)]) {
@@ -627,33 +680,77 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
             walk();
         }
         // The runs: neighbours of one region and side, neither under a drop stroke; a region's keep
-        // strokes join their runs into one.
-        for (const std::uint32_t i : members) {
-            if (pixels[i].stroke == 1)
-                continue;
+        // strokes join their runs into one. A set's root is its least pixel whatever the order of
+        // the joins, so a large area is joined by bands of whole rows on the threads, each band
+        // within itself, and then the bands to each other: its first row to the row above, its
+        // first keep pixel of each region to the area's.
+        const auto join = [&](std::uint32_t i, std::uint32_t j) {
+            const std::uint32_t x = findRoot(run.get(), i), z = findRoot(run.get(), j);
+            if (x != z)
+                run[std::max(x, z)] = std::min(x, z);
+        };
+        const auto joinUp = [&](std::uint32_t i) {
             const int lx = pixels[i].x - b.left, ly = pixels[i].y - b.top;
-            const std::size_t c = std::size_t(ly) * std::size_t(bw) + std::size_t(lx);
-            auto join = [&](std::uint32_t j) {
-                const std::uint32_t x = findRoot(run.get(), i), z = findRoot(run.get(), j);
-                if (x != z)
-                    run[std::max(x, z)] = std::min(x, z);
-            };
-            if (pixels[i].stroke == 2) {
-                std::uint32_t& first = firstKeep[pixels[i].region];
+            if (ly == 0)
+                return;
+            const std::uint32_t j = at[std::size_t(ly - 1) * std::size_t(bw) + std::size_t(lx)];
+            if (j != kNoPixel && pixels[j].stroke != 1 && pixels[j].region == pixels[i].region && side[j] == side[i])
+                join(i, j);
+        };
+        const std::int64_t bands = std::clamp<std::int64_t>(memberCount / kPixelsPerRunBand, 1, kMostRunBands);
+        std::vector<std::int64_t> bandStart(std::size_t(bands) + 1, memberCount);
+        bandStart[0] = 0;
+        for (std::int64_t k = 1; k < bands; ++k) {
+            // From the nominal start on to the first member of a new row.
+            std::int64_t m = std::max(bandStart[std::size_t(k) - 1], memberCount * k / bands);
+            while (m > 0 && m < memberCount && pixels[members.first[m]].y == pixels[members.first[m - 1]].y)
+                ++m;
+            bandStart[std::size_t(k)] = m;
+        }
+        const std::size_t bandCount = std::size_t(bands);
+        std::vector<std::unordered_map<std::uint32_t, std::uint32_t>> bandKeeps(bandCount);
+        Tavno::Tasks::parallelForEach(bands, [&](std::int64_t k) {
+            const std::int64_t from = bandStart[std::size_t(k)], to = bandStart[std::size_t(k) + 1];
+            if (from >= to)
+                return;
+            const int firstRow = pixels[members.first[from]].y;
+            // The band's first keep pixel of each region.
+            std::unordered_map<std::uint32_t, std::uint32_t>& keeps = bandKeeps[std::size_t(k)];
+            for (std::int64_t m = from; m < to; ++m) {
+                const std::uint32_t i = members.first[m];
+                if (pixels[i].stroke == 1)
+                    continue;
+                if (pixels[i].stroke == 2) {
+                    const auto seen = keeps.emplace(pixels[i].region, i);
+                    if (!seen.second)
+                        join(i, seen.first->second);
+                }
+                const int lx = pixels[i].x - b.left;
+                if (lx > 0) {
+                    const std::uint32_t j = at[std::size_t(pixels[i].y - b.top) * std::size_t(bw) + std::size_t(lx - 1)];
+                    if (j != kNoPixel && pixels[j].stroke != 1 && pixels[j].region == pixels[i].region &&
+                        side[j] == side[i])
+                        join(i, j);
+                }
+                if (pixels[i].y != firstRow || k == 0)
+                    joinUp(i);
+            }
+        });
+        for (std::int64_t k = 1; k < bands; ++k)
+            for (std::int64_t m = bandStart[std::size_t(k)];
+                 m < bandStart[std::size_t(k) + 1] &&
+                 pixels[members.first[m]].y == pixels[members.first[bandStart[std::size_t(k)]]].y;
+                 ++m)
+                if (pixels[members.first[m]].stroke != 1)
+                    joinUp(members.first[m]);
+        for (const auto& keeps : bandKeeps)
+            for (const auto& [region, i] : keeps) {
+                std::uint32_t& first = firstKeep[region];
                 if (first == kNoPixel)
                     first = i;
                 else
-                    join(first);
+                    join(i, first);
             }
-            for (int d = 0; d < 2; ++d) {
-                if (d == 0 ? lx == 0 : ly == 0)
-                    continue;
-                const std::uint32_t j = at[d == 0 ? c - 1 : c - std::size_t(bw)];
-                if (j == kNoPixel || pixels[j].stroke == 1 || pixels[j].region != pixels[i].region || side[j] != side[i])
-                    continue;
-                join(j);
-            }
-        }
     };
     Tavno::Tasks::parallelForEach(std::min<std::int64_t>(areas, Tavno::Tasks::threadCount()), [&](std::int64_t) {
         for (std::size_t k; (k = takeArea()) < areas;) {
@@ -665,7 +762,7 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
     // and each of its runs (a run's root is its first pixel). By fixed blocks of the pixels:
     // first every run's root and every region's first drop-stroked pixel, then the pieces'
     // first pixels counted, then numbered.
-    const std::unique_ptr<std::uint32_t[]> piece = unsetTable<std::uint32_t>(n);
+    std::unique_ptr<std::uint32_t[]> piece = unsetTable<std::uint32_t>(n);
     std::vector<std::uint32_t> firstDrop(mixed.size(), kNoPixel);
     const std::int64_t pieceBlocks = std::int64_t((n + kPixelsPerBlock - 1) / kPixelsPerBlock);
     Tavno::Tasks::parallelForEach(pieceBlocks, [&](std::int64_t k) {
@@ -810,5 +907,10 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
             *known = std::move(*ownBlocks);
         known->appended(regions);
     }
+    // A backdrop's area makes tables of hundreds of megabytes: they go back on the release thread.
+    Tavno::Tasks::releaseLater(std::move(pixels));
+    for (std::unique_ptr<std::uint32_t[]>* table : {&memberList, &run, &piece})
+        Tavno::Tasks::releaseLater(std::move(*table));
+    Tavno::Tasks::releaseLater(std::move(side));
     return true;
 }

@@ -288,7 +288,11 @@ void RegionWalks::walkLevelAreas(std::vector<std::vector<std::size_t>>& waiting,
     // Parents and ties from the neighbours a step nearer (on step 1: those with a lower
     // neighbour), the first of them in a fixed order the parent. The pixels of one key that none
     // reached lead nowhere lower: one tree each, joined with their like neighbours above and on
-    // the left. Labels are read for all before any is written.
+    // the left once every label is written. Labels are read for all before any is written; the
+    // unreached pixels are marked a bit a cell meanwhile (a backdrop's flat area is tens of
+    // millions of them, and a tie each, kept until the joins, took a gigabyte).
+    const std::unique_ptr<std::uint64_t[]> unreached(new std::uint64_t[cells_.size() / 64 + 1]());
+    const auto isUnreached = [&](std::size_t i) { return (unreached[i / 64] >> (i % 64)) & 1u; };
     std::vector<std::vector<std::uint64_t>> labels(waiting.size());
     Tavno::Tasks::parallelForEach(blocks, [&](std::int64_t k) {
         const std::vector<std::size_t>& mine = waiting[std::size_t(k)];
@@ -301,11 +305,7 @@ void RegionWalks::walkLevelAreas(std::vector<std::vector<std::size_t>>& waiting,
             const std::uint64_t l = labelOf(c);
             if (l == 0) {
                 out[n] = i + 1;
-                for (const std::size_t o : {i - P, i - 1}) {
-                    const std::uint64_t d = load(cells, o);
-                    if (keyOf(d) == keyOf(c) && labelOf(d) == 0)
-                        found.push_back({i, o});
-                }
+                __atomic_fetch_or(unreached.get() + i / 64, std::uint64_t(1) << (i % 64), __ATOMIC_RELAXED);
                 continue;
             }
             const std::uint64_t at = l & 3;
@@ -331,6 +331,18 @@ void RegionWalks::walkLevelAreas(std::vector<std::vector<std::size_t>>& waiting,
         const std::vector<std::uint64_t>& out = labels[std::size_t(k)];
         for (std::size_t n = 0; n < mine.size(); ++n)
             store(cells, mine[n], withLabel(load(cells, mine[n]), out[n]));
+    });
+    labels = {};
+    // Joins from any threads in any order end with the same bottoms.
+    Tavno::Tasks::parallelForEach(blocks, [&](std::int64_t k) {
+        for (const std::size_t i : waiting[std::size_t(k)]) {
+            if (!isUnreached(i))
+                continue;
+            const std::uint64_t key = keyOf(load(cells, i));
+            for (const std::size_t o : {i - P, i - 1})
+                if (isUnreached(o) && keyOf(load(cells, o)) == key)
+                    join(cells, i, o);
+        }
     });
     waiting.clear();
 }

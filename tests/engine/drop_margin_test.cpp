@@ -22,7 +22,7 @@ namespace {
 struct Fixture {
     static constexpr int W = 160, H = 120;
     static constexpr double cx = 60, cy = 60, r = 30;
-    std::vector<std::uint8_t> area, strokes;
+    DropMargin::Cells area, strokes;
     explicit Fixture(bool loop) : area(std::size_t(W) * H, 0), strokes(std::size_t(W) * H, 0)
     {
         for (int y = 0; y < H; ++y)
@@ -43,7 +43,7 @@ constexpr int kReach = 40;
 TEST(DropMargin, the_bar_inside_the_loop_goes_with_the_drop_strokes)
 {
     const Fixture f(true);
-    const std::vector<std::uint8_t> held = DropMargin::held(f.W, f.H, f.area, f.strokes, kReach);
+    const DropMargin::Cells held = DropMargin::held(f.W, f.H, f.area, f.strokes, kReach);
     std::size_t bar = 0;
     for (int y = 0; y < f.H; ++y)
         for (int x = 0; x < f.W; ++x) {
@@ -71,7 +71,7 @@ TEST(DropMargin, a_stroke_along_no_seen_outline_holds_nothing)
             if (x >= 150 && x < 153)
                 f.strokes[i] = 1;
         }
-    const std::vector<std::uint8_t> held = DropMargin::held(f.W, f.H, f.area, f.strokes, kReach);
+    const DropMargin::Cells held = DropMargin::held(f.W, f.H, f.area, f.strokes, kReach);
     for (std::size_t i = 0; i < held.size(); ++i)
         ASSERT_EQ(held[i], 0) << "at " << i % f.W << "," << i / f.W;
 }
@@ -80,7 +80,7 @@ TEST(DropMargin, a_stroke_along_no_seen_outline_holds_nothing)
 TEST(DropMargin, a_turned_box_is_held_as_the_turned_box)
 {
     const Fixture f(true);
-    const std::vector<std::uint8_t> held = DropMargin::held(f.W, f.H, f.area, f.strokes, kReach);
+    const DropMargin::Cells held = DropMargin::held(f.W, f.H, f.area, f.strokes, kReach);
     struct Turn {
         const char* name;
         bool transposed;
@@ -94,14 +94,14 @@ TEST(DropMargin, a_turned_box_is_held_as_the_turned_box)
     };
     for (const Turn& t : turns) {
         const int tw = t.transposed ? H : W, th = t.transposed ? W : H;
-        std::vector<std::uint8_t> area(f.area.size()), strokes(f.strokes.size());
+        DropMargin::Cells area(f.area.size()), strokes(f.strokes.size());
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x) {
                 const auto [u, v] = t.to(x, y);
                 area[std::size_t(v) * tw + std::size_t(u)] = f.area[std::size_t(y) * W + std::size_t(x)];
                 strokes[std::size_t(v) * tw + std::size_t(u)] = f.strokes[std::size_t(y) * W + std::size_t(x)];
             }
-        const std::vector<std::uint8_t> turned = DropMargin::held(tw, th, area, strokes, kReach);
+        const DropMargin::Cells turned = DropMargin::held(tw, th, area, strokes, kReach);
         std::size_t differ = 0;
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x) {
@@ -123,7 +123,7 @@ TEST(DropMargin, held_is_the_same_on_any_thread_count)
     };
     const Case cases[] = {{160, 120, 60, 60, 30}, {333, 77, 101, 37, 25}, {45, 261, 22, 130, 15}};
     for (const Case& c : cases) {
-        std::vector<std::uint8_t> area(std::size_t(c.w) * c.h, 0), strokes(area.size(), 0);
+        DropMargin::Cells area(std::size_t(c.w) * c.h, 0), strokes(area.size(), 0);
         std::size_t bar = 0;
         for (int y = 0; y < c.h; ++y)
             for (int x = 0; x < c.w; ++x) {
@@ -135,7 +135,7 @@ TEST(DropMargin, held_is_the_same_on_any_thread_count)
                 if (std::abs(y - c.cy) < 2 && std::abs(x - c.cx) < c.r / 2)
                     strokes[i] = 2;
             }
-        std::vector<std::uint8_t> one;
+        DropMargin::Cells one;
         {
             const Tavno::Tasks::ScopedThreadCount count(1);
             one = DropMargin::held(c.w, c.h, area, strokes, kReach);
@@ -167,14 +167,14 @@ TEST(DropMargin, squared_distances_are_exact_below_the_reach)
     std::mt19937 random(7);
     for (const Case& c : cases) {
         const Tavno::Tasks::ScopedThreadCount count(c.threads);
-        std::vector<std::uint8_t> from(std::size_t(c.w) * c.h, 0);
+        DropMargin::Cells from(std::size_t(c.w) * c.h, 0);
         std::vector<std::pair<int, int>> at;
         for (int k = 0; k < c.marks; ++k) {
             const int x = int(random() % unsigned(c.w)), y = int(random() % unsigned(c.h));
             from[std::size_t(y) * c.w + std::size_t(x)] = 1;
             at.push_back({x, y});
         }
-        const std::vector<float> d = DropMargin::squaredDistances(c.w, c.h, from, c.reach);
+        const DropMargin::Distances d = DropMargin::squaredDistances(c.w, c.h, from, c.reach);
         const double limit = double(c.reach + 1) * (c.reach + 1);
         for (int y = 0; y < c.h; ++y)
             for (int x = 0; x < c.w; ++x) {

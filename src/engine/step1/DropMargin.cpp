@@ -36,13 +36,13 @@ std::vector<std::size_t> cellsWhere(int W, int H, Mark mark)
 
 } // namespace
 
-std::vector<float> DropMargin::squaredDistances(int W, int H, const std::vector<std::uint8_t>& from, int reach)
+DropMargin::Distances DropMargin::squaredDistances(int W, int H, const Cells& from, int reach)
 {
     const std::size_t n = std::size_t(W) * std::size_t(H);
     // Distances at and past the limit only say "far": clamped there, the ones below stay exact.
     const double limit = double(reach + 1) * double(reach + 1);
     const float far = float(limit);
-    std::vector<float> d(n);
+    Distances d(n);
     // Columns, then rows, are independent: fixed blocks of them run in parallel, each pixel's
     // distance the same on any thread count.
     // Down each column, the nearest marked pixel above or below: the block's columns swept
@@ -119,15 +119,14 @@ std::vector<float> DropMargin::squaredDistances(int W, int H, const std::vector<
     return d;
 }
 
-std::vector<std::uint8_t> DropMargin::held(int W, int H, const std::vector<std::uint8_t>& area,
-                                           const std::vector<std::uint8_t>& strokes, int reach)
+DropMargin::Cells DropMargin::held(int W, int H, const Cells& area, const Cells& strokes, int reach)
 {
     const std::size_t n = std::size_t(W) * std::size_t(H);
-    std::vector<std::uint8_t> out(n, 0);
+    Cells out(n);
     // The area's pixels a keep stroke reaches without crossing a drop stroke, and the distances
     // to the drop strokes: neither needs the other, so the fill (one thread's) runs beside the
     // distances' blocks.
-    std::vector<std::uint8_t> inside(n, 0);
+    Cells inside(n);
     std::vector<std::size_t> open = cellsWhere(W, H, [&](int x, int y) {
         const std::size_t i = std::size_t(y) * std::size_t(W) + std::size_t(x);
         return area[i] && strokes[i] == 2;
@@ -171,7 +170,7 @@ std::vector<std::uint8_t> DropMargin::held(int W, int H, const std::vector<std::
         });
     };
     // The strokes mark the drop pixels with 1, as the distances take them.
-    std::vector<float> dist;
+    Distances dist;
     Tavno::Tasks::parallelForEach(2, [&](std::int64_t part) {
         if (part == 0)
             fill();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/matrix/ZeroedAllocator.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -11,6 +13,12 @@
 // distance go with them.
 class DropMargin {
 public:
+    // A box's cells and distances, over an area's box and its reach (on a backdrop or a striped
+    // picture, most of the picture for each of its areas): taken zeroed from the system, so that
+    // only the cells written are touched, in parallel where they are written in parallel.
+    using Cells = std::vector<std::uint8_t, Tavno::ZeroedAllocator<std::uint8_t>>;
+    using Distances = std::vector<float, Tavno::ZeroedAllocator<float>>;
+
     // The cells of a box of `width` x `height` pixels: `area` 1 for the area's pixels, `strokes`
     // 0 none, 1 drop, 2 keep (the box reaches `reach` pixels past the area where the picture
     // goes on, so that the drop strokes that near are in it). Returns 1 for every unstroked
@@ -19,11 +27,9 @@ public:
     // outline there (its pixels beside pixels of neither the area nor a drop stroke), when at
     // least half of that outline lies within `reach` of a drop stroke. Euclidean distances:
     // the same in every mirrored or turned copy.
-    static std::vector<std::uint8_t> held(int width, int height, const std::vector<std::uint8_t>& area,
-                                          const std::vector<std::uint8_t>& strokes, int reach);
+    static Cells held(int width, int height, const Cells& area, const Cells& strokes, int reach);
 
     // Squared Euclidean distances to the nearest pixel marked 1 in `from`, exact below
     // (reach + 1)^2, at least that elsewhere.
-    static std::vector<float> squaredDistances(int width, int height, const std::vector<std::uint8_t>& from,
-                                               int reach);
+    static Distances squaredDistances(int width, int height, const Cells& from, int reach);
 };

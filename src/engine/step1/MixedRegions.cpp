@@ -644,12 +644,12 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
         const int ex0 = std::max(0, b.left - reach), ey0 = std::max(0, b.top - reach);
         const int ex1 = std::min(W, b.right + 1 + reach), ey1 = std::min(H, b.bottom + 1 + reach);
         const int ew = ex1 - ex0;
-        std::vector<std::uint8_t> held;
+        DropMargin::Cells held;
         const auto margin = [&] {
             const int eh = ey1 - ey0;
             // Made by bands of rows on the threads: a backdrop's box is the picture.
-            std::vector<std::uint8_t> cells(std::size_t(ew) * std::size_t(eh), 0);
-            std::vector<std::uint8_t> codes(cells.size(), 0);
+            DropMargin::Cells cells(std::size_t(ew) * std::size_t(eh));
+            DropMargin::Cells codes(cells.size());
             Tavno::Tasks::parallelFor(0, memberCount, std::int64_t(kPixelsPerBlock), [&](std::int64_t from, std::int64_t to) {
                 for (std::int64_t m = from; m < to; ++m) {
                     const std::uint32_t i = members.first[m];

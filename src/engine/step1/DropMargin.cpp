@@ -135,11 +135,13 @@ DropMargin::Cells DropMargin::held(int W, int H, const Cells& area, const Cells&
         return out;
     // A fill by runs along the rows: a backdrop's area is tens of millions of pixels, and its
     // rows are walked as they lie in memory. `inside` is 1 for the area's pixels off the drop
-    // strokes until the fill reaches them (2), then 1 for the reached ones alone.
+    // strokes until the fill reaches them (2), then 1 for the reached ones alone. The tables are
+    // written only where the area lies: a stripe's box is most of the picture.
     const auto fill = [&] {
         Tavno::Tasks::parallelFor(0, std::int64_t(n), kCellsPerBlock, [&](std::int64_t i0, std::int64_t i1) {
             for (std::size_t i = std::size_t(i0); i < std::size_t(i1); ++i)
-                inside[i] = area[i] && strokes[i] != 1;
+                if (area[i] && strokes[i] != 1)
+                    inside[i] = 1;
         });
         while (!open.empty()) {
             const std::size_t i = open.back();
@@ -166,7 +168,8 @@ DropMargin::Cells DropMargin::held(int W, int H, const Cells& area, const Cells&
         }
         Tavno::Tasks::parallelFor(0, std::int64_t(n), kCellsPerBlock, [&](std::int64_t i0, std::int64_t i1) {
             for (std::size_t i = std::size_t(i0); i < std::size_t(i1); ++i)
-                inside[i] = inside[i] == 2;
+                if (inside[i])
+                    inside[i] = inside[i] == 2;
         });
     };
     // The strokes mark the drop pixels with 1, as the distances take them.
@@ -204,7 +207,8 @@ DropMargin::Cells DropMargin::held(int W, int H, const Cells& area, const Cells&
     const float margin = outline[mid];
     Tavno::Tasks::parallelFor(0, std::int64_t(n), kCellsPerBlock, [&](std::int64_t i0, std::int64_t i1) {
         for (std::size_t i = std::size_t(i0); i < std::size_t(i1); ++i)
-            out[i] = inside[i] && strokes[i] == 0 && dist[i] < margin;
+            if (inside[i] && strokes[i] == 0 && dist[i] < margin)
+                out[i] = 1;
     });
     return out;
 }

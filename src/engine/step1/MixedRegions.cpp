@@ -554,23 +554,22 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
         const Members members = membersOf(r);
         const Box& b = boxes[r];
         const int bw = b.right - b.left + 1, bh = b.bottom - b.top + 1;
-        // The area's pixels in its box, made by the walk, which the runs then read. A backdrop's
-        // area spans the picture: its box is cleared and filled by blocks on the threads.
+        // The area's pixels in its box (each pixel's index + 1, 0 off the area), made by the walk,
+        // which the runs then read. A backdrop's area spans the picture, a stripe's box most of
+        // it: the box comes zeroed from the system, and only the area's own cells are written,
+        // by blocks on the threads.
         const std::size_t boxPixels = std::size_t(bw) * std::size_t(bh);
-        const std::unique_ptr<std::uint32_t[]> at = unsetTable<std::uint32_t>(boxPixels);
+        std::vector<std::uint32_t, Tavno::ZeroedAllocator<std::uint32_t>> at(boxPixels);
+        const auto pixelAt = [&](std::size_t c) { return at[c] - 1; }; // kNoPixel off the area
         const std::int64_t memberCount = std::int64_t(members.size());
         // The nearest strokes inside the area.
         const auto walk = [&] {
-            Tavno::Tasks::parallelFor(0, std::int64_t(boxPixels), std::int64_t(kPixelsPerBlock),
-                                      [&](std::int64_t from, std::int64_t to) {
-                                          std::fill(at.get() + from, at.get() + to, kNoPixel);
-                                      });
             std::atomic<bool> keepStroked{false};
             Tavno::Tasks::parallelFor(0, memberCount, std::int64_t(kPixelsPerBlock), [&](std::int64_t from, std::int64_t to) {
                 bool keep = false;
                 for (std::int64_t m = from; m < to; ++m) {
                     const std::uint32_t i = members.first[m];
-                    at[std::size_t(pixels[i].y - b.top) * std::size_t(bw) + std::size_t(pixels[i].x - b.left)] = i;
+                    at[std::size_t(pixels[i].y - b.top) * std::size_t(bw) + std::size_t(pixels[i].x - b.left)] = i + 1;
                     keep |= pixels[i].stroke == 2;
                 }
                 if (keep)
@@ -580,20 +579,16 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
             // over an area as large as a backdrop under drop strokes alone took most of the run.
             if (!keepStroked.load(std::memory_order_relaxed))
                 return;
-            // Over the box with a border of one cell: 0 unreached, kOff off the area, else the kinds
-            // (bits) that reach the cell first. The walk reads this table alone, a byte a cell,
-            // and needs no bounds: on a backdrop's area it goes over the whole picture.
-            constexpr std::uint8_t kOff = 0x40u, kMet = 0x80u;
+            // Over the box with a border of one cell, zeroed as the box is: 0 off the area, kOpen
+            // unreached, else the kinds (bits) that reach the cell first. The walk reads this table
+            // alone, a byte a cell, and needs no bounds.
+            constexpr std::uint8_t kOpen = 0x40u, kMet = 0x80u;
             const std::size_t stride = std::size_t(bw) + 2;
             const std::size_t cells = stride * (std::size_t(bh) + 2);
-            const std::unique_ptr<std::uint8_t[]> reached = unsetTable<std::uint8_t>(cells);
+            DropMargin::Cells reached(cells);
             const auto cellOf = [&](std::uint32_t i) {
                 return std::size_t(pixels[i].y - b.top + 1) * stride + std::size_t(pixels[i].x - b.left + 1);
             };
-            Tavno::Tasks::parallelFor(0, std::int64_t(cells), std::int64_t(kPixelsPerBlock),
-                                      [&](std::int64_t from, std::int64_t to) {
-                                          std::fill(reached.get() + from, reached.get() + to, kOff);
-                                      });
             const std::int64_t strokeBlocks = (memberCount + std::int64_t(kPixelsPerBlock) - 1) / std::int64_t(kPixelsPerBlock);
             std::vector<std::vector<std::size_t>> stroked(static_cast<std::size_t>(strokeBlocks));
             Tavno::Tasks::parallelForEach(strokeBlocks, [&](std::int64_t k) {
@@ -601,7 +596,7 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
                 for (std::int64_t m = k * std::int64_t(kPixelsPerBlock); m < last; ++m) {
                     const std::uint32_t i = members.first[m];
                     const std::size_t c = cellOf(i);
-                    reached[c] = pixels[i].stroke;
+                    reached[c] = pixels[i].stroke ? pixels[i].stroke : kOpen;
                     if (pixels[i].stroke)
                         stroked[std::size_t(k)].push_back(c);
                 }
@@ -618,7 +613,7 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
                     for (const std::ptrdiff_t d : step) {
                         const std::size_t n = std::size_t(std::ptrdiff_t(c) + d);
                         const std::uint8_t r = reached[n];
-                        if (r == 0) {
+                        if (r == kOpen) {
                             next.push_back(n);
                             reached[n] = std::uint8_t(kinds | kMet); // met in this layer
                         } else if (r & kMet) {
@@ -693,7 +688,7 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
             const int lx = pixels[i].x - b.left, ly = pixels[i].y - b.top;
             if (ly == 0)
                 return;
-            const std::uint32_t j = at[std::size_t(ly - 1) * std::size_t(bw) + std::size_t(lx)];
+            const std::uint32_t j = pixelAt(std::size_t(ly - 1) * std::size_t(bw) + std::size_t(lx));
             if (j != kNoPixel && pixels[j].stroke != 1 && pixels[j].region == pixels[i].region && side[j] == side[i])
                 join(i, j);
         };
@@ -727,7 +722,7 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
                 }
                 const int lx = pixels[i].x - b.left;
                 if (lx > 0) {
-                    const std::uint32_t j = at[std::size_t(pixels[i].y - b.top) * std::size_t(bw) + std::size_t(lx - 1)];
+                    const std::uint32_t j = pixelAt(std::size_t(pixels[i].y - b.top) * std::size_t(bw) + std::size_t(lx - 1));
                     if (j != kNoPixel && pixels[j].stroke != 1 && pixels[j].region == pixels[i].region &&
                         side[j] == side[i])
                         join(i, j);

@@ -3,8 +3,10 @@
 #include "engine/step1/DirectionModels.h"
 
 #include "core/datachannel/DataChannel.h"
+#include "core/matrix/ZeroedAllocator.h"
 #include "core/pixel/PixelPlane.h"
 #include "core/progress/ProgressData.h"
+#include "core/tasks/ReleaseLater.h"
 #include "core/tasks/TaskScheduler.h"
 #include "engine/step1/RegionBlocks.h"
 #include "engine/step1/RegionEvidence.h"
@@ -511,19 +513,33 @@ bool OrientationEvidence::split(MattecoreStep1::RegionList& regions, MattecoreSt
     const std::size_t W = std::size_t(width);
     // Every pixel's side by its direction alone: 0 neither, 1 drop, 2 keep. The regions count
     // theirs in the evidence field, the drop side's in the high half (the energy sets it afresh).
-    std::vector<std::uint8_t> sides(W * std::size_t(height), 0);
+    // Zeroed by the system: the pixels without a direction are never visited.
+    std::vector<std::uint8_t, Tavno::ZeroedAllocator<std::uint8_t>> sides(W * std::size_t(height));
     TensorPool pool(plane, width, height);
     forEachBand(pool, height, [&](TensorBand& tensor, int y0, int y1) {
+        // Added a run of one region at a time: a stripe's region spans every band, and each
+        // pixel's add from every thread fought over its one line of memory.
+        Node* current = nullptr;
+        std::int64_t run = 0;
+        auto flush = [&] {
+            if (current && run != 0)
+                __atomic_fetch_add(&current->evidence, run, __ATOMIC_RELAXED);
+            run = 0;
+        };
         tensor.run(y0, y1, all, [&](int x, int y, float a, float b) {
             const float e = say(models, a, b);
             const std::uint8_t side = e >= kSure ? 2 : e <= -kSure ? 1 : 0;
             sides[std::size_t(y) * W + std::size_t(x)] = side;
             if (side == 0)
                 return;
-            if (Node* n = regionMap.row(y)[x])
-                __atomic_fetch_add(&n->evidence, side == 1 ? std::int64_t(1) << 32 : std::int64_t(1),
-                                   __ATOMIC_RELAXED);
+            Node* n = regionMap.row(y)[x];
+            if (n != current) {
+                flush();
+                current = n;
+            }
+            run += side == 1 ? std::int64_t(1) << 32 : std::int64_t(1);
         });
+        flush();
     });
     // The mixed regions, by blocks of the list in parallel, in the list's order.
     std::optional<RegionBlocks> ownBlocks;
@@ -554,7 +570,7 @@ bool OrientationEvidence::split(MattecoreStep1::RegionList& regions, MattecoreSt
     // own but following parents into the bands above, whose entries only ever change into the
     // root (so those reads are atomic).
     const std::size_t n = W * std::size_t(height);
-    const std::unique_ptr<std::uint32_t[]> parent(new std::uint32_t[n]);
+    std::unique_ptr<std::uint32_t[]> parent(new std::uint32_t[n]);
     const std::int64_t bands = (height + kBand - 1) / kBand;
     Tavno::Tasks::parallelForEach(bands, [&](std::int64_t k) {
         const int y0 = int(k) * kBand, y1 = std::min(height, y0 + kBand);
@@ -619,7 +635,7 @@ bool OrientationEvidence::split(MattecoreStep1::RegionList& regions, MattecoreSt
     });
     // The first piece of a region keeps its node; the pieces leave the region's flattened area,
     // whose parts now lie on both sides. A piece's number is kept at its root.
-    const std::unique_ptr<std::uint32_t[]> rootPiece(new std::uint32_t[n]);
+    std::unique_ptr<std::uint32_t[]> rootPiece(new std::uint32_t[n]);
     std::vector<std::uint8_t> taken(mixed.size() + 1, 0);
     std::vector<Node*> pieceNode;
     for (const std::vector<std::uint32_t>& roots : rootsOf)
@@ -671,6 +687,10 @@ bool OrientationEvidence::split(MattecoreStep1::RegionList& regions, MattecoreSt
         }
         sums.flush();
     });
+    // A picture's worth of tables each: they go back on the release thread.
+    Tavno::Tasks::releaseLater(std::move(parent));
+    Tavno::Tasks::releaseLater(std::move(rootPiece));
+    Tavno::Tasks::releaseLater(std::move(sides));
     for (Node* piece : pieceNode) {
         piece->holeMark = 0;
         setMeanColour(*piece);

@@ -2,7 +2,7 @@
 // megapixels:
 //
 //   mattecore_bench_mask [--sizes=1,12,24] [--threads=N[,M...]] [--no-gegl] [--keep=DIR]
-//                        [--scene=composite|upscaled|cases|crossed] [--repeat=R]
+//                        [--scene=composite|backdrop|upscaled|cases|crossed] [--repeat=R]
 //
 // With MATTECORE_BENCH_LOAD=half the runs go beside busy-loop processes on half of the cores.
 // Beside each thread count's run the program times the machine's ceiling there: private compute
@@ -12,6 +12,9 @@
 // loops over 256 MiB (far beyond the caches), in 256 blocks through the scheduler: 4-byte reads
 // at scattered places (work that follows links through large arrays, as the graph stages do),
 // and the whole read in order (work that sweeps planes, bound by the memory's bandwidth).
+//
+// --scene=backdrop is the composite with the object on a studio backdrop (a smooth sweep of
+// light) instead of the coffee cups: most of the picture is one flat area under drop strokes.
 //
 // --scene=upscaled takes a smooth photograph enlarged from one megapixel instead (python3-
 // skimage's coffee cup, strokes at the same relative places at every size; no known alpha):
@@ -336,7 +339,7 @@ int main(int argc, char** argv)
     const QCommandLineOption keep(QStringLiteral("keep"), QStringLiteral("Keep the images and results in this folder."),
                                   QStringLiteral("dir"));
     const QCommandLineOption sceneOption(QStringLiteral("scene"),
-                                         QStringLiteral("composite, upscaled, cases or crossed."),
+                                         QStringLiteral("composite, backdrop, upscaled, cases or crossed."),
                                          QStringLiteral("name"), QStringLiteral("composite"));
     const QCommandLineOption repeatOption(
         QStringLiteral("repeat"),
@@ -369,6 +372,7 @@ int main(int argc, char** argv)
 
     const bool upscaled = parser.value(sceneOption) == QStringLiteral("upscaled");
     const bool crossed = parser.value(sceneOption) == QStringLiteral("crossed");
+    const bool onBackdrop = parser.value(sceneOption) == QStringLiteral("backdrop");
     std::printf("columns: process wall ms, masking run ms (engine), peak MiB, %s, speed-up of the run\n",
                 upscaled ? "% of the pixels off the 1-MP mask (outside its outline band)" : "SAD/1000");
     std::map<QString, TestSupport::HardMask> oneMegapixel; // per tool, for the upscaled scene
@@ -413,7 +417,9 @@ int main(int argc, char** argv)
             name = QStringLiteral("crossed");
         } else {
             const QSize size = sizeFor(mp);
-            c = TestSupport::makePhotoComposite(size.width(), size.height());
+            c = TestSupport::makePhotoComposite(size.width(), size.height(), onBackdrop);
+            if (onBackdrop)
+                name = QStringLiteral("backdrop");
         }
         if (!c.valid()) {
             std::fprintf(stderr, "the sample photographs of python3-skimage are missing\n");

@@ -67,15 +67,33 @@ inline double smoothstep(double t)
     return t * t * (3.0 - 2.0 * t);
 }
 
+// A studio backdrop of width x height: a smooth sweep from light at the top to darker at the
+// bottom, a little darker towards the sides.
+inline QImage backdrop(int width, int height)
+{
+    QImage out(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        const double down = (y + 0.5) / height;
+        QRgb* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const double across = (x + 0.5) / width - 0.5;
+            const double light = 1.0 - 0.35 * down - 0.25 * across * across;
+            line[x] = qRgb(int(std::lround(196 * light)), int(std::lround(204 * light)), int(std::lround(212 * light)));
+        }
+    }
+    return out;
+}
+
 } // namespace CompositeDetail
 
 // The composite of width x height (at least 64 x 64); invalid when a photograph is missing.
-inline PhotoComposite makePhotoComposite(int width, int height)
+// With `onBackdrop`, the object stands on a studio backdrop instead of the coffee cups.
+inline PhotoComposite makePhotoComposite(int width, int height, bool onBackdrop = false)
 {
     using namespace CompositeDetail;
     PhotoComposite c;
     const QImage fg = tiledPhoto(QStringLiteral("astronaut.png"), width, height);
-    const QImage bg = tiledPhoto(QStringLiteral("coffee.png"), width, height);
+    const QImage bg = onBackdrop ? backdrop(width, height) : tiledPhoto(QStringLiteral("coffee.png"), width, height);
     if (fg.isNull() || bg.isNull())
         return c;
     c.width = width;

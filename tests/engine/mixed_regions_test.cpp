@@ -50,6 +50,16 @@ struct Scene {
     bool ok = false;
 };
 
+// The pixels of the scene's map that lie in piece n.
+std::uint64_t pixelsOn(const Scene& s, const Node* n)
+{
+    std::uint64_t count = 0;
+    for (int y = 0; y < s.img.height; ++y)
+        for (int x = 0; x < s.img.width; ++x)
+            count += s.map(x, y) == n;
+    return count;
+}
+
 // A picture of one colour.
 PixelPlane flatPlane(int w, int h)
 {
@@ -662,11 +672,7 @@ TEST(MixedRegions, an_area_of_many_rows_is_parted_and_joined_across_them)
         EXPECT_EQ(kept->strokePiece, 0);
         EXPECT_EQ(s.map(0, 350)->strokePiece, 1);
         EXPECT_NE(s.map(0, 349), kept) << threads << " threads";
-        std::uint64_t count = 0;
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x)
-                count += s.map(x, y) == kept;
-        EXPECT_EQ(kept->pixelCount, count) << threads << " threads";
+        EXPECT_EQ(kept->pixelCount, pixelsOn(s, kept)) << threads << " threads";
     }
 }
 
@@ -695,11 +701,7 @@ TEST(MixedRegions, a_run_round_the_end_of_a_drop_stroke_is_one_piece)
         EXPECT_EQ(s.map(150, 350), right) << threads << " threads";
         EXPECT_NE(s.map(150, 100), right) << threads << " threads";
         EXPECT_NE(s.map(10, 250), right) << threads << " threads";
-        std::uint64_t count = 0;
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x)
-                count += s.map(x, y) == right;
-        EXPECT_EQ(right->pixelCount, count) << threads << " threads";
+        EXPECT_EQ(right->pixelCount, pixelsOn(s, right)) << threads << " threads";
     }
 }
 

@@ -196,6 +196,30 @@ private:
     std::vector<std::unique_ptr<TensorBand>> free_;
 };
 
+// A band's evidence added to the regions a run of one region at a time: a region spanning every
+// band (a stripe's) took each pixel's add from every thread on its one line of memory.
+class EvidenceRuns {
+public:
+    void add(Node* n, std::int64_t amount)
+    {
+        if (n != node_) {
+            flush();
+            node_ = n;
+        }
+        run_ += amount;
+    }
+    void flush()
+    {
+        if (node_ && run_ != 0)
+            __atomic_fetch_add(&node_->evidence, run_, __ATOMIC_RELAXED);
+        run_ = 0;
+    }
+
+private:
+    Node* node_ = nullptr;
+    std::int64_t run_ = 0;
+};
+
 // Runs work(tensor, y0, y1) for every band of kBand rows of a picture `height` rows high, on all
 // threads, each band with buffers of the pool.
 template <class Work>
@@ -469,22 +493,12 @@ bool OrientationEvidence::add(const MattecoreStep1::RegionMap& regionMap, const 
     const std::vector<Span> all{{0, width}};
     TensorPool pool(plane, width, height);
     forEachBand(pool, height, [&](TensorBand& tensor, int y0, int y1) {
-        Node* current = nullptr;
-        std::int64_t run = 0;
-        auto flush = [&] {
-            if (current && run != 0)
-                __atomic_fetch_add(&current->evidence, run, __ATOMIC_RELAXED);
-            run = 0;
-        };
+        EvidenceRuns runs;
         tensor.run(y0, y1, all, [&](int x, int y, float a, float b) {
-            Node* n = regionMap.row(y)[x];
-            if (n != current) {
-                flush();
-                current = n;
-            }
-            run += std::lround(double(kWeight * say(models, a, b)) * RegionEvidence::kEvidenceUnit);
+            runs.add(regionMap.row(y)[x],
+                     std::lround(double(kWeight * say(models, a, b)) * RegionEvidence::kEvidenceUnit));
         });
-        flush();
+        runs.flush();
     });
     return true;
 }
@@ -517,29 +531,15 @@ bool OrientationEvidence::split(MattecoreStep1::RegionList& regions, MattecoreSt
     std::vector<std::uint8_t, Tavno::ZeroedAllocator<std::uint8_t>> sides(W * std::size_t(height));
     TensorPool pool(plane, width, height);
     forEachBand(pool, height, [&](TensorBand& tensor, int y0, int y1) {
-        // Added a run of one region at a time: a stripe's region spans every band, and each
-        // pixel's add from every thread fought over its one line of memory.
-        Node* current = nullptr;
-        std::int64_t run = 0;
-        auto flush = [&] {
-            if (current && run != 0)
-                __atomic_fetch_add(&current->evidence, run, __ATOMIC_RELAXED);
-            run = 0;
-        };
+        EvidenceRuns runs;
         tensor.run(y0, y1, all, [&](int x, int y, float a, float b) {
             const float e = say(models, a, b);
             const std::uint8_t side = e >= kSure ? 2 : e <= -kSure ? 1 : 0;
             sides[std::size_t(y) * W + std::size_t(x)] = side;
-            if (side == 0)
-                return;
-            Node* n = regionMap.row(y)[x];
-            if (n != current) {
-                flush();
-                current = n;
-            }
-            run += side == 1 ? std::int64_t(1) << 32 : std::int64_t(1);
+            if (side != 0)
+                runs.add(regionMap.row(y)[x], side == 1 ? std::int64_t(1) << 32 : std::int64_t(1));
         });
-        flush();
+        runs.flush();
     });
     // The mixed regions, by blocks of the list in parallel, in the list's order.
     std::optional<RegionBlocks> ownBlocks;

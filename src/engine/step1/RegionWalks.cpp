@@ -293,22 +293,24 @@ void RegionWalks::walkLevelAreas(std::vector<std::vector<std::size_t>>& waiting,
     // millions of them, and a tie each, kept until the joins, took a gigabyte).
     const std::unique_ptr<std::uint64_t[]> unreached(new std::uint64_t[cells_.size() / 64 + 1]());
     const auto isUnreached = [&](std::size_t i) { return (unreached[i / 64] >> (i % 64)) & 1u; };
+    // The labels of the reached pixels alone, in the order of the list: an unreached one's is its
+    // own index, and on a backdrop most of the list is unreached.
     std::vector<std::vector<std::uint64_t>> labels(waiting.size());
     Tavno::Tasks::parallelForEach(blocks, [&](std::int64_t k) {
         const std::vector<std::size_t>& mine = waiting[std::size_t(k)];
         std::vector<std::uint64_t>& out = labels[std::size_t(k)];
         std::vector<Tie>& found = ties[std::size_t(k)];
-        out.resize(mine.size());
+        out.reserve(mine.size());
         for (std::size_t n = 0; n < mine.size(); ++n) {
             const std::size_t i = mine[n];
             const std::uint64_t c = load(cells, i);
             const std::uint64_t l = labelOf(c);
             if (l == 0) {
-                out[n] = i + 1;
                 __atomic_fetch_or(unreached.get() + i / 64, std::uint64_t(1) << (i % 64), __ATOMIC_RELAXED);
                 continue;
             }
             const std::uint64_t at = l & 3;
+            std::uint64_t label = 0;
             bool chosen = false;
             for (const std::size_t o : {i - P, i - 1, i + 1, i + P}) {
                 const std::uint64_t d = load(cells, o);
@@ -319,18 +321,19 @@ void RegionWalks::walkLevelAreas(std::vector<std::vector<std::size_t>>& waiting,
                 if (!nearer)
                     continue;
                 if (!chosen)
-                    out[n] = o + 1;
+                    label = o + 1;
                 else
                     found.push_back({i, o});
                 chosen = true;
             }
+            out.push_back(label);
         }
     });
     Tavno::Tasks::parallelForEach(blocks, [&](std::int64_t k) {
         const std::vector<std::size_t>& mine = waiting[std::size_t(k)];
-        const std::vector<std::uint64_t>& out = labels[std::size_t(k)];
-        for (std::size_t n = 0; n < mine.size(); ++n)
-            store(cells, mine[n], withLabel(load(cells, mine[n]), out[n]));
+        const std::uint64_t* out = labels[std::size_t(k)].data();
+        for (const std::size_t i : mine)
+            store(cells, i, withLabel(load(cells, i), isUnreached(i) ? i + 1 : *out++));
     });
     labels = {};
     // Joins from any threads in any order end with the same bottoms.

@@ -48,9 +48,11 @@ TEST(VectorSelectionCost, packing_many_polylines_requests_memory_in_proportion_t
         }
         ASSERT_EQ(shapes, 50u);
         ASSERT_GT(held, 0u);
-        // Geometric growth asks for about twice what it keeps; a reallocation per polyline asks
-        // for about half the polylines of a drawable times as much.
-        EXPECT_LT(cost.requestedBytes, 4 * held + (64u << 10));
+        // Growth by doubling asks for up to four times what it keeps (all its steps twice the
+        // last capacity, that capacity up to twice the points: 4.2 times here at zoom 1), and the
+        // count takes in what the program's other threads ask for meanwhile. A reallocation per
+        // polyline asks for about half the polylines of a drawable times as much (200 here).
+        EXPECT_LT(cost.requestedBytes, 6 * held + (64u << 10));
     }
 }
 

@@ -642,7 +642,8 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
         DropMargin::Cells held;
         const auto margin = [&] {
             const int eh = ey1 - ey0;
-            // Made by bands of rows on the threads: a backdrop's box is the picture.
+            // Written on the threads, the area's cells by blocks of its pixels and the strokes by
+            // bands of rows: a backdrop's box is the picture.
             DropMargin::Cells cells(std::size_t(ew) * std::size_t(eh));
             DropMargin::Cells codes(cells.size());
             Tavno::Tasks::parallelFor(0, memberCount, std::int64_t(kPixelsPerBlock), [&](std::int64_t from, std::int64_t to) {
@@ -652,15 +653,14 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
                 }
             });
             const RectT<int> read = RectT<int>(ex0, ey0, ex1, ey1) & rect;
-            Tavno::Tasks::parallelFor(read.top, std::max(read.top, read.bottom), kRowsPerBlock, [&](std::int64_t y0, std::int64_t y1) {
-                if (read.isEmpty())
-                    return;
-                std::uint8_t* first = codes.data() + std::size_t(y0 - ey0) * std::size_t(ew);
-                Tavno::DataStorage::getData(strokes, RectT<int>(read.left, int(y0), read.right, int(y1)),
-                                            first + std::size_t(read.left - ex0), unsigned(ew));
-                for (std::uint8_t* c = first; c != first + std::size_t(y1 - y0) * std::size_t(ew); ++c)
-                    *c = *c == 1 || *c == 2 ? *c : 0;
-            });
+            if (!read.isEmpty())
+                Tavno::Tasks::parallelFor(read.top, read.bottom, kRowsPerBlock, [&](std::int64_t y0, std::int64_t y1) {
+                    std::uint8_t* first = codes.data() + std::size_t(y0 - ey0) * std::size_t(ew);
+                    Tavno::DataStorage::getData(strokes, RectT<int>(read.left, int(y0), read.right, int(y1)),
+                                                first + std::size_t(read.left - ex0), unsigned(ew));
+                    for (std::uint8_t* c = first; c != first + std::size_t(y1 - y0) * std::size_t(ew); ++c)
+                        *c = *c == 1 || *c == 2 ? *c : 0;
+                });
             held = DropMargin::held(ew, eh, cells, codes, reach);
         };
         if (areaMixed[std::size_t(r)]) {
@@ -684,13 +684,19 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
             if (x != z)
                 run[std::max(x, z)] = std::min(x, z);
         };
-        const auto joinUp = [&](std::uint32_t i) {
-            const int lx = pixels[i].x - b.left, ly = pixels[i].y - b.top;
-            if (ly == 0)
-                return;
-            const std::uint32_t j = pixelAt(std::size_t(ly - 1) * std::size_t(bw) + std::size_t(lx));
+        // Pixel i joined with the pixel of the box's cell c, if that one lies in the area, off the
+        // drop strokes, in i's region and on its side.
+        const auto joinAt = [&](std::uint32_t i, std::size_t c) {
+            const std::uint32_t j = pixelAt(c);
             if (j != kNoPixel && pixels[j].stroke != 1 && pixels[j].region == pixels[i].region && side[j] == side[i])
                 join(i, j);
+        };
+        const auto cellInBox = [&](std::uint32_t i) {
+            return std::size_t(pixels[i].y - b.top) * std::size_t(bw) + std::size_t(pixels[i].x - b.left);
+        };
+        const auto joinUp = [&](std::uint32_t i) {
+            if (pixels[i].y > b.top)
+                joinAt(i, cellInBox(i) - std::size_t(bw));
         };
         const std::int64_t bands = std::clamp<std::int64_t>(memberCount / kPixelsPerRunBand, 1, kMostRunBands);
         std::vector<std::int64_t> bandStart(std::size_t(bands) + 1, memberCount);
@@ -702,8 +708,7 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
                 ++m;
             bandStart[std::size_t(k)] = m;
         }
-        const std::size_t bandCount = std::size_t(bands);
-        std::vector<std::unordered_map<std::uint32_t, std::uint32_t>> bandKeeps(bandCount);
+        std::vector<std::unordered_map<std::uint32_t, std::uint32_t>> bandKeeps(static_cast<std::size_t>(bands));
         Tavno::Tasks::parallelForEach(bands, [&](std::int64_t k) {
             const std::int64_t from = bandStart[std::size_t(k)], to = bandStart[std::size_t(k) + 1];
             if (from >= to)
@@ -720,24 +725,18 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
                     if (!seen.second)
                         join(i, seen.first->second);
                 }
-                const int lx = pixels[i].x - b.left;
-                if (lx > 0) {
-                    const std::uint32_t j = pixelAt(std::size_t(pixels[i].y - b.top) * std::size_t(bw) + std::size_t(lx - 1));
-                    if (j != kNoPixel && pixels[j].stroke != 1 && pixels[j].region == pixels[i].region &&
-                        side[j] == side[i])
-                        join(i, j);
-                }
+                if (pixels[i].x > b.left)
+                    joinAt(i, cellInBox(i) - 1);
                 if (pixels[i].y != firstRow || k == 0)
                     joinUp(i);
             }
         });
-        for (std::int64_t k = 1; k < bands; ++k)
-            for (std::int64_t m = bandStart[std::size_t(k)];
-                 m < bandStart[std::size_t(k) + 1] &&
-                 pixels[members.first[m]].y == pixels[members.first[bandStart[std::size_t(k)]]].y;
-                 ++m)
+        for (std::int64_t k = 1; k < bands; ++k) {
+            const std::int64_t from = bandStart[std::size_t(k)], to = bandStart[std::size_t(k) + 1];
+            for (std::int64_t m = from; m < to && pixels[members.first[m]].y == pixels[members.first[from]].y; ++m)
                 if (pixels[members.first[m]].stroke != 1)
                     joinUp(members.first[m]);
+        }
         for (const auto& keeps : bandKeeps)
             for (const auto& [region, i] : keeps) {
                 std::uint32_t& first = firstKeep[region];

@@ -9,6 +9,7 @@
 #include "engine/step1/DirectionModels.h"
 #include "engine/step1/MattecoreStep1.h"
 #include "engine/step1/OrientationEvidence.h"
+#include "engine/step1/RegionEvidence.h"
 #include "engine/step1/SegmentGraph.h"
 
 #include <gtest/gtest.h>
@@ -265,32 +266,64 @@ TEST(OrientationEvidence, a_region_is_left_whole_where_the_direction_says_nothin
 
 namespace {
 
-// The strokes' models by the definition, pixel by pixel: each stroked pixel's window summed
-// from a whole-picture table, then both sides' rules. The engine's pass looks only at some rows
-// and columns and may stop early; it must decide as this does.
+// Each window's brightness structure tensor by the definition: the sums of the gradients'
+// products over the window, from a whole-picture table (a picture under 1.5 MP, whose steps
+// and window are those of kRadius).
+class WindowSums {
+public:
+    explicit WindowSums(const Rgb& img) : w_(img.width), h_(img.height)
+    {
+        auto L = [&](int x, int y) { return std::int64_t(img.r[img.at(x, y)]) + img.g[img.at(x, y)] + img.b[img.at(x, y)]; };
+        // table_[k][(y) * (w + 1) + x]: the sum of the products over [0, x) x [0, y).
+        for (auto& t : table_)
+            t.assign(std::size_t(w_ + 1) * std::size_t(h_ + 1), 0);
+        for (int y = 0; y < h_; ++y)
+            for (int x = 0; x < w_; ++x) {
+                const std::int64_t gx = L(std::min(w_ - 1, x + 1), y) - L(std::max(0, x - 1), y);
+                const std::int64_t gy = L(x, std::min(h_ - 1, y + 1)) - L(x, std::max(0, y - 1));
+                const std::int64_t v[3] = {gx * gx, gy * gy, gx * gy};
+                for (int k = 0; k < 3; ++k) {
+                    auto& t = table_[k];
+                    t[std::size_t(y + 1) * std::size_t(w_ + 1) + std::size_t(x + 1)] =
+                        v[k] + t[std::size_t(y) * std::size_t(w_ + 1) + std::size_t(x + 1)] +
+                        t[std::size_t(y + 1) * std::size_t(w_ + 1) + std::size_t(x)] -
+                        t[std::size_t(y) * std::size_t(w_ + 1) + std::size_t(x)];
+                }
+            }
+    }
+
+    // Whether (x, y)'s window holds a direction, and (a, b) its doubled angle times the coherence.
+    bool direction(int x, int y, float& a, float& b) const
+    {
+        constexpr int R = OrientationEvidence::kRadius;
+        const int l = std::max(0, x - R), r = std::min(w_, x + R + 1), t = std::max(0, y - R),
+                  bottom = std::min(h_, y + R + 1);
+        std::int64_t j[3];
+        for (int k = 0; k < 3; ++k) {
+            auto at = [&](int u, int v) { return table_[k][std::size_t(v) * std::size_t(w_ + 1) + std::size_t(u)]; };
+            j[k] = at(r, bottom) - at(l, bottom) - at(r, t) + at(l, t);
+        }
+        const std::int64_t energy = j[0] + j[1];
+        if (double(energy) < OrientationEvidence::kLeastEnergy * double((r - l) * (bottom - t)) || energy <= 0)
+            return false;
+        a = float(double(j[0] - j[1]) / double(energy));
+        b = float(double(2 * j[2]) / double(energy));
+        return true;
+    }
+
+private:
+    int w_, h_;
+    std::vector<std::int64_t> table_[3];
+};
+
+// The strokes' models by the definition, pixel by pixel: each stroked pixel's window, then both
+// sides' rules. The engine's pass looks only at some rows and columns and may stop early; it
+// must decide as this does.
 DirectionModels referenceModels(const Rgb& img, const std::vector<std::uint8_t>& codes)
 {
-    constexpr int R = OrientationEvidence::kRadius;
     constexpr double kFixed = 4096.0;
     const int w = img.width, h = img.height;
-    auto L = [&](int x, int y) { return std::int64_t(img.r[img.at(x, y)]) + img.g[img.at(x, y)] + img.b[img.at(x, y)]; };
-    // table[k][(y) * (w + 1) + x]: the sum of the products over [0, x) x [0, y).
-    std::vector<std::int64_t> table[3];
-    for (auto& t : table)
-        t.assign(std::size_t(w + 1) * std::size_t(h + 1), 0);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const std::int64_t gx = L(std::min(w - 1, x + 1), y) - L(std::max(0, x - 1), y);
-            const std::int64_t gy = L(x, std::min(h - 1, y + 1)) - L(x, std::max(0, y - 1));
-            const std::int64_t v[3] = {gx * gx, gy * gy, gx * gy};
-            for (int k = 0; k < 3; ++k) {
-                auto& t = table[k];
-                t[std::size_t(y + 1) * std::size_t(w + 1) + std::size_t(x + 1)] =
-                    v[k] + t[std::size_t(y) * std::size_t(w + 1) + std::size_t(x + 1)] +
-                    t[std::size_t(y + 1) * std::size_t(w + 1) + std::size_t(x)] -
-                    t[std::size_t(y) * std::size_t(w + 1) + std::size_t(x)];
-            }
-        }
+    const WindowSums windows(img);
     std::int64_t strokes[2] = {0, 0}, count[2] = {0, 0}, sumA[2] = {0, 0}, sumB[2] = {0, 0}, squares[2] = {0, 0};
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -298,18 +331,11 @@ DirectionModels referenceModels(const Rgb& img, const std::vector<std::uint8_t>&
             if (m != 1 && m != 2)
                 continue;
             ++strokes[m - 1];
-            const int l = std::max(0, x - R), r = std::min(w, x + R + 1), t = std::max(0, y - R),
-                      b = std::min(h, y + R + 1);
-            std::int64_t j[3];
-            for (int k = 0; k < 3; ++k) {
-                auto at = [&](int u, int v) { return table[k][std::size_t(v) * std::size_t(w + 1) + std::size_t(u)]; };
-                j[k] = at(r, b) - at(l, b) - at(r, t) + at(l, t);
-            }
-            const std::int64_t energy = j[0] + j[1];
-            if (double(energy) < OrientationEvidence::kLeastEnergy * double((r - l) * (b - t)) || energy <= 0)
+            float fa, fb;
+            if (!windows.direction(x, y, fa, fb))
                 continue;
-            const std::int64_t qa = std::llround(double(float(double(j[0] - j[1]) / double(energy))) * kFixed);
-            const std::int64_t qb = std::llround(double(float(double(2 * j[2]) / double(energy))) * kFixed);
+            const std::int64_t qa = std::llround(double(fa) * kFixed);
+            const std::int64_t qb = std::llround(double(fb) * kFixed);
             ++count[m - 1];
             sumA[m - 1] += qa;
             sumB[m - 1] += qb;
@@ -343,14 +369,14 @@ enum class Drop { Stripes, Flat, HalfFlat };
 // pixel left out or counted twice moves the means.
 struct TallScene {
     static constexpr int kH = 330;
-    explicit TallScene(Drop drop, int width = 300, bool grain = false)
-        : w(width), img(width, kH), codes(std::size_t(width) * kH, 0)
+    explicit TallScene(Drop drop, int width = 300, bool grain = false, int height = kH)
+        : w(width), h(height), img(width, height), codes(std::size_t(width) * std::size_t(height), 0)
     {
-        const int cx = w / 2;
-        for (int y = 0; y < kH; ++y)
+        const int cx = w / 2, cy = h / 2;
+        for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
-                const bool in = (x - cx) * (x - cx) + (y - 165) * (y - 165) < 90 * 90;
-                const bool flat = !in && (drop == Drop::Flat || (drop == Drop::HalfFlat && y > kH / 2));
+                const bool in = (x - cx) * (x - cx) + (y - cy) * (y - cy) < 90 * 90;
+                const bool flat = !in && (drop == Drop::Flat || (drop == Drop::HalfFlat && y > h / 2));
                 const int along = in ? y : x;
                 std::uint32_t c = flat ? kDark : (along / 8) % 2 ? kLight : kDark;
                 if (grain)
@@ -358,16 +384,16 @@ struct TallScene {
                 img.set(x, y, c);
                 std::uint8_t code = 0;
                 if (x < 4 || y < 4 || x >= w - 4 || (x >= 20 && x < 30) || (x >= w - 35 && x < w - 28) ||
-                    (y >= 300 && y < 306))
+                    (y >= h - 30 && y < h - 24))
                     code = 1;
-                else if (std::abs(y - 165) < 4 && std::abs(x - cx) < 50)
+                else if (std::abs(y - cy) < 4 && std::abs(x - cx) < 50)
                     code = 2;
-                else if (std::abs(y - 200) < 2 && std::abs(x - cx) < 40)
+                else if (std::abs(y - cy - 35) < 2 && std::abs(x - cx) < 40)
                     code = 3;
                 codes[img.at(x, y)] = code;
             }
     }
-    int w;
+    int w, h;
     Rgb img;
     std::vector<std::uint8_t> codes;
 };
@@ -398,5 +424,70 @@ TEST(OrientationEvidence, the_strokes_models_are_those_of_every_stroked_pixels_w
                 EXPECT_EQ(d.models[k].spread, expected.models[k].spread) << int(drop) << " width " << width << " side " << k;
             }
         }
+    }
+}
+
+namespace {
+
+// A pixel's say in its region's evidence by the definition: -2 ln of the drop model's density
+// less the keep model's, bounded, in whole numbers of the evidence's unit.
+std::int64_t referenceSay(const DirectionModels& d, float a, float b)
+{
+    float e[2];
+    for (int k = 0; k < 2; ++k) {
+        const float ea = a - d.models[k].a, eb = b - d.models[k].b;
+        e[k] = (ea * ea + eb * eb) / d.models[k].spread + d.models[k].constant;
+    }
+    const float say = std::clamp(e[0] - e[1], -RegionEvidence::kMostEvidence, RegionEvidence::kMostEvidence);
+    return std::lround(double(OrientationEvidence::kWeight * say) * RegionEvidence::kEvidenceUnit);
+}
+
+} // namespace
+
+// A picture of several of the pass's bands of rows and pieces of columns, each band also
+// computing the window's rows above and below it: every region of a grid of blocks takes the
+// say of each of its pixels' windows, once, on any thread count.
+TEST(OrientationEvidence, every_pixels_window_says_once_across_the_passes_bands_and_pieces)
+{
+    constexpr int kSide = 1150, kBlock = 97;
+    // The reference's steps and window are those of a picture's scale of 1.
+    ASSERT_EQ(OrientationEvidence::scaleOf(kSide, kSide), 1);
+    const TallScene scene(Drop::Stripes, kSide, true, kSide);
+    const PixelPlane plane = makePlane(scene.img);
+    const DataChannel strokes = makeChannel(kSide, kSide, scene.codes);
+    const WindowSums windows(scene.img);
+    const int blocks = (kSide + kBlock - 1) / kBlock;
+    auto blockOf = [&](int x, int y) { return std::size_t(y / kBlock) * std::size_t(blocks) + std::size_t(x / kBlock); };
+    std::vector<std::int64_t> expected(std::size_t(blocks) * std::size_t(blocks), 0);
+    const MattecoreStep1::RegionMap probe{SizeT<int>{kSide, kSide}};
+    const DirectionModels decided = OrientationEvidence::decide(probe, plane, strokes);
+    ASSERT_TRUE(decided.apart);
+    std::size_t directed = 0;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            float a, b;
+            if (windows.direction(x, y, a, b)) {
+                expected[blockOf(x, y)] += referenceSay(decided, a, b);
+                ++directed;
+            }
+        }
+    // The grain gives nearly every window a direction.
+    ASSERT_GT(directed, std::size_t(kSide) * kSide * 9 / 10);
+    for (const int threads : {1, 3, 8}) {
+        const Tavno::Tasks::ScopedThreadCount count(threads);
+        MattecoreStep1::RegionList regions;
+        std::vector<Node*> nodes;
+        for (std::size_t k = 0; k < expected.size(); ++k)
+            nodes.push_back(&regions.emplace_back());
+        MattecoreStep1::RegionMap map{SizeT<int>{kSide, kSide}};
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) {
+                Node* n = nodes[blockOf(x, y)];
+                map(x, y) = n;
+                ++n->pixelCount;
+            }
+        ASSERT_TRUE(OrientationEvidence::add(map, plane, OrientationEvidence::decide(map, plane, strokes)));
+        for (std::size_t k = 0; k < expected.size(); ++k)
+            ASSERT_EQ(nodes[k]->evidence, expected[k]) << "block " << k << ", " << threads << " threads";
     }
 }

@@ -30,6 +30,8 @@ namespace {
 
 using Node = MattecoreStep1::SegmentNode;
 constexpr int kBand = 64;
+// Rows of a piece of the tensor's work.
+constexpr int kTensorRows = 512;
 constexpr int R = OrientationEvidence::kRadius;
 // Directions are summed as whole numbers of 1 / kFixed, so the sums do not depend on the order.
 constexpr double kFixed = 4096.0;
@@ -53,24 +55,14 @@ public:
     // The caller's stroke codes of a piece, kept with the buffers.
     std::vector<std::uint8_t> marks;
 
-    // visit(x, y, a, b) for every pixel of rows [y0, y1) and the columns of `spans` (disjoint,
-    // in order) whose window holds a direction: (a, b) the doubled angle times the coherence,
-    // within the unit disc. Only the columns the spans' windows reach are read. With `only` (a
-    // code per pixel of the rows), the pixels whose code is 0 are left out.
-    template <class Visit>
-    void run(int y0, int y1, const std::vector<Span>& spans, Visit&& visit)
-    {
-        for (const Span& s : spans)
-            for (int begin = s.begin; begin < s.end; begin += kPiece)
-                piece(y0, y1, begin, std::min(s.end, begin + kPiece), visit, nullptr, 0);
-    }
-
     // Columns a piece's buffers hold, beside their windows': a few hundred kilobytes, which stay
     // in the core's cache where a wide picture's whole rows would not.
     static constexpr int kPiece = 512;
 
-    // run() over columns [begin, end) of rows [y0, y1). With `only` (a code per pixel of the
-    // piece, `stride` apart from row to row), the pixels whose code is 0 are left out.
+    // visit(x, y, a, b) for every pixel of rows [y0, y1) and columns [begin, end) whose window
+    // holds a direction: (a, b) the doubled angle times the coherence, within the unit disc.
+    // Only the columns the windows reach are read. With `only` (a code per pixel of the piece,
+    // `stride` apart from row to row), the pixels whose code is 0 are left out.
     template <class Visit>
     void piece(int y0, int y1, int begin, int end, Visit& visit, const std::uint8_t* only, std::size_t stride)
     {
@@ -95,13 +87,17 @@ public:
         }
         auto L = [&](int x, int y) { return brightness_[std::size_t(y - top) * bw + std::size_t(x - bl)]; };
 
-        // Window sums along each row of gradients, then down the columns.
-        const int gTop = std::max(0, y0 - reach), gBottom = std::min(height_, y1 + reach);
+        // Window sums along each row of gradients, then down the columns. A row's sums are
+        // made as it enters the window and kept in a ring of the window's rows until it leaves:
+        // a tall band then computes each row once, in buffers that stay in the core's cache.
+        const int gTop = std::max(0, y0 - reach);
         const std::size_t pw = std::size_t(end - begin);
-        sums_.resize(pw * 3 * std::size_t(gBottom - gTop)); // every element is written
+        const std::size_t ring = std::size_t(2 * reach + 1);
+        sums_.resize(pw * 3 * ring); // a slot is written before it is read
         prefix_.resize(std::size_t(gr - gl + 1) * 3);
         prefix_[0] = prefix_[1] = prefix_[2] = 0;
-        for (int y = gTop; y < gBottom; ++y) {
+        auto slot = [&](int y) { return &sums_[std::size_t(y - gTop) % ring * pw * 3]; };
+        auto rowSums = [&](int y) {
             const int up = std::max(0, y - d), down = std::min(height_ - 1, y + d);
             // The prefix starts at the piece's first gradient: its windows' differences are the same.
             for (int x = gl; x < gr; ++x) {
@@ -112,27 +108,28 @@ public:
                 p[1] = p[-2] + gy * gy;
                 p[2] = p[-1] + gx * gy;
             }
-            std::int32_t* row = &sums_[std::size_t(y - gTop) * pw * 3];
+            std::int32_t* row = slot(y);
             for (int x = begin; x < end; ++x) {
                 const std::size_t l = std::size_t(std::max(0, x - reach) - gl);
                 const std::size_t r = std::size_t(std::min(w, x + reach + 1) - gl);
                 for (std::size_t k = 0; k < 3; ++k)
                     row[std::size_t(x - begin) * 3 + k] = std::int32_t(prefix_[r * 3 + k] - prefix_[l * 3 + k]);
             }
-        }
+            return row;
+        };
         column_.assign(pw * 3, 0);
-        auto addRow = [&](int y, int sign) {
-            const std::int32_t* row = &sums_[std::size_t(y - gTop) * pw * 3];
+        auto addRow = [&](const std::int32_t* row, int sign) {
             for (std::size_t i = 0; i < column_.size(); ++i)
                 column_[i] += sign * row[i];
         };
-        for (int y = std::max(0, y0 - reach); y < std::min(height_, y0 + reach); ++y)
-            addRow(y, 1);
+        for (int y = gTop; y < std::min(height_, y0 + reach); ++y)
+            addRow(rowSums(y), 1);
         for (int y = y0; y < y1; ++y) {
-            if (y + reach < height_)
-                addRow(y + reach, 1);
+            // The leaving row's slot is the entering row's: it goes first.
             if (y > y0 && y - reach - 1 >= 0)
-                addRow(y - reach - 1, -1);
+                addRow(slot(y - reach - 1), -1);
+            if (y + reach < height_)
+                addRow(rowSums(y + reach), 1);
             const int windowRows = std::min(height_, y + reach + 1) - std::max(0, y - reach);
             const std::uint8_t* onlyRow = only ? only + std::size_t(y - y0) * stride : nullptr;
             for (int x = begin; x < end; ++x) {
@@ -159,7 +156,7 @@ public:
     // A piece's rows, its columns and their windows'.
     std::vector<std::uint8_t> channel_;
     std::vector<std::int32_t> brightness_;
-    // A row's window sums: at most (2 kRadius kMostScale + 1) 1530^2, within 32 bits.
+    // The window's rows' window sums: at most (2 kRadius kMostScale + 1) 1530^2, within 32 bits.
     std::vector<std::int32_t> sums_;
     std::vector<std::int64_t> prefix_;
     std::vector<std::int64_t> column_;
@@ -220,17 +217,20 @@ private:
     std::int64_t run_ = 0;
 };
 
-// Runs work(tensor, y0, y1) for every band of kBand rows of a picture `height` rows high, on all
-// threads, each band with buffers of the pool.
+// Runs work(tensor, y0, y1, begin, end) for every piece of the picture, on all threads, each
+// with buffers of the pool: bands of kTensorRows rows by TensorBand::kPiece columns. Tall bands
+// compute few rows twice (each band also computes the window's rows above and below it), and
+// their pieces are still many more than the threads.
 template <class Work>
-void forEachBand(TensorPool& pool, int height, Work&& work)
+void forEachPiece(TensorPool& pool, int width, int height, Work&& work)
 {
-    const std::int64_t bands = (height + kBand - 1) / kBand;
-    Tavno::Tasks::parallelFor(0, bands, 1, [&](std::int64_t first, std::int64_t last) {
+    const std::int64_t bands = (height + kTensorRows - 1) / kTensorRows;
+    const std::int64_t columns = (width + TensorBand::kPiece - 1) / TensorBand::kPiece;
+    Tavno::Tasks::parallelFor(0, bands * columns, 1, [&](std::int64_t first, std::int64_t last) {
         std::unique_ptr<TensorBand> taken = pool.take();
-        for (std::int64_t band = first; band < last; ++band) {
-            const int y0 = int(band) * kBand;
-            work(*taken, y0, std::min(height, y0 + kBand));
+        for (std::int64_t k = first; k < last; ++k) {
+            const int y0 = int(k / columns) * kTensorRows, x0 = int(k % columns) * TensorBand::kPiece;
+            work(*taken, y0, std::min(height, y0 + kTensorRows), x0, std::min(width, x0 + TensorBand::kPiece));
         }
         pool.give(std::move(taken));
     });
@@ -490,14 +490,14 @@ bool OrientationEvidence::add(const MattecoreStep1::RegionMap& regionMap, const 
     const Model* models = directions.models;
     const int width = std::min(regionMap.width(), plane.width());
     const int height = std::min(regionMap.height(), plane.height());
-    const std::vector<Span> all{{0, width}};
     TensorPool pool(plane, width, height);
-    forEachBand(pool, height, [&](TensorBand& tensor, int y0, int y1) {
+    forEachPiece(pool, width, height, [&](TensorBand& tensor, int y0, int y1, int begin, int end) {
         EvidenceRuns runs;
-        tensor.run(y0, y1, all, [&](int x, int y, float a, float b) {
+        auto add = [&](int x, int y, float a, float b) {
             runs.add(regionMap.row(y)[x],
                      std::lround(double(kWeight * say(models, a, b)) * RegionEvidence::kEvidenceUnit));
-        });
+        };
+        tensor.piece(y0, y1, begin, end, add, nullptr, 0);
         runs.flush();
     });
     return true;
@@ -523,22 +523,22 @@ bool OrientationEvidence::split(MattecoreStep1::RegionList& regions, MattecoreSt
     const Model* models = directions.models;
     const int width = std::min(regionMap.width(), plane.width());
     const int height = std::min(regionMap.height(), plane.height());
-    const std::vector<Span> all{{0, width}};
     const std::size_t W = std::size_t(width);
     // Every pixel's side by its direction alone: 0 neither, 1 drop, 2 keep. The regions count
     // theirs in the evidence field, the drop side's in the high half (the energy sets it afresh).
     // Zeroed by the system: the pixels without a direction are never visited.
     std::vector<std::uint8_t, Tavno::ZeroedAllocator<std::uint8_t>> sides(W * std::size_t(height));
     TensorPool pool(plane, width, height);
-    forEachBand(pool, height, [&](TensorBand& tensor, int y0, int y1) {
+    forEachPiece(pool, width, height, [&](TensorBand& tensor, int y0, int y1, int begin, int end) {
         EvidenceRuns runs;
-        tensor.run(y0, y1, all, [&](int x, int y, float a, float b) {
+        auto mark = [&](int x, int y, float a, float b) {
             const float e = say(models, a, b);
             const std::uint8_t side = e >= kSure ? 2 : e <= -kSure ? 1 : 0;
             sides[std::size_t(y) * W + std::size_t(x)] = side;
             if (side != 0)
                 runs.add(regionMap.row(y)[x], side == 1 ? std::int64_t(1) << 32 : std::int64_t(1));
-        });
+        };
+        tensor.piece(y0, y1, begin, end, mark, nullptr, 0);
         runs.flush();
     });
     // The mixed regions, by blocks of the list in parallel, in the list's order.

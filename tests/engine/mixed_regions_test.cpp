@@ -676,6 +676,37 @@ TEST(MixedRegions, an_area_of_many_rows_is_parted_and_joined_across_them)
     }
 }
 
+// An area whose widest rows lie far down its pixels, past the first blocks of the list: a column
+// 200 wide and an arm off its right side halfway down, cut by a drop stroke across it. The arm's
+// end past the stroke is a piece of its own, the column and the arm's root another.
+TEST(MixedRegions, an_arm_far_down_an_area_widens_its_box)
+{
+    const int W = 500, H = 1200, armTop = 598, armBottom = 602, strokeX = 350;
+    const auto inArea = [&](int x, int y) { return x < 200 || (y >= armTop && y <= armBottom); };
+    std::vector<std::pair<int, int>> drop;
+    for (int y = armTop; y <= armBottom; ++y)
+        drop.push_back({strokeX, y});
+    splitFlatOnThreadCounts(W, H, {1, 0}, drop, [&](int x, int y) { return inArea(x, y) ? 0 : 1; },
+                            [&](const MattecoreStep1::RegionList&, const MattecoreStep1::RegionMap& map,
+                                const std::vector<Node*>& made) {
+                                const Node* column = map(0, 0);
+                                const Node* stroke = map(strokeX, armTop);
+                                const Node* end = map(W - 1, armTop);
+                                ASSERT_EQ(std::set<const Node*>({column, stroke, end, made[1]}).size(), 4u);
+                                for (int y = 0; y < H; ++y)
+                                    for (int x = 0; x < W; ++x) {
+                                        const Node* expected = !inArea(x, y)   ? made[1]
+                                                               : x < strokeX   ? column
+                                                               : x == strokeX  ? stroke
+                                                                               : end;
+                                        ASSERT_EQ(map(x, y), expected) << x << "," << y;
+                                    }
+                                const std::uint64_t armRows = armBottom - armTop + 1;
+                                EXPECT_EQ(end->pixelCount, armRows * (W - 1 - strokeX));
+                                EXPECT_EQ(column->pixelCount, 200u * H + armRows * (strokeX - 200));
+                            });
+}
+
 // A drop stroke down from the top edge that ends above the bottom, keep strokes down the left
 // edge: the pixels on the drop side round the stroke's end are one piece, its two legs met only
 // below the stroke, in the pixels' second block of work. The right leg's pixels there were given

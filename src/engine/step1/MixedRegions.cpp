@@ -486,17 +486,40 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
     constexpr std::uint32_t kNoPixel = 0xFFFFFFFFu;
     std::vector<std::uint32_t> firstKeep(mixed.size(), kNoPixel);
     // The areas' boxes, and the work each takes: its walk goes over its box, the margin of a
-    // mixed area over the box and the reach around it (some three times a cell's work).
+    // mixed area over the box and the reach around it (some three times a cell's work). An
+    // area's members lie in the order of the scan, its first and last on its top and bottom
+    // rows; its columns are taken by blocks of the list (a backdrop's area is most of it), each
+    // block's part of an area then widening the area's box.
     std::vector<Box> boxes(areas);
     std::vector<std::uint64_t> work(areas);
+    {
+        std::mutex widening;
+        Tavno::Tasks::parallelFor(0, std::int64_t(n), std::int64_t(kPixelsPerBlock), [&](std::int64_t from, std::int64_t to) {
+            std::size_t a = std::size_t(std::upper_bound(memberStart.begin(), memberStart.end(), std::size_t(from)) -
+                                        memberStart.begin()) - 1;
+            for (std::size_t m = std::size_t(from); m < std::size_t(to); ++a) {
+                const std::size_t end = std::min(std::size_t(to), memberStart[a + 1]);
+                if (m == end)
+                    continue;
+                int left = pixels[memberList[m]].x, right = left;
+                for (std::size_t k = m + 1; k < end; ++k) {
+                    left = std::min(left, pixels[memberList[k]].x);
+                    right = std::max(right, pixels[memberList[k]].x);
+                }
+                m = end;
+                const std::lock_guard<std::mutex> hold(widening);
+                boxes[a].left = std::min(boxes[a].left, left);
+                boxes[a].right = std::max(boxes[a].right, right);
+            }
+        });
+    }
     Tavno::Tasks::parallelForEach(std::int64_t(areas), [&](std::int64_t k) {
         Box& b = boxes[std::size_t(k)];
-        for (const std::uint32_t i : membersOf(std::size_t(k))) {
-            b.left = std::min(b.left, pixels[i].x);
-            b.right = std::max(b.right, pixels[i].x);
-            b.top = std::min(b.top, pixels[i].y);
-            b.bottom = std::max(b.bottom, pixels[i].y);
-        }
+        const Members members = membersOf(std::size_t(k));
+        if (members.size() == 0)
+            return;
+        b.top = pixels[*members.first].y;
+        b.bottom = pixels[members.last[-1]].y;
         work[std::size_t(k)] = std::uint64_t(b.right - b.left + 1) * std::uint64_t(b.bottom - b.top + 1);
         if (areaMixed[std::size_t(k)])
             work[std::size_t(k)] += 3 * std::uint64_t(std::min(W, b.right + 1 + reach) - std::max(0, b.left - reach)) *

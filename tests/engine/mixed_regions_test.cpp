@@ -406,6 +406,47 @@ TEST(MixedRegions, a_small_region_running_far_past_its_drop_strokes_is_cut)
         undercount);
 }
 
+// The same for regions whose box is far larger than their pixels, whose strokes are read by
+// rows: a staircase of 200 steps down to the right from a drop stroke on its first pixel, a
+// piece of 399 pixels reaching 200 past it; and one of 60 steps from a stroke on its middle
+// step, whose halves reach 30 past it, which stays whole.
+TEST(MixedRegions, a_small_staircase_running_far_past_its_drop_strokes_is_cut)
+{
+    // (x, y) on a staircase of `steps` steps from (x0, y0 - 1): each step a pixel down, then one
+    // to the right.
+    const auto onStairs = [](int x, int y, int x0, int y0, int steps) {
+        const int dx = x - x0, dy = y - y0;
+        return dx >= 0 && dx < steps && (dy == dx || dy == dx - 1);
+    };
+    const auto label = [&](int x, int y) {
+        return onStairs(x, y, 100, 100, 200) ? 0 : onStairs(x, y, 600, 600, 60) ? 1 : 2;
+    };
+    splitFlatOnThreadCounts(
+        1000, 1000, {1, 2, 0}, {{100, 99}, {630, 629}}, label,
+        [&](const MattecoreStep1::RegionList& regions, const MattecoreStep1::RegionMap& map,
+            const std::vector<Node*>& made) {
+            EXPECT_EQ(regions.size(), 4u);
+            const Node* stroke = map(100, 99);
+            const Node* stairs = map(299, 299);
+            ASSERT_NE(stroke, stairs);
+            for (int y = 0; y < 1000; ++y)
+                for (int x = 0; x < 1000; ++x)
+                    if (label(x, y) == 0)
+                        ASSERT_EQ(map(x, y), x == 100 && y == 99 ? stroke : stairs) << x << "," << y;
+            EXPECT_EQ(stroke->strokePiece, 1);
+            EXPECT_EQ(stairs->strokePiece, 0);
+            EXPECT_EQ(stairs->longPiece, 1);
+            EXPECT_EQ(stairs->pixelCount, 399u);
+            const Node* small = made[1];
+            for (int y = 0; y < 1000; ++y)
+                for (int x = 0; x < 1000; ++x)
+                    if (label(x, y) == 1)
+                        ASSERT_EQ(map(x, y), small) << x << "," << y;
+            EXPECT_EQ(small->strokePiece, 1);
+            EXPECT_EQ(small->pixelCount, 120u);
+        });
+}
+
 // Distances are taken inside the region: round the other regions, not across them.
 TEST(MixedRegions, distances_go_round_the_other_regions)
 {

@@ -150,92 +150,88 @@ bool farPast(const Box& stroked, const Box& rest, double distance)
     return double(beyond) >= distance;
 }
 
-// The places of a region's pixels met so far: an open table twice the region's pixels, grown
-// should it hold more (a whole background under a drop stroke makes thousands of such regions,
-// and a table of nodes took most of their time).
-class PlaceSet {
-public:
-    explicit PlaceSet(std::size_t expected) { grow(expected); }
-    // Whether `place` is new.
-    bool insert(std::uint64_t place)
-    {
-        if (2 * (count_ + 1) > slots_.size()) {
-            const std::size_t size = slots_.size();
-            const std::vector<std::uint64_t> old = std::move(slots_);
-            grow(size);
-            for (const std::uint64_t p : old)
-                if (p != kEmpty)
-                    put(p);
-        }
-        if (!put(place))
-            return false;
-        ++count_;
-        return true;
-    }
-
-private:
-    static constexpr std::uint64_t kEmpty = ~std::uint64_t(0);
-    void grow(std::size_t expected)
-    {
-        std::size_t n = 16;
-        for (bits_ = 4; n < 2 * expected + 2; n <<= 1, ++bits_) {
-        }
-        slots_.assign(n, kEmpty);
-    }
-    bool put(std::uint64_t place)
-    {
-        const std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = std::size_t((place * 0x9E3779B97F4A7C15ull) >> (64 - bits_));; i = (i + 1) & mask) {
-            if (slots_[i] == place)
-                return false;
-            if (slots_[i] == kEmpty) {
-                slots_[i] = place;
-                return true;
-            }
-        }
-    }
-    std::vector<std::uint64_t> slots_;
-    std::size_t count_ = 0;
-    int bits_ = 4;
-};
+// Box cells a region's pixel past which its strokes are read by rows rather than in one box.
+constexpr std::size_t kCodesPerPixel = 16;
 
 // Whether the region `node` holding (x, y), 4-connected, reaches `distance` past the box of its
-// drop-stroked pixels: its pixels found from there by the map, their strokes read by rows.
-// `first` is set to the place of its first pixel in the scan.
+// drop-stroked pixels: its pixels found from there by the map, their strokes read over its box
+// (by rows where the box holds few of its pixels). `first` is set to the place of its first
+// pixel in the scan. `met` (a byte a pixel of the map, zeroed) marks the pixels found: the
+// regions walked side by side hold none in common, so each walk writes bytes of its own.
 bool reachesFar(const MattecoreStep1::RegionMap& map, const DataChannel& strokes, const RectT<int>& rect,
-                const Node* node, int x, int y, double distance, std::uint64_t& first)
+                const Node* node, int x, int y, double distance, std::uint8_t* met, std::uint64_t& first)
 {
     const int W = map.width(), H = map.height();
-    std::vector<std::pair<int, int>> found{{y, x}};
-    PlaceSet seen(node->pixelCount);
-    seen.insert(std::uint64_t(y) * std::uint64_t(W) + std::uint64_t(x));
+    const std::size_t w = std::size_t(W);
+    std::vector<std::size_t> found{std::size_t(y) * w + std::size_t(x)};
+    met[found[0]] = 1;
     Box all;
+    std::size_t least = found[0];
     for (std::size_t i = 0; i < found.size(); ++i) {
-        const auto [py, px] = found[i];
+        const std::size_t at = found[i];
+        const int py = int(at / w), px = int(at % w);
         all.add(px, py);
-        const int nx[4] = {px, px - 1, px + 1, px}, ny[4] = {py - 1, py, py, py + 1};
-        for (int d = 0; d < 4; ++d)
-            if (nx[d] >= 0 && ny[d] >= 0 && nx[d] < W && ny[d] < H && map(nx[d], ny[d]) == node &&
-                seen.insert(std::uint64_t(ny[d]) * std::uint64_t(W) + std::uint64_t(nx[d])))
-                found.push_back({ny[d], nx[d]});
+        least = std::min(least, at);
+        const auto visit = [&](int nx, int ny, std::size_t next) {
+            if (!met[next] && map.row(ny)[nx] == node) {
+                met[next] = 1;
+                found.push_back(next);
+            }
+        };
+        if (py > 0)
+            visit(px, py - 1, at - w);
+        if (px > 0)
+            visit(px - 1, py, at - 1);
+        if (px + 1 < W)
+            visit(px + 1, py, at + 1);
+        if (py + 1 < H)
+            visit(px, py + 1, at + w);
     }
-    std::sort(found.begin(), found.end());
-    first = std::uint64_t(found[0].first) * std::uint64_t(W) + std::uint64_t(found[0].second);
+    first = least;
     Box stroked;
     std::vector<std::uint8_t> codes;
-    for (std::size_t i = 0, j; i < found.size(); i = j) {
-        const int row = found[i].first;
-        for (j = i + 1; j < found.size() && found[j].first == row; ++j) {
+    const RectT<int> box = RectT<int>(all.left, all.top, all.right + 1, all.bottom + 1) & rect;
+    if (box.isEmpty())
+        return false;
+    const std::size_t boxWidth = std::size_t(box.width());
+    if (boxWidth * std::size_t(box.height()) <= kCodesPerPixel * found.size()) {
+        // A compact region's strokes in one read of its box: a read a row took most of the walk.
+        codes.resize(boxWidth * std::size_t(box.height()));
+        Tavno::DataStorage::getData(strokes, box, codes.data(), unsigned(boxWidth));
+        for (const std::size_t at : found) {
+            const int py = int(at / w), px = int(at % w);
+            if (px >= box.left && px < box.right && py >= box.top && py < box.bottom &&
+                codes[std::size_t(py - box.top) * boxWidth + std::size_t(px - box.left)] == 1)
+                stroked.add(px, py);
         }
-        if (row < rect.top || row >= rect.bottom)
+        return farPast(stroked, all, distance);
+    }
+    // Else by rows, each row's strokes read once from its first pixel to its last.
+    const std::size_t rows = std::size_t(all.bottom - all.top + 1);
+    std::vector<std::size_t> start(rows + 1, 0);
+    for (const std::size_t at : found)
+        ++start[at / w - std::size_t(all.top) + 1];
+    for (std::size_t r = 1; r <= rows; ++r)
+        start[r] += start[r - 1];
+    std::vector<int> columns(found.size());
+    {
+        std::vector<std::size_t> next(start.begin(), start.end() - 1);
+        for (const std::size_t at : found)
+            columns[next[at / w - std::size_t(all.top)]++] = int(at % w);
+    }
+    for (std::size_t r = 0; r < rows; ++r) {
+        const int row = all.top + int(r);
+        if (start[r] == start[r + 1] || row < rect.top || row >= rect.bottom)
             continue;
-        const int from = std::max(rect.left, found[i].second), to = std::min(rect.right, found[j - 1].second + 1);
+        const auto [lo, hi] = std::minmax_element(columns.begin() + std::ptrdiff_t(start[r]),
+                                                  columns.begin() + std::ptrdiff_t(start[r + 1]));
+        const int from = std::max(rect.left, *lo), to = std::min(rect.right, *hi + 1);
         if (from >= to)
             continue;
         codes.resize(std::size_t(to - from));
         Tavno::DataStorage::getData(strokes, RectT<int>(from, row, to, row + 1), codes.data(), unsigned(to - from));
-        for (std::size_t k = i; k < j; ++k) {
-            const int px = found[k].second;
+        for (std::size_t k = start[r]; k < start[r + 1]; ++k) {
+            const int px = columns[k];
             if (px >= from && px < to && codes[std::size_t(px - from)] == 1)
                 stroked.add(px, row);
         }
@@ -323,11 +319,12 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
     // found from their seeds by the map, in the order of their first pixels.
     constexpr std::uint64_t kNear = ~std::uint64_t(0);
     std::vector<std::pair<std::uint64_t, Node*>> farRegions(small.seeds.size());
+    std::vector<std::uint8_t, Tavno::ZeroedAllocator<std::uint8_t>> met(small.seeds.empty() ? 0 : std::size_t(W) * std::size_t(H));
     Tavno::Tasks::parallelForEach(std::int64_t(small.seeds.size()), [&](std::int64_t k) {
         const SmallSeeds::Seed& seed = small.seeds[std::size_t(k)];
         std::uint64_t first = kNear;
-        const bool far =
-            seed.node->strokePiece && reachesFar(regionMap, strokes, rect, seed.node, seed.x, seed.y, longPiece, first);
+        const bool far = seed.node->strokePiece && reachesFar(regionMap, strokes, rect, seed.node, seed.x, seed.y,
+                                                              longPiece, met.data(), first);
         if (!far)
             first = kNear;
         farRegions[std::size_t(k)] = {first, seed.node};

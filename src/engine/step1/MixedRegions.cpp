@@ -319,7 +319,8 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
     // found from their seeds by the map, in the order of their first pixels.
     constexpr std::uint64_t kNear = ~std::uint64_t(0);
     std::vector<std::pair<std::uint64_t, Node*>> farRegions(small.seeds.size());
-    std::vector<std::uint8_t, Tavno::ZeroedAllocator<std::uint8_t>> met(small.seeds.empty() ? 0 : std::size_t(W) * std::size_t(H));
+    std::vector<std::uint8_t, Tavno::ZeroedAllocator<std::uint8_t>> met(
+        small.seeds.empty() ? 0 : std::size_t(W) * std::size_t(H));
     Tavno::Tasks::parallelForEach(std::int64_t(small.seeds.size()), [&](std::int64_t k) {
         const SmallSeeds::Seed& seed = small.seeds[std::size_t(k)];
         std::uint64_t first = kNear;

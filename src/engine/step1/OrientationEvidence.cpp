@@ -30,8 +30,10 @@ namespace {
 
 using Node = MattecoreStep1::SegmentNode;
 constexpr int kBand = 64;
-// Rows of a piece of the tensor's work.
+// Rows of a piece of the tensor's work: the most, and the pieces wanted at least, so that a
+// small picture still gives every thread a few.
 constexpr int kTensorRows = 512;
+constexpr std::int64_t kLeastPieces = 64;
 constexpr int R = OrientationEvidence::kRadius;
 // Directions are summed as whole numbers of 1 / kFixed, so the sums do not depend on the order.
 constexpr double kFixed = 4096.0;
@@ -218,19 +220,20 @@ private:
 };
 
 // Runs work(tensor, y0, y1, begin, end) for every piece of the picture, on all threads, each
-// with buffers of the pool: bands of kTensorRows rows by TensorBand::kPiece columns. Tall bands
-// compute few rows twice (each band also computes the window's rows above and below it), and
-// their pieces are still many more than the threads.
+// with buffers of the pool: bands of up to kTensorRows rows by TensorBand::kPiece columns. Tall
+// bands compute few rows twice (each band also computes the window's rows above and below it);
+// on a small picture the bands are lower, down to kBand rows, to make kLeastPieces pieces.
 template <class Work>
 void forEachPiece(TensorPool& pool, int width, int height, Work&& work)
 {
-    const std::int64_t bands = (height + kTensorRows - 1) / kTensorRows;
     const std::int64_t columns = (width + TensorBand::kPiece - 1) / TensorBand::kPiece;
+    const int rows = int(std::clamp<std::int64_t>(std::int64_t(height) * columns / kLeastPieces, kBand, kTensorRows));
+    const std::int64_t bands = (height + rows - 1) / rows;
     Tavno::Tasks::parallelFor(0, bands * columns, 1, [&](std::int64_t first, std::int64_t last) {
         std::unique_ptr<TensorBand> taken = pool.take();
         for (std::int64_t k = first; k < last; ++k) {
-            const int y0 = int(k / columns) * kTensorRows, x0 = int(k % columns) * TensorBand::kPiece;
-            work(*taken, y0, std::min(height, y0 + kTensorRows), x0, std::min(width, x0 + TensorBand::kPiece));
+            const int y0 = int(k / columns) * rows, x0 = int(k % columns) * TensorBand::kPiece;
+            work(*taken, y0, std::min(height, y0 + rows), x0, std::min(width, x0 + TensorBand::kPiece));
         }
         pool.give(std::move(taken));
     });

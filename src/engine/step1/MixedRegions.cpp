@@ -582,6 +582,9 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
         const std::size_t boxPixels = std::size_t(bw) * std::size_t(bh);
         std::vector<std::uint32_t, Tavno::ZeroedAllocator<std::uint32_t>> at(boxPixels);
         const auto pixelAt = [&](std::size_t c) { return at[c] - 1; }; // kNoPixel off the area
+        const auto cellInBox = [&](std::uint32_t i) {
+            return std::size_t(pixels[i].y - b.top) * std::size_t(bw) + std::size_t(pixels[i].x - b.left);
+        };
         const std::int64_t memberCount = std::int64_t(members.size());
         // The nearest strokes inside the area.
         const auto walk = [&] {
@@ -590,7 +593,7 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
                 bool keep = false;
                 for (std::int64_t m = from; m < to; ++m) {
                     const std::uint32_t i = members.first[m];
-                    at[std::size_t(pixels[i].y - b.top) * std::size_t(bw) + std::size_t(pixels[i].x - b.left)] = i + 1;
+                    at[cellInBox(i)] = i + 1;
                     keep |= pixels[i].stroke == 2;
                 }
                 if (keep)
@@ -711,9 +714,6 @@ bool MattecoreStep1::SplitMixedRegions(RegionList& regions, RegionMap& regionMap
             const std::uint32_t j = pixelAt(c);
             if (j != kNoPixel && pixels[j].stroke != 1 && pixels[j].region == pixels[i].region && side[j] == side[i])
                 join(i, j);
-        };
-        const auto cellInBox = [&](std::uint32_t i) {
-            return std::size_t(pixels[i].y - b.top) * std::size_t(bw) + std::size_t(pixels[i].x - b.left);
         };
         const auto joinUp = [&](std::uint32_t i) {
             if (pixels[i].y > b.top)

@@ -7,12 +7,14 @@
 #include "core/pixel/DataExchange.h"
 #include "core/pixel/PixelFormat.h"
 #include "core/pixel/PixelPlane.h"
+#include "core/tiles/TileRefBatch.h"
 #include "engine/step2/ColourPropagation.h"
 #include "engine/step2/UniformTile.h"
 #include "processing/PointProcessing.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 using Tavno::DataStorage::DataChannel;
 using Tavno::DataStorage::PixelPlane;
@@ -51,6 +53,11 @@ public:
         : tags_(p.tagsChannel_), alpha_(p.alphaChannel_), known_(p.knownChannel_), tagsChannel_(p.tagsChannel_),
           alphaChannel_(p.alphaChannel_), knownChannel_(p.knownChannel_)
     {
+        // Most of a picture is known background: every such tile gives up the grey tile that
+        // all of the background's slots share and takes the flag's uniform tile. In the
+        // block's own hands those cost no trip to the shared counts and the cache's lock, on
+        // which sixteen threads queued.
+        batch_.emplace();
         for (int c = 0; c < 3; ++c) {
             imageChannel_[c] = p.imageChannel_[c];
             bChannel_[c] = p.bChannel_[c];
@@ -107,6 +114,8 @@ public:
     }
 
 private:
+    // A block worker's, first so that the cursors' tiles go into it too.
+    std::optional<Tavno::DataStorage::TileRefBatch> batch_;
     RODataChannelPositionHolder image_[3];
     RODataChannelPositionHolder tags_;
     RODataChannelPositionHolder alpha_;

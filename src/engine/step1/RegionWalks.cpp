@@ -420,15 +420,14 @@ void RegionWalks::number(const std::vector<std::vector<std::size_t>>& bottoms)
     Tavno::Tasks::parallelFor(0, std::int64_t(words), kWordsPerBlock, [&](std::int64_t b, std::int64_t e) {
         std::fill(marks.get() + b, marks.get() + e, std::uint64_t(0));
     });
-    std::vector<std::vector<std::size_t>> firsts(bottoms.size());
+    // A bottom's label names its region's first pixel until the numbers replace it, last.
+    const auto firstPixel = [cells](std::size_t bottom) {
+        const std::uint64_t label = labelOf(load(cells, bottom));
+        return label & kRoot ? std::size_t(label & kValue) : bottom;
+    };
     Tavno::Tasks::parallelForEach(blocks, [&](std::int64_t k) {
-        const std::vector<std::size_t>& mine = bottoms[std::size_t(k)];
-        std::vector<std::size_t>& out = firsts[std::size_t(k)];
-        out.resize(mine.size());
-        for (std::size_t n = 0; n < mine.size(); ++n) {
-            const std::uint64_t label = labelOf(load(cells, mine[n]));
-            const std::size_t pixel = label & kRoot ? std::size_t(label & kValue) : mine[n];
-            out[n] = pixel;
+        for (const std::size_t bottom : bottoms[std::size_t(k)]) {
+            const std::size_t pixel = firstPixel(bottom);
             __atomic_fetch_or(marks.get() + pixel / 64, std::uint64_t(1) << (pixel % 64), __ATOMIC_RELAXED);
         }
     });
@@ -452,13 +451,11 @@ void RegionWalks::number(const std::vector<std::vector<std::size_t>>& bottoms)
         }
     });
     Tavno::Tasks::parallelForEach(blocks, [&](std::int64_t k) {
-        const std::vector<std::size_t>& mine = bottoms[std::size_t(k)];
-        const std::vector<std::size_t>& pixels = firsts[std::size_t(k)];
-        for (std::size_t n = 0; n < mine.size(); ++n) {
-            const std::size_t pixel = pixels[n];
+        for (const std::size_t bottom : bottoms[std::size_t(k)]) {
+            const std::size_t pixel = firstPixel(bottom);
             const std::uint64_t lower = marks[pixel / 64] & ((std::uint64_t(1) << (pixel % 64)) - 1);
             const std::uint64_t number = before[pixel / 64] + std::uint64_t(__builtin_popcountll(lower));
-            store(cells, mine[n], withLabel(load(cells, mine[n]), kRoot | kNumbered | number));
+            store(cells, bottom, withLabel(load(cells, bottom), kRoot | kNumbered | number));
         }
     });
     regions_ = blockStarts.back();

@@ -14,7 +14,7 @@
 // The floors: 0.98 IoU for every plain and patterned scene; the IoU of OpenCV's grabCut for the
 // two hard patterns (a keep stroke along one stripe, a background of the object's own stripes
 // turned); for a composite, the lower of the best figure the engine has reached on it and the
-// best peer's. Peers: OpenCV's grabCut (drop strokes background, keep strokes foreground, the
+// best peer's (the table below). Peers: OpenCV's grabCut (drop strokes background, keep strokes foreground, the
 // rest probably background, five iterations) and GEGL's matting-levin (Debian's gegl, given the
 // strokes as a trimap); both are test-only references, never linked into the program. Their
 // masks are kept in --peers (keyed by a hash of the picture and strokes) and read back from it.
@@ -533,6 +533,13 @@ void scaled(const Picture& p, const std::vector<std::uint8_t>& truth, double meg
 }
 
 // Floors of the composites: the best figure the engine has given and the best peer's (SAD / 1000).
+// At 1 MP, the given pictures, as first measured. At 12 and 24 MP, this program's own scaling of
+// them, measured on it: the better of the engine's builds before and after step 1's energy came
+// to weigh a region by its pixels and a pair by its border (84780e0f and 9b49c5b1, each run with
+// --tool; on the 1 MP pictures the better of the two gives every figure above to the last
+// digit), and the peers as this program runs them. Figures taken on pictures scaled another way
+// do not carry over: those two builds give 797.01 and 619.84 on the 12 MP chelsea mirror here,
+// where a floor of 292.94 had been taken.
 struct CompositeFloor {
     const char* name;
     int megapixels;
@@ -548,10 +555,18 @@ const CompositeFloor kCompositeFloors[] = {
     {"astronaut-on-astronaut-mirrored-1mp-hard", 1, 85.91, 88.14, 119.04},
     {"chelsea-on-chelsea-mirrored-1mp-hard", 1, 52.59, 117.50, 41.32},
     {"coffee-on-coffee-mirrored-1mp-hard", 1, 28.25, 31.83, 84.53},
-    {"chelsea-on-chelsea-mirrored-1mp-hard", 12, 292.94, 776.74, 645.90},
-    {"coffee-on-coffee-mirrored-1mp-hard", 12, 217.42, 197.09, 1558.38},
-    {"astronaut-on-astronaut-mirrored-1mp-hard", 12, 749.43, 798.17, 3486.13},
-    {"chelsea-on-rocket-1mp", 24, 274.43, 516.80, kNone},
+    {"astronaut-on-coffee-1mp", 12, 293.05, 560.78, 1762.01},
+    {"chelsea-on-rocket-1mp", 12, 242.24, 272.90, 506.92},
+    {"coffee-on-hubble-1mp", 12, 229.96, 214.30, 271.64},
+    {"astronaut-on-astronaut-mirrored-1mp-hard", 12, 970.40, 851.42, 3449.39},
+    {"chelsea-on-chelsea-mirrored-1mp-hard", 12, 619.84, 761.93, 865.10},
+    {"coffee-on-coffee-mirrored-1mp-hard", 12, 493.00, 231.15, 2854.69},
+    {"astronaut-on-coffee-1mp", 24, 570.83, 1123.90, 1768.46},
+    {"chelsea-on-rocket-1mp", 24, 466.63, 567.40, 1015.49},
+    {"coffee-on-hubble-1mp", 24, 468.10, 446.85, 552.30},
+    {"astronaut-on-astronaut-mirrored-1mp-hard", 24, 2117.17, 1645.23, 7729.46},
+    {"chelsea-on-chelsea-mirrored-1mp-hard", 24, 1311.12, 1554.30, 2536.43},
+    {"coffee-on-coffee-mirrored-1mp-hard", 24, 914.00, 468.06, 5428.79},
 };
 
 void addComposites(std::vector<Case>& cases, const QString& folder, const std::vector<int>& sizes)

@@ -14,10 +14,11 @@
 // The floors: 0.98 IoU for every plain and patterned scene; the IoU of OpenCV's grabCut for the
 // two hard patterns (a keep stroke along one stripe, a background of the object's own stripes
 // turned); for a composite, the lower of the best figure the engine has reached on it and the
-// best peer's (the table below). Peers: OpenCV's grabCut (drop strokes background, keep strokes foreground, the
-// rest probably background, five iterations) and GEGL's matting-levin (Debian's gegl, given the
-// strokes as a trimap); both are test-only references, never linked into the program. Their
-// masks are kept in --peers (keyed by a hash of the picture and strokes) and read back from it.
+// best peer's (kCompositeFloors, below). Peers: OpenCV's grabCut (drop strokes background, keep
+// strokes foreground, the rest probably background, five iterations) and GEGL's matting-levin
+// (Debian's gegl, given the strokes as a trimap); both are test-only references, never linked
+// into the program. Their masks are kept in --peers (keyed by a hash of the picture and strokes)
+// and read back from it.
 //
 // Our runs are the program's masking run in this process, as the tests run it (--tool=PATH runs
 // that mattecore_mask build instead, on PNG files, so that builds can be compared on one table).

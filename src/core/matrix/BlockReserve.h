@@ -33,8 +33,10 @@ public:
     // A mapping of the caller's own (whole pages) given back: while a scope is open, the whole
     // granules inside it are kept, up to kMostKeptMappings kept in all, and only the pages
     // beyond them go back to the system; without a scope, all of it goes back. For the node
-    // pools, whose pages the stages after them then take instead of fresh ones.
-    static constexpr std::size_t kMostKeptMappings = std::size_t(128) << 20;
+    // pools, whose pages the stages after them then take instead of fresh ones. The limit holds
+    // all that the pools of a 24 MP picture give back before the cut (212 MiB), which the cut's
+    // reduction takes next: at 128 MiB it faulted in 42 MiB fresh on all threads.
+    static constexpr std::size_t kMostKeptMappings = std::size_t(256) << 20;
     static void giveMapping(void* start, std::size_t bytes) noexcept;
 
     // The kept block given back first, to own outright: its pages stay, its contents are undefined, it

@@ -554,6 +554,7 @@ struct Task {
     std::uint32_t child[2];
     std::uint32_t time; // reached
     std::atomic<int> pending; // halves not yet searched
+    bool gaveUp; // its trees, or those of a search below it, gave up on their paths
 };
 
 void define(Task& t, std::uint32_t unitFirst, std::uint32_t lo, std::uint32_t hi, int level,
@@ -567,6 +568,7 @@ void define(Task& t, std::uint32_t unitFirst, std::uint32_t lo, std::uint32_t hi
     t.child[0] = left;
     t.child[1] = right;
     t.time = 0;
+    t.gaveUp = false;
     t.pending.store(level > 0 ? 2 : 0, std::memory_order_relaxed);
 }
 
@@ -676,15 +678,22 @@ std::unique_ptr<Side[]> CutSearch::solve(CutGraph& g, const std::vector<CutUnit>
         else
             search.startMerge(crossing.get(), t.level);
         const std::uint32_t size = t.hi - t.lo;
-        const bool bounded = t.level > 0 && size >= kDischargeNodes && dischargeWork < UINT64_MAX;
+        // Over a piece where trees already gave up, they will likely give up again, and what they
+        // do before that is work the pushes do anew: they give up sooner (the halves are done, as
+        // the last of them started this).
+        if (t.level > 0)
+            t.gaveUp = tasks[t.child[0]].gaveUp || tasks[t.child[1]].gaveUp;
+        const std::uint64_t work = t.gaveUp && dischargeWork < UINT64_MAX ? dischargeWork / 2 : dischargeWork;
+        const bool bounded = t.level > 0 && size >= kDischargeNodes && work < UINT64_MAX;
         const std::uint64_t piece = std::uint64_t(size) + (g.first[t.hi] - g.first[t.lo]);
         // Paths longer on average than the piece is across (the side of a square of its nodes)
         // cross it and wind through both halves' trees: the trees give up on them once they have
         // done the piece's worth, as what is left costs them more than the pushes.
-        t.time = bounded ? search.run(dischargeWork < UINT64_MAX / piece ? dischargeWork * piece : UINT64_MAX, piece,
+        t.time = bounded ? search.run(work < UINT64_MAX / piece ? work * piece : UINT64_MAX, piece,
                                       std::uint64_t(std::sqrt(double(size))))
                          : search.run();
         if (search.stopped()) {
+            t.gaveUp = true;
             RangeDischarge(nodes.get(), g.first.get(), arcs, t.lo, t.hi).run();
             for (std::uint32_t i = t.lo; i < t.hi; ++i)
                 nodes[i] = freeNode(nodes[i].link);

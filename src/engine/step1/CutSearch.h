@@ -22,9 +22,10 @@
 //
 // A union whose paths go far (the trees of both halves long, every path crossing the piece)
 // costs the trees many times the piece's size: once its steps pass dischargeWork times the
-// piece's nodes and arcs, or pass them once while its paths average more nodes than the piece is
-// across, the union's flow is finished by pushes and relabels, which move the excess of many
-// paths at once, and its trees are grown again from its linked nodes (never, given UINT64_MAX).
+// piece's nodes and arcs (half that where the trees of a union inside the piece gave up), or pass
+// them once while its paths average more nodes than the piece is across, the union's flow is
+// finished by pushes and relabels, which move the excess of many paths at once, and its trees are
+// grown again from its linked nodes (never, given UINT64_MAX).
 class CutSearch {
 public:
     // The unions the trees may give up on: of at least this many nodes (below, a relabel over

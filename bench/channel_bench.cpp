@@ -116,14 +116,105 @@ static void BM_PlaneSetDataInterleavedRgb(benchmark::State& state)
 }
 BENCHMARK(BM_PlaneSetDataInterleavedRgb)->Apply(BenchThreads::oneAndAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The RGBA write above and memcpy of the same 96 MB, one after the other in every iteration, on
+// one thread, as BM_PlaneGetDataBesideMemcpy pairs the read. Counters: each one's median time in
+// ms and the median of the pairs' ratios.
+static void BM_PlaneSetDataBesideMemcpy(benchmark::State& state)
+{
+    Tavno::Tasks::ScopedThreadCount threads(1);
+    const Channel rgba[] = {Red, Green, Blue, Alpha, ChannelListEnd};
+    const PixelFormat format(rgba, CT_UInt8);
+    PixelPlane plane(ChannelSet(4u, Red, Green, Blue, Alpha), CT_UInt8, {kW, kH});
+    const auto source = pattern(std::size_t(kW) * kH * 4);
+    std::vector<unsigned char> copied(source.size());
+    setData(plane, plane.rect(), source.data(), unsigned(kW * 4), format);
+    std::vector<double> ours, peer, ratio;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        std::memcpy(copied.data(), source.data(), source.size());
+        benchmark::DoNotOptimize(copied.data());
+        const auto t1 = std::chrono::steady_clock::now();
+        setData(plane, plane.rect(), source.data(), unsigned(kW * 4), format);
+        const auto t2 = std::chrono::steady_clock::now();
+        peer.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        ours.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+        ratio.push_back(ours.back() / peer.back());
+    }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["ours_ms"] = median(ours);
+    state.counters["memcpy_ms"] = median(peer);
+    state.counters["ratio"] = median(ratio);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(source.size()) * 2);
+}
+BENCHMARK(BM_PlaneSetDataBesideMemcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What the interleaved read pays besides its kernel: the tiles of four 24 MP 8-bit channels
+// opened for reading in runs of 32, as the read opens them, and let go, without a byte of their
+// data read; beside memcpy of the 96 MB in the same iteration, one thread. Counters: each one's
+// median ms.
+static void BM_OpenTileRunsBesideMemcpy(benchmark::State& state)
+{
+    constexpr int kPlanes = 4, kRun = 32;
+    std::vector<std::unique_ptr<DataChannel>> channels;
+    const auto source = pattern(std::size_t(kW) * kH);
+    for (int c = 0; c < kPlanes; ++c) {
+        channels.push_back(std::make_unique<DataChannel>(Tavno::Detail::SizeT<int>{kW, kH}, CT_UInt8));
+        setData(*channels.back(), channels.back()->rect(), source.data() + c, unsigned(kW));
+    }
+    std::vector<unsigned char> from(std::size_t(kW) * kH * kPlanes), to(from.size());
+    std::vector<std::vector<DataChannel::TileReadOnly>> runs(kPlanes);
+    for (int c = 0; c < kPlanes; ++c)
+        runs[std::size_t(c)].assign(kRun, DataChannel::TileReadOnly(channels[std::size_t(c)].get(), -1));
+    unsigned char values[kRun];
+    bool uniform[kRun];
+    std::vector<double> ours, peer;
+    std::size_t opened = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        std::memcpy(to.data(), from.data(), from.size());
+        benchmark::DoNotOptimize(to.data());
+        const auto t1 = std::chrono::steady_clock::now();
+        opened = 0;
+        const int tiles = channels[0]->tileCount();
+        for (int first = 0; first < tiles; first += kRun)
+            for (int c = 0; c < kPlanes; ++c) {
+                DataChannel::TileReadOnly* run = runs[std::size_t(c)].data();
+                const int count = std::min(kRun, tiles - first);
+                DataChannel::TileReadOnly::switchRunUnlessUniform(run, count, first, values, uniform);
+                for (int k = 0; k < count; ++k)
+                    opened += run[k].valid();
+                DataChannel::TileReadOnly::closeRun(run, count);
+            }
+        benchmark::DoNotOptimize(opened);
+        const auto t2 = std::chrono::steady_clock::now();
+        peer.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        ours.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+    }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["ours_ms"] = median(ours);
+    state.counters["memcpy_ms"] = median(peer);
+    state.counters["tiles"] = double(opened);
+}
+BENCHMARK(BM_OpenTileRunsBesideMemcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The kernel of the RGBA write above alone, on one thread, into tile blocks made once: what the
-// write costs without the opening and closing of its tiles, beside BM_PlainMemcpy/4.
+// write costs without the opening and closing of its tiles, beside BM_PlainMemcpy/4. Argument
+// "small": the blocks on 4 KiB pages, as tile memory keeps them (1), or on the large pages the
+// system may give a large allocation (0): a band's row goes to 376 tiles, each its own page.
 static void BM_SplitBytesToTiles(benchmark::State& state)
 {
     constexpr int kSide = 64, kPlanes = 4;
     const int across = (kW + kSide - 1) / kSide, down = (kH + kSide - 1) / kSide;
     const std::size_t blocks = std::size_t(across) * down * kPlanes;
-    unsigned char* tiles = static_cast<unsigned char*>(std::aligned_alloc(64, blocks * kSide * kSide));
+    const std::size_t tileBytes = (blocks * kSide * kSide + (std::size_t(2) << 20) - 1) & ~((std::size_t(2) << 20) - 1);
+    unsigned char* tiles = static_cast<unsigned char*>(std::aligned_alloc(std::size_t(2) << 20, tileBytes));
+    ::madvise(tiles, tileBytes, state.range(0) ? MADV_NOHUGEPAGE : MADV_HUGEPAGE);
     std::memset(tiles, 0, blocks * kSide * kSide);
     const auto buf = pattern(std::size_t(kW) * kH * kPlanes);
     std::vector<unsigned char*> starts(std::size_t(across) * kPlanes);
@@ -149,7 +240,7 @@ static void BM_SplitBytesToTiles(benchmark::State& state)
     std::free(tiles);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(buf.size()));
 }
-BENCHMARK(BM_SplitBytesToTiles)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SplitBytesToTiles)->ArgName("small")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The kernel of the RGBA read alone, on one thread, from tile blocks made once, tile after tile
 // with the next tile requested as the read does, into a buffer whose rows start on a cache line

@@ -245,15 +245,19 @@ BENCHMARK(BM_SplitBytesToTiles)->ArgName("small")->Arg(0)->Arg(1)->Unit(benchmar
 
 // The kernel of the RGBA read alone, on one thread, from tile blocks made once, tile after tile
 // with the next tile requested as the read does, into a buffer whose rows start on a cache line
-// (argument 0) or 16 bytes into one (16: the malloc offset of a large vector), with memcpy of
-// the same bytes in every iteration beside it; counters: each one's median ms. What the read
-// costs without opening and closing its tiles.
+// (offset 0) or 16 bytes into one (16: the malloc offset of a large vector), with memcpy of the
+// same bytes in every iteration beside it; counters: each one's median ms. What the read costs
+// without opening and closing its tiles. "small": the blocks on 4 KiB pages, as tile memory
+// keeps them (1), or on the large pages the system may give a large allocation (0).
 static void BM_InterleaveTilePieces(benchmark::State& state)
 {
     constexpr int kSide = 64, kPlanes = 4;
     const int across = kW / kSide, down = kH / kSide;
     const std::size_t blocks = std::size_t(across) * down * kPlanes;
-    unsigned char* tiles = static_cast<unsigned char*>(std::aligned_alloc(4096, blocks * kSide * kSide));
+    const std::size_t huge = std::size_t(2) << 20;
+    const std::size_t tileBytes = (blocks * kSide * kSide + huge - 1) & ~(huge - 1);
+    unsigned char* tiles = static_cast<unsigned char*>(std::aligned_alloc(huge, tileBytes));
+    ::madvise(tiles, tileBytes, state.range(1) ? MADV_NOHUGEPAGE : MADV_HUGEPAGE);
     const auto fill = pattern(blocks * kSide * kSide);
     std::memcpy(tiles, fill.data(), fill.size());
     const std::size_t bytes = std::size_t(across) * kSide * down * kSide * kPlanes;
@@ -304,7 +308,14 @@ static void BM_InterleaveTilePieces(benchmark::State& state)
     state.counters["ours_ms"] = median(ours);
     state.counters["memcpy_ms"] = median(peer);
 }
-BENCHMARK(BM_InterleaveTilePieces)->ArgName("offset")->Arg(0)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_InterleaveTilePieces)
+    ->ArgNames({"offset", "small"})
+    ->Args({0, 0})
+    ->Args({16, 0})
+    ->Args({0, 1})
+    ->Args({16, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 static void BM_PlaneGetDataInterleaved(benchmark::State& state)
 {

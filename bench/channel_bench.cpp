@@ -357,7 +357,9 @@ BENCHMARK(BM_PlaneGetDataInterleavedLineAligned)->Apply(BenchThreads::oneAndAll)
 // The RGBA read above and memcpy of the same 96 MB, one after the other in every iteration, on
 // one thread: on a machine whose load changes from second to second the pair sees the same
 // memory traffic, and the median of the pairs' ratios (counter ratio) is steadier than two
-// separate runs. Counters: each one's median time in ms.
+// separate runs. Counters: each one's median time in ms. "pages": the caller's buffer as a large
+// vector comes (0, its pages as the system gives them), on large pages (1) or on 4 KiB pages (2):
+// a piece's rows are a row of the picture apart, each on a page of its own when pages are small.
 static void BM_PlaneGetDataBesideMemcpy(benchmark::State& state)
 {
     Tavno::Tasks::ScopedThreadCount threads(1);
@@ -366,10 +368,25 @@ static void BM_PlaneGetDataBesideMemcpy(benchmark::State& state)
     PixelPlane plane(ChannelSet(4u, Red, Green, Blue, Alpha), CT_UInt8, {kW, kH});
     const auto source = pattern(std::size_t(kW) * kH * 4);
     setData(plane, plane.rect(), source.data(), unsigned(kW * 4), format);
-    // Argument 1: the buffer's rows on a cache line; 0: at the malloc offset of a large vector.
-    std::vector<unsigned char> out(source.size() + 64), copied(source.size() + 64);
-    const std::size_t shift = state.range(0) ? (64 - reinterpret_cast<std::uintptr_t>(out.data()) % 64) % 64 : 0;
-    unsigned char* buf = out.data() + shift;
+    std::vector<unsigned char> out, copied(source.size() + 64);
+    const std::size_t huge = std::size_t(2) << 20;
+    const std::size_t bytes = (source.size() + 64 + huge - 1) & ~(huge - 1);
+    std::unique_ptr<unsigned char, void (*)(void*)> mapped(nullptr, std::free);
+    unsigned char* base = nullptr;
+    if (state.range(1) == 0) {
+        out.resize(source.size() + 64);
+        base = out.data();
+    } else {
+        mapped.reset(static_cast<unsigned char*>(std::aligned_alloc(huge, bytes)));
+        base = mapped.get();
+        ::madvise(base, bytes, state.range(1) == 1 ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
+        std::memset(base, 0, bytes);
+    }
+    // "aligned" 1: the buffer's rows on a cache line; 0: 16 bytes into one, the malloc offset of
+    // a large vector.
+    const std::size_t line = (64 - reinterpret_cast<std::uintptr_t>(base) % 64) % 64;
+    const std::size_t shift = state.range(0) ? line : (line + 16) % 64;
+    unsigned char* buf = base + shift;
     std::vector<double> ours, peer, ratio;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
@@ -392,7 +409,16 @@ static void BM_PlaneGetDataBesideMemcpy(benchmark::State& state)
     state.counters["ratio"] = median(ratio);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(source.size()) * 2);
 }
-BENCHMARK(BM_PlaneGetDataBesideMemcpy)->ArgName("aligned")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlaneGetDataBesideMemcpy)
+    ->ArgNames({"aligned", "pages"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({0, 2})
+    ->Args({1, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The machine's ceiling for the thread counts of a run: 256 blocks of pure private compute (a
 // chain of integer multiplications in registers, nothing shared, no memory traffic) through the

@@ -46,6 +46,39 @@ std::vector<unsigned char> pattern(std::size_t n)
     return v;
 }
 
+// The peer and ours one after the other in every iteration, so that on a machine whose load
+// changes from second to second each pair sees the same memory traffic; reported as each one's
+// median time in ms (memcpy_ms, ours_ms) and the median of the pairs' ratios (ratio).
+class PairedTimes {
+public:
+    template <class Peer, class Ours>
+    void add(Peer&& peer, Ours&& ours)
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        peer();
+        const auto t1 = std::chrono::steady_clock::now();
+        ours();
+        const auto t2 = std::chrono::steady_clock::now();
+        peer_.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        ours_.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+        ratio_.push_back(ours_.back() / peer_.back());
+    }
+    void report(benchmark::State& state) const
+    {
+        state.counters["ours_ms"] = median(ours_);
+        state.counters["memcpy_ms"] = median(peer_);
+        state.counters["ratio"] = median(ratio_);
+    }
+
+private:
+    static double median(std::vector<double> v)
+    {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    }
+    std::vector<double> peer_, ours_, ratio_;
+};
+
 } // namespace
 
 static void BM_ChannelSetData(benchmark::State& state)
@@ -129,25 +162,15 @@ static void BM_PlaneSetDataBesideMemcpy(benchmark::State& state)
     const auto source = pattern(std::size_t(kW) * kH * 4);
     std::vector<unsigned char> copied(source.size());
     setData(plane, plane.rect(), source.data(), unsigned(kW * 4), format);
-    std::vector<double> ours, peer, ratio;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        std::memcpy(copied.data(), source.data(), source.size());
-        benchmark::DoNotOptimize(copied.data());
-        const auto t1 = std::chrono::steady_clock::now();
-        setData(plane, plane.rect(), source.data(), unsigned(kW * 4), format);
-        const auto t2 = std::chrono::steady_clock::now();
-        peer.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-        ours.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
-        ratio.push_back(ours.back() / peer.back());
-    }
-    const auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v.empty() ? 0.0 : v[v.size() / 2];
-    };
-    state.counters["ours_ms"] = median(ours);
-    state.counters["memcpy_ms"] = median(peer);
-    state.counters["ratio"] = median(ratio);
+    PairedTimes times;
+    for (auto _ : state)
+        times.add(
+            [&] {
+                std::memcpy(copied.data(), source.data(), source.size());
+                benchmark::DoNotOptimize(copied.data());
+            },
+            [&] { setData(plane, plane.rect(), source.data(), unsigned(kW * 4), format); });
+    times.report(state);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(source.size()) * 2);
 }
 BENCHMARK(BM_PlaneSetDataBesideMemcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -171,35 +194,29 @@ static void BM_OpenTileRunsBesideMemcpy(benchmark::State& state)
         runs[std::size_t(c)].assign(kRun, DataChannel::TileReadOnly(channels[std::size_t(c)].get(), -1));
     unsigned char values[kRun];
     bool uniform[kRun];
-    std::vector<double> ours, peer;
+    PairedTimes times;
     std::size_t opened = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        std::memcpy(to.data(), from.data(), from.size());
-        benchmark::DoNotOptimize(to.data());
-        const auto t1 = std::chrono::steady_clock::now();
-        opened = 0;
-        const int tiles = channels[0]->tileCount();
-        for (int first = 0; first < tiles; first += kRun)
-            for (int c = 0; c < kPlanes; ++c) {
-                DataChannel::TileReadOnly* run = runs[std::size_t(c)].data();
-                const int count = std::min(kRun, tiles - first);
-                DataChannel::TileReadOnly::switchRunUnlessUniform(run, count, first, values, uniform);
-                for (int k = 0; k < count; ++k)
-                    opened += run[k].valid();
-                DataChannel::TileReadOnly::closeRun(run, count);
-            }
-        benchmark::DoNotOptimize(opened);
-        const auto t2 = std::chrono::steady_clock::now();
-        peer.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-        ours.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
-    }
-    const auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v.empty() ? 0.0 : v[v.size() / 2];
-    };
-    state.counters["ours_ms"] = median(ours);
-    state.counters["memcpy_ms"] = median(peer);
+    for (auto _ : state)
+        times.add(
+            [&] {
+                std::memcpy(to.data(), from.data(), from.size());
+                benchmark::DoNotOptimize(to.data());
+            },
+            [&] {
+                opened = 0;
+                const int tiles = channels[0]->tileCount();
+                for (int first = 0; first < tiles; first += kRun)
+                    for (int c = 0; c < kPlanes; ++c) {
+                        DataChannel::TileReadOnly* run = runs[std::size_t(c)].data();
+                        const int count = std::min(kRun, tiles - first);
+                        DataChannel::TileReadOnly::switchRunUnlessUniform(run, count, first, values, uniform);
+                        for (int k = 0; k < count; ++k)
+                            opened += run[k].valid();
+                        DataChannel::TileReadOnly::closeRun(run, count);
+                    }
+                benchmark::DoNotOptimize(opened);
+            });
+    times.report(state);
     state.counters["tiles"] = double(opened);
 }
 BENCHMARK(BM_OpenTileRunsBesideMemcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -270,43 +287,33 @@ static void BM_InterleaveTilePieces(benchmark::State& state)
                                         : nullptr;
     };
     const std::ptrdiff_t strides[kPlanes] = {kSide, kSide, kSide, kSide};
-    std::vector<double> ours, peer;
-    auto time = [](auto&& f) {
-        const auto t0 = std::chrono::steady_clock::now();
-        f();
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    };
-    for (auto _ : state) {
-        peer.push_back(time([&] {
-            std::memcpy(copied + state.range(0), fill.data(), bytes);
-            benchmark::DoNotOptimize(copied);
-        }));
-        ours.push_back(time([&] {
-            for (int ty = 0; ty < down; ++ty)
-                for (int tx = 0; tx < across; ++tx) {
-                    const unsigned char* planes[kPlanes];
-                    const unsigned char* ahead[kPlanes];
-                    const int nx = tx + 1 < across ? tx + 1 : 0, ny = nx ? ty : ty + 1;
-                    for (int c = 0; c < kPlanes; ++c) {
-                        planes[c] = plane(tx, ty, c);
-                        ahead[c] = plane(nx, ny, c);
+    PairedTimes times;
+    for (auto _ : state)
+        times.add(
+            [&] {
+                std::memcpy(copied + state.range(0), fill.data(), bytes);
+                benchmark::DoNotOptimize(copied);
+            },
+            [&] {
+                for (int ty = 0; ty < down; ++ty)
+                    for (int tx = 0; tx < across; ++tx) {
+                        const unsigned char* planes[kPlanes];
+                        const unsigned char* ahead[kPlanes];
+                        const int nx = tx + 1 < across ? tx + 1 : 0, ny = nx ? ty : ty + 1;
+                        for (int c = 0; c < kPlanes; ++c) {
+                            planes[c] = plane(tx, ty, c);
+                            ahead[c] = plane(nx, ny, c);
+                        }
+                        interleaveBytes(to + std::size_t(ty) * kSide * stride + std::size_t(tx) * kSide * kPlanes,
+                                        stride, planes, strides, kPlanes, kSide, kSide, ahead, true);
                     }
-                    interleaveBytes(to + std::size_t(ty) * kSide * stride + std::size_t(tx) * kSide * kPlanes, stride,
-                                    planes, strides, kPlanes, kSide, kSide, ahead, true);
-                }
-            finishStreaming();
-            benchmark::DoNotOptimize(out);
-        }));
-    }
+                finishStreaming();
+                benchmark::DoNotOptimize(out);
+            });
     std::free(tiles);
     std::free(out);
     std::free(copied);
-    const auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v.empty() ? 0.0 : v[v.size() / 2];
-    };
-    state.counters["ours_ms"] = median(ours);
-    state.counters["memcpy_ms"] = median(peer);
+    times.report(state);
 }
 BENCHMARK(BM_InterleaveTilePieces)
     ->ArgNames({"offset", "small"})
@@ -387,26 +394,18 @@ static void BM_PlaneGetDataBesideMemcpy(benchmark::State& state)
     const std::size_t line = (64 - reinterpret_cast<std::uintptr_t>(base) % 64) % 64;
     const std::size_t shift = state.range(0) ? line : (line + 16) % 64;
     unsigned char* buf = base + shift;
-    std::vector<double> ours, peer, ratio;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        std::memcpy(copied.data() + shift, source.data(), source.size());
-        benchmark::DoNotOptimize(copied.data());
-        const auto t1 = std::chrono::steady_clock::now();
-        getData(plane, plane.rect(), buf, unsigned(kW * 4), format);
-        benchmark::DoNotOptimize(buf);
-        const auto t2 = std::chrono::steady_clock::now();
-        peer.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-        ours.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
-        ratio.push_back(ours.back() / peer.back());
-    }
-    const auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v.empty() ? 0.0 : v[v.size() / 2];
-    };
-    state.counters["ours_ms"] = median(ours);
-    state.counters["memcpy_ms"] = median(peer);
-    state.counters["ratio"] = median(ratio);
+    PairedTimes times;
+    for (auto _ : state)
+        times.add(
+            [&] {
+                std::memcpy(copied.data() + shift, source.data(), source.size());
+                benchmark::DoNotOptimize(copied.data());
+            },
+            [&] {
+                getData(plane, plane.rect(), buf, unsigned(kW * 4), format);
+                benchmark::DoNotOptimize(buf);
+            });
+    times.report(state);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(source.size()) * 2);
 }
 BENCHMARK(BM_PlaneGetDataBesideMemcpy)

@@ -46,6 +46,19 @@ std::vector<unsigned char> pattern(std::size_t n)
     return v;
 }
 
+// A block of at least `bytes` on large pages, or on 4 KiB pages with `small` (the advice is given
+// before any page is touched); null when the memory is not there.
+std::unique_ptr<unsigned char, void (*)(void*)> pagedBlock(std::size_t bytes, bool small)
+{
+    constexpr std::size_t kLarge = std::size_t(2) << 20;
+    const std::size_t rounded = (bytes + kLarge - 1) & ~(kLarge - 1);
+    std::unique_ptr<unsigned char, void (*)(void*)> block(static_cast<unsigned char*>(std::aligned_alloc(kLarge, rounded)),
+                                                          std::free);
+    if (block)
+        ::madvise(block.get(), rounded, small ? MADV_NOHUGEPAGE : MADV_HUGEPAGE);
+    return block;
+}
+
 // The peer and ours one after the other in every iteration, so that on a machine whose load
 // changes from second to second each pair sees the same memory traffic; reported as each one's
 // median time in ms (memcpy_ms, ours_ms) and the median of the pairs' ratios (ratio).
@@ -230,9 +243,12 @@ static void BM_SplitBytesToTiles(benchmark::State& state)
     constexpr int kSide = 64, kPlanes = 4;
     const int across = (kW + kSide - 1) / kSide, down = (kH + kSide - 1) / kSide;
     const std::size_t blocks = std::size_t(across) * down * kPlanes;
-    const std::size_t tileBytes = (blocks * kSide * kSide + (std::size_t(2) << 20) - 1) & ~((std::size_t(2) << 20) - 1);
-    unsigned char* tiles = static_cast<unsigned char*>(std::aligned_alloc(std::size_t(2) << 20, tileBytes));
-    ::madvise(tiles, tileBytes, state.range(0) ? MADV_NOHUGEPAGE : MADV_HUGEPAGE);
+    const auto block = pagedBlock(blocks * kSide * kSide, state.range(0) != 0);
+    if (!block) {
+        state.SkipWithError("no memory for the tiles");
+        return;
+    }
+    unsigned char* const tiles = block.get();
     std::memset(tiles, 0, blocks * kSide * kSide);
     const auto buf = pattern(std::size_t(kW) * kH * kPlanes);
     std::vector<unsigned char*> starts(std::size_t(across) * kPlanes);
@@ -255,7 +271,6 @@ static void BM_SplitBytesToTiles(benchmark::State& state)
             finishStreaming();
         }
     benchmark::DoNotOptimize(tiles);
-    std::free(tiles);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(buf.size()));
 }
 BENCHMARK(BM_SplitBytesToTiles)->ArgName("small")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -271,15 +286,19 @@ static void BM_InterleaveTilePieces(benchmark::State& state)
     constexpr int kSide = 64, kPlanes = 4;
     const int across = kW / kSide, down = kH / kSide;
     const std::size_t blocks = std::size_t(across) * down * kPlanes;
-    const std::size_t huge = std::size_t(2) << 20;
-    const std::size_t tileBytes = (blocks * kSide * kSide + huge - 1) & ~(huge - 1);
-    unsigned char* tiles = static_cast<unsigned char*>(std::aligned_alloc(huge, tileBytes));
-    ::madvise(tiles, tileBytes, state.range(1) ? MADV_NOHUGEPAGE : MADV_HUGEPAGE);
+    const auto block = pagedBlock(blocks * kSide * kSide, state.range(1) != 0);
+    unsigned char* out = static_cast<unsigned char*>(std::aligned_alloc(64, blocks * kSide * kSide + 64));
+    unsigned char* copied = static_cast<unsigned char*>(std::aligned_alloc(64, blocks * kSide * kSide + 64));
+    if (!block || !out || !copied) {
+        std::free(out);
+        std::free(copied);
+        state.SkipWithError("no memory for the tiles and the buffers");
+        return;
+    }
+    unsigned char* const tiles = block.get();
     const auto fill = pattern(blocks * kSide * kSide);
     std::memcpy(tiles, fill.data(), fill.size());
     const std::size_t bytes = std::size_t(across) * kSide * down * kSide * kPlanes;
-    unsigned char* out = static_cast<unsigned char*>(std::aligned_alloc(64, bytes + 64));
-    unsigned char* copied = static_cast<unsigned char*>(std::aligned_alloc(64, bytes + 64));
     unsigned char* const to = out + state.range(0);
     const std::ptrdiff_t stride = std::ptrdiff_t(across) * kSide * kPlanes;
     auto plane = [&](int tx, int ty, int c) -> const unsigned char* {
@@ -310,7 +329,6 @@ static void BM_InterleaveTilePieces(benchmark::State& state)
                 finishStreaming();
                 benchmark::DoNotOptimize(out);
             });
-    std::free(tiles);
     std::free(out);
     std::free(copied);
     times.report(state);
@@ -376,18 +394,19 @@ static void BM_PlaneGetDataBesideMemcpy(benchmark::State& state)
     const auto source = pattern(std::size_t(kW) * kH * 4);
     setData(plane, plane.rect(), source.data(), unsigned(kW * 4), format);
     std::vector<unsigned char> out, copied(source.size() + 64);
-    const std::size_t huge = std::size_t(2) << 20;
-    const std::size_t bytes = (source.size() + 64 + huge - 1) & ~(huge - 1);
     std::unique_ptr<unsigned char, void (*)(void*)> mapped(nullptr, std::free);
     unsigned char* base = nullptr;
     if (state.range(1) == 0) {
         out.resize(source.size() + 64);
         base = out.data();
     } else {
-        mapped.reset(static_cast<unsigned char*>(std::aligned_alloc(huge, bytes)));
+        mapped = pagedBlock(source.size() + 64, state.range(1) == 2);
+        if (!mapped) {
+            state.SkipWithError("no memory for the buffer");
+            return;
+        }
         base = mapped.get();
-        ::madvise(base, bytes, state.range(1) == 1 ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
-        std::memset(base, 0, bytes);
+        std::memset(base, 0, source.size() + 64);
     }
     // "aligned" 1: the buffer's rows on a cache line; 0: 16 bytes into one, the malloc offset of
     // a large vector.

@@ -236,8 +236,8 @@ BENCHMARK(BM_OpenTileRunsBesideMemcpy)->Unit(benchmark::kMillisecond)->UseRealTi
 
 // The kernel of the RGBA write above alone, on one thread, into tile blocks made once: what the
 // write costs without the opening and closing of its tiles, beside BM_PlainMemcpy/4. Argument
-// "small": the blocks on 4 KiB pages, as tile memory keeps them (1), or on the large pages the
-// system may give a large allocation (0): a band's row goes to 376 tiles, each its own page.
+// "small": the blocks on 4 KiB pages, as tile memory keeps them (1), or on large pages (0): a
+// band's row goes to 376 tiles, each its own page.
 static void BM_SplitBytesToTiles(benchmark::State& state)
 {
     constexpr int kSide = 64, kPlanes = 4;
@@ -278,27 +278,29 @@ BENCHMARK(BM_SplitBytesToTiles)->ArgName("small")->Arg(0)->Arg(1)->Unit(benchmar
 // The kernel of the RGBA read alone, on one thread, from tile blocks made once, tile after tile
 // with the next tile requested as the read does, into a buffer whose rows start on a cache line
 // (offset 0) or 16 bytes into one (16: the malloc offset of a large vector), with memcpy of the
-// same bytes in every iteration beside it; counters: each one's median ms. What the read costs
-// without opening and closing its tiles. "small": the blocks on 4 KiB pages, as tile memory
-// keeps them (1), or on the large pages the system may give a large allocation (0).
+// same bytes in every iteration beside it (counters as PairedTimes). What the read costs without
+// opening and closing its tiles. "small": the blocks on 4 KiB pages, as tile memory keeps them
+// (1), or on large pages (0).
 static void BM_InterleaveTilePieces(benchmark::State& state)
 {
     constexpr int kSide = 64, kPlanes = 4;
     const int across = kW / kSide, down = kH / kSide;
     const std::size_t blocks = std::size_t(across) * down * kPlanes;
-    const auto block = pagedBlock(blocks * kSide * kSide, state.range(1) != 0);
-    unsigned char* out = static_cast<unsigned char*>(std::aligned_alloc(64, blocks * kSide * kSide + 64));
-    unsigned char* copied = static_cast<unsigned char*>(std::aligned_alloc(64, blocks * kSide * kSide + 64));
-    if (!block || !out || !copied) {
-        std::free(out);
-        std::free(copied);
+    const std::size_t bytes = blocks * kSide * kSide;
+    const auto block = pagedBlock(bytes, state.range(1) != 0);
+    const std::unique_ptr<unsigned char, void (*)(void*)> outBlock(
+        static_cast<unsigned char*>(std::aligned_alloc(64, bytes + 64)), std::free);
+    const std::unique_ptr<unsigned char, void (*)(void*)> copiedBlock(
+        static_cast<unsigned char*>(std::aligned_alloc(64, bytes + 64)), std::free);
+    if (!block || !outBlock || !copiedBlock) {
         state.SkipWithError("no memory for the tiles and the buffers");
         return;
     }
     unsigned char* const tiles = block.get();
-    const auto fill = pattern(blocks * kSide * kSide);
+    unsigned char* const out = outBlock.get();
+    unsigned char* const copied = copiedBlock.get();
+    const auto fill = pattern(bytes);
     std::memcpy(tiles, fill.data(), fill.size());
-    const std::size_t bytes = std::size_t(across) * kSide * down * kSide * kPlanes;
     unsigned char* const to = out + state.range(0);
     const std::ptrdiff_t stride = std::ptrdiff_t(across) * kSide * kPlanes;
     auto plane = [&](int tx, int ty, int c) -> const unsigned char* {
@@ -329,8 +331,6 @@ static void BM_InterleaveTilePieces(benchmark::State& state)
                 finishStreaming();
                 benchmark::DoNotOptimize(out);
             });
-    std::free(out);
-    std::free(copied);
     times.report(state);
 }
 BENCHMARK(BM_InterleaveTilePieces)

@@ -11,7 +11,10 @@
 // be held to; the last column gives the run's speed-up as a share of it. Beside it, two memory
 // loops over 256 MiB (far beyond the caches), in 256 blocks through the scheduler: 4-byte reads
 // at scattered places (work that follows links through large arrays, as the graph stages do),
-// and the whole read in order (work that sweeps planes, bound by the memory's bandwidth).
+// and the whole read in order (work that sweeps planes, bound by the memory's bandwidth). And
+// fresh pages: 256 MiB mapped anew, on small pages as the run's planes and cells keep them, one
+// write to each page in 256 blocks through the scheduler; nearly every page of a run is first
+// touched so, and what the system spends on a page there is work no thread count divides.
 //
 // --scene=backdrop is the composite with the object on a studio backdrop (a smooth sweep of
 // light) instead of the coffee cups: most of the picture is one flat area under drop strokes.
@@ -51,6 +54,8 @@
 #include "UpscaledScene.h"
 #include "CompetingLoad.h"
 #include "core/tasks/TaskScheduler.h"
+
+#include <sys/mman.h>
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -143,6 +148,47 @@ std::pair<double, double> memoryMs(int threads)
     (void)keep;
     return {std::chrono::duration<double, std::milli>(middle - start).count(),
             std::chrono::duration<double, std::milli>(end - middle).count()};
+}
+
+// The fresh-pages loop on the given number of threads, in milliseconds: each page of 256 MiB
+// mapped anew written once; -1 when the mapping fails.
+double freshPagesMs(int threads)
+{
+    constexpr std::size_t kBytes = std::size_t(256) << 20;
+    constexpr std::size_t kPage = 4096;
+    void* const block = ::mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED)
+        return -1.0;
+    ::madvise(block, kBytes, MADV_NOHUGEPAGE);
+    auto* const bytes = static_cast<volatile unsigned char*>(block);
+    const Tavno::Tasks::ScopedThreadCount count(threads);
+    constexpr std::int64_t kBlocks = 256;
+    const auto start = std::chrono::steady_clock::now();
+    Tavno::Tasks::parallelForEach(kBlocks, [&](std::int64_t k) {
+        const std::size_t first = std::size_t(k) * (kBytes / kBlocks);
+        for (std::size_t at = first; at < first + kBytes / kBlocks; at += kPage)
+            bytes[at] = 1;
+    });
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    ::munmap(block, kBytes);
+    return ms;
+}
+
+// The page faults of a run's stages and their time in the kernel (milliseconds of all threads,
+// faults and the rest), summed over the stage lines of its log.
+std::pair<double, double> stageFaults(const QString& output)
+{
+    double faults = 0.0, kernel = 0.0;
+    for (const QString& line : output.split(QLatin1Char('\n'))) {
+        const QStringList parts = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const int f = int(parts.indexOf(QStringLiteral("faults")));
+        const int k = int(parts.indexOf(QStringLiteral("kernel")));
+        if (f < 1 || k < f + 3 || parts[k - 1] != QLatin1String("ms"))
+            continue;
+        faults += parts[f - 1].toDouble();
+        kernel += parts[k - 2].toDouble();
+    }
+    return {faults, kernel};
 }
 
 // Sum of absolute differences to the known alpha, in thousands; alpha from the image's alpha
@@ -451,7 +497,7 @@ int main(int argc, char** argv)
         };
 
         std::map<int, std::vector<std::pair<double, Outcome>>> runs;
-        std::map<int, std::vector<double>> ceilings, scattered, streamed;
+        std::map<int, std::vector<double>> ceilings, scattered, streamed, fresh;
         for (int round = 0; round < repeat; ++round)
             for (const int threads : counts) {
                 const QString out = base + QStringLiteral("-ours%1.png").arg(threads);
@@ -465,9 +511,10 @@ int main(int argc, char** argv)
                 const std::pair<double, double> m = memoryMs(threads);
                 scattered[threads].push_back(m.first);
                 streamed[threads].push_back(m.second);
+                fresh[threads].push_back(freshPagesMs(threads));
             }
         std::map<int, double> run;
-        std::map<int, double> ceiling, scatter, stream;
+        std::map<int, double> ceiling, scatter, stream, pages;
         const auto median = [](std::vector<double>& v) {
             std::sort(v.begin(), v.end());
             return v[(v.size() - 1) / 2];
@@ -476,6 +523,7 @@ int main(int argc, char** argv)
             ceiling[threads] = median(ceilings[threads]);
             scatter[threads] = median(scattered[threads]);
             stream[threads] = median(streamed[threads]);
+            pages[threads] = median(fresh[threads]);
         }
         for (const int threads : counts) {
             std::vector<std::pair<double, Outcome>>& all = runs[threads];
@@ -498,6 +546,12 @@ int main(int argc, char** argv)
                         scatter[threads] > 0 ? scatter[1] / scatter[threads] : 0.0);
             std::printf("      %-22s %10.1f ms, speed-up %.2f\n", "streamed reads", stream[threads],
                         stream[threads] > 0 ? stream[1] / stream[threads] : 0.0);
+            std::printf("      %-22s %10.1f ms, speed-up %.2f\n", "fresh pages", pages[threads],
+                        pages[threads] > 0 && pages[1] > 0 ? pages[1] / pages[threads] : 0.0);
+            const std::pair<double, double> faults = stageFaults(o.output);
+            if (faults.first > 0)
+                std::printf("      %-22s %10.0f, the stages' time in the kernel %.1f ms\n", "run's page faults",
+                            faults.first, faults.second);
             if (repeat > 1) {
                 std::printf("      %-22s %10.1f to %.1f ms over %d runs\n", "masking run", all.front().first,
                             all.back().first, repeat);

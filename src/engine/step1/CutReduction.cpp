@@ -674,6 +674,64 @@ void curveCodes(const C& copy, const std::uint32_t* regionNode, std::uint32_t no
     });
 }
 
+// The nodes of a component from this size on are sorted along the curve on all threads: one
+// large component otherwise leaves every other thread waiting for its sort (a millisecond at
+// 24 MP). On one thread the single counting sort is quicker; both give the same order.
+constexpr std::uint32_t kSortedOnAllThreads = std::uint32_t(1) << 16;
+// The fixed blocks of that sort: its result does not depend on them.
+constexpr std::uint32_t kSortBlock = std::uint32_t(1) << 14;
+
+// nodes[0, size) in place, stably by key(node) in [0, keys): by its high bits into a copy, block
+// by block on the scheduler's threads, then each run of one high part by its low bits, those runs
+// side by side. The same order as one counting sort over all keys.
+template <class Key>
+void sortByKey(std::uint32_t* nodes, std::uint32_t size, std::uint32_t keys, Key&& key)
+{
+    const int lowBits = std::max(0, bitLength(keys) - 8);
+    const std::uint32_t highs = ((keys - 1) >> lowBits) + 1;
+    const std::uint32_t blocks = (size + kSortBlock - 1) / kSortBlock;
+    std::vector<std::uint32_t> at(std::size_t(blocks) * highs, 0u);
+    Tavno::Tasks::parallelForEach(blocks, [&](std::int64_t b) {
+        std::uint32_t* const count = &at[std::size_t(b) * highs];
+        const std::uint32_t end = std::uint32_t(std::min<std::uint64_t>(size, std::uint64_t(b + 1) * kSortBlock));
+        for (std::uint32_t p = std::uint32_t(b) * kSortBlock; p < end; ++p)
+            ++count[key(nodes[p]) >> lowBits];
+    });
+    // Where each block's nodes of each high part go: the parts in order, the blocks in order
+    // within a part.
+    std::vector<std::uint32_t> partStart(std::size_t(highs) + 1, 0u);
+    std::uint32_t sum = 0;
+    for (std::uint32_t h = 0; h < highs; ++h) {
+        partStart[h] = sum;
+        for (std::uint32_t b = 0; b < blocks; ++b) {
+            const std::uint32_t c = at[std::size_t(b) * highs + h];
+            at[std::size_t(b) * highs + h] = sum;
+            sum += c;
+        }
+    }
+    partStart[highs] = sum;
+    std::vector<std::uint32_t> byHigh(size);
+    Tavno::Tasks::parallelForEach(blocks, [&](std::int64_t b) {
+        std::uint32_t* const next = &at[std::size_t(b) * highs];
+        const std::uint32_t end = std::uint32_t(std::min<std::uint64_t>(size, std::uint64_t(b + 1) * kSortBlock));
+        for (std::uint32_t p = std::uint32_t(b) * kSortBlock; p < end; ++p)
+            byHigh[next[key(nodes[p]) >> lowBits]++] = nodes[p];
+    });
+    const std::uint32_t lowMask = (std::uint32_t(1) << lowBits) - 1u;
+    Tavno::Tasks::parallelForEach(highs, [&](std::int64_t h) {
+        const std::uint32_t first = partStart[std::size_t(h)], last = partStart[std::size_t(h) + 1];
+        if (first == last)
+            return;
+        std::vector<std::uint32_t> start(std::size_t(lowMask) + 2, 0u);
+        for (std::uint32_t p = first; p < last; ++p)
+            ++start[(key(byHigh[p]) & lowMask) + 1];
+        for (std::size_t k = 1; k < start.size(); ++k)
+            start[k] += start[k - 1];
+        for (std::uint32_t p = first; p < last; ++p)
+            nodes[first + start[key(byHigh[p]) & lowMask]++] = byHigh[p];
+    });
+}
+
 // The search's graph: the last round's with its connected components in consecutive nodes, each
 // in the order its nodes had (neighbouring regions lie near in the list, so a leaf of the search
 // is a band of the picture) or, with the codes, along the curve (a leaf is a compact piece, with
@@ -777,6 +835,10 @@ void searchGraph(const RoundGraph& g, CutGraph& out, std::uint32_t* regionNode, 
                 shift += 2;
             const std::uint32_t pieces = std::uint32_t(1) << (2 * codeOrder - shift);
             const auto piece = [&](std::uint32_t i) { return code[i] == kNoCode ? pieces : code[i] >> shift; };
+            if (size >= kSortedOnAllThreads && Tavno::Tasks::threadCount() > 1) {
+                sortByKey(&of[unit.first], size, pieces + 1, piece);
+                return;
+            }
             std::vector<std::uint32_t> start(std::size_t(pieces) + 2, 0);
             for (std::uint32_t p = unit.first; p < unit.end; ++p)
                 ++start[piece(of[p]) + 1];

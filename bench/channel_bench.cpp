@@ -335,10 +335,7 @@ static void BM_InterleaveTilePieces(benchmark::State& state)
 }
 BENCHMARK(BM_InterleaveTilePieces)
     ->ArgNames({"offset", "small"})
-    ->Args({0, 0})
-    ->Args({16, 0})
-    ->Args({0, 1})
-    ->Args({16, 1})
+    ->ArgsProduct({{0, 16}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -429,12 +426,7 @@ static void BM_PlaneGetDataBesideMemcpy(benchmark::State& state)
 }
 BENCHMARK(BM_PlaneGetDataBesideMemcpy)
     ->ArgNames({"aligned", "pages"})
-    ->Args({0, 0})
-    ->Args({1, 0})
-    ->Args({0, 1})
-    ->Args({1, 1})
-    ->Args({0, 2})
-    ->Args({1, 2})
+    ->ArgsProduct({{0, 1}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -46,6 +46,21 @@ std::vector<unsigned char> pattern(std::size_t n)
     return v;
 }
 
+// The interleaved benchmarks' picture: a kW x kH RGBA 8-bit plane, its format, and an
+// interleaved pattern of the plane's size (written into the plane with `filled`).
+struct RgbaPicture {
+    static constexpr Channel kChannels[] = {Red, Green, Blue, Alpha, ChannelListEnd};
+    const PixelFormat format{kChannels, CT_UInt8};
+    PixelPlane plane{ChannelSet(4u, Red, Green, Blue, Alpha), CT_UInt8, {kW, kH}};
+    std::vector<unsigned char> pixels = pattern(std::size_t(kW) * kH * 4);
+
+    explicit RgbaPicture(bool filled)
+    {
+        if (filled)
+            setData(plane, plane.rect(), pixels.data(), unsigned(kW * 4), format);
+    }
+};
+
 // A block of at least `bytes` on large pages, or on 4 KiB pages with `small` (the advice is given
 // before any page is touched); null when the memory is not there.
 std::unique_ptr<unsigned char, void (*)(void*)> pagedBlock(std::size_t bytes, bool small)
@@ -139,10 +154,10 @@ BENCHMARK(BM_PlainMemcpy)->Arg(1)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond)
 static void BM_PlaneSetDataInterleaved(benchmark::State& state)
 {
     Tavno::Tasks::ScopedThreadCount threads(int(state.range(0)));
-    const Channel rgba[] = {Red, Green, Blue, Alpha, ChannelListEnd};
-    const PixelFormat format(rgba, CT_UInt8);
-    PixelPlane plane(ChannelSet(4u, Red, Green, Blue, Alpha), CT_UInt8, {kW, kH});
-    const auto buf = pattern(std::size_t(kW) * kH * 4);
+    RgbaPicture picture(false);
+    PixelPlane& plane = picture.plane;
+    const PixelFormat& format = picture.format;
+    const std::vector<unsigned char>& buf = picture.pixels;
     for (auto _ : state)
         setData(plane, plane.rect(), buf.data(), unsigned(kW * 4), format);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(buf.size()));
@@ -169,12 +184,11 @@ BENCHMARK(BM_PlaneSetDataInterleavedRgb)->Apply(BenchThreads::oneAndAll)->Unit(b
 static void BM_PlaneSetDataBesideMemcpy(benchmark::State& state)
 {
     Tavno::Tasks::ScopedThreadCount threads(1);
-    const Channel rgba[] = {Red, Green, Blue, Alpha, ChannelListEnd};
-    const PixelFormat format(rgba, CT_UInt8);
-    PixelPlane plane(ChannelSet(4u, Red, Green, Blue, Alpha), CT_UInt8, {kW, kH});
-    const auto source = pattern(std::size_t(kW) * kH * 4);
+    RgbaPicture picture(true);
+    PixelPlane& plane = picture.plane;
+    const PixelFormat& format = picture.format;
+    const std::vector<unsigned char>& source = picture.pixels;
     std::vector<unsigned char> copied(source.size());
-    setData(plane, plane.rect(), source.data(), unsigned(kW * 4), format);
     PairedTimes times;
     for (auto _ : state)
         times.add(
@@ -342,11 +356,10 @@ BENCHMARK(BM_InterleaveTilePieces)
 static void BM_PlaneGetDataInterleaved(benchmark::State& state)
 {
     Tavno::Tasks::ScopedThreadCount threads(int(state.range(0)));
-    const Channel rgba[] = {Red, Green, Blue, Alpha, ChannelListEnd};
-    const PixelFormat format(rgba, CT_UInt8);
-    PixelPlane plane(ChannelSet(4u, Red, Green, Blue, Alpha), CT_UInt8, {kW, kH});
-    auto buf = pattern(std::size_t(kW) * kH * 4);
-    setData(plane, plane.rect(), buf.data(), unsigned(kW * 4), format);
+    RgbaPicture picture(true);
+    PixelPlane& plane = picture.plane;
+    const PixelFormat& format = picture.format;
+    std::vector<unsigned char>& buf = picture.pixels;
     for (auto _ : state) {
         getData(plane, plane.rect(), buf.data(), unsigned(kW * 4), format);
         benchmark::DoNotOptimize(buf.data());
@@ -360,11 +373,10 @@ BENCHMARK(BM_PlaneGetDataInterleaved)->Apply(BenchThreads::oneAndAll)->Unit(benc
 static void BM_PlaneGetDataInterleavedLineAligned(benchmark::State& state)
 {
     Tavno::Tasks::ScopedThreadCount threads(int(state.range(0)));
-    const Channel rgba[] = {Red, Green, Blue, Alpha, ChannelListEnd};
-    const PixelFormat format(rgba, CT_UInt8);
-    PixelPlane plane(ChannelSet(4u, Red, Green, Blue, Alpha), CT_UInt8, {kW, kH});
-    const auto source = pattern(std::size_t(kW) * kH * 4);
-    setData(plane, plane.rect(), source.data(), unsigned(kW * 4), format);
+    RgbaPicture picture(true);
+    PixelPlane& plane = picture.plane;
+    const PixelFormat& format = picture.format;
+    const std::vector<unsigned char>& source = picture.pixels;
     auto* buf = static_cast<unsigned char*>(std::aligned_alloc(64, source.size()));
     std::memcpy(buf, source.data(), source.size());
     for (auto _ : state) {
@@ -385,11 +397,10 @@ BENCHMARK(BM_PlaneGetDataInterleavedLineAligned)->Apply(BenchThreads::oneAndAll)
 static void BM_PlaneGetDataBesideMemcpy(benchmark::State& state)
 {
     Tavno::Tasks::ScopedThreadCount threads(1);
-    const Channel rgba[] = {Red, Green, Blue, Alpha, ChannelListEnd};
-    const PixelFormat format(rgba, CT_UInt8);
-    PixelPlane plane(ChannelSet(4u, Red, Green, Blue, Alpha), CT_UInt8, {kW, kH});
-    const auto source = pattern(std::size_t(kW) * kH * 4);
-    setData(plane, plane.rect(), source.data(), unsigned(kW * 4), format);
+    RgbaPicture picture(true);
+    PixelPlane& plane = picture.plane;
+    const PixelFormat& format = picture.format;
+    const std::vector<unsigned char>& source = picture.pixels;
     std::vector<unsigned char> out, copied(source.size() + 64);
     std::unique_ptr<unsigned char, void (*)(void*)> mapped(nullptr, std::free);
     unsigned char* base = nullptr;

@@ -13,17 +13,42 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QImage>
+#include <QLatin1String>
+#include <QString>
+#include <QtGlobal>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 namespace FuzzEntry {
 
 namespace FF = Tavno::Document::FileFormat;
 
+// The input is held in a QBuffer, which warns on every seek past its end where a file (as the
+// program reads) allows the seek and reads short. A reader refuses such offsets either way; the
+// warnings alone run to millions of lines in a long run, slow it, and grow the test driver's
+// memory until the fuzzers it starts next inherit its peak and stop at their memory limit.
+inline QtMessageHandler& previousHandler()
+{
+    static QtMessageHandler previous = nullptr;
+    return previous;
+}
+
+inline void dropSeekWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QBuffer::seek: Invalid pos")))
+        return;
+    if (QtMessageHandler previous = previousHandler())
+        previous(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
 // Offscreen; a widgets application, since text layers lay their text out with its fonts.
 inline int initialize(int* argc, char*** argv)
 {
+    previousHandler() = qInstallMessageHandler(&dropSeekWarnings);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication* app = new QApplication(*argc, *argv);
     (void)app;

@@ -25,10 +25,11 @@ namespace FuzzEntry {
 
 namespace FF = Tavno::Document::FileFormat;
 
-// The input is held in a QBuffer, which warns on every seek past its end where a file (as the
-// program reads) allows the seek and reads short. A reader refuses such offsets either way; the
-// warnings alone run to millions of lines in a long run, slow it, and grow the test driver's
-// memory until the fuzzers it starts next inherit its peak and stop at their memory limit.
+// The input is held in a QBuffer, which refuses a seek past its end with a warning, where a file
+// (as the program reads) takes the seek and the read after it comes back short: either way the
+// reader gets no bytes from there. The warnings alone run to millions of lines in a long run,
+// slow it, and grow the test driver's memory until the fuzzers it starts next inherit its peak
+// and stop at their memory limit.
 inline QtMessageHandler& previousHandler()
 {
     static QtMessageHandler previous = nullptr;

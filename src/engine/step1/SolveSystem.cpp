@@ -355,6 +355,9 @@ void decide(CompactGraph& g)
                                                            : nodeSide[v];
         }
     });
+    // Megabytes at 24 MP: freeing them here, where the heap gives their pages back, held up the
+    // search for more than a millisecond.
+    Tavno::Tasks::releaseLater(std::move(reduced.regionNode));
 }
 
 // Whether arc a of region n joins it to a neighbour of its own side with a pair that carries

@@ -381,34 +381,28 @@ void plantTrees(CompactGraph& g)
     // regions it leaves are searched for from there.
     constexpr std::int64_t kFirstGrain = 4096;
     std::vector<std::vector<std::uint32_t>> found(std::size_t((g.count + kFirstGrain - 1) / kFirstGrain));
-    Tavno::Tasks::parallelFor(0, g.count, kFirstGrain, [&](std::int64_t b, std::int64_t e) {
-        for (std::int64_t i = b; i < e; ++i) {
-            C::Region& r = g.regions[i];
-            r.parent = C::kNone;
-            if (r.tree == Side::None) {
-                r.parentKind = ParentKind::Orphan;
-                level[i] = kUnset;
-            } else if (r.terminal == r.tree) {
-                r.parentKind = ParentKind::Root;
-                level[i] = 0;
-            } else {
-                r.parentKind = ParentKind::Orphan;
-                level[i] = kUnset;
-            }
-        }
-    });
+    // A root is known from its own side and link, so one pass finds the roots and the regions
+    // beside them; it reads of its neighbours only what no block writes.
+    const auto isRoot = [](const C::Region& r) { return r.tree != Side::None && r.terminal == r.tree; };
     Tavno::Tasks::parallelFor(0, g.count, kFirstGrain, [&](std::int64_t b, std::int64_t e) {
         std::vector<std::uint32_t>& mine = found[std::size_t(b / kFirstGrain)];
         for (std::int64_t i = b; i < e; ++i) {
             C::Region& r = g.regions[i];
-            if (r.tree == Side::None || r.parentKind == ParentKind::Root)
+            r.parent = C::kNone;
+            if (isRoot(r)) {
+                r.parentKind = ParentKind::Root;
+                level[i] = 0;
                 continue;
-            // A neighbour's level may be set to 1 by another block meanwhile: either way not 0.
+            }
+            r.parentKind = ParentKind::Orphan;
+            level[i] = kUnset;
+            if (r.tree == Side::None)
+                continue;
             for (std::uint64_t a = g.first[i]; a < g.first[i + 1]; ++a)
-                if (joinsSide(g, std::uint32_t(i), a) && __atomic_load_n(&level[g.arcs[a].far], __ATOMIC_RELAXED) == 0) {
+                if (joinsSide(g, std::uint32_t(i), a) && isRoot(g.regions[g.arcs[a].far])) {
                     r.parent = std::uint32_t(a);
                     r.parentKind = ParentKind::Linked;
-                    __atomic_store_n(&level[i], 1u, __ATOMIC_RELAXED);
+                    level[i] = 1;
                     mine.push_back(std::uint32_t(i));
                     break;
                 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer programs of the readers with clang under AddressSanitizer and
 # UndefinedBehaviorSanitizer into ./build-fuzz and runs each a short while, grown from small
-# seeds made here (ImageMagick, cjpeg, and a native document written byte by byte).
+# seeds made here (ImageMagick, cjpeg, a native document written byte by byte, and the camera
+# files that the RAW readers' tests in ./build write when asked).
 #   scripts/fuzz_smoke.sh [seconds per fuzzer]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,9 +25,17 @@ convert -size 17x11 gradient:green-yellow -compress lzw "$seeds/tiff_fuzzer/lzw.
 convert -size 17x11 gradient:green-yellow -depth 16 -compress zip -define tiff:tile-geometry=16x16 "$seeds/tiff_fuzzer/tiled16.tif"
 convert -size 17x11 gradient:green-yellow -colorspace CMYK "$seeds/tiff_fuzzer/cmyk.tif"
 cp "$seeds/tiff_fuzzer/lzw.tif" "$seeds/tags_fuzzer/"
-# Most camera files are TIFF underneath: a plain one is where the RAW readers start from.
+# Most camera files are TIFF underneath: a plain one is where the RAW readers start from. A
+# plain one stops at each format's marks, so the files of every layout that the readers' own
+# tests build are seeds too, from the program's build (scripts/build.sh) when it is there.
 for family in "${raw_families[@]}"; do
   cp "$seeds/tiff_fuzzer/lzw.tif" "$seeds/${family}_fuzzer/"
+  tests="build/tests/formats/raw/formats_raw_${family}_tests"
+  if [ ! -x "$tests" ]; then
+    echo "fuzz_smoke: $tests is not built; the ${family} fuzzer starts from the plain TIFF alone" >&2
+  elif ! QT_QPA_PLATFORM=offscreen MATTECORE_FUZZ_SEEDS="$seeds/${family}_fuzzer" "$tests" >/dev/null 2>&1; then
+    echo "fuzz_smoke: $tests failed; the ${family} fuzzer has the seeds it wrote before that" >&2
+  fi
 done
 convert -size 13x9 gradient:red-blue "$seeds/bmp_fuzzer/rgb24.bmp"
 convert -size 13x9 gradient:red-blue -colors 16 -type Palette "BMP3:$seeds/bmp_fuzzer/palette.bmp"

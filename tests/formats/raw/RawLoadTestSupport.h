@@ -18,6 +18,8 @@
 #include "formats/raw/RegisterRawFormats.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -36,8 +38,26 @@ namespace RawLoadTest {
 namespace FF = Tavno::Document::FileFormat;
 namespace DS = Tavno::DataStorage;
 
+// With MATTECORE_FUZZ_SEEDS naming a folder, every file a test reads is also written there, named
+// by its hash: the camera readers' fuzzers start from them (scripts/fuzz_smoke.sh), as a plain
+// TIFF gets no further than a format's marks. Files past the fuzzers' length are left out.
+inline void keepAsFuzzSeed(const QByteArray& bytes)
+{
+    const QString folder = qEnvironmentVariable("MATTECORE_FUZZ_SEEDS");
+    if (folder.isEmpty() || bytes.isEmpty() || bytes.size() > 262144)
+        return;
+    const QByteArray name = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex();
+    QFile seed(folder + QLatin1Char('/') + QString::fromLatin1(name));
+    if (seed.open(QIODevice::WriteOnly))
+        seed.write(bytes);
+}
+
 struct Device {
-    explicit Device(const QByteArray& bytes) : data(bytes), buffer(&data) { buffer.open(QIODevice::ReadOnly); }
+    explicit Device(const QByteArray& bytes) : data(bytes), buffer(&data)
+    {
+        buffer.open(QIODevice::ReadOnly);
+        keepAsFuzzSeed(bytes);
+    }
     QByteArray data;
     QBuffer buffer;
 };

@@ -3,6 +3,7 @@
 
 #include "formats/io/BaseReadWrite.h"
 #include "formats/FileFormatError.h"
+#include "formats/tags/ContainerIndex.h"
 
 #include <QMetaType>
 
@@ -16,6 +17,9 @@ namespace {
 bool isLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 bool isSpace(unsigned char c) { return c == 0x20 || (c >= 0x09 && c <= 0x0D); }
+
+// The entries a text's repeated keys may move, for each of its bytes.
+constexpr std::uint64_t kMovesPerByte = 64;
 
 } // namespace
 
@@ -144,11 +148,21 @@ QString EPSParser::GetText()
 
 PContainerNode EPSParser::GetBlock(const QByteArray& name) { return block(name, 1); }
 
+void EPSParser::charge(std::size_t moved)
+{
+    moved_ += moved;
+    if (moved_ > kMovesPerByte * length_)
+        ThrowFormatError("Damaged file!");
+}
+
 PContainerNode EPSParser::block(const QByteArray& name, int depth)
 {
     if (depth > kMaxDepth)
         ThrowFormatError("Damaged file!");
     PContainerNode container(name);
+    // Keys are found by name as they are added: a dictionary of many keys costs in proportion
+    // to its length.
+    ContainerIndex children(container);
     QByteArray key = name;
     while (count_ < length_) {
         switch (GetToken()) {
@@ -156,19 +170,19 @@ PContainerNode EPSParser::block(const QByteArray& name, int depth)
             key = GetName();
             break;
         case DictOpen:
-            container.AddNode(block(key, depth + 1));
+            charge(children.AddContainer(block(key, depth + 1)));
             break;
         case DictClose:
             return container;
         case ArrayOpen:
-            array(key, container, depth);
+            array(key, children, depth);
             break;
         case String:
-            container.AddNode(PDataNode(key, GetText()));
+            charge(children.AddDataNode(PDataNode(key, GetText())));
             break;
         case Number:
         case Word:
-            container.AddNode(PDataNode(key, GetValue()));
+            charge(children.AddDataNode(PDataNode(key, GetValue())));
             break;
         default:
             break;
@@ -177,24 +191,29 @@ PContainerNode EPSParser::block(const QByteArray& name, int depth)
     return container;
 }
 
-void EPSParser::GetArray(const QByteArray& name, PContainerNode parent) { array(name, parent, 1); }
+void EPSParser::GetArray(const QByteArray& name, PContainerNode parent)
+{
+    ContainerIndex children(parent);
+    array(name, children, 1);
+}
 
-void EPSParser::array(const QByteArray& name, PContainerNode parent, int depth)
+void EPSParser::array(const QByteArray& name, ContainerIndex& parent, int depth)
 {
     PDataNode values;
     values->name = name;
     PContainerNode dictionaries(name);
+    ContainerIndex entries(dictionaries);
     int index = 0;
     while (count_ < length_) {
         switch (GetToken()) {
         case DictOpen:
-            dictionaries.AddNode(block("[" + QByteArray::number(index++) + "]", depth + 1));
+            charge(entries.AddContainer(block("[" + QByteArray::number(index++) + "]", depth + 1)));
             break;
         case ArrayClose:
             if (!dictionaries->containers.empty() || !dictionaries->dataNodes.empty())
-                parent.AddNode(dictionaries);
+                charge(parent.AddContainer(dictionaries));
             if (!values->values.isEmpty())
-                parent.AddNode(values);
+                charge(parent.AddDataNode(values));
             return;
         case String:
             values.AddValue(GetText());

@@ -16,11 +16,13 @@
 #include <QString>
 #include <QVariant>
 
+#include <cstddef>
 #include <cstdint>
 
 namespace Tavno::Document::FileFormat {
 
 class BaseReadWrite;
+class ContainerIndex;
 
 class EPSParser {
 public:
@@ -60,11 +62,15 @@ private:
     bool next(unsigned char& c);
     void back(unsigned char c);
     PContainerNode block(const QByteArray& name, int depth);
-    void array(const QByteArray& name, PContainerNode parent, int depth);
+    void array(const QByteArray& name, ContainerIndex& parent, int depth);
+    // A key given again replaces the earlier entry, which moves the entries after it; a text
+    // whose repeats move more than a few entries for each of its bytes is damaged.
+    void charge(std::size_t moved);
 
     BaseReadWrite* stream_;
     std::uint32_t length_;
     std::uint32_t count_ = 0;
+    std::uint64_t moved_ = 0;
 };
 
 class EPSGenerator {

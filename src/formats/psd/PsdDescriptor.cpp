@@ -5,6 +5,7 @@
 
 #include "formats/FileFormatError.h"
 #include "formats/psd/EngineDataText.h"
+#include "formats/tags/ContainerIndex.h"
 
 #include <vector>
 
@@ -25,6 +26,8 @@ constexpr std::uint32_t kDoub = fourCC("doub");
 constexpr std::uint32_t kEnum = fourCC("enum");
 constexpr std::uint32_t kLong = fourCC("long");
 constexpr std::uint32_t kTdta = fourCC("tdta");
+// The items a descriptor's repeated keys may move, for each item it has.
+constexpr std::uint64_t kMovesPerItem = 64;
 
 QByteArray padded(QByteArray name)
 {
@@ -93,7 +96,16 @@ void PsdFileStruct::readDescriptor(PContainerNode parent, int depth)
     parent.AddNode(descriptor);
     needInBlock(4);
     const std::uint32_t count = ReadLong();
+    // Items are found by key as they are added: a descriptor of many items costs in proportion
+    // to its length. A key given again replaces the earlier item, which moves those after it.
+    ContainerIndex items(descriptor);
+    std::uint64_t moved = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
+        const auto charge = [&moved, i](std::size_t m) {
+            moved += m;
+            if (moved > kMovesPerItem * (std::uint64_t(i) + 1))
+                ThrowFormatError("Damaged file!");
+        };
         const QByteArray key = readId();
         needInBlock(4);
         const std::uint32_t type = ReadLong();
@@ -101,33 +113,38 @@ void PsdFileStruct::readDescriptor(PContainerNode parent, int depth)
         case kObjc: {
             PContainerNode item(key);
             readDescriptor(item, depth + 1);
-            descriptor.AddNode(item);
+            charge(items.AddContainer(item));
             break;
         }
         case kTEXT:
-            descriptor.AddNode(PDataNode(key, readUnits()));
+            charge(items.AddDataNode(PDataNode(key, readUnits())));
             break;
         case kBool:
             needInBlock(1);
-            descriptor.AddNode(PDataNode(key, int(GetChar())));
+            charge(items.AddDataNode(PDataNode(key, int(GetChar()))));
             break;
         case kDoub:
             needInBlock(8);
-            descriptor.AddNode(PDataNode(key, ReadDouble()));
+            charge(items.AddDataNode(PDataNode(key, ReadDouble())));
             break;
         case kLong:
             needInBlock(4);
-            descriptor.AddNode(PDataNode(key, ReadLong()));
+            charge(items.AddDataNode(PDataNode(key, ReadLong())));
             break;
         case kEnum: {
             PContainerNode item(key);
             ReadEnum(item);
-            descriptor.AddNode(item);
+            charge(items.AddContainer(item));
             break;
         }
-        case kTdta:
-            ReadRawData(key, descriptor);
+        case kTdta: {
+            // The text's tree, read apart and then added as an item.
+            PContainerNode tree;
+            ReadRawData(key, tree);
+            for (const PContainerNode& c : tree->containers)
+                charge(items.AddContainer(c));
             break;
+        }
         default:
             // Nothing of an unknown value is read; the next item follows the type code.
             break;

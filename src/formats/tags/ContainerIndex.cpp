@@ -1,6 +1,7 @@
 #include "formats/tags/ContainerIndex.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace Tavno::Document::FileFormat {
 
@@ -48,27 +49,42 @@ PContainerNode ContainerIndex::SubContainer(const QByteArray& name)
     return it == containers_.constEnd() ? PContainerNode() : container_->containers[it.value()];
 }
 
-void ContainerIndex::AddContainer(const PContainerNode& node)
+PContainerNode ContainerIndex::AttachedContainer(const QByteArray& name)
+{
+    PContainerNode c = SubContainer(name);
+    if (c.IsEmpty()) {
+        c->name = name;
+        AddContainer(c);
+    }
+    return c;
+}
+
+std::size_t ContainerIndex::AddContainer(const PContainerNode& node)
 {
     indexContainers();
     std::vector<PContainerNode>& list = container_->containers;
     if (containers_.contains(node->name)) {
-        // Rare (a named container attached while still empty): the container's own rule.
+        // Rare (a named container attached while still empty): the container's own rule, and
+        // the index made again at the next look-up.
+        const std::size_t walked = list.size();
         container_.AddNode(node);
         containersIndexed_ = kNotIndexed;
-        return;
+        return walked;
     }
     containers_.insert(node->name, list.size());
     list.push_back(node);
     containersIndexed_ = list.size();
+    return 0;
 }
 
 std::size_t ContainerIndex::AddDataNode(const PDataNode& node)
 {
     indexDataNodes();
     std::vector<PDataNode>& list = container_->dataNodes;
+    // From the end: the nodes passed are the ones that move up, which the caller charges.
     const auto placeOf = [&list](const DataNode* earlier) {
-        return std::find_if(list.begin(), list.end(), [earlier](const PDataNode& d) { return d.get() == earlier; });
+        const auto back = std::find_if(list.rbegin(), list.rend(), [earlier](const PDataNode& d) { return d.get() == earlier; });
+        return back == list.rend() ? list.end() : std::prev(back.base());
     };
     auto it = dataNodes_.constFind(node->name);
     auto place = list.end();

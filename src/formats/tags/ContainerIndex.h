@@ -22,8 +22,11 @@ public:
 
     // As GetSubContainer: the first sub-container of that name, else a new unattached one.
     PContainerNode SubContainer(const QByteArray& name);
-    // As AddNode for a sub-container.
-    void AddContainer(const PContainerNode& node);
+    // The first sub-container of that name, added anew when there is none or only an empty one.
+    PContainerNode AttachedContainer(const QByteArray& name);
+    // As AddNode for a sub-container. The containers walked to replace an earlier one of the
+    // same name, for the caller to charge (0 for a new name).
+    std::size_t AddContainer(const PContainerNode& node);
     // As AddNode for a data node: an earlier one of the same name (a directory listing a tag
     // twice, or one read again into the same container) is removed and the node appended.
     // The number of nodes that moved up a place, for the caller to charge.

@@ -140,11 +140,7 @@ bool TagsFileStruct::ReadTavnoIFD(PContainerNode container, unsigned int offset)
             const unsigned short count = ReadWord();
             if (count != 0) {
                 const QByteArray name = "SubIFD" + QByteArray::number(k);
-                PContainerNode sub = subs.SubContainer(name);
-                if (sub.IsEmpty()) {
-                    sub->name = name;
-                    subs.AddContainer(sub);
-                }
+                PContainerNode sub = subs.AttachedContainer(name);
                 ++k;
                 ContainerIndex entries(sub);
                 for (unsigned int e = 0; e < count; ++e) {

@@ -286,6 +286,54 @@ TEST_F(PsdTextData, ParserStaysInsideItsLengthAndBoundsNesting)
               QVariant(1));
 }
 
+// Keys are found by name as they are added: a dictionary of many keys, or an array of many
+// dictionaries, costs in proportion to its length, with every entry kept in the order read. A
+// key given again replaces the earlier entry at the end; repeats that would move entries far
+// more often than the text has bytes make it damaged.
+TEST_F(PsdTextData, ManyKeysAndDictionariesKeepTheirOrderAndRepeatsAreBounded)
+{
+    const int n = 30000;
+    QByteArray keys = "<< ", dicts = "<< /A [";
+    for (int i = 0; i < n; ++i) {
+        keys += "/K" + QByteArray::number(i) + " " + QByteArray::number(i) + " /L" + QByteArray::number(i) + " [ " +
+            QByteArray::number(i) + " ] ";
+        dicts += " << /V " + QByteArray::number(i) + " >>";
+    }
+    const PContainerNode many = parse(keys + "/K0 -7 >>");
+    ASSERT_EQ(many->dataNodes.size(), std::size_t(2 * n));
+    for (int i = 1; i < n; ++i) {
+        ASSERT_EQ(many->dataNodes[std::size_t(2 * i - 1)]->name, "K" + QByteArray::number(i)) << i;
+        ASSERT_EQ(many->dataNodes[std::size_t(2 * i - 1)].GetValue(0), QVariant(i)) << i;
+        ASSERT_EQ(many->dataNodes[std::size_t(2 * i)]->name, "L" + QByteArray::number(i)) << i;
+    }
+    EXPECT_EQ(many->dataNodes.back()->name, QByteArray("K0"));
+    EXPECT_EQ(many->dataNodes.back().GetValue(0), QVariant(-7));
+    const PContainerNode array = parse(dicts + " ] >>").GetSubContainer(QByteArray("A"));
+    ASSERT_EQ(array->containers.size(), std::size_t(n));
+    for (int i = 0; i < n; ++i) {
+        ASSERT_EQ(array->containers[std::size_t(i)]->name, "[" + QByteArray::number(i) + "]") << i;
+        ASSERT_EQ(array->containers[std::size_t(i)].GetDataNode(QByteArray("V")).GetValue(0), QVariant(i)) << i;
+    }
+    // Each key given again in turn, a hundred times: each repeat moves every other entry.
+    QByteArray cycled = "<< ";
+    for (int round = 0; round < 100; ++round)
+        for (int i = 0; i < 2000; ++i)
+            cycled += "/K" + QByteArray::number(i) + " 1 ";
+    try {
+        parse(cycled + ">>");
+        FAIL() << "cycled repeats accepted";
+    } catch (const FF::FileFormatError& e) {
+        EXPECT_EQ(e.message, QStringLiteral("Damaged file!"));
+    }
+    // A few repeats are read, the last value kept.
+    const PContainerNode repeated = parse("<< /A 1 /B 2 /A 3 /C << >> /C << /D 4 >> >>");
+    ASSERT_EQ(repeated->dataNodes.size(), std::size_t(2));
+    EXPECT_EQ(repeated->dataNodes[0]->name, QByteArray("B"));
+    EXPECT_EQ(repeated.GetDataNode(QByteArray("A")).GetValue(0), QVariant(3));
+    ASSERT_EQ(repeated->containers.size(), std::size_t(1));
+    EXPECT_EQ(repeated.FindContainer("C").GetDataNode(QByteArray("D")).GetValue(0), QVariant(4));
+}
+
 // ---- descriptors ----
 
 // Descriptor bytes from the published layout.
@@ -363,6 +411,47 @@ TEST_F(PsdTextData, DescriptorItemsReadByTheirTypes)
     // Raw data that is no dictionary adds nothing; reading resumes right after it.
     EXPECT_TRUE(txlr.GetSubContainer(QByteArray("EngineData")).IsEmpty());
     EXPECT_EQ(end, d.b.size() - 4);
+}
+
+// Items are found by key as they are added: a descriptor of many items costs in proportion to
+// its length, every item kept in the order read, its dictionaries among them; repeats that
+// would move items far more often than there are items make it damaged.
+TEST_F(PsdTextData, DescriptorOfManyItemsKeepsTheirOrderAndRepeatsAreBounded)
+{
+    const int n = 20000;
+    Desc d;
+    d.head("Many", std::uint32_t(2 * n));
+    for (int i = 0; i < n; ++i) {
+        d.item("k" + QByteArray::number(i), "long");
+        be32(d.b, std::uint32_t(i));
+        d.item("t" + QByteArray::number(i), "tdta");
+        const QByteArray text = "<< /V " + QByteArray::number(i) + " >>";
+        be32(d.b, std::uint32_t(text.size()));
+        d.b += text;
+    }
+    const PContainerNode many = readDescriptorBytes(d.b).GetSubContainer(QByteArray("Many"));
+    ASSERT_EQ(many->dataNodes.size(), std::size_t(n));
+    ASSERT_EQ(many->containers.size(), std::size_t(n));
+    for (int i = 0; i < n; ++i) {
+        ASSERT_EQ(many->dataNodes[std::size_t(i)]->name, "k" + QByteArray::number(i)) << i;
+        ASSERT_EQ(many->dataNodes[std::size_t(i)].GetValue(0), QVariant(unsigned(i))) << i;
+        ASSERT_EQ(many->containers[std::size_t(i)]->name, "t" + QByteArray::number(i)) << i;
+        ASSERT_EQ(many->containers[std::size_t(i)].GetDataNode(QByteArray("V")).GetValue(0), QVariant(i)) << i;
+    }
+    // Each key given again in turn, fifty times: each repeat moves every other item.
+    Desc cycled;
+    cycled.head("Cycl", 50 * 1000);
+    for (int round = 0; round < 50; ++round)
+        for (int i = 0; i < 1000; ++i) {
+            cycled.item("k" + QByteArray::number(i), "long");
+            be32(cycled.b, 1);
+        }
+    try {
+        readDescriptorBytes(cycled.b);
+        FAIL() << "cycled repeats accepted";
+    } catch (const FF::FileFormatError& e) {
+        EXPECT_EQ(e.message, QStringLiteral("Damaged file!"));
+    }
 }
 
 TEST_F(PsdTextData, DescriptorWriterLaysOutIdsTextsAndItemOrder)

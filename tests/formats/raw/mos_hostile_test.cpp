@@ -11,6 +11,7 @@
 #include "core/pixel/PixelPlane.h"
 #include "document/MetaData.h"
 #include "formats/raw/readers/mos/FileFormatMos.h"
+#include "formats/raw/readers/mos/MosFileStruct.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -151,6 +152,46 @@ TEST(MosHostile, xmp_packets_that_expand_or_nest_without_end_allocate_little)
         if (LargestAllocation::tracking())
             EXPECT_LT(LargestAllocation::largest(), std::size_t(data.size()) * 4 + (std::size_t(1) << 20))
                 << packet.what;
+    }
+}
+
+// The note's records are found by name as they are added: a note of many records must cost in
+// proportion to its length, at its top and inside a record of records, every one kept in the
+// order read, and a repeated name keeps its last record in the last place.
+TEST(MosHostile, a_maker_note_of_many_records_keeps_them_all_in_order)
+{
+    const int n = 30000;
+    QByteArray top, inner;
+    for (int i = 0; i < n; ++i) {
+        top += record(true, "Rec" + QByteArray::number(i), QByteArray::number(i));
+        inner += record(true, "CamProf_r" + QByteArray::number(i), QByteArray::number(i));
+    }
+    // A name met again after all the others, and its first record moved from the front.
+    top += record(true, "Rec0", "again");
+    MosLayout layout;
+    layout.width = 8;
+    layout.height = 8;
+    layout.data = QByteArray(128, '\x01');
+    layout.makerNote = top + record(true, "camera_profile", inner);
+    QByteArray data = buildMos(layout);
+    QBuffer b(&data);
+    b.open(QIODevice::ReadOnly);
+    FF::MosFileStruct file(&b);
+    FF::PContainerNode root;
+    ASSERT_TRUE(file.ReadMetaData(root));
+    const FF::PContainerNode note = root.FindContainer("/TMP/MakerNote");
+    ASSERT_EQ(note->dataNodes.size(), std::size_t(n));
+    for (int i = 1; i < n; ++i) {
+        ASSERT_EQ(note->dataNodes[std::size_t(i - 1)]->name, "Rec" + QByteArray::number(i)) << i;
+        ASSERT_EQ(note->dataNodes[std::size_t(i - 1)].GetByteArrayValue(0), QByteArray::number(i)) << i;
+    }
+    EXPECT_EQ(note->dataNodes.back()->name, QByteArray("Rec0"));
+    EXPECT_EQ(note->dataNodes.back().GetByteArrayValue(0), QByteArray("again"));
+    const FF::PContainerNode profile = root.FindContainer("/TMP/MakerNote/camera_profile");
+    ASSERT_EQ(profile->dataNodes.size(), std::size_t(n));
+    for (int i = 0; i < n; ++i) {
+        ASSERT_EQ(profile->dataNodes[std::size_t(i)]->name, "r" + QByteArray::number(i)) << i;
+        ASSERT_EQ(profile->dataNodes[std::size_t(i)].GetIntValue(0), i) << i;
     }
 }
 

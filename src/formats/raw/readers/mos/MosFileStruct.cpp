@@ -7,6 +7,7 @@
 #include "core/geometry/Point.h"
 #include "formats/FileFormatError.h"
 #include "formats/raw/RawMetaNodes.h"
+#include "formats/tags/ContainerIndex.h"
 #include "formats/tags/WallClockDateTime.h"
 #include "processing/SplineFunc.h"
 
@@ -160,6 +161,8 @@ void MosFileStruct::ReadMakerNote(PContainerNode root, unsigned int offset, unsi
 {
     const unsigned long long back = Position();
     PContainerNode maker = AttachedContainer(AttachedContainer(root, QByteArrayLiteral("TMP")), QByteArrayLiteral("MakerNote"));
+    // Found by name as they are added: a note of many records costs in proportion to its length.
+    ContainerIndex records(maker);
     try {
         if (!Seek(offset))
             ThrowFormatError("Seek error!");
@@ -175,20 +178,20 @@ void MosFileStruct::ReadMakerNote(PContainerNode root, unsigned int offset, unsi
                 node->values.clear();
                 for (const QByteArray& line : readBytes(data, size).split('\n'))
                     node.AddValue(line.trimmed().toInt());
-                maker.AddNode(node);
+                chargeWalk(records.AddDataNode(node));
             } else if (name.contains("_plane")) {
                 PDataNode node(name, QVariant());
                 node->values.clear();
                 node.SetAttribute(QByteArrayLiteral("Offset"), data);
                 node.SetAttribute(QByteArrayLiteral("Length"), size);
-                maker.AddNode(node);
+                chargeWalk(records.AddDataNode(node));
             } else if (name == "Rows_data") {
                 Seek(data);
-                maker.AddNode(PDataNode(name, size >= 4 ? ReadLong() : 0u));
+                chargeWalk(records.AddDataNode(PDataNode(name, size >= 4 ? ReadLong() : 0u)));
             } else if (dataIsRecords(data, size)) {
-                ReadLeafIFD(AttachedContainer(maker, name), size);
+                ReadLeafIFD(records.AttachedContainer(name), size);
             } else {
-                maker.AddNode(PDataNode(name, readBytes(data, size)));
+                chargeWalk(records.AddDataNode(PDataNode(name, readBytes(data, size))));
             }
             remaining -= (long long)size + kRecordHeader;
             if (!Seek(data + size))
@@ -205,6 +208,7 @@ void MosFileStruct::ReadLeafIFD(PContainerNode container, unsigned int size, int
     if (size == 0)
         return;
     const unsigned long long start = Position();
+    ContainerIndex records(container);
     try {
         if (depth <= kMaxDepth) {
             long long remaining = size;
@@ -218,7 +222,7 @@ void MosFileStruct::ReadLeafIFD(PContainerNode container, unsigned int size, int
                 if (cut >= 0)
                     name = name.mid(cut + 1);
                 if (dataIsRecords(data, length)) {
-                    ReadLeafIFD(AttachedContainer(container, name), length, depth + 1);
+                    ReadLeafIFD(records.AttachedContainer(name), length, depth + 1);
                 } else {
                     const QByteArray bytes = readBytes(data, length);
                     PDataNode node(name, QVariant());
@@ -234,7 +238,7 @@ void MosFileStruct::ReadLeafIFD(PContainerNode container, unsigned int size, int
                         for (const QByteArray& line : lines)
                             node.AddValue(line.trimmed().toInt());
                     }
-                    container.AddNode(node);
+                    chargeWalk(records.AddDataNode(node));
                 }
                 remaining -= (long long)length + kRecordHeader;
                 if (!Seek(data + length))

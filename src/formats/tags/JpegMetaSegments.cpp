@@ -5,6 +5,7 @@
 
 #include "formats/FileFormatError.h"
 #include "formats/codecs/JpegSourceManagers.h"
+#include "formats/tags/ContainerIndex.h"
 #include "formats/tags/TagsFileStruct.h"
 
 #include <QBuffer>
@@ -84,9 +85,11 @@ bool JpegFileStruct::ReadMetaData(PContainerNode root)
         return false;
     bool found = false;
     if (!m->comments.empty()) {
-        PContainerNode text = childOf(childOf(root, QByteArrayLiteral("TMP")), QByteArrayLiteral("TEXT"));
+        // Found by name as they are added: a file of many short comments costs in proportion to
+        // its length.
+        ContainerIndex text(childOf(childOf(root, QByteArrayLiteral("TMP")), QByteArrayLiteral("TEXT")));
         for (std::size_t i = 0; i < m->comments.size(); ++i)
-            text.AddNode(PDataNode(QByteArray::number(qulonglong(i)), m->comments[i]));
+            text.AddDataNode(PDataNode(QByteArray::number(qulonglong(i)), m->comments[i]));
         found = true;
     }
     if (!m->exifData.isEmpty()) {

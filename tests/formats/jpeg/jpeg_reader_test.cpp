@@ -736,6 +736,26 @@ TEST_F(JpegReader, metadata_of_comments_exif_iptc_and_xmp_enters_the_tree)
     EXPECT_FALSE(icc.reader->ReadMetaData(empty));
 }
 
+// The comments enter the tree as they are read, each under its number: a file of many short
+// comments costs in proportion to its length, every one kept in file order.
+TEST_F(JpegReader, many_comments_enter_the_tree_in_file_order)
+{
+    const int n = 40000;
+    QByteArray segments;
+    for (int i = 0; i < n; ++i)
+        segments += segmentBytes(0xFE, QByteArray::number(i));
+    BytesReader r(insertAfterSoi(cjpeg(photo(8, 8, 3)), segments));
+    ASSERT_EQ(r.reader->ReadHeader(true, true), 1);
+    FF::PContainerNode root;
+    ASSERT_TRUE(r.reader->ReadMetaData(root));
+    const FF::PContainerNode text = root.FindContainer("/TMP/TEXT");
+    ASSERT_EQ(text->dataNodes.size(), std::size_t(n));
+    for (int i = 0; i < n; ++i) {
+        ASSERT_EQ(text->dataNodes[std::size_t(i)]->name, QByteArray::number(i)) << i;
+        ASSERT_EQ(text->dataNodes[std::size_t(i)].GetStringValue(0), QString::number(i)) << i;
+    }
+}
+
 TEST_F(JpegReader, an_exif_profile_that_does_not_load_leaves_a_null_pointer)
 {
     FF::PContainerNode root;

@@ -34,8 +34,7 @@ constexpr int kMaxDepth = 16;
 // An XMP packet's properties lie some levels down; the XML reader keeps every open element,
 // some hundred bytes each, so the walk ends at elements nested deeper than this.
 constexpr int kMaxXmpDepth = 256;
-// The EXIF schema has some dozens of properties. Each node added searches the container for its
-// name: 200,000 of them took 50 seconds.
+// The EXIF schema has some dozens of properties; the tree keeps no more than this many of a packet.
 constexpr int kMaxXmpProperties = 4096;
 // Pairs of attributes of one element the XML reader may compare, over all elements: it
 // compares each attribute with all before it, and a million in one took hours.
@@ -253,7 +252,7 @@ void MosFileStruct::ReadLeafIFD(PContainerNode container, unsigned int size, int
 
 void MosFileStruct::ReadExif(PContainerNode root)
 {
-    PContainerNode exif = AttachedContainer(root, QByteArrayLiteral("EXIF"));
+    ContainerIndex exif(AttachedContainer(root, QByteArrayLiteral("EXIF")));
     const PContainerNode ifd0 = root.FindContainer(QByteArrayLiteral("/TMP/IFD0"));
     const PDataNode packet = ifd0.GetDataNode(QByteArrayLiteral("XMLPacket"));
     if (ifd0.IsEmpty() || !present(packet))
@@ -315,7 +314,7 @@ void MosFileStruct::ReadExif(PContainerNode root)
                 for (const QString& piece : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
                     node.AddValue(piece.toInt());
             }
-            exif.AddNode(node);
+            exif.AddDataNode(node);
             ++properties;
         }
     }
